@@ -1,0 +1,344 @@
+#pragma once
+
+// The window system the player's windows speak to. Two implementations: QtGui (the program, on
+// Qt 6 Widgets) and FakeGui (tests). Plain C++ only: no toolkit type crosses this header.
+//
+// Rules every implementation keeps:
+// - Windows and controls are numbers, unique for the lifetime of one Gui object and never reused;
+//   0 means "not open". A call with an id that is 0, unknown or already closed does nothing and
+//   returns the default value (0, false, empty, -1 for indices, std::nullopt).
+// - Only the user's actions produce events. A text, value, range, selection, check state, item or
+//   row list set by the program produces none.
+// - A close box (or the window manager's close command) produces a close request; the window
+//   stays open until the program calls CloseWindow.
+// - WaitEvent returns exactly one event, or none after the timeout. Events come in the order they
+//   happened, are never merged or dropped, and no program code runs inside the toolkit.
+// - Texts cross this boundary as Windows-1252 bytes ("ä" is the byte E4). Controls created with
+//   FieldContent::path take and return their text and tooltip as file-system bytes instead (shown
+//   decoded as UTF-8, or as Windows-1252 where the bytes are not valid UTF-8). Text fields refuse
+//   input that Windows-1252 cannot hold, so what the user sees is what the program stores.
+// - Pixel values are logical pixels; client coordinates start at the top left of the client area.
+// - Everything runs on the one thread that created the Gui object.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tonvaro {
+
+using WindowId = int;
+using ControlId = int;
+
+struct Point {
+    int x = 0;
+    int y = 0;
+    friend bool operator==(const Point&, const Point&) = default;
+};
+
+struct Rect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+struct Rgb {
+    std::uint8_t red = 0;
+    std::uint8_t green = 0;
+    std::uint8_t blue = 0;
+    friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+// The boxes in a window's title bar. No window has a maximise box; every window has a fixed size.
+enum class WindowFrame {
+    closeAndMinimise,  // title bar with close box and minimise box
+    closeOnly,         // title bar with close box
+    titleOnly,         // title bar without any box
+};
+
+enum class WindowPlacement {
+    centred,          // centred on the primary screen
+    defaultPosition,  // where the platform puts a new window
+    at,               // top left corner of the window frame at WindowSpec::position (screen)
+};
+
+struct WindowSpec {
+    std::string title;  // Windows-1252
+    int clientWidth = 0;
+    int clientHeight = 0;
+    WindowFrame frame = WindowFrame::closeAndMinimise;
+    WindowPlacement placement = WindowPlacement::centred;
+    Point position;  // used with WindowPlacement::at only
+};
+
+enum class TextAlign { left, centred };
+
+enum class EditStyle {
+    plain,
+    readOnly,    // the user can select and copy, not change
+    digitsOnly,  // typed characters other than 0-9 are refused; pasted text is not checked
+};
+
+// How a control's text and tooltip cross the boundary (see the rules above).
+enum class FieldContent { text, path };
+
+struct ListColumn {
+    std::string header;  // Windows-1252; may be empty
+    int width = 0;       // pixels
+};
+
+struct FontSpec {
+    std::string family;  // e.g. "Arial"; the platform may resolve it to a metric-compatible face
+    int points = 0;      // typographic points at 96 dpi (12 pt = 16 logical pixels)
+    bool bold = false;
+};
+
+enum class EventKind {
+    none,          // WaitEvent timed out
+    closeRequest,  // the user asked to close the window (close box, window manager)
+    windowMoved,   // the user moved the window; read its place with WindowPosition
+    control,       // a control was used; see ControlEventType
+    other,         // any other input or activation of a program window; no handler acts on it
+};
+
+enum class ControlEventType {
+    none,       // not a control event
+    clicked,    // button or option button pressed (mouse, Space, Enter)
+    changed,    // edit text typed, track bar moved, spin box stepped
+    selection,  // drop-down item chosen, list view row clicked or moved to with the keyboard
+    focusLost,  // edit field lost the keyboard focus (also when another window became active)
+};
+
+// One user action. window is the program window it belongs to; control is 0 unless kind is
+// EventKind::control.
+struct Event {
+    EventKind kind = EventKind::none;
+    WindowId window = 0;
+    ControlId control = 0;
+    ControlEventType type = ControlEventType::none;
+    friend bool operator==(const Event&, const Event&) = default;
+};
+
+enum class BeepSound {
+    standard,     // the default system sound
+    exclamation,  // the warning sound
+};
+
+enum class MessageIcon { none, information, warning, error };
+
+struct FileFilter {
+    std::string description;  // Windows-1252, e.g. "Titelliste (*.dat)"
+    std::string pattern;      // e.g. "*.dat"; several patterns separated by ';'
+};
+
+struct OpenFileRequest {
+    std::string title;                // Windows-1252
+    std::vector<FileFilter> filters;  // the first one is selected
+    std::string proposedName;         // file-system bytes: a file, a folder ending in '/', or empty
+};
+
+class Gui {
+  public:
+    virtual ~Gui() = default;
+
+    // --- Windows ---------------------------------------------------------------------------
+
+    // Creates a window, hidden, with the given client size (fixed: the user cannot resize it)
+    // and frame, placed as asked. Returns its id, never 0.
+    [[nodiscard]] virtual WindowId CreateWindow(const WindowSpec& spec) = 0;
+
+    // Shows the window and activates it. Produces no event of that window.
+    virtual void ShowWindow(WindowId window) = 0;
+
+    // Destroys the window and all its controls, without any event. Events of the window that are
+    // already queued stay queued (they name an id that is closed now).
+    virtual void CloseWindow(WindowId window) = 0;
+
+    // Puts the window into its normal state: shown and not minimised. Does not activate it.
+    virtual void RestoreWindow(WindowId window) = 0;
+
+    // Brings the window to the front and gives it the keyboard focus, as far as the window
+    // system allows. From then on ForegroundWindow reports it until the window system reports
+    // another activation or the user acts.
+    virtual void ActivateWindow(WindowId window) = 0;
+
+    // The program window that is active on the desktop, or 0 when none of them is.
+    [[nodiscard]] virtual WindowId ForegroundWindow() = 0;
+
+    // The program window that last received any input (click, key, wheel) or activation, also
+    // input that produces no control event; 0 before the first. A timeout leaves it unchanged.
+    [[nodiscard]] virtual WindowId LastInputWindow() = 0;
+
+    // Draws the user's attention to the window once (title bar flash, urgency hint).
+    virtual void FlashWindow(WindowId window) = 0;
+
+    virtual void Beep(BeepSound sound) = 0;
+
+    // Moves the top left corner of the window frame to the screen position. No event.
+    virtual void MoveWindow(WindowId window, Point topLeft) = 0;
+
+    // Sets the client size; the top left corner of the window stays. No event.
+    virtual void SetClientSize(WindowId window, int width, int height) = 0;
+
+    // The screen position of the top left corner of the window frame.
+    [[nodiscard]] virtual Point WindowPosition(WindowId window) = 0;
+
+    // --- Controls ----------------------------------------------------------------------------
+    // Every Create function returns the new control's id, or 0 when the window is not open.
+    // Controls take the keyboard focus in the order of their creation (Tab). All controls start
+    // enabled, without tooltip, in the default control font.
+
+    // Static text on one line: never wrapped, never interpreting markup or '&'.
+    [[nodiscard]] virtual ControlId CreateStaticText(WindowId window, Rect rect,
+                                                     std::string_view text, TextAlign align) = 0;
+
+    // Single-line edit field. Reports ControlEventType::changed when the user types and
+    // ControlEventType::focusLost when it loses the keyboard focus.
+    [[nodiscard]] virtual ControlId CreateEdit(WindowId window, Rect rect, std::string_view text,
+                                               EditStyle style, FieldContent content) = 0;
+
+    // Push button. Reports ControlEventType::clicked.
+    [[nodiscard]] virtual ControlId CreateButton(WindowId window, Rect rect,
+                                                 std::string_view text) = 0;
+
+    // Option (radio) button. The option buttons of one window with the same group number exclude
+    // each other. Starts unchecked. Reports ControlEventType::clicked when the user chooses it,
+    // also when it was already checked.
+    [[nodiscard]] virtual ControlId CreateOptionButton(WindowId window, Rect rect,
+                                                       std::string_view text, int group) = 0;
+
+    // Frame with a caption around other controls, created before them. Reports nothing.
+    [[nodiscard]] virtual ControlId CreateFrame(WindowId window, Rect rect,
+                                                std::string_view caption) = 0;
+
+    // Non-editable drop-down list, starting empty with no item selected. rect.height is the
+    // height with the list opened; the closed box is about 21 pixels high. Reports
+    // ControlEventType::selection when the user chooses an item, also the one already chosen.
+    [[nodiscard]] virtual ControlId CreateDropDown(WindowId window, Rect rect) = 0;
+
+    // Report list view with the given columns: one whole-row selection, grid lines, the
+    // selection shown also without the focus, cells not editable. Starts without rows. Reports
+    // ControlEventType::selection when the user clicks a row (also the one already selected) or
+    // moves the selection with the keyboard.
+    [[nodiscard]] virtual ControlId CreateListView(WindowId window, Rect rect,
+                                                   const std::vector<ListColumn>& columns) = 0;
+
+    // Horizontal track bar with the range, value minimum. Reports ControlEventType::changed for
+    // every value the user moves it to (throughout a drag).
+    [[nodiscard]] virtual ControlId CreateTrackBar(WindowId window, Rect rect, int minimum,
+                                                   int maximum) = 0;
+
+    // Spin box: a read-only number that only its up/down arrows (or the arrow keys and wheel)
+    // change. Reports ControlEventType::changed for every step the user makes.
+    [[nodiscard]] virtual ControlId CreateSpinBox(WindowId window, Rect rect, int minimum,
+                                                  int maximum, int value) = 0;
+
+    // The text of a static text, edit field, button, option button or frame. GetText of a
+    // drop-down list is the text of its selected item (empty with none); SetText on a drop-down
+    // list, list view, track bar or spin box does nothing.
+    virtual void SetText(ControlId control, std::string_view text) = 0;
+    [[nodiscard]] virtual std::string GetText(ControlId control) = 0;
+
+    // An empty text removes the tooltip. Tooltips show also while the window is not active.
+    virtual void SetToolTip(ControlId control, std::string_view text) = 0;
+    [[nodiscard]] virtual std::string GetToolTip(ControlId control) = 0;
+
+    virtual void SetEnabled(ControlId control, bool enabled) = 0;
+    [[nodiscard]] virtual bool IsEnabled(ControlId control) = 0;
+
+    // Gives the control this font for as long as it exists. Where the face is missing the
+    // platform's substitute is used; nothing is reported.
+    virtual void SetFont(ControlId control, const FontSpec& font) = 0;
+
+    // Position and size in the client coordinates of the control's window.
+    virtual void SetGeometry(ControlId control, Rect rect) = 0;
+    [[nodiscard]] virtual Rect Geometry(ControlId control) = 0;
+
+    // Option buttons. Checking one unchecks the others of its group.
+    virtual void SetChecked(ControlId control, bool checked) = 0;
+    [[nodiscard]] virtual bool IsChecked(ControlId control) = 0;
+
+    // Drop-down lists: replaces all items (Windows-1252) and leaves none selected.
+    virtual void SetItems(ControlId control, const std::vector<std::string>& items) = 0;
+    [[nodiscard]] virtual int ItemCount(ControlId control) = 0;
+    // An index outside 0 .. ItemCount()-1 (such as -1) selects nothing.
+    virtual void SelectItem(ControlId control, int index) = 0;
+    // The selected index, or -1.
+    [[nodiscard]] virtual int SelectedItem(ControlId control) = 0;
+
+    // List views. A row holds one cell per column (missing cells are empty, extra ones ignored);
+    // textColour std::nullopt means the default colours.
+    virtual void ClearRows(ControlId control) = 0;
+    virtual void AddRow(ControlId control, const std::vector<std::string>& cells,
+                        std::optional<Rgb> textColour) = 0;
+    [[nodiscard]] virtual int RowCount(ControlId control) = 0;
+    [[nodiscard]] virtual std::string CellText(ControlId control, int row, int column) = 0;
+    [[nodiscard]] virtual std::optional<Rgb> RowTextColour(ControlId control, int row) = 0;
+    // A row outside 0 .. RowCount()-1 (such as -1) selects nothing. Does not scroll.
+    virtual void SelectRow(ControlId control, int row) = 0;
+    // The selected row, or -1.
+    [[nodiscard]] virtual int SelectedRow(ControlId control) = 0;
+
+    // Track bars and spin boxes. A value outside the range is clamped to it; a new range clamps
+    // the value.
+    virtual void SetRange(ControlId control, int minimum, int maximum) = 0;
+    virtual void SetValue(ControlId control, int value) = 0;
+    [[nodiscard]] virtual int GetValue(ControlId control) = 0;
+
+    // --- Events ------------------------------------------------------------------------------
+
+    // Returns the next event, waiting at most timeoutMs milliseconds (0: do not wait); returns
+    // an event of kind EventKind::none when the time is up.
+    [[nodiscard]] virtual Event WaitEvent(int timeoutMs) = 0;
+
+    // --- Measurement -------------------------------------------------------------------------
+
+    // Width in pixels of text drawn on one line in the control's current font.
+    [[nodiscard]] virtual int TextWidth(ControlId control, std::string_view text) = 0;
+
+    // Width in pixels of the first display, 0 when there is none.
+    [[nodiscard]] virtual int FirstDisplayWidth() = 0;
+
+    // Shortens a path (file-system bytes) to fit the visible text area of the control: keeps the
+    // file name, puts "..." where leading parts were left out. Returns the path byte for byte
+    // unchanged when it fits. The result is meant for SetText of a FieldContent::path control.
+    [[nodiscard]] virtual std::string CompactPath(ControlId control, std::string_view path) = 0;
+
+    // --- Requesters: they block until the user answers; no event is produced meanwhile -----
+
+    // Open-file dialog: single selection; the file need not exist, its folder must; the working
+    // directory does not change. Returns the chosen full path (file-system bytes) or empty text
+    // when the user cancels.
+    [[nodiscard]] virtual std::string OpenFileName(const OpenFileRequest& request) = 0;
+
+    // Small text input with an OK and a cancel button. Returns the text (Windows-1252), or empty
+    // text when the user dismisses it.
+    [[nodiscard]] virtual std::string InputText(std::string_view title, std::string_view prompt,
+                                                std::string_view proposed) = 0;
+
+    // Message box with an OK button.
+    virtual void ShowMessage(std::string_view caption, std::string_view text, MessageIcon icon) = 0;
+
+    // --- Desktop -----------------------------------------------------------------------------
+
+    // Hands an http or https address (Windows-1252, as typed, not encoded) to the desktop's web
+    // browser as one argument, never through a shell. Returns false, opening nothing, for any
+    // other address; the browser's own success is not reported.
+    virtual bool OpenWebAddress(std::string_view url) = 0;
+
+    // True while the left mouse button is down, and also when it was pressed since the previous
+    // call (a short click between two calls is not missed).
+    [[nodiscard]] virtual bool IsLeftButtonDown() = 0;
+
+    // Milliseconds from an arbitrary start; never goes backwards.
+    [[nodiscard]] virtual std::int64_t TickCount() = 0;
+
+    // Raises the scheduling priority of the own process, best effort: where the system refuses,
+    // nothing happens and nothing is reported.
+    virtual void RaiseProcessPriority() = 0;
+};
+
+}  // namespace tonvaro
