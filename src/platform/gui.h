@@ -8,7 +8,8 @@
 //   0 means "not open". A call with an id that is 0, unknown or already closed does nothing and
 //   returns the default value (0, false, empty, -1 for indices, std::nullopt).
 // - Only the user's actions produce events. A text, value, range, selection, check state, item or
-//   row list set by the program produces none.
+//   row list set by the program produces none. (EventKind::other, an activation, follows the
+//   program's ShowWindow and ActivateWindow too; no handler acts on it.)
 // - A close box (or the window manager's close command) produces a close request; the window
 //   stays open until the program calls CloseWindow.
 // - WaitEvent returns exactly one event, or none after the timeout. Events come in the order they
@@ -101,7 +102,7 @@ enum class EventKind {
     closeRequest,  // the user asked to close the window (close box, window manager)
     windowMoved,   // the user moved the window; read its place with WindowPosition
     control,       // a control was used; see ControlEventType
-    other,         // any other input or activation of a program window; no handler acts on it
+    other,  // a program window was activated, by the user or by the program; no handler acts on it
 };
 
 enum class ControlEventType {
@@ -150,7 +151,7 @@ class Gui {
     // and frame, placed as asked. Returns its id, never 0.
     [[nodiscard]] virtual WindowId CreateWindow(const WindowSpec& spec) = 0;
 
-    // Shows the window and activates it. Produces no event of that window.
+    // Shows the window and activates it. The activation may arrive as an EventKind::other event.
     virtual void ShowWindow(WindowId window) = 0;
 
     // Destroys the window and all its controls, without any event. Events of the window that are
@@ -169,7 +170,8 @@ class Gui {
     [[nodiscard]] virtual WindowId ForegroundWindow() = 0;
 
     // The program window that last received any input (click, key, wheel) or activation, also
-    // input that produces no control event; 0 before the first. A timeout leaves it unchanged.
+    // input that produces no event at all (a click on a static text); 0 before the first. Every
+    // event WaitEvent returns names this window. A timeout leaves it unchanged.
     [[nodiscard]] virtual WindowId LastInputWindow() = 0;
 
     // Draws the user's attention to the window once (title bar flash, urgency hint).
