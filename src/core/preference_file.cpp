@@ -1,0 +1,593 @@
+#include "core/preference_file.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include "core/text_rules.h"
+
+namespace tonvaro {
+
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kLineEnd = "\r\n";
+// Small groups are searched directly; an index pays off only for large ones.
+constexpr std::size_t kLinearLookupLimit = 16;
+constexpr std::size_t kMaxFileSize = std::numeric_limits<std::uint32_t>::max() - 1;
+
+bool IsLineEnd(char c) {
+    return c == '\r' || c == '\n';
+}
+
+bool IsAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Finds line ends while walking forward. Each of CR and LF is searched with memchr at most once
+// per byte of the file, so files without one of them (LF-only, CR-only) stay linear.
+class LineEndFinder {
+  public:
+    explicit LineEndFinder(std::string_view text) : text_(text) {}
+
+    std::size_t From(std::size_t pos) {
+        if (nextCr_ < pos || nextCr_ == kUnknown) {
+            nextCr_ = Search(pos, '\r');
+        }
+        if (nextLf_ < pos || nextLf_ == kUnknown) {
+            nextLf_ = Search(pos, '\n');
+        }
+        return std::min(nextCr_, nextLf_);
+    }
+
+  private:
+    static constexpr std::size_t kUnknown = SIZE_MAX;
+
+    std::size_t Search(std::size_t pos, char c) const {
+        const void* hit = std::memchr(text_.data() + pos, c, text_.size() - pos);
+        return hit == nullptr
+                   ? text_.size()
+                   : static_cast<std::size_t>(static_cast<const char*>(hit) - text_.data());
+    }
+
+    std::string_view text_;
+    std::size_t nextCr_ = kUnknown;
+    std::size_t nextLf_ = kUnknown;
+};
+
+// Only C2 and C3 lead to code points up to U+00FF; any other byte at or above 0x80 starts a
+// character that is malformed or too large, and the whole text becomes empty.
+bool DecodeLatin1FromUtf8(std::string_view raw, std::string& out) {
+    out.clear();
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        const auto lead = static_cast<unsigned char>(raw[i]);
+        if (lead < 0x80) {
+            out.push_back(static_cast<char>(lead));
+            continue;
+        }
+        if ((lead != 0xC2 && lead != 0xC3) || i + 1 == raw.size()) {
+            return false;
+        }
+        const auto trail = static_cast<unsigned char>(raw[++i]);
+        if ((trail & 0xC0) != 0x80) {
+            return false;
+        }
+        out.push_back(static_cast<char>(((lead & 0x1F) << 6) | (trail & 0x3F)));
+    }
+    return true;
+}
+
+void EncodeLatin1AsUtf8(std::string_view text, std::string& out) {
+    out.clear();
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+            out.push_back(c);
+        } else {
+            out.push_back(static_cast<char>(0xC0 | (byte >> 6)));
+            out.push_back(static_cast<char>(0x80 | (byte & 0x3F)));
+        }
+    }
+}
+
+std::size_t FormatDecimal(std::int32_t value, char (&buffer)[12]) {
+    // Through uint32 so that the most negative number needs no special case.
+    std::uint32_t magnitude =
+        value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+    char* end = buffer + sizeof buffer;
+    char* p = end;
+    do {
+        *--p = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0) {
+        *--p = '-';
+    }
+    const auto size = static_cast<std::size_t>(end - p);
+    std::memmove(buffer, p, size);
+    return size;
+}
+
+}  // namespace
+
+PreferenceFile::~PreferenceFile() {
+    Close();
+}
+
+// ---------------------------------------------------------------------------------- reading
+
+bool PreferenceFile::OpenForReading(std::string_view path) {
+    Close();
+    fileName_.assign(path);
+    FileBytes bytes;
+    if (ReadWholeFile(path, bytes) != ReadStatus::Read || bytes.size > kMaxFileSize) {
+        return false;
+    }
+    bytes_ = std::move(bytes);
+    text_ = std::string_view(bytes_.data.get(), bytes_.size);
+    utf8_ = text_.starts_with(kByteOrderMark);
+    if (utf8_) {
+        text_.remove_prefix(kByteOrderMark.size());
+    }
+    ParseLines();
+    mode_ = Mode::Reading;
+    RestartGroups();
+    return true;
+}
+
+void PreferenceFile::ParseLines() {
+    LineEndFinder finder(text_);
+    std::size_t pos = 0;
+    while (pos < text_.size()) {
+        const char c = text_[pos];
+        if (IsBlank(c) || IsLineEnd(c)) {
+            ++pos;
+            continue;
+        }
+        if (c == '[') {
+            groupLines_.push_back(static_cast<std::uint32_t>(lineStarts_.size()));
+        }
+        lineStarts_.push_back(static_cast<std::uint32_t>(pos));
+        pos = finder.From(pos);
+    }
+}
+
+std::string_view PreferenceFile::LineText(std::size_t line) const {
+    const std::size_t begin = lineStarts_[line];
+    const std::size_t limit = line + 1 < lineStarts_.size() ? lineStarts_[line + 1] : text_.size();
+    // The next line starts after this line's end, so both searches stay within this line.
+    const char* p = text_.data() + begin;
+    const auto* cr = static_cast<const char*>(std::memchr(p, '\r', limit - begin));
+    const auto* lf = static_cast<const char*>(std::memchr(p, '\n', limit - begin));
+    const char* end = text_.data() + limit;
+    if (cr != nullptr) {
+        end = cr;
+    }
+    if (lf != nullptr && lf < end) {
+        end = lf;
+    }
+    return std::string_view(p, static_cast<std::size_t>(end - p));
+}
+
+PreferenceFile::KeyParts PreferenceFile::ParseKey(std::size_t line) const {
+    const std::string_view text = LineText(line);
+    const std::size_t equals = text.find('=');
+    std::string_view name = text.substr(0, equals);
+    while (!name.empty() && IsBlank(name.back())) {
+        name.remove_suffix(1);
+    }
+    std::string_view value;
+    if (equals != std::string_view::npos) {
+        value = text.substr(equals + 1);
+        while (!value.empty() && IsBlank(value.front())) {
+            value.remove_prefix(1);
+        }
+    }
+    return {name, value};
+}
+
+std::size_t PreferenceFile::GroupBegin() const {
+    return group_ == kTopLevel ? 0 : groupLines_[group_] + std::size_t{1};
+}
+
+std::size_t PreferenceFile::GroupEnd() const {
+    const std::size_t next = group_ == kTopLevel ? 0 : group_ + 1;
+    return next < groupLines_.size() ? groupLines_[next] : lineStarts_.size();
+}
+
+std::string_view PreferenceFile::Decode(std::string_view raw, std::string& scratch) const {
+    if (!utf8_ || IsAscii(raw)) {
+        return raw;
+    }
+    if (!DecodeLatin1FromUtf8(raw, scratch)) {
+        scratch.clear();
+    }
+    return scratch;
+}
+
+void PreferenceFile::RestartGroups() {
+    group_ = kTopLevel;
+    StartKeys();
+}
+
+bool PreferenceFile::NextGroup() {
+    const std::size_t next = group_ == kTopLevel ? 0 : group_ + 1;
+    if (mode_ != Mode::Reading || next >= groupLines_.size()) {
+        return false;
+    }
+    group_ = next;
+    StartKeys();
+    return true;
+}
+
+std::string_view PreferenceFile::GroupName() {
+    if (mode_ != Mode::Reading || group_ == kTopLevel) {
+        return {};
+    }
+    std::string_view line = LineText(groupLines_[group_]);
+    line.remove_prefix(1);
+    return Decode(line.substr(0, line.find(']')), groupScratch_);
+}
+
+void PreferenceFile::StartKeys() {
+    nextKeyLine_ = mode_ == Mode::Reading ? GroupBegin() : 0;
+    key_ = {};
+}
+
+bool PreferenceFile::NextKey() {
+    if (mode_ != Mode::Reading) {
+        return false;
+    }
+    const std::size_t end = GroupEnd();
+    while (nextKeyLine_ < end) {
+        const std::size_t line = nextKeyLine_++;
+        if (text_[lineStarts_[line]] != ';') {
+            key_ = ParseKey(line);
+            return true;
+        }
+    }
+    key_ = {};
+    return false;
+}
+
+std::string_view PreferenceFile::KeyName() {
+    return Decode(key_.name, nameScratch_);
+}
+
+std::string_view PreferenceFile::KeyValue() {
+    return TrimBlanks(Decode(key_.value, valueScratch_));
+}
+
+bool PreferenceFile::FindKey(std::string_view key, std::string_view& rawValue) {
+    if (mode_ != Mode::Reading) {
+        return false;
+    }
+    if (utf8_ && !IsAscii(key)) {
+        EncodeLatin1AsUtf8(key, lookupScratch_);
+        key = lookupScratch_;
+    }
+    const std::size_t begin = GroupBegin();
+    const std::size_t end = GroupEnd();
+    const auto isKey = [&](std::size_t line) { return text_[lineStarts_[line]] != ';'; };
+    if (end - begin <= kLinearLookupLimit) {
+        for (std::size_t line = begin; line < end; ++line) {
+            if (isKey(line)) {
+                const KeyParts parts = ParseKey(line);
+                if (EqualNamesIgnoringCase(parts.name, key)) {
+                    rawValue = parts.value;
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+    const auto nameOf = [&](std::uint32_t line) { return ParseKey(line).name; };
+    if (!lookupIndexValid_ || lookupIndexGroup_ != group_) {
+        lookupIndex_.Clear();
+        for (std::size_t line = begin; line < end; ++line) {
+            if (!isKey(line)) {
+                continue;
+            }
+            const std::string_view name = ParseKey(line).name;
+            // The first of two equal names wins, as in a search from the top of the group.
+            if (lookupIndex_.Find(name, nameOf) == FoldedNameIndex::kNone) {
+                lookupIndex_.Insert(name, static_cast<std::uint32_t>(line));
+            }
+        }
+        lookupIndexGroup_ = group_;
+        lookupIndexValid_ = true;
+    }
+    const std::uint32_t line = lookupIndex_.Find(key, nameOf);
+    if (line == FoldedNameIndex::kNone) {
+        return false;
+    }
+    rawValue = ParseKey(line).value;
+    return true;
+}
+
+std::string PreferenceFile::ReadText(std::string_view key, std::string_view fallback) {
+    std::string_view raw;
+    if (!FindKey(key, raw)) {
+        return std::string(fallback);
+    }
+    std::string decoded;
+    return std::string(TrimBlanks(Decode(raw, decoded)));
+}
+
+std::int32_t PreferenceFile::ReadNumber(std::string_view key, std::int32_t fallback) {
+    std::string_view raw;
+    if (!FindKey(key, raw)) {
+        return fallback;
+    }
+    std::string decoded;
+    return DecimalValue(Decode(raw, decoded));
+}
+
+// ---------------------------------------------------------------------------------- writing
+
+bool PreferenceFile::CreateForWriting(std::string_view path) {
+    Close();
+    fileName_.assign(path);
+    if (!output_.Create(path)) {
+        return false;
+    }
+    mode_ = Mode::Writing;
+    groups_.assign(1, WrittenGroup{});
+    groupIndex_.Clear();
+    activeGroup_ = 0;
+    activeLines_.clear();
+    activeOrder_.clear();
+    activeKeys_.Clear();
+    return true;
+}
+
+void PreferenceFile::AppendSanitized(std::string_view text) {
+    const std::size_t start = arena_.size();
+    arena_.append(text);
+    for (std::size_t i = start; i < arena_.size(); ++i) {
+        if (IsLineEnd(arena_[i])) {
+            arena_[i] = ' ';
+        }
+    }
+}
+
+void PreferenceFile::SetGroup(std::string_view name) {
+    if (mode_ != Mode::Writing) {
+        return;
+    }
+    hasPendingGroup_ = false;
+    if (name.empty()) {
+        FreezeActiveGroup();
+        ActivateGroup(0);
+        hasWritePosition_ = false;
+        return;
+    }
+    std::string sanitized(name);
+    std::replace_if(sanitized.begin(), sanitized.end(), IsLineEnd, ' ');
+    const std::uint32_t found = groupIndex_.Find(sanitized, [&](std::uint32_t id) {
+        return ArenaView(groups_[id].nameBegin, groups_[id].nameSize);
+    });
+    if (found == FoldedNameIndex::kNone) {
+        pendingGroup_ = std::move(sanitized);
+        hasPendingGroup_ = true;
+        return;
+    }
+    if (found != activeGroup_) {
+        FreezeActiveGroup();
+        ActivateGroup(found);
+    }
+    writePosition_ = 0;
+    hasWritePosition_ = true;
+}
+
+void PreferenceFile::MaterializePendingGroup() {
+    if (!hasPendingGroup_) {
+        return;
+    }
+    hasPendingGroup_ = false;
+    FreezeActiveGroup();
+    const auto lineBegin = static_cast<std::uint32_t>(arena_.size());
+    arena_.push_back('[');
+    WrittenGroup group;
+    group.nameBegin = static_cast<std::uint32_t>(arena_.size());
+    group.nameSize = static_cast<std::uint32_t>(pendingGroup_.size());
+    arena_.append(pendingGroup_);
+    arena_.append("]");
+    arena_.append(kLineEnd);
+    const auto id = static_cast<std::uint32_t>(groups_.size());
+    groupIndex_.Insert(pendingGroup_, id);
+    groups_.push_back(std::move(group));
+    activeGroup_ = id;
+    activeLines_.clear();
+    activeOrder_.clear();
+    activeKeys_.Clear();
+    InsertActiveLine(
+        0,
+        ActiveLine{{lineBegin, static_cast<std::uint32_t>(arena_.size())}, 0, 0, LineKind::Group});
+    writePosition_ = 0;
+    hasWritePosition_ = true;
+}
+
+void PreferenceFile::InsertActiveLine(std::size_t position, ActiveLine line) {
+    const auto id = static_cast<std::uint32_t>(activeLines_.size());
+    line.position = static_cast<std::uint32_t>(position);
+    activeLines_.push_back(line);
+    activeOrder_.insert(activeOrder_.begin() + static_cast<std::ptrdiff_t>(position), id);
+    for (std::size_t i = position + 1; i < activeOrder_.size(); ++i) {
+        activeLines_[activeOrder_[i]].position = static_cast<std::uint32_t>(i);
+    }
+}
+
+void PreferenceFile::FreezeActiveGroup() {
+    std::vector<Span>& runs = groups_[activeGroup_].runs;
+    runs.clear();
+    for (const std::uint32_t id : activeOrder_) {
+        const Span bytes = activeLines_[id].bytes;
+        if (!runs.empty() && runs.back().end == bytes.begin) {
+            runs.back().end = bytes.end;
+        } else {
+            runs.push_back(bytes);
+        }
+    }
+}
+
+// The lines of a group that is current again are found from its runs: every written line ends
+// with the only CR LF it holds, and its kind shows in its first byte.
+void PreferenceFile::ActivateGroup(std::size_t group) {
+    activeGroup_ = group;
+    activeLines_.clear();
+    activeOrder_.clear();
+    activeKeys_.Clear();
+    const auto nameOf = [&](std::uint32_t id) { return ActiveKeyName(id); };
+    for (const Span run : groups_[group].runs) {
+        std::uint32_t begin = run.begin;
+        while (begin < run.end) {
+            const std::size_t lf = arena_.find('\n', begin);
+            const auto end = static_cast<std::uint32_t>(lf + 1);
+            const std::string_view text = ArenaView(begin, end - begin);
+            ActiveLine line{{begin, end}, 0, 0, LineKind::Key};
+            if (group != 0 && activeOrder_.empty()) {
+                line.kind = LineKind::Group;
+            } else if (text.starts_with(';')) {
+                line.kind = LineKind::Comment;
+            } else {
+                // Written as name, blank, "=", so the name ends one byte before the first "=".
+                const std::size_t equals = text.find('=');
+                line.nameSize = static_cast<std::uint32_t>(equals == 0 ? 0 : equals - 1);
+            }
+            InsertActiveLine(activeOrder_.size(), line);
+            if (line.kind == LineKind::Key) {
+                const auto id = static_cast<std::uint32_t>(activeLines_.size() - 1);
+                if (activeKeys_.Find(ActiveKeyName(id), nameOf) == FoldedNameIndex::kNone) {
+                    activeKeys_.Insert(ActiveKeyName(id), id);
+                }
+            }
+            begin = end;
+        }
+    }
+}
+
+void PreferenceFile::WriteComment(std::string_view text) {
+    if (mode_ != Mode::Writing) {
+        return;
+    }
+    MaterializePendingGroup();
+    const auto begin = static_cast<std::uint32_t>(arena_.size());
+    arena_.append("; ");
+    AppendSanitized(text);
+    arena_.append(kLineEnd);
+    const std::size_t position = hasWritePosition_ ? writePosition_ + 1 : 0;
+    InsertActiveLine(
+        position,
+        ActiveLine{{begin, static_cast<std::uint32_t>(arena_.size())}, 0, 0, LineKind::Comment});
+    writePosition_ = position;
+    hasWritePosition_ = true;
+    tooLarge_ = tooLarge_ || arena_.size() > kMaxFileSize;
+}
+
+PreferenceFile::Span PreferenceFile::AppendKeyLine(std::string_view key, std::string_view text) {
+    const auto begin = static_cast<std::uint32_t>(arena_.size());
+    AppendSanitized(key);
+    arena_.append(" = ");
+    AppendSanitized(text);
+    arena_.append(kLineEnd);
+    tooLarge_ = tooLarge_ || arena_.size() > kMaxFileSize;
+    return {begin, static_cast<std::uint32_t>(arena_.size())};
+}
+
+void PreferenceFile::WriteText(std::string_view key, std::string_view text) {
+    if (mode_ != Mode::Writing) {
+        return;
+    }
+    MaterializePendingGroup();
+    const Span bytes = AppendKeyLine(key, text);
+    const auto nameSize = static_cast<std::uint32_t>(key.size());
+    const auto nameOf = [&](std::uint32_t id) { return ActiveKeyName(id); };
+    // Looked up by the sanitized name just appended, which is what the file holds.
+    const std::string_view name = ArenaView(bytes.begin, nameSize);
+    const std::uint32_t found = activeKeys_.Find(name, nameOf);
+    if (found != FoldedNameIndex::kNone) {
+        ActiveLine& line = activeLines_[found];
+        line.bytes = bytes;
+        line.nameSize = nameSize;
+        writePosition_ = line.position;
+    } else {
+        InsertActiveLine(activeOrder_.size(), ActiveLine{bytes, nameSize, 0, LineKind::Key});
+        const auto id = static_cast<std::uint32_t>(activeLines_.size() - 1);
+        activeKeys_.Insert(name, id);
+        writePosition_ = activeOrder_.size() - 1;
+    }
+    hasWritePosition_ = true;
+}
+
+void PreferenceFile::WriteNumber(std::string_view key, std::int32_t value) {
+    char buffer[12];
+    const std::size_t size = FormatDecimal(value, buffer);
+    WriteText(key, std::string_view(buffer, size));
+}
+
+bool PreferenceFile::WriteOut() {
+    FreezeActiveGroup();
+    if (tooLarge_) {
+        return false;
+    }
+    // Consecutive runs that are adjacent in the arena go out in one write; in the usual case
+    // of groups written one after the other that is the whole file in a single call.
+    Span pending{0, 0};
+    bool ok = true;
+    const auto flush = [&] {
+        if (pending.end > pending.begin) {
+            ok = ok && output_.Write(ArenaView(pending.begin, pending.end - pending.begin));
+        }
+    };
+    for (const WrittenGroup& group : groups_) {
+        for (const Span run : group.runs) {
+            if (run.begin == pending.end) {
+                pending.end = run.end;
+            } else {
+                flush();
+                pending = run;
+            }
+        }
+    }
+    flush();
+    return ok && output_.Commit();
+}
+
+void PreferenceFile::ResetWriting() {
+    output_.Abandon();
+    std::string().swap(arena_);
+    groups_.clear();
+    groupIndex_.Clear();
+    pendingGroup_.clear();
+    hasPendingGroup_ = false;
+    activeGroup_ = 0;
+    activeLines_.clear();
+    activeOrder_.clear();
+    activeKeys_.Clear();
+    writePosition_ = 0;
+    hasWritePosition_ = false;
+    tooLarge_ = false;
+}
+
+bool PreferenceFile::Close() {
+    bool ok = true;
+    if (mode_ == Mode::Writing) {
+        ok = WriteOut();
+    }
+    ResetWriting();
+    bytes_ = {};
+    text_ = {};
+    std::vector<std::uint32_t>().swap(lineStarts_);
+    std::vector<std::uint32_t>().swap(groupLines_);
+    group_ = kTopLevel;
+    nextKeyLine_ = 0;
+    key_ = {};
+    lookupIndexValid_ = false;
+    utf8_ = false;
+    mode_ = Mode::Closed;
+    return ok;
+}
+
+}  // namespace tonvaro

@@ -1,0 +1,152 @@
+// Reader and writer of the INI dialect that both data files use: groups "[name]", comments
+// "; text" and keys "name = value", lines ended by CR LF when written and by any run of CR and
+// LF when read. Group and key names match with the letters A to Z folded; every other byte must
+// be equal.
+//
+// Reading keeps the whole file in one buffer and hands out views into it. Writing collects the
+// lines in memory and replaces the file atomically on Close. Every lookup is indexed, so reading
+// and writing take time linear in the size of the file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/file_system.h"
+#include "core/name_index.h"
+
+namespace tonvaro {
+
+class PreferenceFile {
+  public:
+    PreferenceFile() = default;
+    PreferenceFile(const PreferenceFile&) = delete;
+    PreferenceFile& operator=(const PreferenceFile&) = delete;
+    // An open writer is closed, that is, its file is written.
+    ~PreferenceFile();
+
+    // Closes any open file first. A file that starts with the UTF-8 byte-order mark is read in
+    // UTF-8 mode: names and values are decoded to one byte per code point, and a text with a
+    // malformed sequence or a character above U+00FF is handed over as empty text.
+    [[nodiscard]] bool OpenForReading(std::string_view path);
+    // Closes any open file first. Fails when the file cannot be created; the file on disk is not
+    // touched until Close.
+    [[nodiscard]] bool CreateForWriting(std::string_view path);
+    // In writing mode writes all lines and returns false when the file could not be written (it
+    // then keeps its old content). Always releases the file and the lines.
+    bool Close();
+
+    [[nodiscard]] bool IsUtf8() const { return utf8_; }
+    [[nodiscard]] const std::string& FileName() const { return fileName_; }
+    // False for a file of nothing but blanks and line ends (after a byte-order mark).
+    [[nodiscard]] bool HasLines() const { return !lineStarts_.empty(); }
+
+    // Group and key iteration. The views returned stay valid until the next call that moves the
+    // same cursor (NextGroup/RestartGroups, NextKey/StartKeys) or until the file is closed.
+    void RestartGroups();
+    [[nodiscard]] bool NextGroup();
+    [[nodiscard]] std::string_view GroupName();
+    void StartKeys();
+    [[nodiscard]] bool NextKey();
+    [[nodiscard]] std::string_view KeyName();
+    // Blanks at both ends removed.
+    [[nodiscard]] std::string_view KeyValue();
+
+    // The first key of the current group with that name; the fallback when there is none.
+    [[nodiscard]] std::string ReadText(std::string_view key, std::string_view fallback);
+    [[nodiscard]] std::int32_t ReadNumber(std::string_view key, std::int32_t fallback);
+
+    // An empty name makes the top level current. A group gets its line only when something is
+    // written into it.
+    void SetGroup(std::string_view name);
+    void WriteComment(std::string_view text);
+    // Key names must not contain "=" nor begin with a blank, ";" or "[": the file could not
+    // read such a key back. A CR or LF in any written text becomes a blank.
+    void WriteText(std::string_view key, std::string_view text);
+    void WriteNumber(std::string_view key, std::int32_t value);
+    // A guess of the written size, so that a large file is not copied while it grows.
+    void ReserveForWriting(std::size_t bytes) { arena_.reserve(bytes); }
+
+  private:
+    enum class Mode { Closed, Reading, Writing };
+    static constexpr std::size_t kTopLevel = SIZE_MAX;
+
+    // Reading.
+    struct KeyParts {
+        std::string_view name;
+        std::string_view value;  // leading blanks removed, trailing blanks kept
+    };
+    void ParseLines();
+    [[nodiscard]] std::string_view LineText(std::size_t line) const;
+    [[nodiscard]] KeyParts ParseKey(std::size_t line) const;
+    [[nodiscard]] std::size_t GroupBegin() const;
+    [[nodiscard]] std::size_t GroupEnd() const;
+    [[nodiscard]] std::string_view Decode(std::string_view raw, std::string& scratch) const;
+    [[nodiscard]] bool FindKey(std::string_view key, std::string_view& rawValue);
+
+    // Writing. Lines are appended, in their written form, to one arena; the groups that are not
+    // current keep their lines as runs of that arena, the current group as a list of lines.
+    struct Span {
+        std::uint32_t begin;
+        std::uint32_t end;
+    };
+    struct WrittenGroup {
+        std::uint32_t nameBegin = 0;
+        std::uint32_t nameSize = 0;
+        std::vector<Span> runs;
+    };
+    enum class LineKind : std::uint8_t { Group, Comment, Key };
+    struct ActiveLine {
+        Span bytes;
+        std::uint32_t nameSize;
+        std::uint32_t position;  // in activeOrder_
+        LineKind kind;
+    };
+    [[nodiscard]] std::string_view ArenaView(std::uint32_t begin, std::uint32_t size) const {
+        return std::string_view(arena_).substr(begin, size);
+    }
+    [[nodiscard]] std::string_view ActiveKeyName(std::uint32_t id) const {
+        return ArenaView(activeLines_[id].bytes.begin, activeLines_[id].nameSize);
+    }
+    void AppendSanitized(std::string_view text);
+    [[nodiscard]] Span AppendKeyLine(std::string_view key, std::string_view text);
+    void MaterializePendingGroup();
+    void FreezeActiveGroup();
+    void ActivateGroup(std::size_t group);
+    void InsertActiveLine(std::size_t position, ActiveLine line);
+    [[nodiscard]] bool WriteOut();
+    void ResetWriting();
+
+    Mode mode_ = Mode::Closed;
+    std::string fileName_;
+    bool utf8_ = false;
+
+    FileBytes bytes_;
+    std::string_view text_;
+    std::vector<std::uint32_t> lineStarts_;
+    std::vector<std::uint32_t> groupLines_;  // indexes into lineStarts_
+    std::size_t group_ = kTopLevel;
+    std::size_t nextKeyLine_ = 0;
+    KeyParts key_;
+    std::string groupScratch_, nameScratch_, valueScratch_, lookupScratch_;
+    std::size_t lookupIndexGroup_ = 0;
+    bool lookupIndexValid_ = false;
+    FoldedNameIndex lookupIndex_;
+
+    AtomicFileWriter output_;
+    std::string arena_;
+    std::vector<WrittenGroup> groups_;  // [0] is the top level
+    FoldedNameIndex groupIndex_;
+    std::string pendingGroup_;
+    bool hasPendingGroup_ = false;
+    std::size_t activeGroup_ = 0;
+    std::vector<ActiveLine> activeLines_;
+    std::vector<std::uint32_t> activeOrder_;
+    FoldedNameIndex activeKeys_;
+    std::size_t writePosition_ = 0;
+    bool hasWritePosition_ = false;
+    bool tooLarge_ = false;
+};
+
+}  // namespace tonvaro

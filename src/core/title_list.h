@@ -1,0 +1,178 @@
+// The in-memory title list: list options, artists and their titles, the selection references.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace tonvaro {
+
+struct ListOptions {
+    std::int32_t WindowX = -1;
+    std::int32_t WindowY = -1;
+    std::int32_t MaxPos = 0;
+    std::int32_t lastPos = 0;
+    std::int32_t GlobalVolume = 0;
+    std::int32_t VolumeMode = 0;
+};
+
+// Value 2 of `Format`: a non-empty file exists at `Path`; only such titles can be drawn.
+inline constexpr std::int32_t kFormatAvailable = 2;
+inline constexpr std::int32_t kFormatMissing = 0;
+
+struct Title {
+    std::string Titel;
+    std::string ID;
+    std::int32_t VideoSharingID = 0;
+    std::int32_t StartOffset = 0;
+    std::int32_t EndOffset = 0;
+    std::int32_t Format = 0;
+    std::int32_t Position = 0;
+    std::int32_t Lautstärke = 0;
+    std::int32_t Priorität = 0;
+    std::string Path;
+};
+
+struct Artist {
+    std::string Name;
+    std::int32_t TitleCount = 0;
+    Title* FirstTitle = nullptr;
+};
+
+// The sequence of all titles. Titles never move in memory: references to them stay valid until
+// the title itself is erased, whatever is inserted, erased or rearranged around it.
+class TitleChain {
+    struct Node;
+
+  public:
+    template <class T>
+    class Iterator {
+      public:
+        using iterator_category = std::bidirectional_iterator_tag;
+        using value_type = Title;
+        using difference_type = std::ptrdiff_t;
+        using pointer = T*;
+        using reference = T&;
+
+        Iterator() = default;
+        reference operator*() const { return *title_; }
+        pointer operator->() const { return title_; }
+        Iterator& operator++() {
+            title_ = TitleChain::Next(title_);
+            return *this;
+        }
+        Iterator operator++(int) {
+            Iterator old = *this;
+            ++*this;
+            return old;
+        }
+        bool operator==(const Iterator&) const = default;
+
+      private:
+        friend class TitleChain;
+        explicit Iterator(T* title) : title_(title) {}
+        T* title_ = nullptr;
+    };
+    using iterator = Iterator<Title>;
+    using const_iterator = Iterator<const Title>;
+
+    TitleChain() = default;
+    TitleChain(const TitleChain&) = delete;
+    TitleChain& operator=(const TitleChain&) = delete;
+    ~TitleChain() { Clear(); }
+
+    [[nodiscard]] iterator begin() { return iterator(head_); }
+    [[nodiscard]] iterator end() { return iterator(nullptr); }
+    [[nodiscard]] const_iterator begin() const { return const_iterator(head_); }
+    [[nodiscard]] const_iterator end() const { return const_iterator(nullptr); }
+    [[nodiscard]] std::size_t size() const { return size_; }
+    [[nodiscard]] bool empty() const { return size_ == 0; }
+    [[nodiscard]] Title* front() const { return head_; }
+    [[nodiscard]] Title* back() const { return tail_; }
+
+    [[nodiscard]] static iterator At(Title* title) { return iterator(title); }
+    // The title after or before the given one, or nullptr at either end.
+    [[nodiscard]] static Title* Next(const Title* title);
+    [[nodiscard]] static Title* Previous(const Title* title);
+
+    Title& PushBack();
+    Title& InsertAfter(Title& position);
+    void Erase(Title& title);
+    void Clear();
+    // Relinks the `order.size()` titles that stand one after the other from `segmentFirst` so
+    // that they stand in the given order, in the same place. `order` must hold exactly those
+    // titles.
+    void Rearrange(Title& segmentFirst, std::span<Title* const> order);
+
+  private:
+    Title& Link(std::unique_ptr<Node> node, Title* after);
+
+    Title* head_ = nullptr;
+    Title* tail_ = nullptr;
+    std::size_t size_ = 0;
+};
+
+class TitleList {
+  public:
+    TitleList() = default;
+    TitleList(const TitleList&) = delete;
+    TitleList& operator=(const TitleList&) = delete;
+
+    ListOptions Options;
+    // Owned one by one, so that artists keep their address when the sequence is reordered.
+    std::vector<std::unique_ptr<Artist>> Artists;
+    TitleChain Titles;
+    std::int32_t LoadedListIndex = -1;
+    Title* currentTitle = nullptr;
+    Artist* currentArtist = nullptr;
+    Title* nextTitle = nullptr;
+    Artist* nextArtist = nullptr;
+
+    Artist& AddArtist();
+    // Removes the artist's whole run, then the artist.
+    void RemoveArtist(Artist& artist);
+    // The new title stands directly after the artist's last title, or at the end of `Titles`
+    // when the artist has none yet.
+    Title& AddTitle(Artist& artist);
+    // An index outside the run removes nothing.
+    void RemoveTitle(Artist& artist, std::int32_t index);
+    // nullptr when the index lies outside the run.
+    [[nodiscard]] Title* TitleOfArtist(const Artist& artist, std::int32_t index) const;
+    // Puts the artist's run into the given order (a permutation of the run) in place, and makes
+    // its first element the artist's `FirstTitle`.
+    void RearrangeRun(Artist& artist, std::span<Title* const> order);
+    // Clears the selection references, then removes every title and artist; `Options` and
+    // `LoadedListIndex` stay.
+    void ClearTitleList();
+
+    // Set while the file at a path is known to hold something that is not a title list (or that
+    // could not be read), so that saving the list to that path would destroy it.
+    [[nodiscard]] bool IsProtectedPath(const std::string& path) const;
+    void ProtectPath(const std::string& path);
+    void ReleasePath(const std::string& path);
+
+  private:
+    void ForgetReferencesTo(const Title* title, const Artist* artist);
+
+    std::vector<std::string> protectedPaths_;
+};
+
+// Sets `Format` from the file system: available when a file of at least one byte is at `Path`.
+void RefreshFormat(Title& title);
+
+// Walks an artist's run, `TitleCount` titles from `FirstTitle`.
+class ArtistRun {
+  public:
+    explicit ArtistRun(const Artist& artist) : artist_(artist) {}
+    [[nodiscard]] TitleChain::iterator begin() const;
+    [[nodiscard]] TitleChain::iterator end() const;
+
+  private:
+    const Artist& artist_;
+};
+
+}  // namespace tonvaro
