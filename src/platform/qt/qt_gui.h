@@ -1,0 +1,185 @@
+#pragma once
+
+// QtGui: the GUI layer on Qt 6 Widgets.
+
+#include "platform/gui.h"
+
+#include <QFont>
+#include <QPoint>
+#include <QString>
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+class QButtonGroup;
+class QEvent;
+class QEventLoop;
+class QObject;
+class QWidget;
+
+namespace tonvaro::qt {
+
+class TopLevelWindow;
+class InputWatcher;
+
+// Needs a QApplication (see CreateQtApplication) that outlives it; several QtGui objects may be
+// created and destroyed one after the other on the same application. Destroying a QtGui closes
+// its windows.
+class QtGui final : public Gui {
+  public:
+    QtGui();
+    ~QtGui() override;
+    QtGui(const QtGui&) = delete;
+    QtGui& operator=(const QtGui&) = delete;
+
+    WindowId CreateWindow(const WindowSpec& spec) override;
+    void ShowWindow(WindowId window) override;
+    void CloseWindow(WindowId window) override;
+    void RestoreWindow(WindowId window) override;
+    void ActivateWindow(WindowId window) override;
+    WindowId ForegroundWindow() override;
+    WindowId LastInputWindow() override;
+    void FlashWindow(WindowId window) override;
+    void Beep(BeepSound sound) override;
+    void MoveWindow(WindowId window, Point topLeft) override;
+    void SetClientSize(WindowId window, int width, int height) override;
+    Point WindowPosition(WindowId window) override;
+
+    ControlId CreateStaticText(WindowId window, Rect rect, std::string_view text,
+                               TextAlign align) override;
+    ControlId CreateEdit(WindowId window, Rect rect, std::string_view text, EditStyle style,
+                         FieldContent content) override;
+    ControlId CreateButton(WindowId window, Rect rect, std::string_view text) override;
+    ControlId CreateOptionButton(WindowId window, Rect rect, std::string_view text,
+                                 int group) override;
+    ControlId CreateFrame(WindowId window, Rect rect, std::string_view caption) override;
+    ControlId CreateDropDown(WindowId window, Rect rect) override;
+    ControlId CreateListView(WindowId window, Rect rect,
+                             const std::vector<ListColumn>& columns) override;
+    ControlId CreateTrackBar(WindowId window, Rect rect, int minimum, int maximum) override;
+    ControlId CreateSpinBox(WindowId window, Rect rect, int minimum, int maximum,
+                            int value) override;
+
+    void SetText(ControlId control, std::string_view text) override;
+    std::string GetText(ControlId control) override;
+    void SetToolTip(ControlId control, std::string_view text) override;
+    std::string GetToolTip(ControlId control) override;
+    void SetEnabled(ControlId control, bool enabled) override;
+    bool IsEnabled(ControlId control) override;
+    void SetFont(ControlId control, const FontSpec& font) override;
+    void SetGeometry(ControlId control, Rect rect) override;
+    Rect Geometry(ControlId control) override;
+    void SetChecked(ControlId control, bool checked) override;
+    bool IsChecked(ControlId control) override;
+    void SetItems(ControlId control, const std::vector<std::string>& items) override;
+    int ItemCount(ControlId control) override;
+    void SelectItem(ControlId control, int index) override;
+    int SelectedItem(ControlId control) override;
+    void ClearRows(ControlId control) override;
+    void AddRow(ControlId control, const std::vector<std::string>& cells,
+                std::optional<Rgb> textColour) override;
+    int RowCount(ControlId control) override;
+    std::string CellText(ControlId control, int row, int column) override;
+    std::optional<Rgb> RowTextColour(ControlId control, int row) override;
+    void SelectRow(ControlId control, int row) override;
+    int SelectedRow(ControlId control) override;
+    void SetRange(ControlId control, int minimum, int maximum) override;
+    void SetValue(ControlId control, int value) override;
+    int GetValue(ControlId control) override;
+
+    Event WaitEvent(int timeoutMs) override;
+
+    int TextWidth(ControlId control, std::string_view text) override;
+    int FirstDisplayWidth() override;
+    std::string CompactPath(ControlId control, std::string_view path) override;
+
+    std::string OpenFileName(const OpenFileRequest& request) override;
+    std::string InputText(std::string_view title, std::string_view prompt,
+                          std::string_view proposed) override;
+    void ShowMessage(std::string_view caption, std::string_view text, MessageIcon icon) override;
+
+    bool OpenWebAddress(std::string_view url) override;
+    bool IsLeftButtonDown() override;
+    std::int64_t TickCount() override;
+    void RaiseProcessPriority() override;
+
+    // --- Beyond the interface: for tests and for looking at windows ---
+
+    // The widget behind a control or window, nullptr for an id that is not open. Tests use it to
+    // act as the user would (QTest::mouseClick, QTest::keyClicks on it, then WaitEvent) and to
+    // inspect what Qt shows; the program itself never needs it.
+    [[nodiscard]] QWidget* WidgetOf(ControlId control) const;
+    [[nodiscard]] QWidget* WindowWidget(WindowId window) const;
+
+    // Renders the client area of the window, as it would be shown, into a PNG file.
+    [[nodiscard]] bool SaveWindowImage(WindowId window, const std::string& path) const;
+
+    // The font that controls get unless SetFont gives them another one.
+    [[nodiscard]] static QFont DefaultControlFont();
+
+  private:
+    enum class ControlKind {
+        staticText,
+        edit,
+        button,
+        optionButton,
+        frame,
+        dropDown,
+        listView,
+        trackBar,
+        spinBox
+    };
+
+    struct ControlRecord {
+        WindowId window = 0;
+        ControlKind kind = ControlKind::staticText;
+        QWidget* widget = nullptr;  // owned by its window
+        FieldContent content = FieldContent::text;
+        Rect rect;
+        std::string text;     // as last set by the program (kinds the user cannot edit)
+        QString shown;        // what the program's text looked like in the widget
+        std::string toolTip;  // as set by the program
+    };
+
+    struct WindowRecord {
+        std::unique_ptr<TopLevelWindow> widget;
+        QPoint expectedPosition;  // where the program last put it, or the user last moved it
+        std::map<int, QButtonGroup*> optionGroups;
+    };
+
+    friend class InputWatcher;
+    void NoteInput(QObject* receiver, QEvent* event);
+
+    [[nodiscard]] WindowRecord* FindWindow(WindowId window);
+    [[nodiscard]] ControlRecord* FindControl(ControlId control);
+    [[nodiscard]] const ControlRecord* FindControl(ControlId control) const;
+    [[nodiscard]] WindowId WindowOfWidget(const QWidget* widget) const;
+    // The control's widget when the control is of that kind, else nullptr.
+    template <typename Widget>
+    [[nodiscard]] Widget* WidgetAs(ControlId control, ControlKind kind) const;
+    [[nodiscard]] QWidget* ActiveDialogParent() const;
+    ControlId AddControl(WindowId window, ControlKind kind, QWidget* widget, Rect rect,
+                         FieldContent content);
+    void Post(Event event);
+    void PostControlEvent(ControlId control, ControlEventType type);
+    [[nodiscard]] QString ToQt(const ControlRecord& control, std::string_view text) const;
+    [[nodiscard]] std::string FromQt(const ControlRecord& control, const QString& text) const;
+    void ShowControlText(ControlRecord& control, std::string_view text);
+
+    std::map<WindowId, WindowRecord> windows_;
+    std::map<ControlId, ControlRecord> controls_;
+    std::unordered_map<const QWidget*, WindowId> windowByWidget_;
+    std::deque<Event> queue_;
+    QEventLoop* waitLoop_ = nullptr;
+    std::unique_ptr<InputWatcher> watcher_;
+    WindowId nextWindow_ = 1;
+    ControlId nextControl_ = 1;
+    WindowId lastInput_ = 0;
+    WindowId requestedActive_ = 0;  // activation asked for and not yet answered by the system
+    bool leftPressedSinceQuery_ = false;
+};
+
+}  // namespace tonvaro::qt

@@ -1,0 +1,132 @@
+#include "platform/qt/qt_widgets.h"
+
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionFrame>
+
+namespace tonvaro::qt {
+
+void TopLevelWindow::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    if (onCloseRequest) {
+        onCloseRequest();
+    }
+}
+
+void TopLevelWindow::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    // Moves that the program makes come back from the window system as spontaneous events too;
+    // QtGui tells them apart by the position it asked for.
+    if (event->spontaneous() && isVisible() && onMovedBySystem) {
+        onMovedBySystem();
+    }
+}
+
+EditField::EditField(QWidget* parent, bool digitsOnly)
+    : QLineEdit(parent), digitsOnly_(digitsOnly) {}
+
+int EditField::TextAreaWidth() const {
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const QRect contents = style()
+                               ->subElementRect(QStyle::SE_LineEditContents, &option, this)
+                               .marginsRemoved(textMargins());
+    constexpr int kInnerMargin = 2;  // QLineEdit's fixed horizontal margin on each side
+    return std::max(0, contents.width() - 2 * kInnerMargin);
+}
+
+void EditField::keyPressEvent(QKeyEvent* event) {
+    if (digitsOnly_) {
+        for (QChar c : event->text()) {
+            if (c.isPrint() && !(c >= u'0' && c <= u'9')) {
+                event->accept();  // refused, as a number field refuses a typed letter
+                return;
+            }
+        }
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void EditField::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    if (onFocusLost) {
+        onFocusLost();
+    }
+}
+
+void PushButton::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        event->modifiers() == Qt::NoModifier) {
+        click();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
+}
+
+ListView::ListView(QWidget* parent, const std::vector<ColumnSpec>& columns)
+    : QTableWidget(0, static_cast<int>(columns.size()), parent) {
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setShowGrid(true);
+    setWordWrap(false);
+    setTabKeyNavigation(false);
+    setCornerButtonEnabled(false);
+    verticalHeader()->hide();
+    QHeaderView* header = horizontalHeader();
+    header->setStretchLastSection(false);
+    header->setHighlightSections(false);
+    header->setSectionsClickable(false);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header->setMinimumSectionSize(0);
+    for (int i = 0; i < static_cast<int>(columns.size()); ++i) {
+        setHorizontalHeaderItem(i,
+                                new QTableWidgetItem(columns[static_cast<std::size_t>(i)].header));
+        header->resizeSection(i, columns[static_cast<std::size_t>(i)].width);
+    }
+    QPalette shades = palette();
+    for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText}) {
+        shades.setColor(QPalette::Inactive, role, shades.color(QPalette::Active, role));
+    }
+    setPalette(shades);
+}
+
+int ListView::SelectedRow() const {
+    const QModelIndexList rows = selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void ListView::SelectRowQuietly(int row) {
+    const QSignalBlocker blocker(this);
+    if (row >= 0 && row < rowCount()) {
+        const QModelIndex index = model()->index(row, 0);
+        selectionModel()->setCurrentIndex(
+            index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    } else {
+        selectionModel()->clearSelection();
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    }
+}
+
+void ListView::mousePressEvent(QMouseEvent* event) {
+    const int before = SelectedRow();
+    const bool onRow = indexAt(event->position().toPoint()).isValid();
+    QTableWidget::mousePressEvent(event);
+    if ((onRow || SelectedRow() != before) && onUserSelection) {
+        onUserSelection();
+    }
+}
+
+void ListView::keyPressEvent(QKeyEvent* event) {
+    const int before = SelectedRow();
+    QTableWidget::keyPressEvent(event);
+    if (SelectedRow() != before && onUserSelection) {
+        onUserSelection();
+    }
+}
+
+}  // namespace tonvaro::qt

@@ -1,0 +1,78 @@
+#pragma once
+
+// The widgets behind QtGui's windows and controls. They never act on user input themselves
+// beyond what the toolkit does: they report it through their callbacks, which only queue events.
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QWidget>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tonvaro::qt {
+
+// A program window. A close request and a move by the window system are reported, not acted on:
+// the window stays until the program destroys it.
+class TopLevelWindow : public QWidget {
+  public:
+    std::function<void()> onCloseRequest;
+    std::function<void()> onMovedBySystem;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+};
+
+class EditField : public QLineEdit {
+  public:
+    EditField(QWidget* parent, bool digitsOnly);
+
+    // The width in pixels that text can occupy inside the frame and margins.
+    [[nodiscard]] int TextAreaWidth() const;
+
+    std::function<void()> onFocusLost;
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+  private:
+    bool digitsOnly_;
+};
+
+// Enter and Return press a focused button too, as Space does.
+class PushButton : public QPushButton {
+  public:
+    using QPushButton::QPushButton;
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+struct ColumnSpec {
+    QString header;
+    int width = 0;
+};
+
+// Report list view: one whole-row selection, grid lines, selection drawn alike with and without
+// the focus, cells not editable.
+class ListView : public QTableWidget {
+  public:
+    ListView(QWidget* parent, const std::vector<ColumnSpec>& columns);
+
+    [[nodiscard]] int SelectedRow() const;
+    // A row outside the table selects nothing.
+    void SelectRowQuietly(int row);
+
+    // Called after the user clicked a row or moved the selection with the keyboard.
+    std::function<void()> onUserSelection;
+
+  protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+}  // namespace tonvaro::qt
