@@ -1,0 +1,1008 @@
+#include "support/fake_gui.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/path_compaction.h"
+#include "platform/text_encoding.h"
+#include "platform/web_address.h"
+
+namespace tonvaro {
+namespace {
+
+bool TakesFocus(ControlKind kind) {
+    return kind != ControlKind::staticText && kind != ControlKind::frame;
+}
+
+bool HasText(ControlKind kind) {
+    switch (kind) {
+        case ControlKind::staticText:
+        case ControlKind::edit:
+        case ControlKind::button:
+        case ControlKind::optionButton:
+        case ControlKind::frame:
+            return true;
+        default:
+            return false;
+    }
+}
+
+const char* KindName(ControlKind kind) {
+    switch (kind) {
+        case ControlKind::staticText:
+            return "static text";
+        case ControlKind::edit:
+            return "edit field";
+        case ControlKind::button:
+            return "button";
+        case ControlKind::optionButton:
+            return "option button";
+        case ControlKind::frame:
+            return "frame";
+        case ControlKind::dropDown:
+            return "drop-down list";
+        case ControlKind::listView:
+            return "list view";
+        case ControlKind::trackBar:
+            return "track bar";
+        case ControlKind::spinBox:
+            return "spin box";
+    }
+    return "control";
+}
+
+bool IsUtf8Continuation(char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+int CountCodePoints(std::string_view utf8) {
+    return static_cast<int>(std::count_if(utf8.begin(), utf8.end(),
+                                          [](char byte) { return !IsUtf8Continuation(byte); }));
+}
+
+// The characters a text stands for: bytes of Windows-1252, or the code points of a path as shown.
+int CountShownCharacters(const FakeControl& control, std::string_view text) {
+    if (control.content == FieldContent::path) {
+        return CountCodePoints(PathToUtf8(text));
+    }
+    return static_cast<int>(text.size());
+}
+
+// Splits typed input into the characters a keyboard delivers one by one.
+std::vector<std::string_view> TypedCharacters(const FakeControl& edit, std::string_view text) {
+    std::vector<std::string_view> characters;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = start + 1;
+        if (edit.content == FieldContent::path) {
+            while (end < text.size() && IsUtf8Continuation(text[end])) {
+                ++end;
+            }
+        }
+        characters.push_back(text.substr(start, end - start));
+        start = end;
+    }
+    return characters;
+}
+
+const char* AnswerName(std::size_t kind) {
+    constexpr const char* kNames[] = {"open-file dialog", "text input", "message box"};
+    return kNames[kind];
+}
+
+}  // namespace
+
+FakeGui::~FakeGui() {
+    if (!script_.empty()) {
+        ADD_FAILURE() << script_.size() << " scripted answer(s) left unused; the next was for a "
+                      << AnswerName(script_.front().index());
+    }
+}
+
+// --- Windows -------------------------------------------------------------------------------
+
+WindowId FakeGui::CreateWindow(const WindowSpec& spec) {
+    FakeWindow window;
+    window.id = nextId_++;
+    window.title = spec.title;
+    window.clientWidth = spec.clientWidth;
+    window.clientHeight = spec.clientHeight;
+    window.frame = spec.frame;
+    window.placement = spec.placement;
+    switch (spec.placement) {
+        case WindowPlacement::centred:
+            window.position = {(firstDisplayWidth_ - spec.clientWidth) / 2,
+                               (kScreenHeight - spec.clientHeight) / 2};
+            break;
+        case WindowPlacement::defaultPosition:
+            window.position = kDefaultPosition;
+            break;
+        case WindowPlacement::at:
+            window.position = spec.position;
+            break;
+    }
+    const WindowId id = window.id;
+    windows_.emplace(id, std::move(window));
+    return id;
+}
+
+FakeWindow* FakeGui::OpenWindow(WindowId window) {
+    const auto found = windows_.find(window);
+    return found != windows_.end() && found->second.open ? &found->second : nullptr;
+}
+
+void FakeGui::ShowWindow(WindowId window) {
+    if (FakeWindow* w = OpenWindow(window)) {
+        w->shown = true;
+        MoveActivationTo(window);
+    }
+}
+
+void FakeGui::CloseWindow(WindowId window) {
+    if (FakeWindow* w = OpenWindow(window)) {
+        w->open = false;
+        w->shown = false;
+        w->focus = 0;
+        if (foreground_ == window) {
+            foreground_ = 0;
+        }
+    }
+}
+
+void FakeGui::RestoreWindow(WindowId window) {
+    if (FakeWindow* w = OpenWindow(window)) {
+        w->shown = true;
+        w->minimised = false;
+    }
+}
+
+void FakeGui::ActivateWindow(WindowId window) {
+    if (FakeWindow* w = OpenWindow(window); w && w->shown) {
+        MoveActivationTo(window);
+    }
+}
+
+void FakeGui::FlashWindow(WindowId window) {
+    if (FakeWindow* w = OpenWindow(window)) {
+        ++w->flashes;
+    }
+}
+
+void FakeGui::MoveWindow(WindowId window, Point topLeft) {
+    if (FakeWindow* w = OpenWindow(window)) {
+        w->position = topLeft;
+    }
+}
+
+void FakeGui::SetClientSize(WindowId window, int width, int height) {
+    if (FakeWindow* w = OpenWindow(window)) {
+        w->clientWidth = width;
+        w->clientHeight = height;
+    }
+}
+
+Point FakeGui::WindowPosition(WindowId window) {
+    const FakeWindow* w = OpenWindow(window);
+    return w ? w->position : Point{};
+}
+
+// A deactivated window keeps its focus control (it gets it back when activated again), but the
+// edit field loses the keyboard focus meanwhile, as a real one does.
+void FakeGui::MoveActivationTo(WindowId window) {
+    if (foreground_ == window) {
+        return;
+    }
+    if (const FakeWindow* old = OpenWindow(foreground_)) {
+        if (const FakeControl* edit = LiveControl(old->focus, ControlKind::edit)) {
+            EnqueueControlEvent(*edit, ControlEventType::focusLost);
+        }
+    }
+    foreground_ = window;
+    if (window != 0) {
+        Enqueue({EventKind::other, window});
+    }
+}
+
+// --- Controls --------------------------------------------------------------------------------
+
+ControlId FakeGui::AddControl(WindowId window, FakeControl control) {
+    FakeWindow* w = OpenWindow(window);
+    if (!w) {
+        return 0;
+    }
+    control.id = nextId_++;
+    control.window = window;
+    w->controls.push_back(control.id);
+    const ControlId id = control.id;
+    controls_.emplace(id, std::move(control));
+    return id;
+}
+
+FakeControl* FakeGui::LiveControl(ControlId control) {
+    const auto found = controls_.find(control);
+    return found != controls_.end() && OpenWindow(found->second.window) ? &found->second : nullptr;
+}
+
+const FakeControl* FakeGui::LiveControl(ControlId control) const {
+    return const_cast<FakeGui*>(this)->LiveControl(control);
+}
+
+FakeControl* FakeGui::LiveControl(ControlId control, ControlKind kind) {
+    FakeControl* c = LiveControl(control);
+    return c && c->kind == kind ? c : nullptr;
+}
+
+ControlId FakeGui::CreateStaticText(WindowId window, Rect rect, std::string_view text,
+                                    TextAlign align) {
+    FakeControl c;
+    c.kind = ControlKind::staticText;
+    c.rect = rect;
+    c.text = text;
+    c.align = align;
+    return AddControl(window, std::move(c));
+}
+
+ControlId FakeGui::CreateEdit(WindowId window, Rect rect, std::string_view text, EditStyle style,
+                              FieldContent content) {
+    FakeControl c;
+    c.kind = ControlKind::edit;
+    c.rect = rect;
+    c.text = text;
+    c.editStyle = style;
+    c.content = content;
+    return AddControl(window, std::move(c));
+}
+
+ControlId FakeGui::CreateButton(WindowId window, Rect rect, std::string_view text) {
+    FakeControl c;
+    c.kind = ControlKind::button;
+    c.rect = rect;
+    c.text = text;
+    return AddControl(window, std::move(c));
+}
+
+ControlId FakeGui::CreateOptionButton(WindowId window, Rect rect, std::string_view text,
+                                      int group) {
+    FakeControl c;
+    c.kind = ControlKind::optionButton;
+    c.rect = rect;
+    c.text = text;
+    c.group = group;
+    return AddControl(window, std::move(c));
+}
+
+ControlId FakeGui::CreateFrame(WindowId window, Rect rect, std::string_view caption) {
+    FakeControl c;
+    c.kind = ControlKind::frame;
+    c.rect = rect;
+    c.text = caption;
+    return AddControl(window, std::move(c));
+}
+
+ControlId FakeGui::CreateDropDown(WindowId window, Rect rect) {
+    FakeControl c;
+    c.kind = ControlKind::dropDown;
+    c.rect = rect;
+    return AddControl(window, std::move(c));
+}
+
+ControlId FakeGui::CreateListView(WindowId window, Rect rect,
+                                  const std::vector<ListColumn>& columns) {
+    FakeControl c;
+    c.kind = ControlKind::listView;
+    c.rect = rect;
+    c.columns = columns;
+    return AddControl(window, std::move(c));
+}
+
+ControlId FakeGui::CreateTrackBar(WindowId window, Rect rect, int minimum, int maximum) {
+    FakeControl c;
+    c.kind = ControlKind::trackBar;
+    c.rect = rect;
+    const ControlId id = AddControl(window, std::move(c));
+    SetRange(id, minimum, maximum);
+    return id;
+}
+
+ControlId FakeGui::CreateSpinBox(WindowId window, Rect rect, int minimum, int maximum, int value) {
+    FakeControl c;
+    c.kind = ControlKind::spinBox;
+    c.rect = rect;
+    const ControlId id = AddControl(window, std::move(c));
+    SetRange(id, minimum, maximum);
+    SetValue(id, value);
+    return id;
+}
+
+void FakeGui::SetText(ControlId control, std::string_view text) {
+    if (FakeControl* c = LiveControl(control); c && HasText(c->kind)) {
+        c->text = text;
+    }
+}
+
+std::string FakeGui::GetText(ControlId control) {
+    const FakeControl* c = LiveControl(control);
+    if (!c) {
+        return {};
+    }
+    if (c->kind == ControlKind::dropDown) {
+        return c->selectedItem >= 0 ? c->items[static_cast<std::size_t>(c->selectedItem)]
+                                    : std::string{};
+    }
+    return c->text;
+}
+
+void FakeGui::SetToolTip(ControlId control, std::string_view text) {
+    if (FakeControl* c = LiveControl(control)) {
+        c->toolTip = text;
+    }
+}
+
+std::string FakeGui::GetToolTip(ControlId control) {
+    const FakeControl* c = LiveControl(control);
+    return c ? c->toolTip : std::string{};
+}
+
+// A control that is disabled while it has the focus gives the focus up without an event: the
+// program caused it.
+void FakeGui::SetEnabled(ControlId control, bool enabled) {
+    if (FakeControl* c = LiveControl(control)) {
+        c->enabled = enabled;
+        FakeWindow& w = windows_.at(c->window);
+        if (!enabled && w.focus == control) {
+            w.focus = 0;
+        }
+    }
+}
+
+bool FakeGui::IsEnabled(ControlId control) {
+    const FakeControl* c = LiveControl(control);
+    return c && c->enabled;
+}
+
+void FakeGui::SetFont(ControlId control, const FontSpec& font) {
+    if (FakeControl* c = LiveControl(control)) {
+        c->font = font;
+    }
+}
+
+void FakeGui::SetGeometry(ControlId control, Rect rect) {
+    if (FakeControl* c = LiveControl(control)) {
+        c->rect = rect;
+    }
+}
+
+Rect FakeGui::Geometry(ControlId control) {
+    const FakeControl* c = LiveControl(control);
+    return c ? c->rect : Rect{};
+}
+
+void FakeGui::SetChecked(ControlId control, bool checked) {
+    FakeControl* c = LiveControl(control, ControlKind::optionButton);
+    if (!c) {
+        return;
+    }
+    if (checked) {
+        for (const ControlId sibling : windows_.at(c->window).controls) {
+            FakeControl& other = controls_.at(sibling);
+            if (other.kind == ControlKind::optionButton && other.group == c->group) {
+                other.checked = false;
+            }
+        }
+    }
+    c->checked = checked;
+}
+
+bool FakeGui::IsChecked(ControlId control) {
+    const FakeControl* c = LiveControl(control, ControlKind::optionButton);
+    return c && c->checked;
+}
+
+void FakeGui::SetItems(ControlId control, const std::vector<std::string>& items) {
+    if (FakeControl* c = LiveControl(control, ControlKind::dropDown)) {
+        c->items = items;
+        c->selectedItem = -1;
+    }
+}
+
+int FakeGui::ItemCount(ControlId control) {
+    const FakeControl* c = LiveControl(control, ControlKind::dropDown);
+    return c ? static_cast<int>(c->items.size()) : 0;
+}
+
+void FakeGui::SelectItem(ControlId control, int index) {
+    if (FakeControl* c = LiveControl(control, ControlKind::dropDown)) {
+        c->selectedItem = index >= 0 && index < static_cast<int>(c->items.size()) ? index : -1;
+    }
+}
+
+int FakeGui::SelectedItem(ControlId control) {
+    const FakeControl* c = LiveControl(control, ControlKind::dropDown);
+    return c ? c->selectedItem : -1;
+}
+
+void FakeGui::ClearRows(ControlId control) {
+    if (FakeControl* c = LiveControl(control, ControlKind::listView)) {
+        c->rows.clear();
+        c->selectedRow = -1;
+    }
+}
+
+void FakeGui::AddRow(ControlId control, const std::vector<std::string>& cells,
+                     std::optional<Rgb> textColour) {
+    if (FakeControl* c = LiveControl(control, ControlKind::listView)) {
+        FakeRow row{cells, textColour};
+        row.cells.resize(c->columns.size());
+        c->rows.push_back(std::move(row));
+    }
+}
+
+int FakeGui::RowCount(ControlId control) {
+    const FakeControl* c = LiveControl(control, ControlKind::listView);
+    return c ? static_cast<int>(c->rows.size()) : 0;
+}
+
+std::string FakeGui::CellText(ControlId control, int row, int column) {
+    const FakeControl* c = LiveControl(control, ControlKind::listView);
+    if (!c || row < 0 || row >= static_cast<int>(c->rows.size()) || column < 0 ||
+        column >= static_cast<int>(c->columns.size())) {
+        return {};
+    }
+    return c->rows[static_cast<std::size_t>(row)].cells[static_cast<std::size_t>(column)];
+}
+
+std::optional<Rgb> FakeGui::RowTextColour(ControlId control, int row) {
+    const FakeControl* c = LiveControl(control, ControlKind::listView);
+    if (!c || row < 0 || row >= static_cast<int>(c->rows.size())) {
+        return std::nullopt;
+    }
+    return c->rows[static_cast<std::size_t>(row)].textColour;
+}
+
+void FakeGui::SelectRow(ControlId control, int row) {
+    if (FakeControl* c = LiveControl(control, ControlKind::listView)) {
+        c->selectedRow = row >= 0 && row < static_cast<int>(c->rows.size()) ? row : -1;
+    }
+}
+
+int FakeGui::SelectedRow(ControlId control) {
+    const FakeControl* c = LiveControl(control, ControlKind::listView);
+    return c ? c->selectedRow : -1;
+}
+
+void FakeGui::SetRange(ControlId control, int minimum, int maximum) {
+    FakeControl* c = LiveControl(control);
+    if (!c || (c->kind != ControlKind::trackBar && c->kind != ControlKind::spinBox)) {
+        return;
+    }
+    // An inverted range collapses onto its minimum, as the toolkits' own ranges do.
+    c->minimum = minimum;
+    c->maximum = std::max(minimum, maximum);
+    c->value = std::clamp(c->value, c->minimum, c->maximum);
+}
+
+void FakeGui::SetValue(ControlId control, int value) {
+    FakeControl* c = LiveControl(control);
+    if (c && (c->kind == ControlKind::trackBar || c->kind == ControlKind::spinBox)) {
+        c->value = std::clamp(value, c->minimum, c->maximum);
+    }
+}
+
+int FakeGui::GetValue(ControlId control) {
+    const FakeControl* c = LiveControl(control);
+    return c && (c->kind == ControlKind::trackBar || c->kind == ControlKind::spinBox) ? c->value
+                                                                                      : 0;
+}
+
+// --- Events ----------------------------------------------------------------------------------
+
+void FakeGui::EnqueueControlEvent(const FakeControl& control, ControlEventType type) {
+    Enqueue({EventKind::control, control.window, control.id, type});
+}
+
+std::optional<Event> FakeGui::NextQueuedEvent() {
+    while (!queue_.empty()) {
+        const QueuedInput input = queue_.front();
+        queue_.pop_front();
+        lastInput_ = input.event.window;
+        if (!input.silent) {
+            return input.event;
+        }
+    }
+    return std::nullopt;
+}
+
+Event FakeGui::WaitEvent(int timeoutMs) {
+    if (const std::optional<Event> event = NextQueuedEvent()) {
+        return *event;
+    }
+    if (idleHandler_) {
+        idleHandler_(timeoutMs);
+        if (const std::optional<Event> event = NextQueuedEvent()) {
+            return *event;
+        }
+    }
+    return {};
+}
+
+// --- Measurement -----------------------------------------------------------------------------
+
+int FakeGui::CharWidth(const FakeControl& control) const {
+    const bool boldArial = control.font && control.font->family == "Arial" && control.font->bold;
+    return boldArial ? kBoldArialCharWidth : kDefaultCharWidth;
+}
+
+int FakeGui::TextWidth(ControlId control, std::string_view text) {
+    const FakeControl* c = LiveControl(control);
+    return c ? CountShownCharacters(*c, text) * CharWidth(*c) : 0;
+}
+
+std::string FakeGui::CompactPath(ControlId control, std::string_view path) {
+    const FakeControl* c = LiveControl(control);
+    if (!c) {
+        return {};
+    }
+    const int charWidth = CharWidth(*c);
+    return tonvaro::CompactPath(path, c->rect.width, [charWidth](std::string_view utf8) {
+        return CountCodePoints(utf8) * charWidth;
+    });
+}
+
+// --- Requesters ------------------------------------------------------------------------------
+
+void FakeGui::AnswerOpenFile(std::string path) {
+    script_.push_back(OpenFileAnswer{std::move(path)});
+}
+
+void FakeGui::AnswerInputText(std::string text) {
+    script_.push_back(InputTextAnswer{std::move(text)});
+}
+
+void FakeGui::AnswerMessage() {
+    script_.push_back(MessageAnswer{});
+}
+
+std::optional<FakeGui::Answer> FakeGui::TakeAnswer(std::size_t kind, std::string_view asked) {
+    if (script_.empty()) {
+        ADD_FAILURE() << "unscripted " << AnswerName(kind) << ": " << asked;
+        return std::nullopt;
+    }
+    if (script_.front().index() != kind) {
+        ADD_FAILURE() << "the script answers a " << AnswerName(script_.front().index())
+                      << " next, but the program opened a " << AnswerName(kind) << ": " << asked;
+        return std::nullopt;
+    }
+    Answer answer = std::move(script_.front());
+    script_.pop_front();
+    return answer;
+}
+
+std::string FakeGui::OpenFileName(const OpenFileRequest& request) {
+    openFileRequests_.push_back(request);
+    const auto answer = TakeAnswer(0, request.title);
+    return answer ? std::get<OpenFileAnswer>(*answer).path : std::string{};
+}
+
+std::string FakeGui::InputText(std::string_view title, std::string_view prompt,
+                               std::string_view proposed) {
+    inputTextRequests_.push_back({std::string(title), std::string(prompt), std::string(proposed)});
+    const auto answer = TakeAnswer(1, title);
+    return answer ? std::get<InputTextAnswer>(*answer).text : std::string{};
+}
+
+void FakeGui::ShowMessage(std::string_view caption, std::string_view text, MessageIcon icon) {
+    messages_.push_back({std::string(caption), std::string(text), icon});
+    (void)TakeAnswer(2, caption);
+}
+
+// --- Desktop -----------------------------------------------------------------------------------
+
+bool FakeGui::OpenWebAddress(std::string_view url) {
+    if (!IsWebAddress(url)) {
+        return false;
+    }
+    webAddresses_.emplace_back(url);
+    return true;
+}
+
+bool FakeGui::IsLeftButtonDown() {
+    const bool down = leftButtonDown_ || leftButtonPressed_;
+    leftButtonPressed_ = false;
+    return down;
+}
+
+// --- The user --------------------------------------------------------------------------------
+
+FakeWindow* FakeGui::ReachableWindow(WindowId window, std::string_view action) {
+    const auto found = windows_.find(window);
+    const char* problem = nullptr;
+    if (found == windows_.end() || !found->second.open) {
+        problem = "is not open";
+    } else if (!found->second.shown) {
+        problem = "is hidden";
+    } else if (found->second.minimised) {
+        problem = "is minimised";
+    }
+    if (problem) {
+        ADD_FAILURE() << action << ": window " << window << " " << problem;
+        return nullptr;
+    }
+    return &found->second;
+}
+
+FakeControl* FakeGui::ReachableControl(ControlId control, ControlKind kind,
+                                       std::string_view action) {
+    const auto found = controls_.find(control);
+    if (found == controls_.end()) {
+        ADD_FAILURE() << action << ": there is no control " << control;
+        return nullptr;
+    }
+    if (found->second.kind != kind) {
+        ADD_FAILURE() << action << ": control " << control << " is a "
+                      << KindName(found->second.kind) << ", not a " << KindName(kind);
+        return nullptr;
+    }
+    return ReachableWindow(found->second.window, action) ? &found->second : nullptr;
+}
+
+void FakeGui::MoveFocusTo(FakeWindow& window, ControlId control) {
+    if (window.focus == control) {
+        return;
+    }
+    if (const FakeControl* edit = LiveControl(window.focus, ControlKind::edit)) {
+        EnqueueControlEvent(*edit, ControlEventType::focusLost);
+    }
+    window.focus = control;
+}
+
+bool FakeGui::BeginInput(FakeControl& control) {
+    MoveActivationTo(control.window);
+    if (!control.enabled) {
+        EnqueueSilentInput(control.window);
+        return false;
+    }
+    if (TakesFocus(control.kind)) {
+        MoveFocusTo(windows_.at(control.window), control.id);
+    }
+    return true;
+}
+
+bool FakeGui::HasKeyboardFocus(const FakeControl& control) const {
+    return foreground_ == control.window && windows_.at(control.window).focus == control.id;
+}
+
+void FakeGui::Click(ControlId control) {
+    const auto found = controls_.find(control);
+    const ControlKind kind = found != controls_.end() ? found->second.kind : ControlKind::button;
+    switch (kind) {
+        case ControlKind::dropDown:
+        case ControlKind::listView:
+        case ControlKind::trackBar:
+        case ControlKind::spinBox:
+            ADD_FAILURE() << "Click: a " << KindName(kind)
+                          << " is used with ChooseItem, ClickRow, DragBar or StepSpinBox";
+            return;
+        default:
+            break;
+    }
+    FakeControl* c = ReachableControl(control, kind, "Click");
+    if (!c) {
+        return;
+    }
+    leftButtonPressed_ = true;
+    if (!BeginInput(*c)) {
+        return;
+    }
+    switch (kind) {
+        case ControlKind::button:
+            EnqueueControlEvent(*c, ControlEventType::clicked);
+            break;
+        case ControlKind::optionButton:
+            SetChecked(control, true);
+            EnqueueControlEvent(*c, ControlEventType::clicked);
+            break;
+        case ControlKind::staticText:
+        case ControlKind::frame:
+            EnqueueSilentInput(c->window);
+            break;
+        default:
+            break;
+    }
+}
+
+void FakeGui::ClickInto(WindowId window) {
+    if (!ReachableWindow(window, "ClickInto")) {
+        return;
+    }
+    leftButtonPressed_ = true;
+    MoveActivationTo(window);
+    EnqueueSilentInput(window);
+}
+
+void FakeGui::ChooseItem(ControlId dropDown, int index) {
+    FakeControl* c = ReachableControl(dropDown, ControlKind::dropDown, "ChooseItem");
+    if (!c) {
+        return;
+    }
+    if (index < 0 || index >= static_cast<int>(c->items.size())) {
+        ADD_FAILURE() << "ChooseItem: the list has no item " << index;
+        return;
+    }
+    leftButtonPressed_ = true;
+    if (BeginInput(*c)) {
+        c->selectedItem = index;
+        EnqueueControlEvent(*c, ControlEventType::selection);
+    }
+}
+
+void FakeGui::ClickRow(ControlId listView, int row) {
+    FakeControl* c = ReachableControl(listView, ControlKind::listView, "ClickRow");
+    if (!c) {
+        return;
+    }
+    if (row < 0 || row >= static_cast<int>(c->rows.size())) {
+        ADD_FAILURE() << "ClickRow: the list view has no row " << row;
+        return;
+    }
+    leftButtonPressed_ = true;
+    if (BeginInput(*c)) {
+        c->selectedRow = row;
+        EnqueueControlEvent(*c, ControlEventType::selection);
+    }
+}
+
+// Clicking into the field first unless it has the keyboard focus already.
+FakeControl* FakeGui::FocusedEdit(ControlId edit, std::string_view action) {
+    FakeControl* c = ReachableControl(edit, ControlKind::edit, action);
+    if (!c) {
+        return nullptr;
+    }
+    if (!HasKeyboardFocus(*c)) {
+        leftButtonPressed_ = true;
+        if (!BeginInput(*c)) {
+            return nullptr;
+        }
+    }
+    return c->editStyle == EditStyle::readOnly ? nullptr : c;
+}
+
+void FakeGui::Type(ControlId edit, std::string_view text) {
+    FakeControl* c = FocusedEdit(edit, "Type");
+    if (!c) {
+        return;
+    }
+    for (const std::string_view character : TypedCharacters(*c, text)) {
+        const bool digit = character[0] >= '0' && character[0] <= '9';
+        if (c->editStyle == EditStyle::digitsOnly && !digit) {
+            continue;
+        }
+        c->text += character;
+        EnqueueControlEvent(*c, ControlEventType::changed);
+    }
+}
+
+void FakeGui::EraseText(ControlId edit) {
+    FakeControl* c = FocusedEdit(edit, "EraseText");
+    if (c && !c->text.empty()) {
+        c->text.clear();
+        EnqueueControlEvent(*c, ControlEventType::changed);
+    }
+}
+
+void FakeGui::ReplaceText(ControlId edit, std::string_view text) {
+    EraseText(edit);
+    Type(edit, text);
+}
+
+void FakeGui::LeaveField(ControlId edit) {
+    FakeControl* c = ReachableControl(edit, ControlKind::edit, "LeaveField");
+    if (!c) {
+        return;
+    }
+    if (!HasKeyboardFocus(*c)) {
+        ADD_FAILURE() << "LeaveField: field " << edit << " does not have the keyboard focus";
+        return;
+    }
+    FakeWindow& w = windows_.at(c->window);
+    const auto self = std::find(w.controls.begin(), w.controls.end(), edit);
+    const auto count = static_cast<std::ptrdiff_t>(w.controls.size());
+    ControlId next = edit;
+    for (std::ptrdiff_t step = 1; step < count; ++step) {
+        const ControlId candidate = w.controls[static_cast<std::size_t>(
+            (std::distance(w.controls.begin(), self) + step) % count)];
+        const FakeControl& other = controls_.at(candidate);
+        if (TakesFocus(other.kind) && other.enabled) {
+            next = candidate;
+            break;
+        }
+    }
+    MoveFocusTo(w, next);
+}
+
+void FakeGui::DragBar(ControlId trackBar, int value) {
+    FakeControl* c = ReachableControl(trackBar, ControlKind::trackBar, "DragBar");
+    if (!c) {
+        return;
+    }
+    PressLeftButton();
+    if (!BeginInput(*c)) {
+        return;
+    }
+    const int moved = std::clamp(value, c->minimum, c->maximum);
+    if (moved != c->value) {
+        c->value = moved;
+        EnqueueControlEvent(*c, ControlEventType::changed);
+    }
+}
+
+void FakeGui::PressLeftButton() {
+    leftButtonDown_ = true;
+    leftButtonPressed_ = true;
+}
+
+void FakeGui::ReleaseLeftButton() {
+    leftButtonDown_ = false;
+}
+
+void FakeGui::StepSpinBox(ControlId spinBox, int steps) {
+    FakeControl* c = ReachableControl(spinBox, ControlKind::spinBox, "StepSpinBox");
+    if (!c) {
+        return;
+    }
+    leftButtonPressed_ = true;
+    if (!BeginInput(*c)) {
+        return;
+    }
+    const int step = steps > 0 ? 1 : -1;
+    for (int i = 0; i < std::abs(steps); ++i) {
+        const int next = std::clamp(c->value + step, c->minimum, c->maximum);
+        if (next != c->value) {
+            c->value = next;
+            EnqueueControlEvent(*c, ControlEventType::changed);
+        }
+    }
+}
+
+void FakeGui::ClickCloseBox(WindowId window) {
+    const FakeWindow* w = ReachableWindow(window, "ClickCloseBox");
+    if (!w) {
+        return;
+    }
+    if (w->frame == WindowFrame::titleOnly) {
+        ADD_FAILURE() << "ClickCloseBox: window " << window << " has no close box";
+        return;
+    }
+    Enqueue({EventKind::closeRequest, window});
+}
+
+void FakeGui::DragWindow(WindowId window, Point topLeft) {
+    FakeWindow* w = ReachableWindow(window, "DragWindow");
+    if (!w) {
+        return;
+    }
+    MoveActivationTo(window);
+    w->position = topLeft;
+    Enqueue({EventKind::windowMoved, window});
+}
+
+void FakeGui::Minimise(WindowId window) {
+    FakeWindow* w = ReachableWindow(window, "Minimise");
+    if (!w) {
+        return;
+    }
+    if (w->frame != WindowFrame::closeAndMinimise) {
+        ADD_FAILURE() << "Minimise: window " << window << " has no minimise box";
+        return;
+    }
+    w->minimised = true;
+    if (foreground_ == window) {
+        MoveActivationTo(0);
+    }
+}
+
+void FakeGui::SwitchTo(WindowId window) {
+    FakeWindow* w = OpenWindow(window);
+    if (!w || !w->shown) {
+        ADD_FAILURE() << "SwitchTo: window " << window << " is not open and shown";
+        return;
+    }
+    w->minimised = false;
+    if (foreground_ == window) {
+        EnqueueSilentInput(window);
+    } else {
+        MoveActivationTo(window);
+    }
+}
+
+void FakeGui::SwitchAway() {
+    MoveActivationTo(0);
+}
+
+// --- Looking things up -------------------------------------------------------------------------
+
+const FakeWindow& FakeGui::Window(WindowId window) const {
+    const auto found = windows_.find(window);
+    if (found == windows_.end()) {
+        ADD_FAILURE() << "there is no window " << window;
+        return noWindow_;
+    }
+    return found->second;
+}
+
+const FakeControl& FakeGui::Control(ControlId control) const {
+    const auto found = controls_.find(control);
+    if (found == controls_.end()) {
+        ADD_FAILURE() << "there is no control " << control;
+        return noControl_;
+    }
+    return found->second;
+}
+
+bool FakeGui::IsOpen(WindowId window) const {
+    const auto found = windows_.find(window);
+    return found != windows_.end() && found->second.open;
+}
+
+std::vector<WindowId> FakeGui::OpenWindows() const {
+    std::vector<WindowId> open;
+    for (const auto& [id, window] : windows_) {
+        if (window.open) {
+            open.push_back(id);
+        }
+    }
+    return open;
+}
+
+bool FakeGui::HasWindow(std::string_view title) const {
+    return std::any_of(windows_.begin(), windows_.end(), [title](const auto& entry) {
+        return entry.second.open && entry.second.title == title;
+    });
+}
+
+WindowId FakeGui::FindWindow(std::string_view title) const {
+    for (const auto& [id, window] : windows_) {
+        if (window.open && window.title == title) {
+            return id;
+        }
+    }
+    ADD_FAILURE() << "no open window is titled \"" << title << "\"";
+    return 0;
+}
+
+ControlId FakeGui::FindControl(WindowId window, std::string_view text, int occurrence) const {
+    int seen = 0;
+    for (const ControlId id : Window(window).controls) {
+        const FakeControl& c = controls_.at(id);
+        if (HasText(c.kind) && c.text == text && seen++ == occurrence) {
+            return id;
+        }
+    }
+    ADD_FAILURE() << "window " << window << " has no control number " << occurrence
+                  << " with the text \"" << text << "\"";
+    return 0;
+}
+
+ControlId FakeGui::ControlAt(WindowId window, std::size_t index) const {
+    const std::vector<ControlId>& controls = Window(window).controls;
+    if (index >= controls.size()) {
+        ADD_FAILURE() << "window " << window << " has no control at index " << index;
+        return 0;
+    }
+    return controls[index];
+}
+
+std::vector<std::string> FakeGui::RowTexts(ControlId listView) const {
+    std::vector<std::string> texts;
+    for (const FakeRow& row : Control(listView).rows) {
+        std::string text;
+        for (std::size_t i = 0; i < row.cells.size(); ++i) {
+            text += (i == 0 ? "" : " | ") + row.cells[i];
+        }
+        texts.push_back(std::move(text));
+    }
+    return texts;
+}
+
+}  // namespace tonvaro

@@ -1,0 +1,357 @@
+#pragma once
+
+// FakeGui: the GUI layer for tests. It keeps every window and control as a plain record that a
+// test can read, lets the test act as the user would, answers the blocking requesters from a
+// script, and measures text with a fixed rule. It keeps the promises of gui.h: only the user's
+// actions (and activations, as EventKind::other) produce events, WaitEvent hands out exactly one
+// queued event or none, and nothing is merged or dropped.
+//
+// Text width rule: every character shown is kDefaultCharWidth pixels wide, or kBoldArialCharWidth
+// in a control whose font is bold "Arial". A character is one byte of a Windows-1252 text, or one
+// code point of a path as shown (FieldContent::path controls). CompactPath measures with the same
+// rule against the control's full width.
+//
+// The user: an action on a window that is not in the foreground first activates it (an
+// EventKind::other event, after a focusLost of the edit field that had the focus in the window
+// left behind); a mouse action on a control that takes the focus moves the focus there first
+// (focusLost of the edit field that had it). Acting on a disabled control reaches its window
+// (LastInputWindow) and produces nothing else. Acting on something the user cannot reach (a
+// closed, hidden or minimised window, a control of the wrong kind) fails the test.
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "platform/gui.h"
+
+namespace tonvaro {
+
+enum class ControlKind {
+    staticText,
+    edit,
+    button,
+    optionButton,
+    frame,
+    dropDown,
+    listView,
+    trackBar,
+    spinBox,
+};
+
+struct FakeRow {
+    std::vector<std::string> cells;  // one per column
+    std::optional<Rgb> textColour;
+};
+
+struct FakeControl {
+    ControlId id = 0;
+    WindowId window = 0;
+    ControlKind kind = ControlKind::staticText;
+    Rect rect;
+    std::string text;  // texts of static texts, edits, buttons, option buttons and frames
+    std::string toolTip;
+    bool enabled = true;
+    std::optional<FontSpec> font;  // std::nullopt: the default control font
+    TextAlign align = TextAlign::left;
+    EditStyle editStyle = EditStyle::plain;
+    FieldContent content = FieldContent::text;
+    int group = 0;  // option buttons
+    bool checked = false;
+    std::vector<std::string> items;  // drop-down lists
+    int selectedItem = -1;
+    std::vector<ListColumn> columns;  // list views
+    std::vector<FakeRow> rows;
+    int selectedRow = -1;
+    int minimum = 0;  // track bars and spin boxes
+    int maximum = 0;
+    int value = 0;
+};
+
+struct FakeWindow {
+    WindowId id = 0;
+    std::string title;
+    int clientWidth = 0;
+    int clientHeight = 0;
+    WindowFrame frame = WindowFrame::closeAndMinimise;
+    WindowPlacement placement = WindowPlacement::centred;
+    Point position;  // top left corner of the frame; the fake's frame has no border
+    bool open = true;
+    bool shown = false;
+    bool minimised = false;
+    int flashes = 0;
+    std::vector<ControlId> controls;  // in creation order
+    ControlId focus = 0;              // the control with the keyboard focus inside the window
+};
+
+struct InputTextRequest {
+    std::string title;
+    std::string prompt;
+    std::string proposed;
+};
+
+struct MessageRecord {
+    std::string caption;
+    std::string text;
+    MessageIcon icon = MessageIcon::none;
+};
+
+class FakeGui final : public Gui {
+  public:
+    static constexpr int kDefaultCharWidth = 6;
+    static constexpr int kBoldArialCharWidth = 10;
+    static constexpr int kScreenWidth = 1920;  // also FirstDisplayWidth until changed
+    static constexpr int kScreenHeight = 1080;
+    static constexpr Point kDefaultPosition{40, 30};
+
+    FakeGui() = default;
+    FakeGui(const FakeGui&) = delete;
+    FakeGui& operator=(const FakeGui&) = delete;
+    // Fails the test when scripted answers were left unused.
+    ~FakeGui() override;
+
+    // --- Gui ---------------------------------------------------------------------------------
+    [[nodiscard]] WindowId CreateWindow(const WindowSpec& spec) override;
+    void ShowWindow(WindowId window) override;
+    void CloseWindow(WindowId window) override;
+    void RestoreWindow(WindowId window) override;
+    void ActivateWindow(WindowId window) override;
+    [[nodiscard]] WindowId ForegroundWindow() override { return foreground_; }
+    [[nodiscard]] WindowId LastInputWindow() override { return lastInput_; }
+    void FlashWindow(WindowId window) override;
+    void Beep(BeepSound sound) override { beeps_.push_back(sound); }
+    void MoveWindow(WindowId window, Point topLeft) override;
+    void SetClientSize(WindowId window, int width, int height) override;
+    [[nodiscard]] Point WindowPosition(WindowId window) override;
+
+    [[nodiscard]] ControlId CreateStaticText(WindowId window, Rect rect, std::string_view text,
+                                             TextAlign align) override;
+    [[nodiscard]] ControlId CreateEdit(WindowId window, Rect rect, std::string_view text,
+                                       EditStyle style, FieldContent content) override;
+    [[nodiscard]] ControlId CreateButton(WindowId window, Rect rect,
+                                         std::string_view text) override;
+    [[nodiscard]] ControlId CreateOptionButton(WindowId window, Rect rect, std::string_view text,
+                                               int group) override;
+    [[nodiscard]] ControlId CreateFrame(WindowId window, Rect rect,
+                                        std::string_view caption) override;
+    [[nodiscard]] ControlId CreateDropDown(WindowId window, Rect rect) override;
+    [[nodiscard]] ControlId CreateListView(WindowId window, Rect rect,
+                                           const std::vector<ListColumn>& columns) override;
+    [[nodiscard]] ControlId CreateTrackBar(WindowId window, Rect rect, int minimum,
+                                           int maximum) override;
+    [[nodiscard]] ControlId CreateSpinBox(WindowId window, Rect rect, int minimum, int maximum,
+                                          int value) override;
+
+    void SetText(ControlId control, std::string_view text) override;
+    [[nodiscard]] std::string GetText(ControlId control) override;
+    void SetToolTip(ControlId control, std::string_view text) override;
+    [[nodiscard]] std::string GetToolTip(ControlId control) override;
+    void SetEnabled(ControlId control, bool enabled) override;
+    [[nodiscard]] bool IsEnabled(ControlId control) override;
+    void SetFont(ControlId control, const FontSpec& font) override;
+    void SetGeometry(ControlId control, Rect rect) override;
+    [[nodiscard]] Rect Geometry(ControlId control) override;
+    void SetChecked(ControlId control, bool checked) override;
+    [[nodiscard]] bool IsChecked(ControlId control) override;
+    void SetItems(ControlId control, const std::vector<std::string>& items) override;
+    [[nodiscard]] int ItemCount(ControlId control) override;
+    void SelectItem(ControlId control, int index) override;
+    [[nodiscard]] int SelectedItem(ControlId control) override;
+    void ClearRows(ControlId control) override;
+    void AddRow(ControlId control, const std::vector<std::string>& cells,
+                std::optional<Rgb> textColour) override;
+    [[nodiscard]] int RowCount(ControlId control) override;
+    [[nodiscard]] std::string CellText(ControlId control, int row, int column) override;
+    [[nodiscard]] std::optional<Rgb> RowTextColour(ControlId control, int row) override;
+    void SelectRow(ControlId control, int row) override;
+    [[nodiscard]] int SelectedRow(ControlId control) override;
+    void SetRange(ControlId control, int minimum, int maximum) override;
+    void SetValue(ControlId control, int value) override;
+    [[nodiscard]] int GetValue(ControlId control) override;
+
+    // Hands out the oldest queued event. With none queued, calls the idle handler once (if set)
+    // and looks again; then times out at once, without waiting.
+    [[nodiscard]] Event WaitEvent(int timeoutMs) override;
+
+    [[nodiscard]] int TextWidth(ControlId control, std::string_view text) override;
+    [[nodiscard]] int FirstDisplayWidth() override { return firstDisplayWidth_; }
+    [[nodiscard]] std::string CompactPath(ControlId control, std::string_view path) override;
+
+    // Answered from the script (below); a requester without a matching answer fails the test
+    // and returns empty text.
+    [[nodiscard]] std::string OpenFileName(const OpenFileRequest& request) override;
+    [[nodiscard]] std::string InputText(std::string_view title, std::string_view prompt,
+                                        std::string_view proposed) override;
+    void ShowMessage(std::string_view caption, std::string_view text, MessageIcon icon) override;
+
+    // Records the address when it is one a browser may get (IsWebAddress).
+    bool OpenWebAddress(std::string_view url) override;
+    [[nodiscard]] bool IsLeftButtonDown() override;
+    [[nodiscard]] std::int64_t TickCount() override { return ticks_; }
+    void RaiseProcessPriority() override { ++priorityRaises_; }
+
+    // --- The user ----------------------------------------------------------------------------
+
+    // A mouse click on a control: a button reports clicked; an option button becomes checked
+    // (the others of its group unchecked) and reports clicked; an edit field takes the focus; a
+    // static text or frame only reaches the window. Lists, bars and spin boxes have their own
+    // actions below.
+    void Click(ControlId control);
+    // A click on the window's background: activation and LastInputWindow, no control event.
+    void ClickInto(WindowId window);
+    // Opens a drop-down list and chooses the item (also the one already chosen).
+    void ChooseItem(ControlId dropDown, int index);
+    void ClickRow(ControlId listView, int row);
+    // Types at the end of the field's text, one changed event per character taken. Read-only
+    // fields take nothing; digits-only fields refuse every character but 0-9. text is
+    // Windows-1252, or file-system bytes for a FieldContent::path field.
+    void Type(ControlId edit, std::string_view text);
+    // Selects the whole text and deletes it: one changed event when there was text to delete.
+    void EraseText(ControlId edit);
+    void ReplaceText(ControlId edit, std::string_view text);
+    // Tab: the focus moves from the field to the next control that takes it (focusLost).
+    void LeaveField(ControlId edit);
+    // Presses the left mouse button on the bar (it stays down) and moves it to the value
+    // (clamped); changed when the value changes. Call again to drag on; ReleaseLeftButton ends it.
+    void DragBar(ControlId trackBar, int value);
+    void PressLeftButton();
+    void ReleaseLeftButton();
+    // Clicks the up (steps > 0) or down arrow |steps| times: one changed event per step that
+    // changes the value; a step at the end of the range changes nothing.
+    void StepSpinBox(ControlId spinBox, int steps);
+    void ClickCloseBox(WindowId window);
+    // Drags the window by its title bar: activation, the new place, windowMoved.
+    void DragWindow(WindowId window, Point topLeft);
+    // The minimise box: the window goes to the task bar and is no longer in the foreground.
+    void Minimise(WindowId window);
+    // Brings a program window to the front as the user (task bar, title bar): restores a
+    // minimised one and activates it; input that activates nothing still reaches the window.
+    void SwitchTo(WindowId window);
+    // Activates a window of another program: none of ours is in the foreground then.
+    void SwitchAway();
+
+    // --- Time and screen ---------------------------------------------------------------------
+    void AdvanceTicks(std::int64_t milliseconds) { ticks_ += milliseconds; }
+    void SetFirstDisplayWidth(int width) { firstDisplayWidth_ = width; }
+    // Called by WaitEvent when nothing is queued, with the timeout the program asked for: the
+    // place for a test to let time pass or to act as the user between two passes of a loop.
+    void SetIdleHandler(std::function<void(int timeoutMs)> handler) {
+        idleHandler_ = std::move(handler);
+    }
+
+    // --- Requester script: answers in the order the program will ask -------------------------
+    void AnswerOpenFile(std::string path);   // empty: the user cancels
+    void AnswerInputText(std::string text);  // empty: the user dismisses the dialog
+    void AnswerMessage();                    // the user presses OK
+    [[nodiscard]] std::size_t UnusedAnswers() const { return script_.size(); }
+
+    // --- What happened -----------------------------------------------------------------------
+    [[nodiscard]] const std::vector<OpenFileRequest>& OpenFileRequests() const {
+        return openFileRequests_;
+    }
+    [[nodiscard]] const std::vector<InputTextRequest>& InputTextRequests() const {
+        return inputTextRequests_;
+    }
+    [[nodiscard]] const std::vector<MessageRecord>& Messages() const { return messages_; }
+    [[nodiscard]] const std::vector<std::string>& OpenedWebAddresses() const {
+        return webAddresses_;
+    }
+    [[nodiscard]] const std::vector<BeepSound>& Beeps() const { return beeps_; }
+    [[nodiscard]] int PriorityRaises() const { return priorityRaises_; }
+    [[nodiscard]] std::size_t QueuedEvents() const { return queue_.size(); }
+
+    // --- Looking things up -------------------------------------------------------------------
+    // Records of windows and controls, also of closed ones (ids are never reused). An unknown id
+    // fails the test and gives an empty record.
+    [[nodiscard]] const FakeWindow& Window(WindowId window) const;
+    [[nodiscard]] const FakeControl& Control(ControlId control) const;
+    [[nodiscard]] bool IsOpen(WindowId window) const;
+    // The open windows, in creation order.
+    [[nodiscard]] std::vector<WindowId> OpenWindows() const;
+    [[nodiscard]] bool HasWindow(std::string_view title) const;
+    // The open window with this title; fails the test when there is none.
+    [[nodiscard]] WindowId FindWindow(std::string_view title) const;
+    // The occurrence-th control (0 = first, creation order) of the window whose text is text;
+    // fails the test when there is none.
+    [[nodiscard]] ControlId FindControl(WindowId window, std::string_view text,
+                                        int occurrence = 0) const;
+    // The index-th control of the window in creation order; fails the test when there is none.
+    [[nodiscard]] ControlId ControlAt(WindowId window, std::size_t index) const;
+    [[nodiscard]] std::string WindowTitle(WindowId window) const { return Window(window).title; }
+    // Each row's cells joined with " | ".
+    [[nodiscard]] std::vector<std::string> RowTexts(ControlId listView) const;
+    [[nodiscard]] std::vector<std::string> ItemTexts(ControlId dropDown) const {
+        return Control(dropDown).items;
+    }
+
+  private:
+    struct QueuedInput {
+        Event event;
+        bool silent = false;  // input that reaches the window but is no event
+    };
+    struct OpenFileAnswer {
+        std::string path;
+    };
+    struct InputTextAnswer {
+        std::string text;
+    };
+    struct MessageAnswer {};
+    using Answer = std::variant<OpenFileAnswer, InputTextAnswer, MessageAnswer>;
+
+    [[nodiscard]] FakeWindow* OpenWindow(WindowId window);
+    [[nodiscard]] FakeControl* LiveControl(ControlId control);
+    [[nodiscard]] const FakeControl* LiveControl(ControlId control) const;
+    [[nodiscard]] FakeControl* LiveControl(ControlId control, ControlKind kind);
+    [[nodiscard]] ControlId AddControl(WindowId window, FakeControl control);
+    [[nodiscard]] int CharWidth(const FakeControl& control) const;
+
+    void Enqueue(Event event) { queue_.push_back({event, false}); }
+    void EnqueueControlEvent(const FakeControl& control, ControlEventType type);
+    void EnqueueSilentInput(WindowId window) {
+        queue_.push_back({{EventKind::none, window}, true});
+    }
+    [[nodiscard]] std::optional<Event> NextQueuedEvent();
+    void MoveActivationTo(WindowId window);
+    void MoveFocusTo(FakeWindow& window, ControlId control);
+    [[nodiscard]] bool HasKeyboardFocus(const FakeControl& control) const;
+
+    // The user's side: what the user cannot reach fails the test and gives nullptr.
+    [[nodiscard]] FakeWindow* ReachableWindow(WindowId window, std::string_view action);
+    [[nodiscard]] FakeControl* ReachableControl(ControlId control, ControlKind kind,
+                                                std::string_view action);
+    // Activates the control's window and moves the focus to the control. False when the control
+    // is disabled: the input then reached only the window.
+    [[nodiscard]] bool BeginInput(FakeControl& control);
+    // The edit field with the keyboard focus (clicked into when it had none), or nullptr when it
+    // takes no typing.
+    [[nodiscard]] FakeControl* FocusedEdit(ControlId edit, std::string_view action);
+    [[nodiscard]] std::optional<Answer> TakeAnswer(std::size_t kind, std::string_view asked);
+
+    std::map<WindowId, FakeWindow> windows_;
+    std::map<ControlId, FakeControl> controls_;
+    int nextId_ = 1;
+    std::deque<QueuedInput> queue_;
+    WindowId foreground_ = 0;
+    WindowId lastInput_ = 0;
+    bool leftButtonDown_ = false;
+    bool leftButtonPressed_ = false;  // since the previous IsLeftButtonDown
+    std::int64_t ticks_ = 0;
+    int firstDisplayWidth_ = kScreenWidth;
+    std::function<void(int)> idleHandler_;
+    std::deque<Answer> script_;
+    std::vector<OpenFileRequest> openFileRequests_;
+    std::vector<InputTextRequest> inputTextRequests_;
+    std::vector<MessageRecord> messages_;
+    std::vector<std::string> webAddresses_;
+    std::vector<BeepSound> beeps_;
+    int priorityRaises_ = 0;
+    FakeWindow noWindow_;
+    FakeControl noControl_;
+};
+
+}  // namespace tonvaro
