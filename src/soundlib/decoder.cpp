@@ -1,0 +1,515 @@
+#include "decoder.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "file_input.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/intreadwrite.h>
+#include <libavutil/opt.h>
+#include <libswresample/swresample.h>
+}
+
+namespace tonvaro::sound {
+
+namespace {
+
+constexpr int kOutputChannels = 2;
+// Decoded audio before a seek target, dropped so that decoders that need history (bit
+// reservoirs, overlapping transforms) are settled when the target is reached.
+constexpr int kSeekPrerollDivisor = 5;  // a fifth of a second
+constexpr int kMaxConsecutiveDecodeErrors = 64;
+
+struct FormatCloser {
+    void operator()(AVFormatContext* format) const { avformat_close_input(&format); }
+};
+struct CodecCloser {
+    void operator()(AVCodecContext* codec) const { avcodec_free_context(&codec); }
+};
+struct ResamplerCloser {
+    void operator()(SwrContext* swr) const { swr_free(&swr); }
+};
+struct PacketCloser {
+    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+};
+struct FrameCloser {
+    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+};
+
+using FormatPtr = std::unique_ptr<AVFormatContext, FormatCloser>;
+using CodecPtr = std::unique_ptr<AVCodecContext, CodecCloser>;
+using ResamplerPtr = std::unique_ptr<SwrContext, ResamplerCloser>;
+using PacketPtr = std::unique_ptr<AVPacket, PacketCloser>;
+using FramePtr = std::unique_ptr<AVFrame, FrameCloser>;
+
+// Playlists and other container formats can name further files or URLs; a file handed to the
+// library must never make it open anything else.
+int refuseNestedOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) {
+    return AVERROR(EPERM);
+}
+
+OpenStatus statusOf(int averror) {
+    if (averror == AVERROR(ENOMEM)) {
+        return OpenStatus::outOfMemory;
+    }
+    if (averror == AVERROR(EIO) || averror == AVERROR(EACCES)) {
+        return OpenStatus::unreadable;
+    }
+    return OpenStatus::unknownFormat;
+}
+
+// The demuxer over one file with the audio stream it decodes; other streams are discarded.
+struct Demuxer {
+    AvioPtr io;
+    FormatPtr format;
+    int streamIndex = -1;
+
+    [[nodiscard]] AVStream* stream() const { return format->streams[streamIndex]; }
+
+    [[nodiscard]] OpenStatus open(const std::shared_ptr<FileInput>& file, const char* path) {
+        format.reset();
+        io = makeAvio(file);
+        AVFormatContext* context = io ? avformat_alloc_context() : nullptr;
+        if (context == nullptr) {
+            return OpenStatus::outOfMemory;
+        }
+        context->pb = io.get();
+        context->io_open = refuseNestedOpen;
+        // The path only lends its extension to probing; the custom I/O means it is never opened.
+        if (const int error = avformat_open_input(&context, path, nullptr, nullptr); error < 0) {
+            return statusOf(error);  // avformat_open_input freed the context
+        }
+        format.reset(context);
+        if (const int error = avformat_find_stream_info(context, nullptr); error < 0) {
+            return statusOf(error);
+        }
+        streamIndex = av_find_best_stream(context, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+        if (streamIndex < 0) {
+            return OpenStatus::unknownFormat;
+        }
+        for (unsigned i = 0; i < context->nb_streams; ++i) {
+            if (static_cast<int>(i) != streamIndex) {
+                context->streams[i]->discard = AVDISCARD_ALL;
+            }
+        }
+        return OpenStatus::ok;
+    }
+};
+
+[[nodiscard]] bool sameLayout(const AVChannelLayout& a, const AVChannelLayout& b) {
+    return av_channel_layout_compare(&a, &b) == 0;
+}
+
+}  // namespace
+
+struct Decoder::State {
+    std::shared_ptr<FileInput> file;
+    std::string path;
+    Demuxer demuxer;
+    CodecPtr codec;
+    PacketPtr packet{av_packet_alloc()};
+    FramePtr frame{av_frame_alloc()};
+
+    ResamplerPtr resampler;
+    int resamplerRate = 0;
+    int resamplerFormat = -1;
+    AVChannelLayout resamplerLayout{};
+
+    int outputRate = 0;
+    int64_t lengthFrames = 0;
+    bool lengthScanned = false;
+
+    // The timeline: origin is the timestamp of the first decoded sample; the position of the
+    // next sample is anchorFrame plus the source samples counted since, at anchorRate.
+    int64_t origin = 0;
+    bool originKnown = false;
+    int64_t anchorFrame = 0;
+    int anchorRate = 0;
+    int64_t sourceSinceAnchor = 0;
+
+    // After a seek: frames are dropped until one reaches seekTarget (output frames).
+    bool locating = false;
+    bool locateByCount = false;
+    int64_t seekTarget = 0;
+
+    bool draining = false;
+    bool finished = false;
+    std::vector<int16_t> primed;
+
+    ~State() { av_channel_layout_uninit(&resamplerLayout); }
+
+    [[nodiscard]] AVRational timeBase() const { return demuxer.stream()->time_base; }
+
+    [[nodiscard]] OpenStatus openCodec() {
+        const AVCodecParameters* parameters = demuxer.stream()->codecpar;
+        const AVCodec* decoder = avcodec_find_decoder(parameters->codec_id);
+        if (decoder == nullptr) {
+            return OpenStatus::unknownFormat;
+        }
+        codec.reset(avcodec_alloc_context3(decoder));
+        if (!codec || !packet || !frame) {
+            return OpenStatus::outOfMemory;
+        }
+        if (avcodec_parameters_to_context(codec.get(), parameters) < 0) {
+            return OpenStatus::unknownFormat;
+        }
+        codec->pkt_timebase = timeBase();
+        codec->thread_count = 1;
+        if (const int error = avcodec_open2(codec.get(), decoder, nullptr); error < 0) {
+            return statusOf(error);
+        }
+        if (codec->sample_rate <= 0 || codec->ch_layout.nb_channels <= 0) {
+            return OpenStatus::unknownFormat;
+        }
+        anchorRate = codec->sample_rate;
+        return OpenStatus::ok;
+    }
+
+    [[nodiscard]] int64_t position() const {
+        return anchorFrame + av_rescale(sourceSinceAnchor, outputRate, anchorRate);
+    }
+
+    void reanchor(int64_t frameAt, int rate) {
+        anchorFrame = frameAt;
+        anchorRate = rate;
+        sourceSinceAnchor = 0;
+    }
+
+    // The container's length where it is exact; scanning every packet where it only estimates.
+    void measureLength() {
+        const AVStream* stream = demuxer.stream();
+        const AVFormatContext* format = demuxer.format.get();
+        // MP3 and ASF headers count the encoder's padding that the decoder drops.
+        const std::string_view name = format->iformat->name;
+        const bool estimated = format->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE ||
+                               name == "mp3" || name == "asf";
+        int64_t samples = -1;
+        if (estimated ||
+            (stream->duration == AV_NOPTS_VALUE && format->duration == AV_NOPTS_VALUE)) {
+            samples = scanLength();
+            lengthScanned = samples >= 0;
+        }
+        if (samples < 0) {
+            samples = headerLength();
+        }
+        lengthFrames = std::max<int64_t>(0, av_rescale(samples, outputRate, codec->sample_rate));
+    }
+
+    [[nodiscard]] int64_t headerLength() const {
+        const AVStream* stream = demuxer.stream();
+        const int rate = codec->sample_rate;
+        if (stream->duration != AV_NOPTS_VALUE) {
+            return av_rescale_q(stream->duration, stream->time_base, AVRational{1, rate});
+        }
+        if (demuxer.format->duration != AV_NOPTS_VALUE) {
+            return av_rescale_q(demuxer.format->duration, AV_TIME_BASE_Q, AVRational{1, rate});
+        }
+        return 0;
+    }
+
+    // Sums the packet durations less the samples the decoder will skip, then returns to the
+    // start. Reading the packets also builds the demuxer's index, so later seeks are exact.
+    [[nodiscard]] int64_t scanLength() {
+        AVFormatContext* format = demuxer.format.get();
+        int64_t ticks = 0;
+        int64_t skipped = 0;
+        while (av_read_frame(format, packet.get()) >= 0) {
+            if (packet->stream_index == demuxer.streamIndex) {
+                ticks += std::max<int64_t>(0, packet->duration);
+                size_t size = 0;
+                const uint8_t* skip =
+                    av_packet_get_side_data(packet.get(), AV_PKT_DATA_SKIP_SAMPLES, &size);
+                if (skip != nullptr && size >= 8) {
+                    skipped += AV_RL32(skip) + AV_RL32(skip + 4);
+                }
+            }
+            av_packet_unref(packet.get());
+        }
+        if (!rewind()) {
+            return -1;
+        }
+        if (ticks == 0) {
+            return -1;
+        }
+        return av_rescale_q(ticks, timeBase(), AVRational{1, codec->sample_rate}) - skipped;
+    }
+
+    // Back to the first packet: a seek where the demuxer can, opening the file again otherwise.
+    [[nodiscard]] bool rewind() {
+        const AVStream* stream = demuxer.stream();
+        const int64_t start = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
+        if (avformat_seek_file(demuxer.format.get(), demuxer.streamIndex, INT64_MIN, start, start,
+                               0) >= 0) {
+            return true;
+        }
+        const int index = demuxer.streamIndex;
+        if (demuxer.open(file, path.c_str()) != OpenStatus::ok || demuxer.streamIndex != index) {
+            return false;
+        }
+        return true;
+    }
+
+    [[nodiscard]] bool configureResampler(const AVFrame& input) {
+        if (resampler && resamplerRate == input.sample_rate && resamplerFormat == input.format &&
+            sameLayout(resamplerLayout, input.ch_layout)) {
+            return true;
+        }
+        AVChannelLayout inLayout{};
+        if (input.ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) {
+            av_channel_layout_default(&inLayout, input.ch_layout.nb_channels);
+        } else if (av_channel_layout_copy(&inLayout, &input.ch_layout) < 0) {
+            return false;
+        }
+        AVChannelLayout outLayout = AV_CHANNEL_LAYOUT_STEREO;
+        SwrContext* swr = nullptr;
+        int error = swr_alloc_set_opts2(&swr, &outLayout, AV_SAMPLE_FMT_S16, outputRate, &inLayout,
+                                        static_cast<AVSampleFormat>(input.format),
+                                        input.sample_rate, 0, nullptr);
+        if (error >= 0 && inLayout.nb_channels == 1) {
+            // A mono file sounds as loud on both speakers as it was recorded, not 3 dB lower.
+            av_opt_set_double(swr, "center_mix_level", 1.0, 0);
+        }
+        av_channel_layout_uninit(&inLayout);
+        if (error >= 0) {
+            error = swr_init(swr);
+        }
+        resampler.reset(swr);
+        if (error < 0) {
+            resampler.reset();
+            return false;
+        }
+        resamplerRate = input.sample_rate;
+        resamplerFormat = input.format;
+        av_channel_layout_uninit(&resamplerLayout);
+        av_channel_layout_copy(&resamplerLayout, &input.ch_layout);
+        return true;
+    }
+
+    void convert(const uint8_t* const* planes, int count, std::vector<int16_t>& out) {
+        const int room = swr_get_out_samples(resampler.get(), count);
+        if (room <= 0) {
+            return;
+        }
+        const size_t start = out.size();
+        out.resize(start + static_cast<size_t>(room) * kOutputChannels);
+        auto* target = reinterpret_cast<uint8_t*>(out.data() + start);
+        const int got =
+            swr_convert(resampler.get(), &target, room, const_cast<const uint8_t**>(planes), count);
+        out.resize(start + static_cast<size_t>(std::max(got, 0)) * kOutputChannels);
+    }
+
+    // The source samples of input to drop at its start, or -1 to drop it whole.
+    [[nodiscard]] int64_t locate(const AVFrame& input) {
+        const int rate = input.sample_rate;
+        const int64_t count = input.nb_samples;
+        // Timestamps place a frame even where the decoder skips samples after the first packet
+        // (Opus pre-skip, encoder delay); counting is the fallback for frames without one.
+        int64_t start = 0;
+        if (input.best_effort_timestamp != AV_NOPTS_VALUE) {
+            start =
+                av_rescale_q(input.best_effort_timestamp - origin, timeBase(), AVRational{1, rate});
+            const AVRational base = timeBase();
+            if (int64_t{base.num} * rate > base.den && count > 0) {
+                // Timestamps coarser than a sample (ASF counts milliseconds): frames of one size
+                // start on multiples of it, which the rounded timestamp picks out exactly.
+                start = (start + count / 2) / count * count;
+            }
+        } else if (locateByCount) {
+            start = av_rescale(position(), rate, outputRate);
+        } else {
+            return -1;  // a frame that cannot be placed on the timeline
+        }
+        const int64_t target = av_rescale(seekTarget, rate, outputRate);
+        if (start + count <= target) {
+            if (locateByCount) {
+                sourceSinceAnchor += count;
+            }
+            return -1;
+        }
+        const int64_t skip = std::max<int64_t>(0, target - start);
+        reanchor(skip > 0 ? seekTarget : av_rescale(start, outputRate, rate), rate);
+        locating = false;
+        return skip;
+    }
+
+    void takeFrame(const AVFrame& input, std::vector<int16_t>& out) {
+        if (!originKnown) {
+            const AVStream* stream = demuxer.stream();
+            origin = input.best_effort_timestamp != AV_NOPTS_VALUE ? input.best_effort_timestamp
+                     : stream->start_time != AV_NOPTS_VALUE        ? stream->start_time
+                                                                   : 0;
+            originKnown = true;
+            reanchor(0, input.sample_rate);
+        }
+        int64_t skip = 0;
+        if (locating) {
+            skip = locate(input);
+            if (skip < 0) {
+                return;
+            }
+        } else if (input.sample_rate != anchorRate) {
+            reanchor(position(), input.sample_rate);
+        }
+        if (input.nb_samples <= 0 || !configureResampler(input)) {
+            return;
+        }
+        const auto format = static_cast<AVSampleFormat>(input.format);
+        const int channels = input.ch_layout.nb_channels;
+        const size_t bytes = static_cast<size_t>(av_get_bytes_per_sample(format));
+        const bool planar = av_sample_fmt_is_planar(format) != 0;
+        std::vector<const uint8_t*> planes(planar ? static_cast<size_t>(channels) : 1);
+        for (size_t c = 0; c < planes.size(); ++c) {
+            const size_t stride = planar ? bytes : bytes * static_cast<size_t>(channels);
+            planes[c] = input.extended_data[c] + static_cast<size_t>(skip) * stride;
+        }
+        convert(planes.data(), input.nb_samples - static_cast<int>(skip), out);
+        sourceSinceAnchor += input.nb_samples - skip;
+    }
+
+    void flushResampler(std::vector<int16_t>& out) {
+        if (resampler && !locating) {
+            convert(nullptr, 0, out);
+        }
+    }
+
+    // One step of the decoding loop; false when the stream has ended.
+    [[nodiscard]] bool step(std::vector<int16_t>& out, int& errors) {
+        const int received = avcodec_receive_frame(codec.get(), frame.get());
+        if (received == 0) {
+            errors = 0;
+            takeFrame(*frame, out);
+            av_frame_unref(frame.get());
+            return true;
+        }
+        if (received == AVERROR(EAGAIN) && !draining) {
+            feedPacket(errors);
+            return true;
+        }
+        if (received == AVERROR_EOF || draining || ++errors > kMaxConsecutiveDecodeErrors) {
+            flushResampler(out);
+            finished = true;
+            return false;
+        }
+        return true;  // a damaged frame: go on with the next
+    }
+
+    void feedPacket(int& errors) {
+        if (av_read_frame(demuxer.format.get(), packet.get()) < 0) {
+            avcodec_send_packet(codec.get(), nullptr);
+            draining = true;
+            return;
+        }
+        if (packet->stream_index == demuxer.streamIndex &&
+            avcodec_send_packet(codec.get(), packet.get()) < 0) {
+            ++errors;  // a damaged packet is skipped
+        }
+        av_packet_unref(packet.get());
+    }
+
+    [[nodiscard]] bool decodeMore(std::vector<int16_t>& out) {
+        if (!primed.empty()) {
+            out.insert(out.end(), primed.begin(), primed.end());
+            primed.clear();
+            return true;
+        }
+        const size_t before = out.size();
+        int errors = 0;
+        while (out.size() == before && !finished) {
+            if (!step(out, errors)) {
+                break;
+            }
+        }
+        return out.size() != before;
+    }
+
+    [[nodiscard]] bool seek(int64_t target) {
+        primed.clear();
+        finished = false;
+        draining = false;
+        resampler.reset();
+        seekTarget = std::max<int64_t>(0, target);
+        locating = true;
+        locateByCount = false;
+        const int rate = codec->sample_rate;
+        const AVStream* stream = demuxer.stream();
+        const int64_t preroll =
+            std::max<int64_t>(rate / kSeekPrerollDivisor, int64_t{stream->codecpar->seek_preroll});
+        const int64_t sourceTarget = av_rescale(seekTarget, rate, outputRate) - preroll;
+        bool positioned = false;
+        if (sourceTarget > 0) {
+            const int64_t timestamp =
+                origin + av_rescale_q(sourceTarget, AVRational{1, rate}, timeBase());
+            positioned = av_seek_frame(demuxer.format.get(), demuxer.streamIndex, timestamp,
+                                       AVSEEK_FLAG_BACKWARD) >= 0;
+        }
+        if (!positioned) {
+            // Near the start, or where the demuxer cannot seek: decode from the first packet and
+            // count the samples.
+            if (!rewind()) {
+                finished = true;
+                return false;
+            }
+            locateByCount = true;
+            reanchor(0, rate);
+        }
+        avcodec_flush_buffers(codec.get());
+        return true;
+    }
+};
+
+Decoder::Decoder(std::unique_ptr<State> state) : state_(std::move(state)) {}
+Decoder::~Decoder() = default;
+
+OpenStatus Decoder::open(const char* path, int outputRate, std::unique_ptr<Decoder>& out) {
+    // A library does not write to the program's stderr; the caller learns of failures by code.
+    av_log_set_level(AV_LOG_QUIET);
+    auto state = std::make_unique<State>();
+    switch (FileInput::open(path, state->file)) {
+        case FileInput::Status::ok:
+            break;
+        case FileInput::Status::notFound:
+            return OpenStatus::notFound;
+        case FileInput::Status::unreadable:
+            return OpenStatus::unreadable;
+    }
+    state->path = path;
+    state->outputRate = outputRate;
+    if (const OpenStatus status = state->demuxer.open(state->file, path);
+        status != OpenStatus::ok) {
+        return status;
+    }
+    if (const OpenStatus status = state->openCodec(); status != OpenStatus::ok) {
+        return status;
+    }
+    state->measureLength();
+    // Decoding the first packet fixes the timeline's origin before any seek needs it.
+    std::vector<int16_t> first;
+    if (state->decodeMore(first)) {
+        state->primed = std::move(first);
+    }
+    out.reset(new Decoder(std::move(state)));
+    return OpenStatus::ok;
+}
+
+int Decoder::outputRate() const {
+    return state_->outputRate;
+}
+int64_t Decoder::lengthFrames() const {
+    return state_->lengthFrames;
+}
+bool Decoder::lengthWasScanned() const {
+    return state_->lengthScanned;
+}
+bool Decoder::decodeMore(std::vector<int16_t>& out) {
+    return state_->decodeMore(out);
+}
+bool Decoder::seek(int64_t frame) {
+    return state_->seek(frame);
+}
+
+}  // namespace tonvaro::sound

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+
+#include "decoder.h"
+#include "mixer.h"
+#include "sdl_device.h"
+#include "stream_feed.h"
+
+namespace tonvaro::sound {
+
+// The sound system behind the C API: the mixer, the open streams by id and, unless it renders
+// offline, the output device. Used from one thread; the device and decoder threads only meet it
+// through the mixer and the streams' rings.
+class Engine {
+  public:
+    explicit Engine(int rate);
+    // Closes the device first, so that no callback runs while the streams go.
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // Starts real-time output; without it the engine renders offline through render().
+    [[nodiscard]] bool openDevice();
+
+    [[nodiscard]] int rate() const { return rate_; }
+    [[nodiscard]] Mixer& mixer() { return mixer_; }
+
+    // Ids are never reused.
+    [[nodiscard]] OpenStatus open(const char* path, uint64_t& id);
+    [[nodiscard]] StreamFeed* find(uint64_t id);
+    void close(uint64_t id);
+    void closeAll();
+
+    void play(StreamFeed& stream);
+    void setTime(StreamFeed& stream, int ms);
+    [[nodiscard]] int timeMs(StreamFeed& stream);
+    [[nodiscard]] int lengthMs(const StreamFeed& stream) const;
+
+    // Offline only: mixes the next frames as the device callback would, waiting (boundedly) for
+    // the decoder so that the result does not depend on thread timing.
+    void render(int16_t* out, int frames);
+
+  private:
+    [[nodiscard]] int toMs(int64_t frames) const;
+
+    const int rate_;
+    Mixer mixer_;
+    std::map<uint64_t, std::unique_ptr<StreamFeed>> streams_;
+    uint64_t lastId_ = 0;
+    std::unique_ptr<SdlDevice> device_;
+};
+
+}  // namespace tonvaro::sound

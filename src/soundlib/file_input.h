@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+struct AVIOContext;
+
+namespace tonvaro::sound {
+
+// A regular file opened for reading, handed to FFmpeg through our own I/O callbacks so that a path
+// is only ever a file name: FFmpeg's protocols ("http:", "concat:", "pipe:") are never involved.
+// Several readers may share one file; each keeps its own offset.
+class FileInput {
+  public:
+    enum class Status { ok, notFound, unreadable };
+
+    // Opens without blocking on a FIFO or device: those are rejected as "not found", like a
+    // folder.
+    [[nodiscard]] static Status open(const char* path, std::shared_ptr<FileInput>& out);
+
+    ~FileInput();
+    FileInput(const FileInput&) = delete;
+    FileInput& operator=(const FileInput&) = delete;
+
+    [[nodiscard]] int64_t size() const { return size_; }
+    [[nodiscard]] int descriptor() const { return fd_; }
+
+  private:
+    FileInput(int fd, int64_t size) : fd_(fd), size_(size) {}
+    int fd_;
+    int64_t size_;
+};
+
+// An AVIOContext reading the file from offset 0 with its own position; freed with the deleter.
+struct AvioDeleter {
+    void operator()(AVIOContext* io) const;
+};
+using AvioPtr = std::unique_ptr<AVIOContext, AvioDeleter>;
+[[nodiscard]] AvioPtr makeAvio(std::shared_ptr<FileInput> file);
+
+}  // namespace tonvaro::sound

@@ -1,0 +1,135 @@
+/*
+ * libtonvaro-sound: the player's sound library.
+ *
+ * Plays one audio stream at a time on channel 0 through the system's default output. Files are
+ * decoded by FFmpeg (whatever it can demux and decode); output is stereo signed 16-bit at the
+ * mixing rate given to FSOUND_Init.
+ *
+ * Threads: call every function from one thread at a time (the library serialises calls, but a
+ * stream handle must not be closed while another thread still uses it). Decoding runs on a
+ * thread of the library and mixing in the output device's callback; neither ever calls back into
+ * the caller.
+ *
+ * Errors: functions that can fail set the code that FSOUND_GetError returns: FSOUND_ERR_NONE when
+ * they succeed, one of the codes below when they fail. Functions returning int report success
+ * with a non-zero value unless stated otherwise.
+ *
+ * Positions and lengths are stream milliseconds: 0 is the first sample the decoder delivers.
+ */
+#ifndef TONVARO_FSOUND_H
+#define TONVARO_FSOUND_H
+
+#if defined(TONVARO_SOUND_BUILDING) && defined(__GNUC__)
+#define FSOUND_API __attribute__((visibility("default")))
+#else
+#define FSOUND_API
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Stream open mode; the library treats every stream as 2D, so the mode is accepted and ignored. */
+#define FSOUND_2D 0x2000
+
+/* Error codes (FSOUND_GetError). The codes not returned by this library are kept so that a code
+ * always means the same thing to a caller. */
+enum {
+    FSOUND_ERR_NONE = 0,
+    FSOUND_ERR_ALREADY_INITIALIZED = 1, /* FSOUND_Init called twice without FSOUND_Close */
+    FSOUND_ERR_NOT_INITIALIZED = 2,     /* any call before FSOUND_Init */
+    FSOUND_ERR_OUTPUT_DEVICE = 3,       /* no output device could be opened */
+    FSOUND_ERR_DEVICE_BUSY = 4,
+    FSOUND_ERR_PLAY = 5,
+    FSOUND_ERR_OUTPUT_FORMAT = 6,
+    FSOUND_ERR_COOPERATIVE_LEVEL = 7,
+    FSOUND_ERR_HARDWARE_BUFFER = 8,
+    FSOUND_ERR_FILE_NOT_FOUND = 9, /* missing path, or not a regular file */
+    FSOUND_ERR_FILE_FORMAT = 10,   /* no demuxer or decoder accepts the file */
+    FSOUND_ERR_FILE_READ = 11,     /* the file exists but cannot be read */
+    FSOUND_ERR_MEMORY = 12,
+    FSOUND_ERR_VERSION = 13,
+    FSOUND_ERR_INVALID_PARAM = 14, /* NULL or closed stream, channel other than 0, bad argument */
+    FSOUND_ERR_EAX = 15,
+    FSOUND_ERR_CHANNEL_ALLOC = 16,
+    FSOUND_ERR_RECORD = 17,
+    FSOUND_ERR_CODEC = 18,
+    FSOUND_ERR_CD_DEVICE = 19
+};
+
+/* Channel argument of FSOUND_Stream_Play meaning "any free channel"; it always picks channel 0. */
+#define FSOUND_FREE (-1)
+
+/* An open stream. Handles are never reused: a closed handle stays invalid (error 14) for the
+ * lifetime of the process, it never names a later stream. */
+typedef struct FSOUND_STREAM FSOUND_STREAM;
+
+/* Opens the default output device at mixrate Hz (8000 to 192000), stereo, signed 16-bit, and
+ * starts mixing. maxchannels and flags are accepted and ignored: there is one channel, 0.
+ * Returns 0 with FSOUND_ERR_ALREADY_INITIALIZED when called again before FSOUND_Close,
+ * FSOUND_ERR_OUTPUT_DEVICE when no device opens, FSOUND_ERR_INVALID_PARAM for a rate out of range.
+ */
+FSOUND_API int FSOUND_Init(int mixrate, int maxchannels, unsigned int flags);
+
+/* The code set by the most recent call that can fail. Never fails, also before FSOUND_Init. */
+FSOUND_API int FSOUND_GetError(void);
+
+/* Stops the channel, closes every open stream (their handles become invalid) and releases the
+ * device. May be called at any time, also before FSOUND_Init and twice. */
+FSOUND_API void FSOUND_Close(void);
+
+/* Opens the file at path (file-system bytes, NUL-terminated) as a stream positioned at 0, not
+ * playing. Only regular files are opened, so a folder, FIFO or device never blocks; the path is
+ * a plain file name (no URL or protocol prefixes) and a file can make the library open no other
+ * file. mode, offset and length are accepted and ignored.
+ * Returns NULL with FSOUND_ERR_FILE_NOT_FOUND (missing, or not a regular file),
+ * FSOUND_ERR_FILE_FORMAT (no audio that FFmpeg can decode), FSOUND_ERR_FILE_READ (cannot be
+ * read), FSOUND_ERR_MEMORY, or FSOUND_ERR_INVALID_PARAM for a NULL path. Opening measures the
+ * length: exact within a few milliseconds of the decoded samples, also where the container only
+ * estimates it (an MP3 without a VBR header is scanned packet by packet). */
+FSOUND_API FSOUND_STREAM* FSOUND_Stream_Open(const char* path, unsigned int mode, int offset,
+                                             int length);
+
+/* Plays the stream on channel 0 from its current position, unpaused; a stream already on the
+ * channel is stopped first. A stream that has played to its end starts again from 0. channel
+ * must be 0 or FSOUND_FREE. Returns the channel (0), or -1 on failure. When the stream reaches
+ * its end the channel stops by itself: FSOUND_IsPlaying(0) becomes 0. */
+FSOUND_API int FSOUND_Stream_Play(int channel, FSOUND_STREAM* stream);
+
+/* Moves the stream to ms (clamped to its length); FSOUND_Stream_GetTime then reports ms and what
+ * is heard next starts there, sample-accurately, whether the stream plays, is paused or has not
+ * been played yet. A negative ms fails with FSOUND_ERR_INVALID_PARAM. */
+FSOUND_API int FSOUND_Stream_SetTime(FSOUND_STREAM* stream, int ms);
+
+/* The position of what has been played (handed to the device), in stream milliseconds; it stands
+ * still while paused or stopped. After the stream reached its end it reports the length. Returns
+ * 0 with FSOUND_ERR_INVALID_PARAM for an invalid stream. */
+FSOUND_API int FSOUND_Stream_GetTime(FSOUND_STREAM* stream);
+
+/* The stream's length in milliseconds (0 with FSOUND_ERR_INVALID_PARAM for an invalid stream). */
+FSOUND_API int FSOUND_Stream_GetLengthMs(FSOUND_STREAM* stream);
+
+/* Stops the stream if it plays (with a fade of a few milliseconds, no click) and frees it. */
+FSOUND_API int FSOUND_Stream_Close(FSOUND_STREAM* stream);
+
+/* Non-zero while a stream is on channel 0 and has not ended, paused or not; 0 for any other
+ * channel. */
+FSOUND_API int FSOUND_IsPlaying(int channel);
+
+/* Takes the stream off channel 0 (with a short fade); the stream stays open at its position. */
+FSOUND_API int FSOUND_StopSound(int channel);
+
+/* Pauses (paused non-zero) or resumes channel 0 without losing a sample, with a short fade. The
+ * state belongs to the channel until the next FSOUND_Stream_Play, which always starts unpaused. */
+FSOUND_API int FSOUND_SetPaused(int channel, int paused);
+
+/* Sets the gain of channel 0 to level/255 for 0 to 255; -1 and below mean silence, anything above
+ * 255 means 255. Heard within about 20 ms, ramped so that it does not click, and kept for the
+ * streams played later. */
+FSOUND_API int FSOUND_SetVolume(int channel, int level);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* TONVARO_FSOUND_H */

@@ -1,0 +1,168 @@
+#include "mixer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "stream_feed.h"
+
+namespace tonvaro::sound {
+
+namespace {
+constexpr int kChannels = 2;
+constexpr int kFadeMilliseconds = 4;
+
+[[nodiscard]] float gainOf(int level) {
+    return static_cast<float>(std::clamp(level, 0, Mixer::kMaxLevel)) /
+           static_cast<float>(Mixer::kMaxLevel);
+}
+
+[[nodiscard]] int16_t toSample(float value) {
+    return static_cast<int16_t>(std::lrint(std::clamp(value, -32768.0F, 32767.0F)));
+}
+}  // namespace
+
+Mixer::Mixer(int rate)
+    : fadeFrames_(std::max(1, rate * kFadeMilliseconds / 1000)),
+      gainStep_(1.0F / static_cast<float>(fadeFrames_)),
+      fadeInDone_(fadeFrames_),
+      tail_(static_cast<size_t>(fadeFrames_) * kChannels),
+      scratch_(static_cast<size_t>(std::max(kChunkFrames, fadeFrames_)) * kChannels),
+      sum_(static_cast<size_t>(kChunkFrames) * kChannels) {}
+
+void Mixer::mix(int16_t* out, int frames) {
+    const std::lock_guard guard(mutex_);
+    while (frames > 0) {
+        const int chunk = std::min(frames, kChunkFrames);
+        mixChunk(out, chunk);
+        out += static_cast<ptrdiff_t>(chunk) * kChannels;
+        frames -= chunk;
+    }
+}
+
+void Mixer::mixChunk(int16_t* out, int frames) {
+    std::fill_n(sum_.begin(), frames * kChannels, 0.0F);
+    const int fromTail = std::min(frames, tailLength_ - tailPlayed_);
+    for (int i = 0; i < fromTail * kChannels; ++i) {
+        sum_[static_cast<size_t>(i)] = tail_[static_cast<size_t>(tailPlayed_ * kChannels + i)];
+    }
+    tailPlayed_ += fromTail;
+
+    if (stream_ != nullptr && !paused_) {
+        FrameRing& ring = stream_->ring();
+        const int got = static_cast<int>(ring.peek(scratch_.data(), static_cast<size_t>(frames)));
+        for (int f = 0; f < got; ++f) {
+            if (gain_ != targetGain_) {
+                gain_ = gain_ < targetGain_ ? std::min(targetGain_, gain_ + gainStep_)
+                                            : std::max(targetGain_, gain_ - gainStep_);
+            }
+            float gain = gain_;
+            if (fadeInDone_ < fadeFrames_) {
+                gain *= static_cast<float>(++fadeInDone_) / static_cast<float>(fadeFrames_);
+            }
+            for (int c = 0; c < kChannels; ++c) {
+                const auto i = static_cast<size_t>(f * kChannels + c);
+                sum_[i] += static_cast<float>(scratch_[i]) * gain;
+            }
+        }
+        ring.consume(static_cast<size_t>(got));
+        stream_->played += got;
+        // The end flag is read before the ring is looked at: it is set after the last write.
+        if (got < frames && stream_->decodedToEnd() && ring.readable() == 0) {
+            stream_->ended = true;
+            stream_ = nullptr;
+        }
+    }
+    for (int i = 0; i < frames * kChannels; ++i) {
+        out[i] = toSample(sum_[static_cast<size_t>(i)]);
+    }
+}
+
+void Mixer::captureTail() {
+    // Whatever of the previous tail is still to play goes into the new one.
+    std::vector<float>& tail = tail_;
+    const int left = tailLength_ - tailPlayed_;
+    std::copy_n(tail.begin() + tailPlayed_ * kChannels, left * kChannels, tail.begin());
+    std::fill(tail.begin() + left * kChannels, tail.end(), 0.0F);
+    tailLength_ = left;
+    tailPlayed_ = 0;
+    if (stream_ == nullptr || paused_) {
+        return;
+    }
+    const int got =
+        static_cast<int>(stream_->ring().peek(scratch_.data(), static_cast<size_t>(fadeFrames_)));
+    for (int f = 0; f < got; ++f) {
+        float gain = gain_ * static_cast<float>(fadeFrames_ - f) / static_cast<float>(fadeFrames_);
+        if (fadeInDone_ < fadeFrames_) {
+            gain *= static_cast<float>(fadeInDone_) / static_cast<float>(fadeFrames_);
+        }
+        for (int c = 0; c < kChannels; ++c) {
+            const auto i = static_cast<size_t>(f * kChannels + c);
+            tail[i] += static_cast<float>(scratch_[i]) * gain;
+        }
+    }
+    tailLength_ = std::max(tailLength_, got);
+}
+
+void Mixer::play(StreamFeed& stream) {
+    const std::lock_guard guard(mutex_);
+    captureTail();
+    stream_ = &stream;
+    stream.ended = false;
+    paused_ = false;
+    fadeInDone_ = 0;
+}
+
+void Mixer::stopLocked() {
+    captureTail();
+    stream_ = nullptr;
+}
+
+void Mixer::stop() {
+    const std::lock_guard guard(mutex_);
+    stopLocked();
+}
+
+void Mixer::release(StreamFeed& stream) {
+    const std::lock_guard guard(mutex_);
+    if (stream_ == &stream) {
+        stopLocked();
+    }
+}
+
+void Mixer::fadeBeforeSeek(StreamFeed& stream) {
+    const std::lock_guard guard(mutex_);
+    if (stream_ == &stream) {
+        captureTail();
+        fadeInDone_ = 0;
+    }
+}
+
+void Mixer::setPaused(bool paused) {
+    const std::lock_guard guard(mutex_);
+    if (paused == paused_) {
+        return;
+    }
+    if (paused) {
+        captureTail();
+    } else {
+        fadeInDone_ = 0;
+    }
+    paused_ = paused;
+}
+
+void Mixer::setVolume(int level) {
+    const std::lock_guard guard(mutex_);
+    targetGain_ = gainOf(level);
+}
+
+bool Mixer::isPlaying() {
+    const std::lock_guard guard(mutex_);
+    return stream_ != nullptr;
+}
+
+StreamFeed* Mixer::current() {
+    const std::lock_guard guard(mutex_);
+    return stream_;
+}
+
+}  // namespace tonvaro::sound

@@ -1,0 +1,167 @@
+#include "decoder.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "audio_measure.h"
+#include "fixtures.h"
+
+namespace tonvaro::sound {
+namespace {
+
+using testing::fixture;
+using testing::misalignment;
+using testing::peakFrame;
+
+constexpr int kRate = 32000;
+
+std::unique_ptr<Decoder> openOrFail(const std::string& path) {
+    std::unique_ptr<Decoder> decoder;
+    EXPECT_EQ(Decoder::open(path.c_str(), kRate, decoder), OpenStatus::ok) << path;
+    return decoder;
+}
+
+std::vector<int16_t> decodeAll(Decoder& decoder) {
+    std::vector<int16_t> samples;
+    while (decoder.decodeMore(samples)) {
+    }
+    return samples;
+}
+
+int64_t msOf(int64_t frames) {
+    return frames * 1000 / kRate;
+}
+
+class Lengths : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(Lengths, ReportedLengthMatchesTheDecodedSamples) {
+    auto decoder = openOrFail(fixture(GetParam()));
+    ASSERT_TRUE(decoder);
+    const int64_t reported = decoder->lengthFrames();
+    const auto decoded = static_cast<int64_t>(decodeAll(*decoder).size() / 2);
+    EXPECT_NEAR(msOf(reported), msOf(decoded), 30)
+        << "reported " << reported << " decoded " << decoded;
+    EXPECT_NEAR(msOf(decoded), 4000, 120);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFormat, Lengths,
+                         ::testing::Values("tone.cbr.mp3", "tone.vbr.mp3", "tone.noxing.mp3",
+                                           "tone.mp2", "tone.ogg", "tone.opus", "tone.flac",
+                                           "tone.wav", "tone.wma", "tone.m4a", "tone.aac",
+                                           "tone.mono22k.wav"));
+
+TEST(Lengths, ExactHeadersAreTrustedAndTheRestIsScanned) {
+    EXPECT_TRUE(openOrFail(fixture("tone.noxing.mp3"))->lengthWasScanned());
+    EXPECT_TRUE(openOrFail(fixture("tone.aac"))->lengthWasScanned());
+    EXPECT_FALSE(openOrFail(fixture("tone.ogg"))->lengthWasScanned());
+    EXPECT_FALSE(openOrFail(fixture("tone.flac"))->lengthWasScanned());
+}
+
+TEST(Lengths, TruncatedFilesDecodeWhatThereIs) {
+    for (const char* name : {"truncated.cbr.mp3", "truncated.noxing.mp3", "truncated.flac"}) {
+        auto decoder = openOrFail(fixture(name));
+        ASSERT_TRUE(decoder);
+        const auto decoded = static_cast<int64_t>(decodeAll(*decoder).size() / 2);
+        EXPECT_NEAR(msOf(decoded), 2000, 150) << name;
+    }
+    // Without a header the scan finds the real length, also of a cut file.
+    auto scanned = openOrFail(fixture("truncated.noxing.mp3"));
+    const int64_t reported = scanned->lengthFrames();
+    EXPECT_NEAR(msOf(reported), msOf(static_cast<int64_t>(decodeAll(*scanned).size() / 2)), 30);
+}
+
+class Seeks : public ::testing::TestWithParam<std::string> {};
+
+// The waveform after a seek is the waveform decoded from the start, shifted by exactly the
+// target: what is heard after a seek starts at the target, to the sample.
+TEST_P(Seeks, LandOnTheSameSampleAsDecodingFromTheStart) {
+    auto first = openOrFail(fixture(GetParam()));
+    ASSERT_TRUE(first);
+    const std::vector<int16_t> reference = decodeAll(*first);
+    const int64_t burst = peakFrame(reference);
+    // Decoders start on the file's first sample, the WMA decoder one 2048-sample block later.
+    EXPECT_NEAR(msOf(burst), 2500, 50);
+
+    for (const int64_t target : {int64_t{0}, int64_t{3}, int64_t{kRate / 2 + 17},
+                                 int64_t{kRate * 2 + 1234}, burst - 100}) {
+        auto decoder = openOrFail(fixture(GetParam()));
+        if (target != 0) {
+            std::vector<int16_t> ignored;
+            ASSERT_TRUE(decoder->decodeMore(ignored));  // seeking in the middle of decoding
+        }
+        ASSERT_TRUE(decoder->seek(target));
+        EXPECT_NEAR(misalignment(reference, decodeAll(*decoder), target, burst), 0, 1)
+            << "seek to frame " << target;
+    }
+}
+
+TEST_P(Seeks, BackwardsAfterTheEnd) {
+    auto decoder = openOrFail(fixture(GetParam()));
+    const std::vector<int16_t> reference = decodeAll(*decoder);
+    const int64_t target = kRate;
+    ASSERT_TRUE(decoder->seek(target));
+    EXPECT_NEAR(misalignment(reference, decodeAll(*decoder), target, peakFrame(reference)), 0, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFormat, Seeks,
+                         ::testing::Values("click.cbr.mp3", "click.vbr.mp3", "click.noxing.mp3",
+                                           "click.mp2", "click.ogg", "click.opus", "click.flac",
+                                           "click.wav", "click.wma", "click.m4a", "click.aac"));
+
+struct OpenFailure {
+    const char* name;
+    OpenStatus expected;
+};
+
+class OpenFailures : public ::testing::TestWithParam<OpenFailure> {};
+
+TEST_P(OpenFailures, AreReportedByKind) {
+    std::unique_ptr<Decoder> decoder;
+    EXPECT_EQ(Decoder::open(fixture(GetParam().name).c_str(), kRate, decoder), GetParam().expected);
+    EXPECT_FALSE(decoder);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BadInput, OpenFailures,
+    ::testing::Values(OpenFailure{"missing.mp3", OpenStatus::notFound},
+                      OpenFailure{"", OpenStatus::notFound},  // the fixture folder itself
+                      OpenFailure{"empty.mp3", OpenStatus::unknownFormat},
+                      OpenFailure{"garbage.mp3", OpenStatus::unknownFormat}));
+
+TEST(OpenFailures, SpecialFilesAreRefusedWithoutBlocking) {
+    const std::string fifo = fixture("fifo-" + std::to_string(getpid()));
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::unique_ptr<Decoder> decoder;
+    EXPECT_EQ(Decoder::open(fifo.c_str(), kRate, decoder), OpenStatus::notFound);
+    std::filesystem::remove(fifo);
+    EXPECT_EQ(Decoder::open("/dev/zero", kRate, decoder), OpenStatus::notFound);
+}
+
+TEST(OpenFailures, UnreadableFile) {
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "root reads every file";
+    }
+    const std::string path = fixture("unreadable-" + std::to_string(getpid()) + ".mp3");
+    std::filesystem::copy_file(fixture("tone.cbr.mp3"), path);
+    std::filesystem::permissions(path, std::filesystem::perms::none);
+    std::unique_ptr<Decoder> decoder;
+    EXPECT_EQ(Decoder::open(path.c_str(), kRate, decoder), OpenStatus::unreadable);
+    std::filesystem::remove(path);
+}
+
+TEST(OpenFailures, UrlsAreFileNamesNotProtocols) {
+    std::unique_ptr<Decoder> decoder;
+    for (const char* url : {"http://127.0.0.1:9/x.mp3", "concat:a.mp3|b.mp3", "pipe:0"}) {
+        EXPECT_EQ(Decoder::open(url, kRate, decoder), OpenStatus::notFound) << url;
+    }
+}
+
+}  // namespace
+}  // namespace tonvaro::sound

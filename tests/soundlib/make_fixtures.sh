@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Writes the sound library's fixture files into the folder given as $1: a few seconds each of
+# deterministic signals in every format the player meets, plus broken files.
+#   tone.*   a 1 kHz sine at half scale, 4 s, 44.1 kHz stereo (48 kHz for Opus)
+#   click.*  silence with a 2 ms burst at 2.5 s, 4 s: its place shows where a seek lands
+set -euo pipefail
+out=$1
+stamp=$(sha1sum <"$0")
+mkdir -p "$out"
+cd "$out"
+[ "$(cat .complete 2>/dev/null)" = "$stamp" ] && exit 0
+
+ff() { ffmpeg -nostdin -hide_banner -loglevel error -y "$@"; }
+half='0.5*sin(2*PI*1000*t)'
+burst='if(between(t\,2.5\,2.502)\,0.8*sin(2*PI*3000*t)\,0)'
+tone="aevalsrc=exprs=$half|$half:s=44100:d=4"
+click="aevalsrc=exprs=$burst|$burst:s=44100:d=4"
+
+for signal in tone click; do
+  src=$([ "$signal" = tone ] && echo "$tone" || echo "$click")
+  ff -f lavfi -i "$src" -c:a libmp3lame -b:a 128k "$signal.cbr.mp3"
+  ff -f lavfi -i "$src" -c:a libmp3lame -q:a 4 "$signal.vbr.mp3"
+  ff -f lavfi -i "$src" -c:a libmp3lame -q:a 4 -write_xing 0 "$signal.noxing.mp3"
+  ff -f lavfi -i "$src" -c:a mp2 -b:a 192k "$signal.mp2"
+  ff -f lavfi -i "$src" -c:a libvorbis -q:a 4 "$signal.ogg"
+  ff -f lavfi -i "$src" -c:a libopus -b:a 96k "$signal.opus"
+  ff -f lavfi -i "$src" -c:a flac "$signal.flac"
+  ff -f lavfi -i "$src" -c:a pcm_s16le "$signal.wav"
+  ff -f lavfi -i "$src" -c:a wmav2 -b:a 128k "$signal.wma"
+  ff -f lavfi -i "$src" -c:a aac -b:a 128k "$signal.m4a"
+  ff -f lavfi -i "$src" -c:a aac -b:a 128k -f adts "$signal.aac"
+done
+# Mono at a rate that needs resampling to any mixing rate.
+ff -f lavfi -i "aevalsrc=exprs=$half:s=22050:d=4" -c:a pcm_s16le tone.mono22k.wav
+
+# Broken files: cut in the middle of a frame (the FLAC header still claims 4 s), empty, and bytes
+# that are no audio at all.
+size=$(stat -c %s tone.flac)
+head -c $((size / 2)) tone.flac >truncated.flac
+size=$(stat -c %s tone.cbr.mp3)
+head -c $((size / 2 + 77)) tone.cbr.mp3 >truncated.cbr.mp3
+size=$(stat -c %s tone.noxing.mp3)
+head -c $((size / 2 + 77)) tone.noxing.mp3 >truncated.noxing.mp3
+: >empty.mp3
+head -c 40000 < <(yes 'Kein Ton, nur Text.') >garbage.mp3
+echo "$stamp" >.complete
