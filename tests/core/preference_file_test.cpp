@@ -1,0 +1,377 @@
+#include "core/preference_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "core_test_util.h"
+
+namespace tonvaro {
+namespace {
+
+using namespace std::string_literals;
+using testing::ReadBytes;
+using testing::TempFolder;
+using testing::WriteBytes;
+
+// What the reader sees, as one line: "{top keys}[group]{keys}...", each key as "name=value;".
+std::string Dump(PreferenceFile& file) {
+    std::string out;
+    const auto keys = [&] {
+        out += '{';
+        file.StartKeys();
+        while (file.NextKey()) {
+            out += std::string(file.KeyName()) + "=" + std::string(file.KeyValue()) + ";";
+        }
+        out += '}';
+    };
+    file.RestartGroups();
+    keys();
+    while (file.NextGroup()) {
+        out += "[" + std::string(file.GroupName()) + "]";
+        keys();
+    }
+    return out;
+}
+
+class PreferenceFileTest : public ::testing::Test {
+  protected:
+    std::string ReadDump(std::string_view bytes) {
+        WriteBytes(path_, bytes);
+        PreferenceFile file;
+        EXPECT_TRUE(file.OpenForReading(path_));
+        return Dump(file);
+    }
+
+    std::string Written(const std::function<void(PreferenceFile&)>& write) {
+        PreferenceFile file;
+        EXPECT_TRUE(file.CreateForWriting(path_));
+        write(file);
+        EXPECT_TRUE(file.Close());
+        return ReadBytes(path_);
+    }
+
+    TempFolder folder_;
+    std::string path_ = folder_.File("test.ini");
+};
+
+TEST_F(PreferenceFileTest, ReadsTheDialect) {
+    struct Case {
+        std::string bytes;
+        std::string seen;
+    };
+    const Case cases[] = {
+        {"", "{}"},
+        {"\xEF\xBB\xBF", "{}"},
+        {"\r\n\n\r \t \r\n", "{}"},
+        {"[G]\r\nk = v\r\n", "{}[G]{k=v;}"},
+        // LF only, CR only, mixed runs, indented and blank lines read alike.
+        {"[G]\nk = v\n", "{}[G]{k=v;}"},
+        {"[G]\rk = v", "{}[G]{k=v;}"},
+        {"\r\n  \t[G]\r\r\n\n  \t k = v  \r\n", "{}[G]{k=v;}"},
+        {"top = 1\r\n[A]\r\n[B]\r\nb=2", "{top=1;}[A]{}[B]{b=2;}"},
+        {"; comment\r\n[G]\r\n;k = v\r\n  ; x\r\nk2 = v2", "{}[G]{k2=v2;}"},
+        // Only the first "=" ends the key; blanks around it are not part of key or value.
+        {"[G]\r\na = b = c\r\nkey\t =\t  \r\nlone\r\n=v", "{}[G]{a=b = c;key=;lone=;=v;}"},
+        // The group name ends at the first "]" or at the end of the line, and is not trimmed.
+        {"[a]b]tail\r\n[ spaced \r\n[]\r\n", "{}[a]{}[ spaced ]{}[]{}"},
+        {"[G]\r\nk = \x00v\x00\r\n\x00 = z"s, "{}[G]{k=\x00v\x00;\x00=z;}"s},
+        {"[G]\r\nk = v", "{}[G]{k=v;}"},
+        {"[G]\r\nk=1\r\nk=2", "{}[G]{k=1;k=2;}"},
+        // Two bytes of a byte-order mark are no mark.
+        {"\xEF\xBB", "{\xEF\xBB=;}"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ReadDump(c.bytes), c.seen) << c.bytes;
+    }
+}
+
+TEST_F(PreferenceFileTest, LookupsMatchLettersWithoutCaseAndFindTheFirstKey) {
+    WriteBytes(path_,
+               "k = top\r\n[Gr]\r\nTitel = a\r\ntitel = b\r\nPriorit\xE4t = 5\r\nN = 12abc\r\n"
+               "Empty =\r\n[Other]\r\nother = 1\r\n");
+    PreferenceFile file;
+    ASSERT_TRUE(file.OpenForReading(path_));
+    EXPECT_EQ(file.ReadText("k", "-"), "top");
+    ASSERT_TRUE(file.NextGroup());
+    EXPECT_EQ(file.ReadText("TITEL", "-"), "a");
+    EXPECT_EQ(file.ReadText("PRIORIT\xE4T", "-"), "5");
+    EXPECT_EQ(file.ReadText("PRIORIT\xC4T", "-"), "-");
+    EXPECT_EQ(file.ReadText("other", "-"), "-");
+    EXPECT_EQ(file.ReadText("k", "-"), "-");
+    EXPECT_EQ(file.ReadNumber("N", 7), 12);
+    EXPECT_EQ(file.ReadNumber("Empty", 7), 0);
+    EXPECT_EQ(file.ReadNumber("Missing", 7), 7);
+    ASSERT_TRUE(file.NextGroup());
+    EXPECT_FALSE(file.NextGroup());
+    EXPECT_EQ(file.GroupName(), "Other");
+}
+
+TEST_F(PreferenceFileTest, LookupsInALargeGroupUseTheSameRules) {
+    std::string bytes = "[Big]\r\n";
+    for (int i = 0; i < 1000; ++i) {
+        bytes += "Key" + std::to_string(i) + " = " + std::to_string(i) + "\r\n";
+    }
+    bytes += "key5 = duplicate\r\n; comment = no\r\n[Next]\r\nKey1 = next\r\n";
+    WriteBytes(path_, bytes);
+    PreferenceFile file;
+    ASSERT_TRUE(file.OpenForReading(path_));
+    ASSERT_TRUE(file.NextGroup());
+    EXPECT_EQ(file.ReadNumber("KEY999", -1), 999);
+    EXPECT_EQ(file.ReadText("key5", "-"), "5");
+    EXPECT_EQ(file.ReadText("; comment", "-"), "-");
+    EXPECT_EQ(file.ReadText("Key1000", "-"), "-");
+    ASSERT_TRUE(file.NextGroup());
+    EXPECT_EQ(file.ReadText("Key1", "-"), "next");
+    EXPECT_EQ(file.ReadText("Key2", "-"), "-");
+}
+
+TEST_F(PreferenceFileTest, Utf8WithMarkReadsLikeTheEightBitFile) {
+    const std::string latin =
+        "[Gr\xFC\xDF"
+        "e]\r\nK\xE4y = W\xE9rt \xFF\r\nplain = x\r\n";
+    const std::string utf8 =
+        "\xEF\xBB\xBF[Gr\xC3\xBC\xC3\x9F"
+        "e]\r\nK\xC3\xA4y = W\xC3\xA9rt \xC3\xBF\r\nplain = x\r\n";
+    EXPECT_EQ(ReadDump(utf8), ReadDump(latin));
+
+    WriteBytes(path_, utf8);
+    PreferenceFile file;
+    ASSERT_TRUE(file.OpenForReading(path_));
+    EXPECT_TRUE(file.IsUtf8());
+    ASSERT_TRUE(file.NextGroup());
+    EXPECT_EQ(file.ReadText("k\xE4Y", "-"), "W\xE9rt \xFF");
+}
+
+TEST_F(PreferenceFileTest, Utf8TextsBeyondLatin1OrMalformedReadAsEmpty) {
+    struct Case {
+        std::string value;
+        std::string seen;
+    };
+    const Case cases[] = {
+        {"\xE2\x82\xAC", ""},      // U+20AC, above U+00FF
+        {"a\xC4\x80", ""},         // U+0100
+        {"\xC3", ""},              // cut short at the end
+        {"\xC3(", ""},             // bad trail byte
+        {"\xC1\xA9", ""},          // overlong
+        {"\xBF", ""},              // lone trail byte
+        {"\xF0\x9F\x8E\xB5", ""},  // U+1F3B5
+        {"\xC2\xA0x\xC3\xBF", "\xA0x\xFF"},
+    };
+    for (const Case& c : cases) {
+        WriteBytes(path_, "\xEF\xBB\xBF[G]\r\nk = " + c.value + "\r\n[" + c.value + "]\r\n");
+        PreferenceFile file;
+        ASSERT_TRUE(file.OpenForReading(path_));
+        ASSERT_TRUE(file.NextGroup());
+        EXPECT_EQ(file.ReadText("k", "-"), c.seen);
+        ASSERT_TRUE(file.NextKey());
+        EXPECT_EQ(file.KeyValue(), c.seen);
+        ASSERT_TRUE(file.NextGroup());
+        EXPECT_EQ(file.GroupName(), c.seen);
+    }
+}
+
+TEST_F(PreferenceFileTest, ReadsOddBytesWithoutHarm) {
+    const std::string huge(3 << 20, 'x');
+    struct Case {
+        std::string bytes;
+        std::string seen;
+    };
+    const Case cases[] = {
+        {"[G]\r\nk = " + huge, "{}[G]{k=" + huge + ";}"},
+        {"[" + huge + "\n" + huge, "{}[" + huge + "]{" + huge + "=;}"},
+        {std::string(1 << 20, '\n') + "k=v", "{k=v;}"},
+        {std::string(1 << 20, '\r') + "[G" + std::string(1 << 20, ' '),
+         "{}[G" + std::string(1 << 20, ' ') + "]{}"},
+        {"\x00\x00\x00"s, "{\x00\x00\x00=;}"s},
+        {"\xEF\xBB\xBF\xFF\xFE = \xC3", "{=;}"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ReadDump(c.bytes), c.seen);
+    }
+    WriteBytes(path_, "[G]\r\nn = 99999999999999999999999\r\nm = -2147483649");
+    PreferenceFile file;
+    ASSERT_TRUE(file.OpenForReading(path_));
+    ASSERT_TRUE(file.NextGroup());
+    EXPECT_EQ(file.ReadNumber("n", 0), DecimalValue("99999999999999999999999"));
+    EXPECT_EQ(file.ReadNumber("m", 0), INT_MAX);
+}
+
+TEST_F(PreferenceFileTest, OpenFailsForNothingAndForFolders) {
+    PreferenceFile file;
+    EXPECT_FALSE(file.OpenForReading(folder_.File("missing")));
+    EXPECT_FALSE(file.OpenForReading(folder_.path()));
+    EXPECT_FALSE(file.NextGroup());
+    EXPECT_EQ(file.ReadText("k", "fallback"), "fallback");
+    EXPECT_EQ(file.ReadNumber("k", 3), 3);
+}
+
+TEST_F(PreferenceFileTest, WritesLinesInTheirPlaces) {
+    struct Case {
+        const char* what;
+        std::function<void(PreferenceFile&)> write;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"nothing", [](PreferenceFile&) {}, ""},
+        {"a group without keys", [](PreferenceFile& f) { f.SetGroup("G"); }, ""},
+        {"comments in order",
+         [](PreferenceFile& f) {
+             f.WriteComment("one");
+             f.WriteComment("");
+             f.WriteComment("two");
+         },
+         "; one\r\n; \r\n; two\r\n"},
+        {"keys and numbers",
+         [](PreferenceFile& f) {
+             f.SetGroup("G");
+             f.WriteText("empty", "");
+             f.WriteNumber("neg", -65535);
+             f.WriteNumber("min", INT_MIN);
+             f.WriteNumber("zero", 0);
+         },
+         "[G]\r\nempty = \r\nneg = -65535\r\nmin = -2147483648\r\nzero = 0\r\n"},
+        {"a pending group is dropped by the next SetGroup",
+         [](PreferenceFile& f) {
+             f.SetGroup("A");
+             f.SetGroup("B");
+             f.WriteText("k", "v");
+         },
+         "[B]\r\nk = v\r\n"},
+        {"an earlier group continues, its key keeps its place and takes the new name",
+         [](PreferenceFile& f) {
+             f.SetGroup("Gruppe");
+             f.WriteText("key", "1");
+             f.WriteText("other", "2");
+             f.SetGroup("H");
+             f.WriteText("h", "3");
+             f.SetGroup("gRUPPE");
+             f.WriteText("KEY", "long value");
+             f.WriteText("new", "4");
+             f.WriteComment("after new");
+         },
+         "[Gruppe]\r\nKEY = long value\r\nother = 2\r\nnew = 4\r\n; after new\r\n[H]\r\nh = 3\r\n"},
+        {"a comment follows the group line of a group made current again",
+         [](PreferenceFile& f) {
+             f.SetGroup("G");
+             f.WriteText("k", "v");
+             f.SetGroup("G");
+             f.WriteComment("first");
+             f.WriteComment("second");
+             f.WriteText("k", "w");
+             f.WriteComment("after k");
+         },
+         "[G]\r\n; first\r\n; second\r\nk = w\r\n; after k\r\n"},
+        {"groups revisited after their lines were split up",
+         [](PreferenceFile& f) {
+             f.SetGroup("A");
+             f.WriteText("a1", "x");
+             f.WriteText("a2", "x");
+             f.SetGroup("B");
+             f.WriteText("b1", "y");
+             f.SetGroup("A");
+             f.WriteText("a1", "xx");
+             f.SetGroup("B");
+             f.WriteText("b2", "y");
+             f.SetGroup("a");
+             f.WriteText("A2", "xxx");
+             f.WriteText("a3", "z");
+         },
+         "[A]\r\na1 = xx\r\nA2 = xxx\r\na3 = z\r\n[B]\r\nb1 = y\r\nb2 = y\r\n"},
+        {"the same key twice leaves one line",
+         [](PreferenceFile& f) {
+             f.SetGroup("G");
+             f.WriteText("k", "1");
+             f.WriteText("K", "2");
+         },
+         "[G]\r\nK = 2\r\n"},
+        {"keys of the top level stand before the first group",
+         [](PreferenceFile& f) {
+             f.WriteComment("c");
+             f.SetGroup("G");
+             f.WriteText("g", "1");
+             f.SetGroup("");
+             f.WriteComment("at the start");
+             f.WriteText("top", "2");
+             f.WriteComment("after top");
+         },
+         "; at the start\r\n; c\r\ntop = 2\r\n; after top\r\n[G]\r\ng = 1\r\n"},
+        {"line breaks inside texts become blanks",
+         [](PreferenceFile& f) {
+             f.WriteComment("a\r\nb");
+             f.SetGroup("G\nH");
+             f.WriteText("k\r", "x\ry\nz");
+         },
+         "; a  b\r\n[G H]\r\nk  = x y z\r\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Written(c.write), c.bytes) << c.what;
+    }
+}
+
+TEST_F(PreferenceFileTest, WrittenValuesReadBackWithoutOuterBlanks) {
+    const std::string bytes = Written([](PreferenceFile& f) {
+        f.SetGroup("G");
+        f.WriteText("padded", " \t inner  text \t");
+        f.WriteText("equals", "a=b");
+        f.WriteText("empty", "");
+    });
+    EXPECT_EQ(ReadDump(bytes), "{}[G]{padded=inner  text;equals=a=b;empty=;}");
+}
+
+TEST_F(PreferenceFileTest, TheOldFileStaysUntilCloseAndKeepsItsMode) {
+    WriteBytes(path_, "old");
+    ASSERT_EQ(::chmod(path_.c_str(), 0640), 0);
+    {
+        PreferenceFile file;
+        ASSERT_TRUE(file.CreateForWriting(path_));
+        file.SetGroup("G");
+        file.WriteText("k", "new");
+        EXPECT_EQ(ReadBytes(path_), "old");
+    }
+    EXPECT_EQ(ReadBytes(path_), "[G]\r\nk = new\r\n");
+    struct stat st {};
+    ASSERT_EQ(::stat(path_.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(folder_.EntryCount(), 1u);
+}
+
+TEST_F(PreferenceFileTest, WritingThroughALinkReplacesTheFileItNames) {
+    const std::string target = folder_.File("target.ini");
+    WriteBytes(target, "old");
+    std::filesystem::create_symlink(target, path_);
+    const std::string bytes = Written([](PreferenceFile& f) { f.WriteComment("x"); });
+    EXPECT_EQ(bytes, "; x\r\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(path_));
+    EXPECT_EQ(ReadBytes(target), "; x\r\n");
+}
+
+TEST_F(PreferenceFileTest, CreateFailsWhereNoFileCanBeMade) {
+    PreferenceFile file;
+    EXPECT_FALSE(file.CreateForWriting(folder_.File("missing/x.ini")));
+    EXPECT_FALSE(file.CreateForWriting(folder_.path()));
+    EXPECT_FALSE(file.CreateForWriting(""));
+    EXPECT_FALSE(file.CreateForWriting("a\0b"s));
+    file.WriteText("k", "v");
+    EXPECT_TRUE(file.Close());
+    EXPECT_EQ(folder_.EntryCount(), 0u);
+}
+
+TEST_F(PreferenceFileTest, CreateRefusesAWriteProtectedFile) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "root may write any file";
+    }
+    WriteBytes(path_, "old");
+    ASSERT_EQ(::chmod(path_.c_str(), 0444), 0);
+    PreferenceFile file;
+    EXPECT_FALSE(file.CreateForWriting(path_));
+    EXPECT_EQ(ReadBytes(path_), "old");
+}
+
+}  // namespace
+}  // namespace tonvaro

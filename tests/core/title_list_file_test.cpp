@@ -1,0 +1,367 @@
+#include "core/title_list_file.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "core_test_util.h"
+
+namespace tonvaro {
+namespace {
+
+using testing::DataFile;
+using testing::ReadBytes;
+using testing::TempFolder;
+using testing::WriteBytes;
+
+constexpr const char* kOptionsHeader = "[Optionen]\r\n";
+
+Title& AddTitle(TitleList& list, Artist& artist, std::string name, std::string path = {}) {
+    Title& title = list.AddTitle(artist);
+    title.Titel = std::move(name);
+    title.Path = std::move(path);
+    return title;
+}
+
+// The list of the golden file.
+void FillGoldenList(TitleList& list) {
+    list.Options = {120, -65535, 25, 0, 70, 1};
+    Artist& aerzte = list.AddArtist();
+    aerzte.Name = "Die \xC4rzte";
+    Title& first = AddTitle(list, aerzte, "M\xE4nner sind Schweine",
+                            "/home/anna/Musik/Die \xC3\x84rzte/01 M\xC3\xA4nner.mp3");
+    first.ID = "dQw4w9WgXcQ";
+    first.VideoSharingID = 1;
+    first.Position = 3;
+    first.StartOffset = 1500;
+    first.Priorität = 50;
+    first.Format = kFormatAvailable;
+    first.Lautstärke = 80;
+    Title& second = AddTitle(list, aerzte, "Zu\r\nsp\xE4t", "relativ/zu sp\xC3\xA4t.ogg");
+    second.EndOffset = 2000;
+    second.Priorität = 100;
+    list.AddArtist().Name = "Leer";
+    Artist& zaz = list.AddArtist();
+    zaz.Name = "Zaz";
+    Title& third = AddTitle(list, zaz, "Je veux", "/m/zaz.mp3");
+    third.ID = "  spaced  ";
+    third.VideoSharingID = INT32_MIN;
+    third.Position = -1;
+    third.Lautstärke = 100;
+}
+
+std::string Describe(const TitleList& list) {
+    std::string out;
+    for (const auto& artist : list.Artists) {
+        out += "[" + artist->Name + "]";
+        for (const Title& t : ArtistRun(*artist)) {
+            out += "{" + t.Titel + "|" + t.ID + "|" + std::to_string(t.VideoSharingID) + "|" +
+                   std::to_string(t.Position) + "|" + std::to_string(t.StartOffset) + "|" +
+                   std::to_string(t.EndOffset) + "|" + std::to_string(t.Priorität) + "|" +
+                   std::to_string(t.Format) + "|" + std::to_string(t.Lautstärke) + "|" + t.Path +
+                   "}";
+        }
+    }
+    return out;
+}
+
+class TitleListFileTest : public ::testing::Test {
+  protected:
+    LoadResult LoadBytes(std::string_view bytes) {
+        WriteBytes(path_, bytes);
+        return LoadTitleList(list_, path_);
+    }
+
+    TempFolder folder_;
+    std::string path_ = folder_.File("liste.dat");
+    TitleList list_;
+};
+
+TEST_F(TitleListFileTest, SavesTheGoldenFileByteForByte) {
+    FillGoldenList(list_);
+    ASSERT_EQ(SaveTitleList(list_, path_), SaveResult::Saved);
+    EXPECT_EQ(ReadBytes(path_), ReadBytes(DataFile("golden_list.dat")));
+    EXPECT_EQ(folder_.EntryCount(), 1u);
+}
+
+TEST_F(TitleListFileTest, SaveAndLoadGiveTheSameListApartFromWhatTheFileCannotHold) {
+    FillGoldenList(list_);
+    Artist& many = list_.AddArtist();
+    many.Name = "Viele";
+    const std::string song = folder_.File("song.mp3");
+    WriteBytes(song, "data");
+    for (int i = 1; i <= 12; ++i) {
+        Title& title = AddTitle(list_, many, "Titel " + std::to_string(i), i == 10 ? song : "");
+        title.Position = i;
+        title.Format = kFormatAvailable;
+    }
+    list_.LoadedListIndex = 4;
+    ASSERT_EQ(SaveTitleList(list_, path_), SaveResult::Saved);
+
+    TitleList loaded;
+    ASSERT_EQ(LoadTitleList(loaded, path_), LoadResult::Loaded);
+    EXPECT_EQ(loaded.Options.WindowX, 120);
+    EXPECT_EQ(loaded.Options.GlobalVolume, 70);
+    EXPECT_EQ(loaded.Options.VolumeMode, 1);
+    EXPECT_EQ(loaded.LoadedListIndex, -1);
+
+    // The artist without titles is gone, texts lose their outer blanks, Format follows the disk.
+    list_.RemoveArtist(*list_.Artists[1]);
+    list_.Artists[0]->FirstTitle->Format = kFormatMissing;
+    Title* second = TitleChain::Next(list_.Artists[0]->FirstTitle);
+    second->Titel = "Zu  sp\xE4t";
+    list_.Artists[1]->FirstTitle->ID = "spaced";
+    for (Title& title : ArtistRun(*list_.Artists[2])) {
+        title.Format = title.Path == song ? kFormatAvailable : kFormatMissing;
+    }
+    EXPECT_EQ(Describe(loaded), Describe(list_));
+    EXPECT_EQ(loaded.TitleOfArtist(*loaded.Artists[2], 9)->Path, song);
+}
+
+TEST_F(TitleListFileTest, AnEmptyListFileHoldsOnlyTheWindowKeys) {
+    ASSERT_TRUE(CreateEmptyTitleList(list_, path_));
+    EXPECT_EQ(ReadBytes(path_), "[Optionen]\r\nWindowX = -65535\r\nWindowY = -65535\r\n");
+    list_.Options = {1, 2, 3, 4, 5, 1};
+    ASSERT_EQ(LoadTitleList(list_, path_), LoadResult::Loaded);
+    EXPECT_TRUE(list_.Artists.empty());
+    const ListOptions& o = list_.Options;
+    EXPECT_EQ(
+        std::vector<int>({o.WindowX, o.WindowY, o.MaxPos, o.lastPos, o.GlobalVolume, o.VolumeMode}),
+        std::vector<int>({-65535, -65535, 0, 0, 50, 2}));
+}
+
+TEST_F(TitleListFileTest, LoadsTitlesByTheTrailingNumbersOfTheirKeys) {
+    struct Case {
+        const char* what;
+        std::string group;
+        std::string seen;
+    };
+    const std::string nine = [] {
+        std::string keys;
+        for (int i = 1; i <= 9; ++i) {
+            keys += "Titel" + std::to_string(i) + " = t" + std::to_string(i) + "\r\nPath" +
+                    std::to_string(i) + " = p\r\n";
+        }
+        return keys;
+    }();
+    const Case cases[] = {
+        {"keys of one title in another order",
+         "Path1 = /p\r\nPriorit\xE4t1 = 7\r\nTitel1 = T\r\nID1 = x\r\n",
+         "[A]{T|x|0|0|0|0|7|0|0|/p}"},
+        {"keys before the first numbered key are ignored",
+         "Titel = no\r\nTitel0 = no\r\nTitel1 = yes\r\n", "[A]{yes||0|0|0|0|0|0|0|}"},
+        {"from 9 to 10", nine + "Titel10 = ten\r\nID10 = id10\r\n",
+         "[A]{t1||0|0|0|0|0|0|0|p}{t2||0|0|0|0|0|0|0|p}{t3||0|0|0|0|0|0|0|p}"
+         "{t4||0|0|0|0|0|0|0|p}{t5||0|0|0|0|0|0|0|p}{t6||0|0|0|0|0|0|0|p}"
+         "{t7||0|0|0|0|0|0|0|p}{t8||0|0|0|0|0|0|0|p}{t9||0|0|0|0|0|0|0|p}"
+         "{ten|id10|0|0|0|0|0|0|0|}"},
+        {"unknown and wrongly cased base names are ignored, a repeated key replaces",
+         "Titel1 = a\r\ntitel1 = b\r\nComment1 = c\r\nPosition1 = 4x\r\nPosition1 = 5\r\n",
+         "[A]{a||0|5|0|0|0|0|0|}"},
+        // Each key whose number differs from the count of titles so far starts one more.
+        {"numbers that skip ahead", "Titel1 = a\r\nTitel5 = b\r\nID5 = c\r\nTitel = d\r\n",
+         "[A]{a||0|0|0|0|0|0|0|}{b||0|0|0|0|0|0|0|}{|c|0|0|0|0|0|0|0|}{||0|0|0|0|0|0|0|}"},
+        {"numbers far beyond 32 bits wrap around",
+         "Titel1 = a\r\nStartOffset1 = 4294967297\r\nEndOffset1 = -99999999999999999999\r\n",
+         "[A]{a||0|0|1|-1661992959|0|0|0|}"},
+        {"stored Format has no effect", "Titel1 = a\r\nFormat1 = 2\r\n", "[A]{a||0|0|0|0|0|0|0|}"},
+        {"an artist with no keys", "", "[A]"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(LoadBytes(kOptionsHeader + std::string("[A]\r\n") + c.group), LoadResult::Loaded)
+            << c.what;
+        EXPECT_EQ(Describe(list_), c.seen) << c.what;
+    }
+}
+
+TEST_F(TitleListFileTest, LoadsOptionsWithTheirDefaultsAndLimits) {
+    struct Case {
+        std::string keys;
+        ListOptions options;
+    };
+    const Case cases[] = {
+        {"", {-65535, -65535, 0, 0, 50, 2}},
+        {"Lautst\xE4rke Einstellung = 7\r\n", {-65535, -65535, 0, 0, 50, 0}},
+        {"Lautst\xE4rke Einstellung = -1\r\n", {-65535, -65535, 0, 0, 50, 0}},
+        {"lautst\xE4rke einstellung = 1\r\nMAXPOS = 9\r\nwindowx = 3\r\n",
+         {3, -65535, 9, 0, 50, 1}},
+        {"WindowY=12\r\nlastPos = -4\r\nLautst\xE4rke Global = 101\r\n",
+         {-65535, 12, 0, -4, 101, 2}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(LoadBytes(kOptionsHeader + c.keys), LoadResult::Loaded);
+        const ListOptions& o = list_.Options;
+        EXPECT_EQ(
+            std::vector<int>(
+                {o.WindowX, o.WindowY, o.MaxPos, o.lastPos, o.GlobalVolume, o.VolumeMode}),
+            std::vector<int>({c.options.WindowX, c.options.WindowY, c.options.MaxPos,
+                              c.options.lastPos, c.options.GlobalVolume, c.options.VolumeMode}))
+            << c.keys;
+    }
+}
+
+TEST_F(TitleListFileTest, AFileWithoutOptionsFirstIsNoTitleList) {
+    const std::string notLists[] = {
+        "",
+        "\xEF\xBB\xBF",
+        "; only a comment\r\nkey = value\r\n",
+        "[optionen]\r\nMaxPos = 1\r\n",
+        "[Optionen ]\r\n",
+        "[Artist]\r\nTitel1 = x\r\n[Optionen]\r\n",
+        std::string("\0\0[Optionen]", 11),
+    };
+    for (const std::string& bytes : notLists) {
+        FillGoldenList(list_);
+        list_.currentTitle = list_.Titles.front();
+        list_.currentArtist = list_.Artists.front().get();
+        EXPECT_EQ(LoadBytes(bytes), LoadResult::NotATitleList);
+        EXPECT_TRUE(list_.Artists.empty());
+        EXPECT_TRUE(list_.Titles.empty());
+        EXPECT_EQ(list_.currentTitle, nullptr);
+        EXPECT_EQ(list_.Options.WindowX, 120) << "options keep their values";
+    }
+}
+
+TEST_F(TitleListFileTest, AMissingFileLeavesTheModelAsItWas) {
+    FillGoldenList(list_);
+    const std::string before = Describe(list_);
+    EXPECT_EQ(LoadTitleList(list_, folder_.File("missing.dat")), LoadResult::CannotOpen);
+    EXPECT_EQ(Describe(list_), before);
+    EXPECT_EQ(SaveTitleList(list_, folder_.File("missing.dat")), SaveResult::Saved);
+}
+
+TEST_F(TitleListFileTest, AnArtistNameWithABracketComesBackCut) {
+    Artist& artist = list_.AddArtist();
+    artist.Name = "AC]DC";
+    AddTitle(list_, artist, "T.N.T.");
+    ASSERT_EQ(SaveTitleList(list_, path_), SaveResult::Saved);
+    ASSERT_EQ(LoadTitleList(list_, path_), LoadResult::Loaded);
+    ASSERT_EQ(list_.Artists.size(), 1u);
+    EXPECT_EQ(list_.Artists[0]->Name, "AC");
+    EXPECT_EQ(list_.Artists[0]->FirstTitle->Titel, "T.N.T.");
+}
+
+TEST_F(TitleListFileTest, ReadsAUtf8FileWithMark) {
+    ASSERT_EQ(LoadBytes("\xEF\xBB\xBF[Optionen]\nLautst\xC3\xA4rke Global = 80\n"
+                        "[Die \xC3\x84rzte]\nTitel1 = M\xC3\xA4nner\nPriorit\xC3\xA4t1 = 30\n"
+                        "ID1 = \xE2\x82\xAC\n"),
+              LoadResult::Loaded);
+    EXPECT_EQ(list_.Options.GlobalVolume, 80);
+    EXPECT_EQ(Describe(list_), "[Die \xC4rzte]{M\xE4nner||0|0|0|0|30|0|0|}");
+}
+
+TEST_F(TitleListFileTest, NeverSavesOverAFileThatIsNoTitleList) {
+    const std::string foreign = "[Desktop Entry]\nName=keep me\n";
+    EXPECT_EQ(LoadBytes(foreign), LoadResult::NotATitleList);
+    AddTitle(list_, list_.AddArtist(), "new");
+    EXPECT_EQ(SaveTitleList(list_, path_), SaveResult::Refused);
+    EXPECT_EQ(ReadBytes(path_), foreign);
+    EXPECT_EQ(SaveTitleList(list_, folder_.File("other.dat")), SaveResult::Saved);
+
+    // Creating a list there on purpose, or loading a real list from there, lifts the guard.
+    ASSERT_TRUE(CreateEmptyTitleList(list_, path_));
+    EXPECT_EQ(SaveTitleList(list_, path_), SaveResult::Saved);
+    EXPECT_EQ(LoadBytes(foreign), LoadResult::NotATitleList);
+    WriteBytes(path_, kOptionsHeader);
+    ASSERT_EQ(LoadTitleList(list_, path_), LoadResult::Loaded);
+    EXPECT_EQ(SaveTitleList(list_, path_), SaveResult::Saved);
+}
+
+TEST_F(TitleListFileTest, AnEmptyFileMayBecomeAList) {
+    EXPECT_EQ(LoadBytes("\r\n \r\n"), LoadResult::NotATitleList);
+    EXPECT_EQ(SaveTitleList(list_, path_), SaveResult::Saved);
+    EXPECT_EQ(LoadTitleList(list_, path_), LoadResult::Loaded);
+}
+
+TEST_F(TitleListFileTest, AnUnreadableEntryIsNeverReplaced) {
+    const std::string folder = folder_.File("folder.dat");
+    std::filesystem::create_directory(folder);
+    FillGoldenList(list_);
+    EXPECT_EQ(LoadTitleList(list_, folder), LoadResult::CannotOpen);
+    EXPECT_FALSE(list_.Artists.empty());
+    EXPECT_EQ(SaveTitleList(list_, folder), SaveResult::Refused);
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+}
+
+TEST_F(TitleListFileTest, SavingWhereNoFileCanBeCreatedFails) {
+    EXPECT_EQ(SaveTitleList(list_, folder_.File("missing/liste.dat")), SaveResult::CannotCreate);
+    EXPECT_EQ(SaveTitleList(list_, folder_.path()), SaveResult::CannotCreate);
+}
+
+// Runs `work` in a child process and returns its wait status; kills it after ten seconds.
+int InChild(const std::function<int()>& work) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::_exit(work());
+    }
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            ADD_FAILURE() << "child did not finish";
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return status;
+}
+
+class InterruptedSaveTest : public TitleListFileTest {
+  protected:
+    void SetUp() override {
+        FillGoldenList(list_);
+        ASSERT_EQ(SaveTitleList(list_, path_), SaveResult::Saved);
+        old_ = ReadBytes(path_);
+        Artist& big = list_.AddArtist();
+        big.Name = "Gro\xDF";
+        for (int i = 0; i < 2000; ++i) {
+            AddTitle(list_, big, "Titel " + std::to_string(i), "/a/long/path/to/a/song.mp3");
+        }
+    }
+
+    // A file size limit below the new file's size stops the save in the middle of writing it.
+    static void LimitFileSize() {
+        const rlimit limit{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+
+    std::string old_;
+};
+
+TEST_F(InterruptedSaveTest, ACrashWhileWritingLeavesTheOldFile) {
+    const int status = InChild([&] {
+        LimitFileSize();
+        static_cast<void>(SaveTitleList(list_, path_));
+        return 0;
+    });
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the child should die of SIGXFSZ";
+    EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+    EXPECT_EQ(ReadBytes(path_), old_);
+    TitleList reloaded;
+    EXPECT_EQ(LoadTitleList(reloaded, path_), LoadResult::Loaded);
+    EXPECT_EQ(reloaded.Artists.size(), 2u);
+}
+
+TEST_F(InterruptedSaveTest, AFailedWriteIsReportedAndLeavesTheOldFile) {
+    const int status = InChild([&] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        LimitFileSize();
+        return static_cast<int>(SaveTitleList(list_, path_));
+    });
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(SaveResult::WriteFailed));
+    EXPECT_EQ(ReadBytes(path_), old_);
+    EXPECT_EQ(folder_.EntryCount(), 1u) << "the temporary file is removed";
+}
+
+}  // namespace
+}  // namespace tonvaro
