@@ -1,0 +1,230 @@
+// The C API of libtonvaro-sound.so as a caller sees it, on SDL's dummy (or disk) driver.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "fixtures.h"
+#include "tonvaro/fsound.h"
+
+namespace {
+
+using tonvaro::sound::testing::fixture;
+using Clock = std::chrono::steady_clock;
+
+// Polls until done() holds, at most timeout.
+bool eventually(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+    const auto until = Clock::now() + timeout;
+    while (!done()) {
+        if (Clock::now() > until) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+FSOUND_STREAM* open(const std::string& name) {
+    return FSOUND_Stream_Open(fixture(name).c_str(), FSOUND_2D, 0, 0);
+}
+
+class Api : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_NE(FSOUND_Init(32000, 1, 0), 0) << FSOUND_GetError(); }
+    void TearDown() override { FSOUND_Close(); }
+};
+
+TEST(ApiLifecycle, EveryCallBeforeInitFailsWithError2) {
+    FSOUND_Close();
+    const std::vector<std::function<void()>> calls = {
+        [] {
+            EXPECT_EQ(FSOUND_Stream_Open(fixture("tone.wav").c_str(), FSOUND_2D, 0, 0), nullptr);
+        },
+        [] { EXPECT_EQ(FSOUND_Stream_Play(0, nullptr), -1); },
+        [] { EXPECT_EQ(FSOUND_Stream_SetTime(nullptr, 0), 0); },
+        [] { EXPECT_EQ(FSOUND_Stream_GetTime(nullptr), 0); },
+        [] { EXPECT_EQ(FSOUND_Stream_GetLengthMs(nullptr), 0); },
+        [] { EXPECT_EQ(FSOUND_Stream_Close(nullptr), 0); },
+        [] { EXPECT_EQ(FSOUND_IsPlaying(0), 0); },
+        [] { EXPECT_EQ(FSOUND_StopSound(0), 0); },
+        [] { EXPECT_EQ(FSOUND_SetPaused(0, 1), 0); },
+        [] { EXPECT_EQ(FSOUND_SetVolume(0, 100), 0); },
+    };
+    for (size_t i = 0; i < calls.size(); ++i) {
+        calls[i]();
+        EXPECT_EQ(FSOUND_GetError(), FSOUND_ERR_NOT_INITIALIZED) << "call " << i;
+    }
+}
+
+TEST(ApiLifecycle, InitTwiceCloseTwiceAndInitAgain) {
+    ASSERT_NE(FSOUND_Init(32000, 1, 0), 0);
+    EXPECT_EQ(FSOUND_GetError(), FSOUND_ERR_NONE);
+    EXPECT_EQ(FSOUND_Init(32000, 1, 0), 0);
+    EXPECT_EQ(FSOUND_GetError(), FSOUND_ERR_ALREADY_INITIALIZED);
+    FSOUND_STREAM* stream = open("tone.wav");
+    ASSERT_NE(stream, nullptr);
+    FSOUND_Close();
+    FSOUND_Close();
+    EXPECT_EQ(FSOUND_IsPlaying(0), 0);
+    EXPECT_EQ(FSOUND_GetError(), FSOUND_ERR_NOT_INITIALIZED);
+    ASSERT_NE(FSOUND_Init(44100, 1, 0), 0);
+    // FSOUND_Close closed the stream: its handle never names anything again.
+    EXPECT_EQ(FSOUND_Stream_GetLengthMs(stream), 0);
+    EXPECT_EQ(FSOUND_GetError(), FSOUND_ERR_INVALID_PARAM);
+    FSOUND_Close();
+}
+
+TEST(ApiLifecycle, NoDeviceGivesTheOutputDeviceError) {
+    const std::string previous =
+        std::getenv("SDL_AUDIODRIVER") ? std::getenv("SDL_AUDIODRIVER") : "";
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    EXPECT_EQ(FSOUND_Init(32000, 1, 0), 0);
+    EXPECT_EQ(FSOUND_GetError(), FSOUND_ERR_OUTPUT_DEVICE);
+    EXPECT_EQ(FSOUND_IsPlaying(0), 0);
+    EXPECT_EQ(FSOUND_GetError(), FSOUND_ERR_NOT_INITIALIZED);
+    setenv("SDL_AUDIODRIVER", previous.c_str(), 1);
+    EXPECT_EQ(FSOUND_Init(1000, 1, 0), 0);
+    EXPECT_EQ(FSOUND_GetError(), FSOUND_ERR_INVALID_PARAM);
+}
+
+TEST_F(Api, OpenErrorsByCode) {
+    const std::string fifo = fixture("api-fifo-" + std::to_string(getpid()));
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        std::string path;
+        int error;
+    };
+    for (const Case& c :
+         {Case{fixture("missing.mp3"), FSOUND_ERR_FILE_NOT_FOUND},
+          Case{fixture(""), FSOUND_ERR_FILE_NOT_FOUND}, Case{fifo, 9},
+          Case{"", FSOUND_ERR_FILE_NOT_FOUND}, Case{fixture("empty.mp3"), FSOUND_ERR_FILE_FORMAT},
+          Case{fixture("garbage.mp3"), FSOUND_ERR_FILE_FORMAT}}) {
+        EXPECT_EQ(FSOUND_Stream_Open(c.path.c_str(), FSOUND_2D, 0, 0), nullptr) << c.path;
+        EXPECT_EQ(FSOUND_GetError(), c.error) << c.path;
+    }
+    std::filesystem::remove(fifo);
+    EXPECT_EQ(FSOUND_Stream_Open(nullptr, FSOUND_2D, 0, 0), nullptr);
+    EXPECT_EQ(FSOUND_GetError(), FSOUND_ERR_INVALID_PARAM);
+    FSOUND_STREAM* stream = open("truncated.cbr.mp3");
+    EXPECT_NE(stream, nullptr);
+    EXPECT_EQ(FSOUND_GetError(), FSOUND_ERR_NONE);
+    EXPECT_NE(FSOUND_Stream_Close(stream), 0);
+}
+
+TEST_F(Api, OnlyChannelZeroExistsAndClosedHandlesAreRefused) {
+    FSOUND_STREAM* stream = open("tone.wav");
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(FSOUND_Stream_Play(3, stream), -1);
+    EXPECT_EQ(FSOUND_GetError(), FSOUND_ERR_INVALID_PARAM);
+    EXPECT_EQ(FSOUND_SetVolume(1, 255), 0);
+    EXPECT_EQ(FSOUND_SetPaused(-2, 1), 0);
+    EXPECT_EQ(FSOUND_StopSound(7), 0);
+    EXPECT_EQ(FSOUND_IsPlaying(1), 0);
+    EXPECT_EQ(FSOUND_Stream_SetTime(stream, -5), 0);
+    EXPECT_EQ(FSOUND_GetError(), FSOUND_ERR_INVALID_PARAM);
+    EXPECT_EQ(FSOUND_Stream_Play(FSOUND_FREE, stream), 0);
+    EXPECT_NE(FSOUND_Stream_Close(stream), 0);
+    EXPECT_EQ(FSOUND_IsPlaying(0), 0);
+    for (FSOUND_STREAM* stale : {stream, static_cast<FSOUND_STREAM*>(nullptr)}) {
+        EXPECT_EQ(FSOUND_Stream_Play(0, stale), -1);
+        EXPECT_EQ(FSOUND_Stream_GetTime(stale), 0);
+        EXPECT_EQ(FSOUND_Stream_Close(stale), 0);
+        EXPECT_EQ(FSOUND_GetError(), FSOUND_ERR_INVALID_PARAM);
+    }
+}
+
+TEST_F(Api, PlayingPausingAndSeekingInRealTime) {
+    FSOUND_STREAM* stream = open("tone.ogg");
+    ASSERT_NE(stream, nullptr);
+    EXPECT_NEAR(FSOUND_Stream_GetLengthMs(stream), 4000, 30);
+    EXPECT_NE(FSOUND_Stream_SetTime(stream, 500), 0);
+    EXPECT_EQ(FSOUND_Stream_GetTime(stream), 500);
+    EXPECT_EQ(FSOUND_IsPlaying(0), 0);
+    EXPECT_EQ(FSOUND_Stream_Play(0, stream), 0);
+    EXPECT_NE(FSOUND_IsPlaying(0), 0);
+    EXPECT_TRUE(
+        eventually([&] { return FSOUND_Stream_GetTime(stream) >= 700; }, std::chrono::seconds(5)));
+
+    EXPECT_NE(FSOUND_SetPaused(0, 1), 0);
+    const int pausedAt = FSOUND_Stream_GetTime(stream);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(FSOUND_Stream_GetTime(stream), pausedAt);
+    EXPECT_NE(FSOUND_IsPlaying(0), 0) << "a paused stream is still on the channel";
+    EXPECT_NE(FSOUND_Stream_SetTime(stream, 3000), 0);
+    EXPECT_EQ(FSOUND_Stream_GetTime(stream), 3000);
+    EXPECT_NE(FSOUND_SetPaused(0, 0), 0);
+    EXPECT_TRUE(
+        eventually([&] { return FSOUND_Stream_GetTime(stream) > 3000; }, std::chrono::seconds(5)));
+
+    EXPECT_NE(FSOUND_StopSound(0), 0);
+    EXPECT_EQ(FSOUND_IsPlaying(0), 0);
+    const int stoppedAt = FSOUND_Stream_GetTime(stream);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(FSOUND_Stream_GetTime(stream), stoppedAt);
+    EXPECT_NE(FSOUND_Stream_Close(stream), 0);
+}
+
+TEST_F(Api, AStreamThatEndsStopsTheChannelAndReportsItsLength) {
+    // The FLAC header claims 4 s, the cut file holds half of that.
+    FSOUND_STREAM* stream = open("truncated.flac");
+    ASSERT_NE(stream, nullptr);
+    const int length = FSOUND_Stream_GetLengthMs(stream);
+    ASSERT_NE(FSOUND_Stream_SetTime(stream, 1700), 0);
+    ASSERT_EQ(FSOUND_Stream_Play(0, stream), 0);
+    EXPECT_TRUE(eventually([] { return FSOUND_IsPlaying(0) == 0; }, std::chrono::seconds(5)));
+    EXPECT_EQ(FSOUND_Stream_GetTime(stream), length);
+    EXPECT_NE(FSOUND_Stream_Close(stream), 0);
+}
+
+TEST_F(Api, VolumeAndCloseWhilePlaying) {
+    EXPECT_NE(FSOUND_SetVolume(0, -1), 0);
+    EXPECT_NE(FSOUND_SetVolume(0, 1000), 0);
+    FSOUND_STREAM* first = open("tone.mp2");
+    FSOUND_STREAM* second = open("tone.m4a");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(FSOUND_Stream_Play(0, first), 0);
+    EXPECT_EQ(FSOUND_Stream_Play(0, second), 0);  // takes the channel over
+    EXPECT_TRUE(
+        eventually([&] { return FSOUND_Stream_GetTime(second) > 50; }, std::chrono::seconds(5)));
+    EXPECT_EQ(FSOUND_Stream_GetTime(first), 0);
+    EXPECT_NE(FSOUND_Stream_Close(second), 0);
+    EXPECT_EQ(FSOUND_IsPlaying(0), 0);
+    EXPECT_NE(FSOUND_Stream_Close(first), 0);
+}
+
+// SDL's disk driver writes what the device would play: the sound really leaves the library.
+TEST(ApiDisk, TheDeviceReceivesTheSound) {
+    const std::string out = fixture("disk-" + std::to_string(getpid()) + ".raw");
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
+    ASSERT_NE(FSOUND_Init(32000, 1, 0), 0);
+    FSOUND_STREAM* stream = open("tone.flac");
+    ASSERT_EQ(FSOUND_Stream_Play(0, stream), 0);
+    EXPECT_TRUE(
+        eventually([&] { return FSOUND_Stream_GetTime(stream) >= 300; }, std::chrono::seconds(5)));
+    FSOUND_Close();
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+
+    std::ifstream file(out, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(file)), {});
+    std::filesystem::remove(out);
+    ASSERT_GT(bytes.size(), 32000u);
+    int loudest = 0;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const auto sample = static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) |
+                                                 (static_cast<uint8_t>(bytes[i + 1]) << 8));
+        loudest = std::max(loudest, std::abs(int{sample}));
+    }
+    EXPECT_NEAR(loudest, 16384, 600);
+}
+
+}  // namespace
