@@ -120,6 +120,8 @@ struct OpenFailure {
     OpenStatus expected;
 };
 
+void PrintTo(const OpenFailure& failure, std::ostream* out) { *out << '"' << failure.name << '"'; }
+
 class OpenFailures : public ::testing::TestWithParam<OpenFailure> {};
 
 TEST_P(OpenFailures, AreReportedByKind) {
