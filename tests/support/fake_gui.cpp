@@ -29,28 +29,29 @@ bool HasText(ControlKind kind) {
     }
 }
 
+// With its article, for messages.
 const char* KindName(ControlKind kind) {
     switch (kind) {
         case ControlKind::staticText:
-            return "static text";
+            return "a static text";
         case ControlKind::edit:
-            return "edit field";
+            return "an edit field";
         case ControlKind::button:
-            return "button";
+            return "a button";
         case ControlKind::optionButton:
-            return "option button";
+            return "an option button";
         case ControlKind::frame:
-            return "frame";
+            return "a frame";
         case ControlKind::dropDown:
-            return "drop-down list";
+            return "a drop-down list";
         case ControlKind::listView:
-            return "list view";
+            return "a list view";
         case ControlKind::trackBar:
-            return "track bar";
+            return "a track bar";
         case ControlKind::spinBox:
-            return "spin box";
+            return "a spin box";
     }
-    return "control";
+    return "a control";
 }
 
 bool IsUtf8Continuation(char byte) {
@@ -640,8 +641,8 @@ FakeControl* FakeGui::ReachableControl(ControlId control, ControlKind kind,
         return nullptr;
     }
     if (found->second.kind != kind) {
-        ADD_FAILURE() << action << ": control " << control << " is a "
-                      << KindName(found->second.kind) << ", not a " << KindName(kind);
+        ADD_FAILURE() << action << ": control " << control << " is " << KindName(found->second.kind)
+                      << ", not " << KindName(kind);
         return nullptr;
     }
     return ReachableWindow(found->second.window, action) ? &found->second : nullptr;
@@ -681,7 +682,7 @@ void FakeGui::Click(ControlId control) {
         case ControlKind::listView:
         case ControlKind::trackBar:
         case ControlKind::spinBox:
-            ADD_FAILURE() << "Click: a " << KindName(kind)
+            ADD_FAILURE() << "Click: " << KindName(kind)
                           << " is used with ChooseItem, ClickRow, DragBar or StepSpinBox";
             return;
         default:
