@@ -1,0 +1,15 @@
+# The title list file: list_file_bench (the player's own load and save), the read-split-write
+# floor on the same file, the list generator, and a Google Benchmark of load and save.
+add_executable(list_file_bench ${CMAKE_CURRENT_SOURCE_DIR}/list_file_bench.cpp)
+target_link_libraries(list_file_bench PRIVATE tonvaro_core tonvaro_warnings)
+
+add_executable(read_split_write ${CMAKE_CURRENT_SOURCE_DIR}/read_split_write.cpp)
+target_link_libraries(read_split_write PRIVATE tonvaro_warnings)
+
+add_executable(make_bench_list ${CMAKE_CURRENT_SOURCE_DIR}/make_bench_list.cpp)
+target_link_libraries(make_bench_list PRIVATE tonvaro_warnings)
+
+if(benchmark_FOUND)
+  add_executable(core_bench ${CMAKE_CURRENT_SOURCE_DIR}/core_bench.cpp)
+  target_link_libraries(core_bench PRIVATE tonvaro_core tonvaro_warnings benchmark::benchmark)
+endif()

@@ -1,0 +1,25 @@
+// Loads any bytes as a title list, saves what was loaded and loads that again: whatever was
+// loaded must save, and what was saved must load.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "core/title_list_file.h"
+#include "fuzz_input_file.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const FuzzInputFile input(data, size);
+    tonvaro::TitleList list;
+    if (tonvaro::LoadTitleList(list, input.path()) != tonvaro::LoadResult::Loaded) {
+        return 0;
+    }
+    const FuzzInputFile output(nullptr, 0);
+    if (tonvaro::SaveTitleList(list, output.path()) != tonvaro::SaveResult::Saved) {
+        std::abort();
+    }
+    tonvaro::TitleList again;
+    if (tonvaro::LoadTitleList(again, output.path()) != tonvaro::LoadResult::Loaded) {
+        std::abort();
+    }
+    return 0;
+}
