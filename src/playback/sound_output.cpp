@@ -1,0 +1,124 @@
+#include "playback/sound_output.h"
+
+#include <dlfcn.h>
+
+#include <system_error>
+#include <tuple>
+
+namespace tonvaro {
+
+namespace {
+
+// The pointer type of each entry: the library's own declaration.
+template <typename Signature>
+struct Resolved;
+
+template <typename Result, typename... Arguments>
+struct Resolved<std::function<Result(Arguments...)>> {
+    using Pointer = Result (*)(Arguments...);
+};
+
+// Resolves name into entry; false if the library lacks it.
+template <typename Entry>
+[[nodiscard]] bool Resolve(void* handle, const char* name, Entry& entry) {
+    using Pointer = typename Resolved<Entry>::Pointer;
+    void* symbol = dlsym(handle, name);
+    if (symbol == nullptr) {
+        return false;
+    }
+    entry = reinterpret_cast<Pointer>(symbol);
+    return true;
+}
+
+// The table's entries in the order of kSoundFunctionNames.
+auto Entries(SoundTable& t) {
+    return std::tie(t.FSOUND_Init, t.FSOUND_GetError, t.FSOUND_Close, t.FSOUND_Stream_Open,
+                    t.FSOUND_Stream_Play, t.FSOUND_Stream_SetTime, t.FSOUND_Stream_GetTime,
+                    t.FSOUND_Stream_GetLengthMs, t.FSOUND_Stream_Close, t.FSOUND_IsPlaying,
+                    t.FSOUND_StopSound, t.FSOUND_SetPaused, t.FSOUND_SetVolume);
+}
+
+// Returns the first name that could not be resolved, or nullptr when all were.
+[[nodiscard]] const char* ResolveAll(void* handle, SoundTable& table) {
+    const char* missing = nullptr;
+    size_t index = 0;
+    const auto resolveNext = [&](auto& entry) {
+        const char* name = kSoundFunctionNames[index++];
+        if (missing == nullptr && !Resolve(handle, name, entry)) {
+            missing = name;
+        }
+    };
+    std::apply([&](auto&... entry) { (resolveNext(entry), ...); }, Entries(table));
+    return missing;
+}
+
+}  // namespace
+
+SoundOutput::~SoundOutput() {
+    Unload();
+}
+
+SoundLoadResult SoundOutput::Load(const std::filesystem::path& folder) {
+    Unload();
+    // An absolute path: dlopen then loads exactly this file and never searches.
+    const std::filesystem::path path = std::filesystem::absolute(folder / kSoundLibraryFileName);
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+        const char* message = dlerror();
+        return {SoundLoadStatus::LibraryNotLoadable, message != nullptr ? message : path.string()};
+    }
+    SoundTable table;
+    if (const char* missing = ResolveAll(handle, table); missing != nullptr) {
+        dlclose(handle);
+        return {SoundLoadStatus::NameMissing, missing};
+    }
+    handle_ = handle;
+    table_ = std::move(table);
+    return {};
+}
+
+void SoundOutput::Unload() {
+    table_ = SoundTable{};
+    if (handle_ != nullptr) {
+        dlclose(handle_);
+        handle_ = nullptr;
+    }
+}
+
+std::filesystem::path ProgramFolder() {
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::path() : program.parent_path();
+}
+
+const char* SoundErrorText(int code) {
+    static constexpr std::array<const char*, 20> kTexts = {
+        "No errors",
+        "Cannot call this command after FSOUND_Init.  Call FSOUND_Close first.",
+        "This command failed because FSOUND_Init was not called",
+        "Error initializing output device.",
+        "The output device is already in use and cannot be reused.",
+        "Playing the sound failed.",
+        "Soundcard does not support the features needed for this soundsystem (16bit stereo "
+        "output)",
+        "Error setting cooperative level for hardware.",
+        "Error creating hardware sound buffer.",
+        "File not found",
+        "Unknown file format",
+        "Error loading file",
+        "Not enough memory ",
+        "The version number of this file format is not supported",
+        "An invalid parameter was passed to this function",
+        "Tried to use an EAX command on a non EAX enabled channel or output.",
+        "Failed to allocate a new channel",
+        "Recording not supported on this device",
+        "Required Mediaplayer codec is not installed",
+        "An error occured trying to open the specified CD device",
+    };
+    if (code < 0 || static_cast<size_t>(code) >= kTexts.size()) {
+        return "Unknown error";
+    }
+    return kTexts[static_cast<size_t>(code)];
+}
+
+}  // namespace tonvaro
