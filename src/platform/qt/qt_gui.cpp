@@ -10,7 +10,6 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QFontMetrics>
-#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
@@ -49,7 +48,7 @@ QRect ToQRect(Rect r) {
     return {r.x, r.y, r.width, r.height};
 }
 
-// Buttons, option buttons and frames read '&' as a shortcut mark; the program's texts mean it.
+// Buttons and option buttons read '&' as a shortcut mark; the program's texts mean it.
 QString WithoutShortcuts(QString text) {
     return text.replace(u'&', QStringLiteral("&&"));
 }
@@ -96,7 +95,7 @@ QtGui::~QtGui() {
 QFont QtGui::DefaultControlFont() {
     QFont font(QStringLiteral("Arial"));
     font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(12);
+    font.setPixelSize(11);
     return font;
 }
 
@@ -372,7 +371,7 @@ ControlId QtGui::CreateFrame(WindowId window, Rect rect, std::string_view captio
     if (parent == nullptr) {
         return 0;
     }
-    auto* frame = new QGroupBox(parent->widget.get());
+    auto* frame = new CaptionFrame(parent->widget.get());
     const ControlId id = AddControl(window, ControlKind::frame, frame, rect, FieldContent::text);
     SetText(id, caption);
     return id;
@@ -458,7 +457,7 @@ void QtGui::ShowControlText(ControlRecord& control, std::string_view text) {
             static_cast<QAbstractButton*>(w)->setText(WithoutShortcuts(control.shown));
             break;
         case ControlKind::frame:
-            static_cast<QGroupBox*>(w)->setTitle(WithoutShortcuts(control.shown));
+            static_cast<CaptionFrame*>(w)->SetCaption(control.shown);
             break;
         default:
             break;

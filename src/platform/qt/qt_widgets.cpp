@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -56,6 +57,34 @@ void EditField::focusOutEvent(QFocusEvent* event) {
     if (onFocusLost) {
         onFocusLost();
     }
+}
+
+void CaptionFrame::SetCaption(const QString& caption) {
+    caption_ = caption;
+    update();
+}
+
+void CaptionFrame::paintEvent(QPaintEvent* /*event*/) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QFontMetrics metrics = fontMetrics();
+    // The line runs through the middle of the caption, as on the system the layouts come from.
+    const QRectF line = QRectF(rect()).adjusted(0.5, metrics.height() / 2 + 0.5, -0.5, -0.5);
+    painter.setPen(palette().color(QPalette::Window).darker(140));
+    painter.drawRoundedRect(line, 2, 2);
+    if (caption_.isEmpty()) {
+        return;
+    }
+    constexpr int kCaptionIndent = 8;
+    constexpr int kCaptionGap = 2;
+    const int width = metrics.horizontalAdvance(caption_);
+    painter.fillRect(
+        QRect(kCaptionIndent - kCaptionGap, 0, width + 2 * kCaptionGap, metrics.height()),
+        palette().brush(QPalette::Window));
+    painter.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    painter.drawText(QRect(kCaptionIndent, 0, width, metrics.height()),
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, caption_);
 }
 
 void PushButton::keyPressEvent(QKeyEvent* event) {

@@ -43,6 +43,21 @@ class EditField : public QLineEdit {
     bool digitsOnly_;
 };
 
+// A frame with its caption on the top line, drawn behind the controls placed inside it (they are
+// siblings, so that their coordinates stay those of the window).
+class CaptionFrame : public QWidget {
+  public:
+    using QWidget::QWidget;
+    void SetCaption(const QString& caption);
+    [[nodiscard]] const QString& Caption() const { return caption_; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    QString caption_;
+};
+
 // Enter and Return press a focused button too, as Space does.
 class PushButton : public QPushButton {
   public:

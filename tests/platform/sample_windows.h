@@ -1,0 +1,14 @@
+#pragma once
+
+// Two of the player's windows built from their layout tables through the Gui interface, with
+// typical contents, for looking at the Qt layer's rendering (the windows' own code lives in ui/).
+
+#include "platform/gui.h"
+
+namespace tonvaro::sample {
+
+[[nodiscard]] WindowId BuildMainWindow(Gui& gui);
+[[nodiscard]] WindowId BuildManagementWindow(Gui& gui);
+[[nodiscard]] WindowId BuildChooser(Gui& gui);
+
+}  // namespace tonvaro::sample
