@@ -1,0 +1,125 @@
+// The same calls against the real library and against FakeSound: the fake answers as the library
+// does wherever no time passes, so tests of the player that use it hold for the library too.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "playback/sound_output.h"
+#include "support/fake_sound.h"
+
+namespace tonvaro {
+namespace {
+
+const std::string kTone = std::string(std::getenv("TONVARO_SOUND_FIXTURES") != nullptr
+                                          ? std::getenv("TONVARO_SOUND_FIXTURES")
+                                          : "fixtures") +
+                          "/tone.wav";
+
+// A sound table to check: the loaded library, or a fake that knows the fixture.
+class Sound {
+  public:
+    virtual ~Sound() = default;
+    [[nodiscard]] virtual const SoundTable& Table() const = 0;
+};
+
+class RealSound : public Sound {
+  public:
+    RealSound() {
+        loaded_ = output_.Load(TONVARO_SOUND_LIBRARY_DIR).status == SoundLoadStatus::Loaded;
+    }
+    [[nodiscard]] const SoundTable& Table() const override { return output_.Table(); }
+    [[nodiscard]] bool Loaded() const { return loaded_; }
+
+  private:
+    SoundOutput output_;
+    bool loaded_ = false;
+};
+
+class FakedSound : public Sound {
+  public:
+    FakedSound() { fake_.AddFile(kTone, 4000); }
+    [[nodiscard]] const SoundTable& Table() const override { return fake_.Table(); }
+
+  private:
+    FakeSound fake_;
+};
+
+class SoundContract : public ::testing::TestWithParam<bool> {
+  protected:
+    void SetUp() override {
+        if (GetParam()) {
+            auto real = std::make_unique<RealSound>();
+            ASSERT_TRUE(real->Loaded());
+            sound_ = std::move(real);
+        } else {
+            sound_ = std::make_unique<FakedSound>();
+        }
+    }
+    void TearDown() override { sound_->Table().FSOUND_Close(); }
+
+    std::unique_ptr<Sound> sound_;
+};
+
+TEST_P(SoundContract, AnswersAsTheLibraryDoes) {
+    const SoundTable& s = sound_->Table();
+    EXPECT_EQ(s.FSOUND_IsPlaying(0), 0);
+    EXPECT_EQ(s.FSOUND_GetError(), FSOUND_ERR_NOT_INITIALIZED);
+    EXPECT_EQ(s.FSOUND_Stream_Open(kTone.c_str(), FSOUND_2D, 0, 0), nullptr);
+    EXPECT_EQ(s.FSOUND_GetError(), FSOUND_ERR_NOT_INITIALIZED);
+
+    ASSERT_NE(s.FSOUND_Init(32000, 1, 0), 0);
+    EXPECT_EQ(s.FSOUND_GetError(), FSOUND_ERR_NONE);
+    EXPECT_EQ(s.FSOUND_Init(32000, 1, 0), 0);
+    EXPECT_EQ(s.FSOUND_GetError(), FSOUND_ERR_ALREADY_INITIALIZED);
+    EXPECT_EQ(s.FSOUND_Stream_Open((kTone + ".fehlt").c_str(), FSOUND_2D, 0, 0), nullptr);
+    EXPECT_EQ(s.FSOUND_GetError(), FSOUND_ERR_FILE_NOT_FOUND);
+
+    FSOUND_STREAM* stream = s.FSOUND_Stream_Open(kTone.c_str(), FSOUND_2D, 0, 0);
+    ASSERT_NE(stream, nullptr);
+    const int length = s.FSOUND_Stream_GetLengthMs(stream);
+    EXPECT_NEAR(length, 4000, 30);
+    EXPECT_EQ(s.FSOUND_Stream_GetTime(stream), 0);
+    EXPECT_NE(s.FSOUND_Stream_SetTime(stream, 1500), 0);
+    EXPECT_EQ(s.FSOUND_Stream_GetTime(stream), 1500);
+    EXPECT_EQ(s.FSOUND_Stream_SetTime(stream, -1), 0);
+    EXPECT_EQ(s.FSOUND_GetError(), FSOUND_ERR_INVALID_PARAM);
+    EXPECT_NE(s.FSOUND_Stream_SetTime(stream, 1'000'000), 0);
+    EXPECT_EQ(s.FSOUND_Stream_GetTime(stream), length);
+    EXPECT_NE(s.FSOUND_Stream_SetTime(stream, 1000), 0);
+
+    EXPECT_EQ(s.FSOUND_Stream_Play(3, stream), -1);
+    EXPECT_EQ(s.FSOUND_GetError(), FSOUND_ERR_INVALID_PARAM);
+    EXPECT_EQ(s.FSOUND_Stream_Play(0, stream), 0);
+    EXPECT_NE(s.FSOUND_SetPaused(0, 1), 0);
+    EXPECT_NE(s.FSOUND_IsPlaying(0), 0);
+    const int pausedAt = s.FSOUND_Stream_GetTime(stream);
+    EXPECT_GE(pausedAt, 1000);
+    EXPECT_LT(pausedAt, 1500);
+    EXPECT_EQ(s.FSOUND_Stream_GetTime(stream), pausedAt);
+    EXPECT_NE(s.FSOUND_StopSound(0), 0);
+    EXPECT_EQ(s.FSOUND_IsPlaying(0), 0);
+    EXPECT_EQ(s.FSOUND_Stream_GetLengthMs(stream), length) << "a stopped stream stays open";
+
+    EXPECT_EQ(s.FSOUND_SetVolume(1, 100), 0);
+    EXPECT_EQ(s.FSOUND_GetError(), FSOUND_ERR_INVALID_PARAM);
+    EXPECT_NE(s.FSOUND_SetVolume(0, 300), 0);
+    EXPECT_NE(s.FSOUND_Stream_Close(stream), 0);
+    EXPECT_EQ(s.FSOUND_Stream_GetTime(stream), 0);
+    EXPECT_EQ(s.FSOUND_GetError(), FSOUND_ERR_INVALID_PARAM);
+
+    FSOUND_STREAM* next = s.FSOUND_Stream_Open(kTone.c_str(), FSOUND_2D, 0, 0);
+    EXPECT_NE(next, stream) << "handles are never reused";
+    s.FSOUND_Close();
+    EXPECT_EQ(s.FSOUND_Stream_GetTime(next), 0);
+    EXPECT_EQ(s.FSOUND_GetError(), FSOUND_ERR_NOT_INITIALIZED);
+}
+
+INSTANTIATE_TEST_SUITE_P(LibraryAndFake, SoundContract, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                             return param.param ? "Library" : "FakeSound";
+                         });
+
+}  // namespace
+}  // namespace tonvaro

@@ -1,0 +1,102 @@
+// FakeSound: the sound table on a clock that the test advances, in place of libtonvaro-sound.so.
+// It behaves like the library (channel 0 only, error codes, streams that end by themselves,
+// handles never reused) but time passes only in Advance, and only for a stream that is on the
+// channel and not paused.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "playback/sound_output.h"
+
+namespace tonvaro {
+
+class FakeSound {
+  public:
+    FakeSound();
+    FakeSound(const FakeSound&) = delete;
+    FakeSound& operator=(const FakeSound&) = delete;
+
+    // The table that acts on this fake; valid while the fake lives.
+    [[nodiscard]] const SoundTable& Table() const { return table_; }
+
+    // A file that opens, reports lengthMs and plays to lengthMs. Paths not added fail to open
+    // with error 9, as a missing file does.
+    void AddFile(const std::string& path, int lengthMs);
+    // A file that reports lengthMs but ends at endsAtMs, as a cut file does.
+    void AddFileEndingEarly(const std::string& path, int lengthMs, int endsAtMs);
+    // Opening path fails with errorCode (10 for a file that is no audio, for example).
+    void FailOpen(const std::string& path, int errorCode);
+    // The next FSOUND_Init fails with errorCode (3: no output device).
+    void FailInit(int errorCode) { initFailure_ = errorCode; }
+
+    // Lets ms milliseconds pass.
+    void Advance(int ms);
+
+    [[nodiscard]] bool Initialised() const { return initialised_; }
+    [[nodiscard]] bool Paused() const { return paused_; }
+    // The level last given to FSOUND_SetVolume, as given; 255 before any.
+    [[nodiscard]] int Volume() const { return volume_; }
+    [[nodiscard]] int OpenStreams() const { return static_cast<int>(streams_.size()); }
+    // The stream on channel 0, or nullptr.
+    [[nodiscard]] FSOUND_STREAM* Playing() const;
+    // The path a stream was opened with; empty for a handle that is not open.
+    [[nodiscard]] std::string PathOf(FSOUND_STREAM* stream) const;
+
+    // Every call made through the table, as "FSOUND_SetVolume(0, 127)"; streams are shown as
+    // "#1", "#2", ... in the order they were opened, paths as given.
+    [[nodiscard]] const std::vector<std::string>& Calls() const { return calls_; }
+    void ClearCalls() { calls_.clear(); }
+
+  private:
+    struct File {
+        int lengthMs = 0;
+        int endsAtMs = 0;
+        int openError = 0;
+    };
+    struct Stream {
+        std::string path;
+        int lengthMs = 0;
+        int endsAtMs = 0;
+        int positionMs = 0;
+        bool ended = false;
+    };
+
+    void Record(const std::string& name, const std::string& arguments);
+    [[nodiscard]] int Fail(int code);
+    [[nodiscard]] int Succeed(int result = 1);
+    // The stream for handle, or nullptr with the error set (2 before Init, 14 otherwise).
+    [[nodiscard]] Stream* Find(FSOUND_STREAM* handle);
+    // True for channel 0 after Init; the error is set otherwise.
+    [[nodiscard]] bool Channel(int channel);
+    [[nodiscard]] static std::string Name(FSOUND_STREAM* handle);
+
+    int Init(int mixrate, int maxchannels, unsigned int flags);
+    void Close();
+    FSOUND_STREAM* Open(const char* path, unsigned int mode, int offset, int length);
+    int Play(int channel, FSOUND_STREAM* handle);
+    int SetTime(FSOUND_STREAM* handle, int ms);
+    int GetTime(FSOUND_STREAM* handle);
+    int GetLength(FSOUND_STREAM* handle);
+    int CloseStream(FSOUND_STREAM* handle);
+    int IsPlaying(int channel);
+    int Stop(int channel);
+    int SetPaused(int channel, int paused);
+    int SetVolume(int channel, int level);
+
+    SoundTable table_;
+    std::map<std::string, File> files_;
+    std::map<uint64_t, Stream> streams_;
+    uint64_t lastId_ = 0;
+    uint64_t channel_ = 0;  // id of the stream on channel 0, 0 for none
+    bool initialised_ = false;
+    int initFailure_ = 0;
+    bool paused_ = false;
+    int volume_ = 255;
+    int error_ = 0;
+    std::vector<std::string> calls_;
+};
+
+}  // namespace tonvaro
