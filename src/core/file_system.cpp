@@ -126,12 +126,44 @@ NonEmptyFileProbe::~NonEmptyFileProbe() {
     CloseQuietly(folderFd_);
 }
 
+bool NonEmptyFileProbe::IsBelowMissingFolder(std::string_view folder) const {
+    return !missingFolder_.empty() && folder.starts_with(missingFolder_) &&
+           (folder.size() == missingFolder_.size() || folder[missingFolder_.size()] == '/');
+}
+
+// Nothing below a folder that does not exist can exist, so climb to the topmost such folder.
+void NonEmptyFileProbe::RememberMissingFolder(std::string_view folder) {
+    std::string_view missing = folder;
+    for (;;) {
+        const std::size_t slash = missing.rfind('/');
+        if (slash == std::string_view::npos || slash == 0) {
+            break;
+        }
+        struct stat st {};
+        if (::stat(std::string(missing.substr(0, slash)).c_str(), &st) == 0 || errno != ENOENT) {
+            break;
+        }
+        missing = missing.substr(0, slash);
+    }
+    missingFolder_.assign(missing);
+}
+
 void NonEmptyFileProbe::OpenFolder(std::string_view folder) {
     CloseQuietly(folderFd_);
     folder_.assign(folder);
     folderKnown_ = true;
-    folderFd_ =
-        folder.empty() ? AT_FDCWD : ::open(folder_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folder.empty()) {
+        folderFd_ = AT_FDCWD;
+        return;
+    }
+    folderFd_ = -1;
+    if (IsBelowMissingFolder(folder)) {
+        return;
+    }
+    folderFd_ = ::open(folder_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd_ < 0 && errno == ENOENT) {
+        RememberMissingFolder(folder);
+    }
 }
 
 bool NonEmptyFileProbe::IsNonEmptyFile(std::string_view path) {

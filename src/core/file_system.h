@@ -31,8 +31,9 @@ enum class ReadStatus { Read, Missing, Unreadable };
 [[nodiscard]] ReadStatus ReadWholeFile(std::string_view path, FileBytes& bytes);
 
 // Answers "is there a file of at least one byte at this path" for many paths in a row. It keeps
-// the folder of the last path open, so titles of one folder cost one lookup each and the titles
-// of a missing folder cost nothing after the first.
+// the folder of the last path open, so titles of one folder cost one lookup each, and it
+// remembers the topmost missing folder, so that the titles of a drive that is not mounted cost
+// nothing after the first.
 class NonEmptyFileProbe {
   public:
     NonEmptyFileProbe() = default;
@@ -44,8 +45,11 @@ class NonEmptyFileProbe {
 
   private:
     void OpenFolder(std::string_view folder);
+    [[nodiscard]] bool IsBelowMissingFolder(std::string_view folder) const;
+    void RememberMissingFolder(std::string_view folder);
 
     std::string folder_;
+    std::string missingFolder_;
     bool folderKnown_ = false;
     int folderFd_ = -1;
 };

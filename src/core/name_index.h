@@ -17,25 +17,41 @@ class FoldedNameIndex {
   public:
     static constexpr std::uint32_t kNone = UINT32_MAX;
 
+    static constexpr std::uint32_t kHashSeed = 2166136261u;
+
+    [[nodiscard]] static std::uint32_t HashStep(std::uint32_t hash, char c) {
+        return (hash ^ FoldLetter(static_cast<unsigned char>(c))) * 16777619u;
+    }
+
     [[nodiscard]] static std::uint32_t Hash(std::string_view name) {
-        std::uint32_t hash = 2166136261u;
+        std::uint32_t hash = kHashSeed;
         for (const char c : name) {
-            hash = (hash ^ FoldLetter(static_cast<unsigned char>(c))) * 16777619u;
+            hash = HashStep(hash, c);
         }
         return hash;
     }
 
+    // Keeps a moderate table, so that a run of groups of similar size does not grow it each time.
     void Clear() {
-        slots_.assign(kInitialSlots, Slot{});
+        if (slots_.size() > kKeptSlots || slots_.empty()) {
+            slots_.assign(kInitialSlots, Slot{});
+        } else {
+            std::fill(slots_.begin(), slots_.end(), Slot{});
+        }
         count_ = 0;
     }
 
     template <class NameOf>
     [[nodiscard]] std::uint32_t Find(std::string_view name, const NameOf& nameOf) const {
+        return FindHashed(name, Hash(name), nameOf);
+    }
+
+    template <class NameOf>
+    [[nodiscard]] std::uint32_t FindHashed(std::string_view name, std::uint32_t hash,
+                                           const NameOf& nameOf) const {
         if (slots_.empty()) {
             return kNone;
         }
-        const std::uint32_t hash = Hash(name);
         const std::size_t mask = slots_.size() - 1;
         for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
             const Slot& slot = slots_[i];
@@ -49,11 +65,13 @@ class FoldedNameIndex {
     }
 
     // The name must not be in the set yet.
-    void Insert(std::string_view name, std::uint32_t id) {
+    void Insert(std::string_view name, std::uint32_t id) { InsertHashed(Hash(name), id); }
+
+    void InsertHashed(std::uint32_t hash, std::uint32_t id) {
         if ((count_ + 1) * 2 > slots_.size()) {
             Grow();
         }
-        Place(Slot{Hash(name), id});
+        Place(Slot{hash, id});
         ++count_;
     }
 
@@ -63,6 +81,7 @@ class FoldedNameIndex {
         std::uint32_t id = kNone;
     };
     static constexpr std::size_t kInitialSlots = 64;
+    static constexpr std::size_t kKeptSlots = 4096;
 
     void Place(Slot slot) {
         const std::size_t mask = slots_.size() - 1;

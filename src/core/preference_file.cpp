@@ -45,6 +45,9 @@ class LineEndFinder {
     static constexpr std::size_t kUnknown = SIZE_MAX;
 
     std::size_t Search(std::size_t pos, char c) const {
+        if (pos >= text_.size()) {
+            return text_.size();
+        }
         const void* hit = std::memchr(text_.data() + pos, c, text_.size() - pos);
         return hit == nullptr
                    ? text_.size()
@@ -150,24 +153,12 @@ void PreferenceFile::ParseLines() {
         }
         lineStarts_.push_back(static_cast<std::uint32_t>(pos));
         pos = finder.From(pos);
+        lineEnds_.push_back(static_cast<std::uint32_t>(pos));
     }
 }
 
 std::string_view PreferenceFile::LineText(std::size_t line) const {
-    const std::size_t begin = lineStarts_[line];
-    const std::size_t limit = line + 1 < lineStarts_.size() ? lineStarts_[line + 1] : text_.size();
-    // The next line starts after this line's end, so both searches stay within this line.
-    const char* p = text_.data() + begin;
-    const auto* cr = static_cast<const char*>(std::memchr(p, '\r', limit - begin));
-    const auto* lf = static_cast<const char*>(std::memchr(p, '\n', limit - begin));
-    const char* end = text_.data() + limit;
-    if (cr != nullptr) {
-        end = cr;
-    }
-    if (lf != nullptr && lf < end) {
-        end = lf;
-    }
-    return std::string_view(p, static_cast<std::size_t>(end - p));
+    return text_.substr(lineStarts_[line], lineEnds_[line] - lineStarts_[line]);
 }
 
 PreferenceFile::KeyParts PreferenceFile::ParseKey(std::size_t line) const {
@@ -342,14 +333,14 @@ bool PreferenceFile::CreateForWriting(std::string_view path) {
     return true;
 }
 
-void PreferenceFile::AppendSanitized(std::string_view text) {
-    const std::size_t start = arena_.size();
-    arena_.append(text);
-    for (std::size_t i = start; i < arena_.size(); ++i) {
-        if (IsLineEnd(arena_[i])) {
-            arena_[i] = ' ';
-        }
+std::uint32_t PreferenceFile::AppendSanitized(std::string_view text) {
+    char* out = arena_.Extend(text.size());
+    std::uint32_t hash = FoldedNameIndex::kHashSeed;
+    for (const char c : text) {
+        *out++ = IsLineEnd(c) ? ' ' : c;
+        hash = FoldedNameIndex::HashStep(hash, IsLineEnd(c) ? ' ' : c);
     }
+    return hash;
 }
 
 void PreferenceFile::SetGroup(std::string_view name) {
@@ -388,13 +379,13 @@ void PreferenceFile::MaterializePendingGroup() {
     hasPendingGroup_ = false;
     FreezeActiveGroup();
     const auto lineBegin = static_cast<std::uint32_t>(arena_.size());
-    arena_.push_back('[');
+    arena_.Append("[");
     WrittenGroup group;
     group.nameBegin = static_cast<std::uint32_t>(arena_.size());
     group.nameSize = static_cast<std::uint32_t>(pendingGroup_.size());
-    arena_.append(pendingGroup_);
-    arena_.append("]");
-    arena_.append(kLineEnd);
+    arena_.Append(pendingGroup_);
+    arena_.Append("]");
+    arena_.Append(kLineEnd);
     const auto id = static_cast<std::uint32_t>(groups_.size());
     groupIndex_.Insert(pendingGroup_, id);
     groups_.push_back(std::move(group));
@@ -443,7 +434,7 @@ void PreferenceFile::ActivateGroup(std::size_t group) {
     for (const Span run : groups_[group].runs) {
         std::uint32_t begin = run.begin;
         while (begin < run.end) {
-            const std::size_t lf = arena_.find('\n', begin);
+            const std::size_t lf = arena_.View().find('\n', begin);
             const auto end = static_cast<std::uint32_t>(lf + 1);
             const std::string_view text = ArenaView(begin, end - begin);
             ActiveLine line{{begin, end}, 0, 0, LineKind::Key};
@@ -474,9 +465,9 @@ void PreferenceFile::WriteComment(std::string_view text) {
     }
     MaterializePendingGroup();
     const auto begin = static_cast<std::uint32_t>(arena_.size());
-    arena_.append("; ");
-    AppendSanitized(text);
-    arena_.append(kLineEnd);
+    arena_.Append("; ");
+    static_cast<void>(AppendSanitized(text));
+    arena_.Append(kLineEnd);
     const std::size_t position = hasWritePosition_ ? writePosition_ + 1 : 0;
     InsertActiveLine(
         position,
@@ -486,12 +477,13 @@ void PreferenceFile::WriteComment(std::string_view text) {
     tooLarge_ = tooLarge_ || arena_.size() > kMaxFileSize;
 }
 
-PreferenceFile::Span PreferenceFile::AppendKeyLine(std::string_view key, std::string_view text) {
+PreferenceFile::Span PreferenceFile::AppendKeyLine(std::string_view key, std::string_view text,
+                                                   std::uint32_t& keyHash) {
     const auto begin = static_cast<std::uint32_t>(arena_.size());
-    AppendSanitized(key);
-    arena_.append(" = ");
-    AppendSanitized(text);
-    arena_.append(kLineEnd);
+    keyHash = AppendSanitized(key);
+    arena_.Append(" = ");
+    static_cast<void>(AppendSanitized(text));
+    arena_.Append(kLineEnd);
     tooLarge_ = tooLarge_ || arena_.size() > kMaxFileSize;
     return {begin, static_cast<std::uint32_t>(arena_.size())};
 }
@@ -501,12 +493,13 @@ void PreferenceFile::WriteText(std::string_view key, std::string_view text) {
         return;
     }
     MaterializePendingGroup();
-    const Span bytes = AppendKeyLine(key, text);
+    std::uint32_t hash = 0;
+    const Span bytes = AppendKeyLine(key, text, hash);
     const auto nameSize = static_cast<std::uint32_t>(key.size());
     const auto nameOf = [&](std::uint32_t id) { return ActiveKeyName(id); };
     // Looked up by the sanitized name just appended, which is what the file holds.
     const std::string_view name = ArenaView(bytes.begin, nameSize);
-    const std::uint32_t found = activeKeys_.Find(name, nameOf);
+    const std::uint32_t found = activeKeys_.FindHashed(name, hash, nameOf);
     if (found != FoldedNameIndex::kNone) {
         ActiveLine& line = activeLines_[found];
         line.bytes = bytes;
@@ -515,7 +508,7 @@ void PreferenceFile::WriteText(std::string_view key, std::string_view text) {
     } else {
         InsertActiveLine(activeOrder_.size(), ActiveLine{bytes, nameSize, 0, LineKind::Key});
         const auto id = static_cast<std::uint32_t>(activeLines_.size() - 1);
-        activeKeys_.Insert(name, id);
+        activeKeys_.InsertHashed(hash, id);
         writePosition_ = activeOrder_.size() - 1;
     }
     hasWritePosition_ = true;
@@ -557,7 +550,7 @@ bool PreferenceFile::WriteOut() {
 
 void PreferenceFile::ResetWriting() {
     output_.Abandon();
-    std::string().swap(arena_);
+    arena_.Release();
     groups_.clear();
     groupIndex_.Clear();
     pendingGroup_.clear();
@@ -580,6 +573,7 @@ bool PreferenceFile::Close() {
     bytes_ = {};
     text_ = {};
     std::vector<std::uint32_t>().swap(lineStarts_);
+    std::vector<std::uint32_t>().swap(lineEnds_);
     std::vector<std::uint32_t>().swap(groupLines_);
     group_ = kTopLevel;
     nextKeyLine_ = 0;

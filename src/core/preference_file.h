@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/byte_buffer.h"
 #include "core/file_system.h"
 #include "core/name_index.h"
 
@@ -66,7 +67,7 @@ class PreferenceFile {
     void WriteText(std::string_view key, std::string_view text);
     void WriteNumber(std::string_view key, std::int32_t value);
     // A guess of the written size, so that a large file is not copied while it grows.
-    void ReserveForWriting(std::size_t bytes) { arena_.reserve(bytes); }
+    void ReserveForWriting(std::size_t bytes) { arena_.Reserve(bytes); }
 
   private:
     enum class Mode { Closed, Reading, Writing };
@@ -104,13 +105,15 @@ class PreferenceFile {
         LineKind kind;
     };
     [[nodiscard]] std::string_view ArenaView(std::uint32_t begin, std::uint32_t size) const {
-        return std::string_view(arena_).substr(begin, size);
+        return arena_.View().substr(begin, size);
     }
     [[nodiscard]] std::string_view ActiveKeyName(std::uint32_t id) const {
         return ArenaView(activeLines_[id].bytes.begin, activeLines_[id].nameSize);
     }
-    void AppendSanitized(std::string_view text);
-    [[nodiscard]] Span AppendKeyLine(std::string_view key, std::string_view text);
+    // Copies the text with each CR and LF turned into a blank, and returns its folded hash.
+    std::uint32_t AppendSanitized(std::string_view text);
+    [[nodiscard]] Span AppendKeyLine(std::string_view key, std::string_view text,
+                                     std::uint32_t& keyHash);
     void MaterializePendingGroup();
     void FreezeActiveGroup();
     void ActivateGroup(std::size_t group);
@@ -124,7 +127,9 @@ class PreferenceFile {
 
     FileBytes bytes_;
     std::string_view text_;
+    // Each kept line, blanks at its start skipped, up to its line end.
     std::vector<std::uint32_t> lineStarts_;
+    std::vector<std::uint32_t> lineEnds_;
     std::vector<std::uint32_t> groupLines_;  // indexes into lineStarts_
     std::size_t group_ = kTopLevel;
     std::size_t nextKeyLine_ = 0;
@@ -135,7 +140,7 @@ class PreferenceFile {
     FoldedNameIndex lookupIndex_;
 
     AtomicFileWriter output_;
-    std::string arena_;
+    ByteBuffer arena_;
     std::vector<WrittenGroup> groups_;  // [0] is the top level
     FoldedNameIndex groupIndex_;
     std::string pendingGroup_;

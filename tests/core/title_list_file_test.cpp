@@ -237,6 +237,38 @@ TEST_F(TitleListFileTest, AMissingFileLeavesTheModelAsItWas) {
     EXPECT_EQ(SaveTitleList(list_, folder_.File("missing.dat")), SaveResult::Saved);
 }
 
+TEST_F(TitleListFileTest, FormatFollowsTheDiskForEveryLoadedTitle) {
+    std::filesystem::create_directories(folder_.File("gone2/sub"));
+    WriteBytes(folder_.File("gone2/sub/here.mp3"), "x");
+    WriteBytes(folder_.File("here.mp3"), "x");
+    WriteBytes(folder_.File("empty.mp3"), "");
+    const struct {
+        std::string path;
+        std::int32_t format;
+    } titles[] = {
+        {folder_.File("gone/a/1.mp3"), kFormatMissing},
+        {folder_.File("gone/b/2.mp3"), kFormatMissing},
+        {folder_.File("gone2/sub/here.mp3"), kFormatAvailable},
+        {folder_.File("gone"), kFormatMissing},
+        {folder_.File("here.mp3"), kFormatAvailable},
+        {folder_.File("empty.mp3"), kFormatMissing},
+        {folder_.File("gone/../here.mp3"), kFormatMissing},
+        {folder_.File("gone2/../here.mp3"), kFormatAvailable},
+        {folder_.path(), kFormatMissing},
+    };
+    std::string bytes = kOptionsHeader + std::string("[A]\r\n");
+    int number = 0;
+    for (const auto& title : titles) {
+        bytes += "Path" + std::to_string(++number) + " = " + title.path + "\r\n";
+    }
+    ASSERT_EQ(LoadBytes(bytes), LoadResult::Loaded);
+    int index = 0;
+    for (const auto& title : titles) {
+        EXPECT_EQ(list_.TitleOfArtist(*list_.Artists[0], index++)->Format, title.format)
+            << title.path;
+    }
+}
+
 TEST_F(TitleListFileTest, AnArtistNameWithABracketComesBackCut) {
     Artist& artist = list_.AddArtist();
     artist.Name = "AC]DC";
