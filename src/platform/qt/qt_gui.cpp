@@ -87,8 +87,10 @@ QtGui::QtGui() : watcher_(std::make_unique<InputWatcher>(*this)) {
 
 QtGui::~QtGui() {
     QCoreApplication::instance()->removeEventFilter(watcher_.get());
+    // The records go before the widgets, so that what destroying them reports finds nothing.
     controls_.clear();
     windowByWidget_.clear();
+    const std::map<WindowId, WindowRecord> closing = std::move(windows_);
     windows_.clear();
 }
 
