@@ -15,20 +15,14 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tonvaro {
 namespace {
-
-struct Probe {
-    WindowId window = 0;
-    ControlId edit = 0;
-    ControlId button = 0;
-    ControlId dropDown = 0;
-    ControlId list = 0;
-};
 
 // The user's side of the scenario, on one of the two layers.
 class User {
@@ -107,9 +101,60 @@ class QtUser final : public User {
     qt::QtGui& gui_;
 };
 
-// What the scenario saw, with ids replaced by the names of the probe's parts.
-struct Observed {
-    std::vector<std::string> events;
+// Events written with the names a scenario gave its windows and controls, so that the two layers'
+// different ids compare.
+class Recorder {
+  public:
+    explicit Recorder(Gui& gui) : gui_(gui) {}
+
+    WindowId Name(WindowId window, std::string name) {
+        windows_[window] = std::move(name);
+        return window;
+    }
+    ControlId NameControl(ControlId control, std::string name) {
+        controls_[control] = std::move(name);
+        return control;
+    }
+
+    // Takes every queued event, one per wait.
+    void Drain() {
+        for (Event e = gui_.WaitEvent(0); e.kind != EventKind::none; e = gui_.WaitEvent(0)) {
+            events_.push_back(Describe(e));
+        }
+    }
+    void Forget() { events_.clear(); }
+    void Note(std::string line) { events_.push_back(std::move(line)); }
+    [[nodiscard]] const std::vector<std::string>& Events() const { return events_; }
+
+  private:
+    std::string Describe(const Event& e) const {
+        constexpr const char* kKinds[] = {"none", "close request", "moved", "control", "other"};
+        constexpr const char* kTypes[] = {"", " clicked", " changed", " selection", " focusLost"};
+        std::string text =
+            std::string(kKinds[static_cast<int>(e.kind)]) + " of " + NameOf(windows_, e.window);
+        if (e.kind == EventKind::control) {
+            text += ": " + NameOf(controls_, e.control) + kTypes[static_cast<int>(e.type)];
+        }
+        return text;
+    }
+    static std::string NameOf(const std::map<int, std::string>& names, int id) {
+        const auto found = names.find(id);
+        return found != names.end() ? found->second : "unknown " + std::to_string(id);
+    }
+
+    Gui& gui_;
+    std::map<int, std::string> windows_;
+    std::map<int, std::string> controls_;
+    std::vector<std::string> events_;
+};
+
+WindowSpec ProbeWindow(std::string title, Point position) {
+    return {std::move(title),    300,     200, WindowFrame::closeAndMinimise,
+            WindowPlacement::at, position};
+}
+
+// What the first scenario left behind besides its events.
+struct FormState {
     std::string editText;
     std::string dropDownText;
     int selectedItem = -1;
@@ -117,134 +162,172 @@ struct Observed {
     std::vector<std::string> rows;
     bool greyRow = false;
     std::string toolTip;
-    bool buttonEnabled = false;
     bool stillOpen = false;
-    bool lastInputIsProbe = false;
-    bool foregroundIsProbe = false;
+    bool lastInputIsForm = false;
+    bool foregroundIsForm = false;
+    bool leftButtonNoticed = false;    // the clicks are seen by the next query ...
+    bool leftButtonStillDown = false;  // ... and only by that one
 };
 
-std::string Describe(const Event& event, const Probe& probe) {
-    const auto part = [&probe](ControlId control) -> std::string {
-        if (control == probe.edit)
-            return "edit";
-        if (control == probe.button)
-            return "button";
-        if (control == probe.dropDown)
-            return "dropDown";
-        if (control == probe.list)
-            return "list";
-        return "control " + std::to_string(control);
-    };
-    constexpr const char* kKinds[] = {"none", "closeRequest", "windowMoved", "control", "other"};
-    constexpr const char* kTypes[] = {"", " clicked", " changed", " selection", " focusLost"};
-    std::string text = kKinds[static_cast<int>(event.kind)];
-    text += event.window == probe.window ? " of the probe" : " of another window";
-    if (event.kind == EventKind::control) {
-        text += ": " + part(event.control) + kTypes[static_cast<int>(event.type)];
+constexpr const char* kAccept =
+    "\xDC"
+    "bernehmen";
+
+// The program fills a form; the user types, clicks, chooses, leaves the field and closes it.
+FormState RunFormScenario(Gui& gui, User& user, Recorder& recorder) {
+    const WindowId window = recorder.Name(gui.CreateWindow(ProbeWindow("Form", {50, 50})), "form");
+    const ControlId edit = recorder.NameControl(
+        gui.CreateEdit(window, {10, 10, 200, 20}, "", EditStyle::plain, FieldContent::text),
+        "edit");
+    const ControlId button =
+        recorder.NameControl(gui.CreateButton(window, {220, 8, 70, 25}, kAccept), "button");
+    const ControlId dropDown =
+        recorder.NameControl(gui.CreateDropDown(window, {10, 40, 200, 90}), "dropDown");
+    const ControlId list = recorder.NameControl(
+        gui.CreateListView(window, {10, 70, 280, 120}, {{"Name", 100}, {"Pos.", 40}}), "list");
+    gui.ShowWindow(window);
+    user.WaitUntilActive(window);
+    recorder.Drain();
+    recorder.Forget();  // the activation of the new window; its timing is the system's
+
+    gui.SetText(edit, "alt");
+    gui.SetToolTip(button, "eine neue Titelliste hinzuf\xFCgen");
+    gui.SetItems(dropDown, {"Titelliste ausw\xE4hlen", "Rock", "Pop"});
+    gui.SelectItem(dropDown, 0);
+    gui.AddRow(list, {"eins", "3"}, std::nullopt);
+    gui.AddRow(list, {"zwei", "0"}, Rgb{191, 191, 191});
+    gui.SelectRow(list, 0);
+    recorder.Drain();
+    recorder.Note("-- the program's changes above, the user's below");
+
+    user.Type(edit, "ab");
+    user.Click(button);  // the field loses the focus first
+    user.ChooseItem(dropDown, 2);
+    user.ClickRow(list, 1);
+    user.Type(edit, "c");
+    user.PressTab(edit);
+    user.ClickCloseBox(window);
+    recorder.Drain();
+
+    FormState state;
+    state.editText = gui.GetText(edit);
+    state.dropDownText = gui.GetText(dropDown);
+    state.selectedItem = gui.SelectedItem(dropDown);
+    state.selectedRow = gui.SelectedRow(list);
+    for (int row = 0; row < gui.RowCount(list); ++row) {
+        state.rows.push_back(gui.CellText(list, row, 0) + "|" + gui.CellText(list, row, 1));
     }
-    return text;
+    state.greyRow = gui.RowTextColour(list, 1) == Rgb{191, 191, 191};
+    state.toolTip = gui.GetToolTip(button);
+    state.stillOpen = gui.GetText(button) == kAccept;
+    state.lastInputIsForm = gui.LastInputWindow() == window;
+    state.foregroundIsForm = gui.ForegroundWindow() == window;
+    state.leftButtonNoticed = gui.IsLeftButtonDown();
+    state.leftButtonStillDown = gui.IsLeftButtonDown();
+    gui.CloseWindow(window);
+    return state;
 }
 
-void Drain(Gui& gui, const Probe& probe, Observed& seen) {
-    for (Event event = gui.WaitEvent(0); event.kind != EventKind::none; event = gui.WaitEvent(0)) {
-        seen.events.push_back(Describe(event, probe));
-    }
-}
-
-Observed RunScenario(Gui& gui, User& user) {
-    Probe probe;
-    probe.window = gui.CreateWindow(
-        {"Tonvaro - Probe", 300, 200, WindowFrame::closeAndMinimise, WindowPlacement::centred, {}});
-    probe.edit =
-        gui.CreateEdit(probe.window, {10, 10, 200, 20}, "", EditStyle::plain, FieldContent::text);
-    probe.button = gui.CreateButton(probe.window, {220, 8, 70, 25},
-                                    "\xDC"
-                                    "bernehmen");
-    probe.dropDown = gui.CreateDropDown(probe.window, {10, 40, 200, 90});
-    probe.list =
-        gui.CreateListView(probe.window, {10, 70, 280, 120}, {{"Name", 100}, {"Pos.", 40}});
-    gui.ShowWindow(probe.window);
-    user.WaitUntilActive(probe.window);
-    Observed seen;
-    Drain(gui, probe, seen);
-    seen.events.clear();  // the activation of the new window; its timing is the system's
-
-    // The program fills the window: none of this is an event.
-    gui.SetText(probe.edit, "alt");
-    gui.SetToolTip(probe.button, "eine neue Titelliste hinzuf\xFCgen");
-    gui.SetItems(probe.dropDown, {"Titelliste ausw\xE4hlen", "Rock", "Pop"});
-    gui.SelectItem(probe.dropDown, 0);
-    gui.AddRow(probe.list, {"eins", "3"}, std::nullopt);
-    gui.AddRow(probe.list, {"zwei", "0"}, Rgb{191, 191, 191});
-    gui.SelectRow(probe.list, 0);
-    Drain(gui, probe, seen);
-    seen.events.push_back("-- the program's changes above, the user's below");
-
-    user.Type(probe.edit, "ab");
-    user.Click(probe.button);  // the field loses the focus first
-    user.ChooseItem(probe.dropDown, 2);
-    user.ClickRow(probe.list, 1);
-    user.Type(probe.edit, "c");
-    user.PressTab(probe.edit);
-    user.ClickCloseBox(probe.window);
-    Drain(gui, probe, seen);
-
-    seen.editText = gui.GetText(probe.edit);
-    seen.dropDownText = gui.GetText(probe.dropDown);
-    seen.selectedItem = gui.SelectedItem(probe.dropDown);
-    seen.selectedRow = gui.SelectedRow(probe.list);
-    for (int row = 0; row < gui.RowCount(probe.list); ++row) {
-        seen.rows.push_back(gui.CellText(probe.list, row, 0) + "|" +
-                            gui.CellText(probe.list, row, 1));
-    }
-    seen.greyRow = gui.RowTextColour(probe.list, 1) == Rgb{191, 191, 191};
-    seen.toolTip = gui.GetToolTip(probe.button);
-    seen.buttonEnabled = gui.IsEnabled(probe.button);
-    seen.stillOpen = gui.GetText(probe.button) ==
-                     "\xDC"
-                     "bernehmen";
-    seen.lastInputIsProbe = gui.LastInputWindow() == probe.window;
-    seen.foregroundIsProbe = gui.ForegroundWindow() == probe.window;
-    gui.CloseWindow(probe.window);
-    return seen;
-}
-
-TEST(GuiParity, QtGuiAndFakeGuiSeeTheSameScenarioAlike) {
-    qt::QtGui qtGui;
-    QtUser qtUser(qtGui);
-    const Observed onQt = RunScenario(qtGui, qtUser);
-
-    FakeGui fakeGui;
-    FakeUser fakeUser(fakeGui);
-    const Observed onFake = RunScenario(fakeGui, fakeUser);
-
-    const std::vector<std::string> expectedEvents = {
+TEST(GuiParity, AFormFilledByTheProgramAndUsedByTheUser) {
+    const std::vector<std::string> expected = {
         "-- the program's changes above, the user's below",
-        "control of the probe: edit changed",
-        "control of the probe: edit changed",
-        "control of the probe: edit focusLost",
-        "control of the probe: button clicked",
-        "control of the probe: dropDown selection",
-        "control of the probe: list selection",
-        "control of the probe: edit changed",
-        "control of the probe: edit focusLost",
-        "closeRequest of the probe",
+        "control of form: edit changed",
+        "control of form: edit changed",
+        "control of form: edit focusLost",
+        "control of form: button clicked",
+        "control of form: dropDown selection",
+        "control of form: list selection",
+        "control of form: edit changed",
+        "control of form: edit focusLost",
+        "close request of form",
     };
-    EXPECT_EQ(onQt.events, expectedEvents);
-    EXPECT_EQ(onFake.events, expectedEvents);
-    for (const Observed* seen : {&onQt, &onFake}) {
-        SCOPED_TRACE(seen == &onQt ? "QtGui" : "FakeGui");
-        EXPECT_EQ(seen->editText, "altabc");
-        EXPECT_EQ(seen->dropDownText, "Pop");
-        EXPECT_EQ(seen->selectedItem, 2);
-        EXPECT_EQ(seen->selectedRow, 1);
-        EXPECT_EQ(seen->rows, (std::vector<std::string>{"eins|3", "zwei|0"}));
-        EXPECT_TRUE(seen->greyRow);
-        EXPECT_EQ(seen->toolTip, "eine neue Titelliste hinzuf\xFCgen");
-        EXPECT_TRUE(seen->buttonEnabled);
-        EXPECT_TRUE(seen->stillOpen) << "a close request leaves the window open";
-        EXPECT_TRUE(seen->lastInputIsProbe);
-        EXPECT_TRUE(seen->foregroundIsProbe);
+    const auto check = [&expected](Gui& gui, User& user) {
+        Recorder recorder(gui);
+        const FormState state = RunFormScenario(gui, user, recorder);
+        EXPECT_EQ(recorder.Events(), expected);
+        EXPECT_EQ(state.editText, "altabc");
+        EXPECT_EQ(state.dropDownText, "Pop");
+        EXPECT_EQ(state.selectedItem, 2);
+        EXPECT_EQ(state.selectedRow, 1);
+        EXPECT_EQ(state.rows, (std::vector<std::string>{"eins|3", "zwei|0"}));
+        EXPECT_TRUE(state.greyRow);
+        EXPECT_EQ(state.toolTip, "eine neue Titelliste hinzuf\xFCgen");
+        EXPECT_TRUE(state.stillOpen) << "a close request leaves the window open";
+        EXPECT_TRUE(state.lastInputIsForm);
+        EXPECT_TRUE(state.foregroundIsForm);
+        EXPECT_TRUE(state.leftButtonNoticed);
+        EXPECT_FALSE(state.leftButtonStillDown);
+    };
+    {
+        SCOPED_TRACE("QtGui");
+        qt::QtGui gui;
+        QtUser user(gui);
+        check(gui, user);
+    }
+    {
+        SCOPED_TRACE("FakeGui");
+        FakeGui gui;
+        FakeUser user(gui);
+        check(gui, user);
+    }
+}
+
+// The program moves the activation between two windows while an edit field has the focus: the
+// field reports its lost focus after the other window's activation, and again when the user
+// leaves it after its window came back.
+std::vector<std::string> RunActivationScenario(Gui& gui, User& user) {
+    Recorder recorder(gui);
+    const WindowId first = recorder.Name(gui.CreateWindow(ProbeWindow("A", {50, 50})), "A");
+    const ControlId edit = recorder.NameControl(
+        gui.CreateEdit(first, {10, 10, 200, 20}, "", EditStyle::digitsOnly, FieldContent::text),
+        "edit");
+    const ControlId button =
+        recorder.NameControl(gui.CreateButton(first, {220, 8, 70, 25}, "OK"), "button");
+    const WindowId second = recorder.Name(gui.CreateWindow(ProbeWindow("B", {400, 50})), "B");
+    gui.ShowWindow(first);
+    user.WaitUntilActive(first);
+    recorder.Drain();
+    recorder.Forget();
+
+    user.Type(edit, "1x2");
+    gui.ShowWindow(second);
+    user.WaitUntilActive(second);
+    recorder.Drain();
+    recorder.Note(gui.ForegroundWindow() == second ? "B in front" : "B not in front");
+    gui.ActivateWindow(first);
+    user.WaitUntilActive(first);
+    recorder.Drain();
+    recorder.Note(gui.ForegroundWindow() == first ? "A in front" : "A not in front");
+    user.Click(button);
+    recorder.Drain();
+    recorder.Note("edit holds " + gui.GetText(edit));
+    return recorder.Events();
+}
+
+TEST(GuiParity, ActivationsMoveTheFocusAlike) {
+    const std::vector<std::string> expected = {
+        "control of A: edit changed",
+        "control of A: edit changed",
+        "other of B",
+        "control of A: edit focusLost",
+        "B in front",
+        "other of A",
+        "A in front",
+        "control of A: edit focusLost",
+        "control of A: button clicked",
+        "edit holds 12",
+    };
+    {
+        SCOPED_TRACE("QtGui");
+        qt::QtGui gui;
+        QtUser user(gui);
+        EXPECT_EQ(RunActivationScenario(gui, user), expected);
+    }
+    {
+        SCOPED_TRACE("FakeGui");
+        FakeGui gui;
+        FakeUser user(gui);
+        EXPECT_EQ(RunActivationScenario(gui, user), expected);
     }
 }
 

@@ -190,19 +190,21 @@ Point FakeGui::WindowPosition(WindowId window) {
 }
 
 // A deactivated window keeps its focus control (it gets it back when activated again), but the
-// edit field loses the keyboard focus meanwhile, as a real one does.
+// edit field loses the keyboard focus meanwhile, as a real one does: after the activation of the
+// new window, the order in which Qt reports the two.
 void FakeGui::MoveActivationTo(WindowId window) {
     if (foreground_ == window) {
         return;
     }
-    if (const FakeWindow* old = OpenWindow(foreground_)) {
-        if (const FakeControl* edit = LiveControl(old->focus, ControlKind::edit)) {
-            EnqueueControlEvent(*edit, ControlEventType::focusLost);
-        }
-    }
+    const WindowId previous = foreground_;
     foreground_ = window;
     if (window != 0) {
         Enqueue({EventKind::other, window});
+    }
+    if (const FakeWindow* old = OpenWindow(previous)) {
+        if (const FakeControl* edit = LiveControl(old->focus, ControlKind::edit)) {
+            EnqueueControlEvent(*edit, ControlEventType::focusLost);
+        }
     }
 }
 

@@ -12,7 +12,7 @@
 // rule against the control's full width.
 //
 // The user: an action on a window that is not in the foreground first activates it (an
-// EventKind::other event, after a focusLost of the edit field that had the focus in the window
+// EventKind::other event, then a focusLost of the edit field that had the focus in the window
 // left behind); a mouse action on a control that takes the focus moves the focus there first
 // (focusLost of the edit field that had it). Acting on a disabled control reaches its window
 // (LastInputWindow) and produces nothing else. Acting on something the user cannot reach (a
