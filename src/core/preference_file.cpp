@@ -333,14 +333,27 @@ bool PreferenceFile::CreateForWriting(std::string_view path) {
     return true;
 }
 
-std::uint32_t PreferenceFile::AppendSanitized(std::string_view text) {
-    char* out = arena_.Extend(text.size());
+std::uint32_t PreferenceFile::AppendName(std::string_view name) {
+    char* out = arena_.Extend(name.size());
     std::uint32_t hash = FoldedNameIndex::kHashSeed;
-    for (const char c : text) {
-        *out++ = IsLineEnd(c) ? ' ' : c;
-        hash = FoldedNameIndex::HashStep(hash, IsLineEnd(c) ? ' ' : c);
+    for (const char c : name) {
+        const char kept = IsLineEnd(c) ? ' ' : c;
+        *out++ = kept;
+        hash = FoldedNameIndex::HashStep(hash, kept);
     }
     return hash;
+}
+
+void PreferenceFile::AppendText(std::string_view text) {
+    if (text.empty()) {
+        return;
+    }
+    char* out = arena_.Extend(text.size());
+    std::memcpy(out, text.data(), text.size());
+    if (std::memchr(out, '\r', text.size()) != nullptr ||
+        std::memchr(out, '\n', text.size()) != nullptr) {
+        std::replace_if(out, out + text.size(), IsLineEnd, ' ');
+    }
 }
 
 void PreferenceFile::SetGroup(std::string_view name) {
@@ -404,6 +417,10 @@ void PreferenceFile::InsertActiveLine(std::size_t position, ActiveLine line) {
     const auto id = static_cast<std::uint32_t>(activeLines_.size());
     line.position = static_cast<std::uint32_t>(position);
     activeLines_.push_back(line);
+    if (position == activeOrder_.size()) {
+        activeOrder_.push_back(id);
+        return;
+    }
     activeOrder_.insert(activeOrder_.begin() + static_cast<std::ptrdiff_t>(position), id);
     for (std::size_t i = position + 1; i < activeOrder_.size(); ++i) {
         activeLines_[activeOrder_[i]].position = static_cast<std::uint32_t>(i);
@@ -466,7 +483,7 @@ void PreferenceFile::WriteComment(std::string_view text) {
     MaterializePendingGroup();
     const auto begin = static_cast<std::uint32_t>(arena_.size());
     arena_.Append("; ");
-    static_cast<void>(AppendSanitized(text));
+    AppendText(text);
     arena_.Append(kLineEnd);
     const std::size_t position = hasWritePosition_ ? writePosition_ + 1 : 0;
     InsertActiveLine(
@@ -480,9 +497,9 @@ void PreferenceFile::WriteComment(std::string_view text) {
 PreferenceFile::Span PreferenceFile::AppendKeyLine(std::string_view key, std::string_view text,
                                                    std::uint32_t& keyHash) {
     const auto begin = static_cast<std::uint32_t>(arena_.size());
-    keyHash = AppendSanitized(key);
+    keyHash = AppendName(key);
     arena_.Append(" = ");
-    static_cast<void>(AppendSanitized(text));
+    AppendText(text);
     arena_.Append(kLineEnd);
     tooLarge_ = tooLarge_ || arena_.size() > kMaxFileSize;
     return {begin, static_cast<std::uint32_t>(arena_.size())};

@@ -110,8 +110,9 @@ class PreferenceFile {
     [[nodiscard]] std::string_view ActiveKeyName(std::uint32_t id) const {
         return ArenaView(activeLines_[id].bytes.begin, activeLines_[id].nameSize);
     }
-    // Copies the text with each CR and LF turned into a blank, and returns its folded hash.
-    std::uint32_t AppendSanitized(std::string_view text);
+    // Both copy with each CR and LF turned into a blank; names also give their folded hash.
+    [[nodiscard]] std::uint32_t AppendName(std::string_view name);
+    void AppendText(std::string_view text);
     [[nodiscard]] Span AppendKeyLine(std::string_view key, std::string_view text,
                                      std::uint32_t& keyHash);
     void MaterializePendingGroup();
