@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-qpa-plugins fonts-liberation xdg-utils
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev libsdl2-dev
-  ffmpeg
+  ffmpeg time
 )
 
 missing=()
