@@ -27,10 +27,12 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -143,6 +145,21 @@ TEST_F(QtGuiTest, PlacementCentresOnThePrimaryScreenOrUsesThePositionGiven) {
     gui.ShowWindow(placed);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(gui.WindowWidget(placed), 5000));
     EXPECT_FALSE(HasKind(Drain(), EventKind::windowMoved)) << "the program's own moves";
+}
+
+TEST_F(QtGuiTest, AMoveByTheWindowSystemIsReportedAndTheProgramsOwnIsNot) {
+    const WindowId window = OpenWindow();
+    QWidget* widget = gui.WindowWidget(window);
+    Drain();
+    gui.MoveWindow(window, {40, 30});
+    QTRY_COMPARE_WITH_TIMEOUT(widget->pos(), QPoint(40, 30), 5000);
+    EXPECT_FALSE(HasKind(Drain(), EventKind::windowMoved));
+
+    // The window system moves it, as when the user drags the title bar.
+    widget->windowHandle()->setFramePosition(QPoint(120, 90));
+    QTRY_COMPARE_WITH_TIMEOUT(widget->pos(), QPoint(120, 90), 5000);
+    EXPECT_EQ(Drain(), (std::vector<Event>{{EventKind::windowMoved, window, 0, {}}}));
+    EXPECT_EQ(gui.WindowPosition(window), (Point{120, 90}));
 }
 
 TEST_F(QtGuiTest, CloseBoxOnlyRequestsAndTheProgramCloses) {

@@ -1,5 +1,6 @@
 #include "sample_windows.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,60 @@ WindowId BuildChooser(Gui& gui) {
            "bernehmen",
            nullptr);
     Button(gui, w, {150, 60, 140, 25}, "Abbrechen", nullptr);
+    return w;
+}
+
+WindowId BuildTitleDialog(Gui& gui) {
+    const WindowId w = Open(gui, "Titel \xE4ndern", 290, 202, WindowFrame::closeAndMinimise);
+    const auto label = [&](Rect r, const char* text) {
+        (void)gui.CreateStaticText(w, r, text, TextAlign::left);
+    };
+    const auto field = [&](Rect r, const char* text, EditStyle style, FieldContent content) {
+        (void)gui.CreateEdit(w, r, text, style, content);
+    };
+    label({10, 13, 70, 17}, "Interpret:");
+    field({80, 10, 200, 20}, "Die \xC4rzte", EditStyle::readOnly, FieldContent::text);
+    label({10, 35, 70, 17}, "Titel:");
+    field({80, 32, 200, 20}, "Schrei nach Liebe", EditStyle::plain, FieldContent::text);
+    label({10, 57, 100, 17}, "Pfad:");
+    field({80, 54, 172, 20}, "Musik/schrei.mp3", EditStyle::plain, FieldContent::path);
+    Button(gui, w, {252, 53, 28, 22}, "...", nullptr);
+    label({10, 79, 100, 17}, "ID:");
+    field({80, 76, 200, 20}, "abc123", EditStyle::plain, FieldContent::text);
+    label({10, 101, 100, 17}, "Portal:");
+    const ControlId portals = gui.CreateDropDown(w, {80, 98, 172, 20});
+    gui.SetItems(portals, {"YouTube", "Vimeo"});
+    gui.SelectItem(portals, 0);
+    Button(gui, w, {252, 97, 28, 22}, "->",
+           "original Video im Browser \xF6"
+           "ffnen");
+    label({10, 123, 70, 17}, "StartOffset:");
+    field({80, 120, 60, 20}, "1500", EditStyle::digitsOnly, FieldContent::text);
+    label({160, 123, 70, 20}, "EndOffset:");
+    field({220, 120, 60, 20}, "0", EditStyle::digitsOnly, FieldContent::text);
+    label({10, 145, 70, 20}, "Lautst\xE4rke:");
+    (void)gui.CreateSpinBox(w, {80, 142, 60, 20}, 0, 100, 75);
+    label({160, 145, 70, 20}, "Priorit\xE4t:");
+    (void)gui.CreateSpinBox(w, {220, 142, 60, 20}, 0, 100, 5);
+    Button(gui, w, {10, 164, 80, 25}, "Pos. resetten", nullptr);
+    Button(gui, w, {110, 164, 85, 25},
+           "\xDC"
+           "bernehmen",
+           nullptr);
+    Button(gui, w, {195, 164, 85, 25}, "Abbrechen", nullptr);
+    return w;
+}
+
+WindowId BuildConfirmation(Gui& gui) {
+    const WindowId w = Open(gui, "Tonvaro - Titel l\xF6schen", 200, 65, WindowFrame::titleOnly);
+    const std::string question =
+        "Soll der Titel 'Westerland' wirklich vom Interpreten 'Die \xC4rzte' gel\xF6scht werden?";
+    const ControlId text = gui.CreateStaticText(w, {10, 10, 180, 18}, question, TextAlign::centred);
+    const int width = std::max(200, gui.TextWidth(text, question) + 20);
+    gui.SetClientSize(w, width, 65);
+    gui.SetGeometry(text, {10, 10, width - 20, 18});
+    Button(gui, w, {width / 8 + width / 10, 30, width / 4, 25}, "Ja", nullptr);
+    Button(gui, w, {5 * width / 8 - width / 10, 30, width / 4, 25}, "Nein", nullptr);
     return w;
 }
 

@@ -10,5 +10,8 @@ namespace tonvaro::sample {
 [[nodiscard]] WindowId BuildMainWindow(Gui& gui);
 [[nodiscard]] WindowId BuildManagementWindow(Gui& gui);
 [[nodiscard]] WindowId BuildChooser(Gui& gui);
+[[nodiscard]] WindowId BuildTitleDialog(Gui& gui);
+// Sized to its question as the confirmation dialog sizes itself.
+[[nodiscard]] WindowId BuildConfirmation(Gui& gui);
 
 }  // namespace tonvaro::sample
