@@ -12,17 +12,17 @@
 namespace tonvaro {
 namespace {
 
-bool TakesFocus(ControlKind kind) {
-    return kind != ControlKind::staticText && kind != ControlKind::frame;
+bool TakesFocus(FakeControlKind kind) {
+    return kind != FakeControlKind::staticText && kind != FakeControlKind::frame;
 }
 
-bool HasText(ControlKind kind) {
+bool HasText(FakeControlKind kind) {
     switch (kind) {
-        case ControlKind::staticText:
-        case ControlKind::edit:
-        case ControlKind::button:
-        case ControlKind::optionButton:
-        case ControlKind::frame:
+        case FakeControlKind::staticText:
+        case FakeControlKind::edit:
+        case FakeControlKind::button:
+        case FakeControlKind::optionButton:
+        case FakeControlKind::frame:
             return true;
         default:
             return false;
@@ -30,25 +30,25 @@ bool HasText(ControlKind kind) {
 }
 
 // With its article, for messages.
-const char* KindName(ControlKind kind) {
+const char* KindName(FakeControlKind kind) {
     switch (kind) {
-        case ControlKind::staticText:
+        case FakeControlKind::staticText:
             return "a static text";
-        case ControlKind::edit:
+        case FakeControlKind::edit:
             return "an edit field";
-        case ControlKind::button:
+        case FakeControlKind::button:
             return "a button";
-        case ControlKind::optionButton:
+        case FakeControlKind::optionButton:
             return "an option button";
-        case ControlKind::frame:
+        case FakeControlKind::frame:
             return "a frame";
-        case ControlKind::dropDown:
+        case FakeControlKind::dropDown:
             return "a drop-down list";
-        case ControlKind::listView:
+        case FakeControlKind::listView:
             return "a list view";
-        case ControlKind::trackBar:
+        case FakeControlKind::trackBar:
             return "a track bar";
-        case ControlKind::spinBox:
+        case FakeControlKind::spinBox:
             return "a spin box";
     }
     return "a control";
@@ -202,7 +202,7 @@ void FakeGui::MoveActivationTo(WindowId window) {
         Enqueue({EventKind::other, window});
     }
     if (const FakeWindow* old = OpenWindow(previous)) {
-        if (const FakeControl* edit = LiveControl(old->focus, ControlKind::edit)) {
+        if (const FakeControl* edit = LiveControl(old->focus, FakeControlKind::edit)) {
             EnqueueControlEvent(*edit, ControlEventType::focusLost);
         }
     }
@@ -232,7 +232,7 @@ const FakeControl* FakeGui::LiveControl(ControlId control) const {
     return const_cast<FakeGui*>(this)->LiveControl(control);
 }
 
-FakeControl* FakeGui::LiveControl(ControlId control, ControlKind kind) {
+FakeControl* FakeGui::LiveControl(ControlId control, FakeControlKind kind) {
     FakeControl* c = LiveControl(control);
     return c && c->kind == kind ? c : nullptr;
 }
@@ -240,7 +240,7 @@ FakeControl* FakeGui::LiveControl(ControlId control, ControlKind kind) {
 ControlId FakeGui::CreateStaticText(WindowId window, Rect rect, std::string_view text,
                                     TextAlign align) {
     FakeControl c;
-    c.kind = ControlKind::staticText;
+    c.kind = FakeControlKind::staticText;
     c.rect = rect;
     c.text = text;
     c.align = align;
@@ -250,7 +250,7 @@ ControlId FakeGui::CreateStaticText(WindowId window, Rect rect, std::string_view
 ControlId FakeGui::CreateEdit(WindowId window, Rect rect, std::string_view text, EditStyle style,
                               FieldContent content) {
     FakeControl c;
-    c.kind = ControlKind::edit;
+    c.kind = FakeControlKind::edit;
     c.rect = rect;
     c.text = text;
     c.editStyle = style;
@@ -260,7 +260,7 @@ ControlId FakeGui::CreateEdit(WindowId window, Rect rect, std::string_view text,
 
 ControlId FakeGui::CreateButton(WindowId window, Rect rect, std::string_view text) {
     FakeControl c;
-    c.kind = ControlKind::button;
+    c.kind = FakeControlKind::button;
     c.rect = rect;
     c.text = text;
     return AddControl(window, std::move(c));
@@ -269,7 +269,7 @@ ControlId FakeGui::CreateButton(WindowId window, Rect rect, std::string_view tex
 ControlId FakeGui::CreateOptionButton(WindowId window, Rect rect, std::string_view text,
                                       int group) {
     FakeControl c;
-    c.kind = ControlKind::optionButton;
+    c.kind = FakeControlKind::optionButton;
     c.rect = rect;
     c.text = text;
     c.group = group;
@@ -278,7 +278,7 @@ ControlId FakeGui::CreateOptionButton(WindowId window, Rect rect, std::string_vi
 
 ControlId FakeGui::CreateFrame(WindowId window, Rect rect, std::string_view caption) {
     FakeControl c;
-    c.kind = ControlKind::frame;
+    c.kind = FakeControlKind::frame;
     c.rect = rect;
     c.text = caption;
     return AddControl(window, std::move(c));
@@ -286,7 +286,7 @@ ControlId FakeGui::CreateFrame(WindowId window, Rect rect, std::string_view capt
 
 ControlId FakeGui::CreateDropDown(WindowId window, Rect rect) {
     FakeControl c;
-    c.kind = ControlKind::dropDown;
+    c.kind = FakeControlKind::dropDown;
     c.rect = rect;
     return AddControl(window, std::move(c));
 }
@@ -294,7 +294,7 @@ ControlId FakeGui::CreateDropDown(WindowId window, Rect rect) {
 ControlId FakeGui::CreateListView(WindowId window, Rect rect,
                                   const std::vector<ListColumn>& columns) {
     FakeControl c;
-    c.kind = ControlKind::listView;
+    c.kind = FakeControlKind::listView;
     c.rect = rect;
     c.columns = columns;
     return AddControl(window, std::move(c));
@@ -302,7 +302,7 @@ ControlId FakeGui::CreateListView(WindowId window, Rect rect,
 
 ControlId FakeGui::CreateTrackBar(WindowId window, Rect rect, int minimum, int maximum) {
     FakeControl c;
-    c.kind = ControlKind::trackBar;
+    c.kind = FakeControlKind::trackBar;
     c.rect = rect;
     const ControlId id = AddControl(window, std::move(c));
     SetRange(id, minimum, maximum);
@@ -311,7 +311,7 @@ ControlId FakeGui::CreateTrackBar(WindowId window, Rect rect, int minimum, int m
 
 ControlId FakeGui::CreateSpinBox(WindowId window, Rect rect, int minimum, int maximum, int value) {
     FakeControl c;
-    c.kind = ControlKind::spinBox;
+    c.kind = FakeControlKind::spinBox;
     c.rect = rect;
     const ControlId id = AddControl(window, std::move(c));
     SetRange(id, minimum, maximum);
@@ -330,7 +330,7 @@ std::string FakeGui::GetText(ControlId control) {
     if (!c) {
         return {};
     }
-    if (c->kind == ControlKind::dropDown) {
+    if (c->kind == FakeControlKind::dropDown) {
         return c->selectedItem >= 0 ? c->items[static_cast<std::size_t>(c->selectedItem)]
                                     : std::string{};
     }
@@ -383,14 +383,14 @@ Rect FakeGui::Geometry(ControlId control) {
 }
 
 void FakeGui::SetChecked(ControlId control, bool checked) {
-    FakeControl* c = LiveControl(control, ControlKind::optionButton);
+    FakeControl* c = LiveControl(control, FakeControlKind::optionButton);
     if (!c) {
         return;
     }
     if (checked) {
         for (const ControlId sibling : windows_.at(c->window).controls) {
             FakeControl& other = controls_.at(sibling);
-            if (other.kind == ControlKind::optionButton && other.group == c->group) {
+            if (other.kind == FakeControlKind::optionButton && other.group == c->group) {
                 other.checked = false;
             }
         }
@@ -399,35 +399,35 @@ void FakeGui::SetChecked(ControlId control, bool checked) {
 }
 
 bool FakeGui::IsChecked(ControlId control) {
-    const FakeControl* c = LiveControl(control, ControlKind::optionButton);
+    const FakeControl* c = LiveControl(control, FakeControlKind::optionButton);
     return c && c->checked;
 }
 
 void FakeGui::SetItems(ControlId control, const std::vector<std::string>& items) {
-    if (FakeControl* c = LiveControl(control, ControlKind::dropDown)) {
+    if (FakeControl* c = LiveControl(control, FakeControlKind::dropDown)) {
         c->items = items;
         c->selectedItem = -1;
     }
 }
 
 int FakeGui::ItemCount(ControlId control) {
-    const FakeControl* c = LiveControl(control, ControlKind::dropDown);
+    const FakeControl* c = LiveControl(control, FakeControlKind::dropDown);
     return c ? static_cast<int>(c->items.size()) : 0;
 }
 
 void FakeGui::SelectItem(ControlId control, int index) {
-    if (FakeControl* c = LiveControl(control, ControlKind::dropDown)) {
+    if (FakeControl* c = LiveControl(control, FakeControlKind::dropDown)) {
         c->selectedItem = index >= 0 && index < static_cast<int>(c->items.size()) ? index : -1;
     }
 }
 
 int FakeGui::SelectedItem(ControlId control) {
-    const FakeControl* c = LiveControl(control, ControlKind::dropDown);
+    const FakeControl* c = LiveControl(control, FakeControlKind::dropDown);
     return c ? c->selectedItem : -1;
 }
 
 void FakeGui::ClearRows(ControlId control) {
-    if (FakeControl* c = LiveControl(control, ControlKind::listView)) {
+    if (FakeControl* c = LiveControl(control, FakeControlKind::listView)) {
         c->rows.clear();
         c->selectedRow = -1;
     }
@@ -435,7 +435,7 @@ void FakeGui::ClearRows(ControlId control) {
 
 void FakeGui::AddRow(ControlId control, const std::vector<std::string>& cells,
                      std::optional<Rgb> textColour) {
-    if (FakeControl* c = LiveControl(control, ControlKind::listView)) {
+    if (FakeControl* c = LiveControl(control, FakeControlKind::listView)) {
         FakeRow row{cells, textColour};
         row.cells.resize(c->columns.size());
         c->rows.push_back(std::move(row));
@@ -443,12 +443,12 @@ void FakeGui::AddRow(ControlId control, const std::vector<std::string>& cells,
 }
 
 int FakeGui::RowCount(ControlId control) {
-    const FakeControl* c = LiveControl(control, ControlKind::listView);
+    const FakeControl* c = LiveControl(control, FakeControlKind::listView);
     return c ? static_cast<int>(c->rows.size()) : 0;
 }
 
 std::string FakeGui::CellText(ControlId control, int row, int column) {
-    const FakeControl* c = LiveControl(control, ControlKind::listView);
+    const FakeControl* c = LiveControl(control, FakeControlKind::listView);
     if (!c || row < 0 || row >= static_cast<int>(c->rows.size()) || column < 0 ||
         column >= static_cast<int>(c->columns.size())) {
         return {};
@@ -457,7 +457,7 @@ std::string FakeGui::CellText(ControlId control, int row, int column) {
 }
 
 std::optional<Rgb> FakeGui::RowTextColour(ControlId control, int row) {
-    const FakeControl* c = LiveControl(control, ControlKind::listView);
+    const FakeControl* c = LiveControl(control, FakeControlKind::listView);
     if (!c || row < 0 || row >= static_cast<int>(c->rows.size())) {
         return std::nullopt;
     }
@@ -465,19 +465,19 @@ std::optional<Rgb> FakeGui::RowTextColour(ControlId control, int row) {
 }
 
 void FakeGui::SelectRow(ControlId control, int row) {
-    if (FakeControl* c = LiveControl(control, ControlKind::listView)) {
+    if (FakeControl* c = LiveControl(control, FakeControlKind::listView)) {
         c->selectedRow = row >= 0 && row < static_cast<int>(c->rows.size()) ? row : -1;
     }
 }
 
 int FakeGui::SelectedRow(ControlId control) {
-    const FakeControl* c = LiveControl(control, ControlKind::listView);
+    const FakeControl* c = LiveControl(control, FakeControlKind::listView);
     return c ? c->selectedRow : -1;
 }
 
 void FakeGui::SetRange(ControlId control, int minimum, int maximum) {
     FakeControl* c = LiveControl(control);
-    if (!c || (c->kind != ControlKind::trackBar && c->kind != ControlKind::spinBox)) {
+    if (!c || (c->kind != FakeControlKind::trackBar && c->kind != FakeControlKind::spinBox)) {
         return;
     }
     // An inverted range collapses onto its minimum, as the toolkits' own ranges do.
@@ -488,15 +488,16 @@ void FakeGui::SetRange(ControlId control, int minimum, int maximum) {
 
 void FakeGui::SetValue(ControlId control, int value) {
     FakeControl* c = LiveControl(control);
-    if (c && (c->kind == ControlKind::trackBar || c->kind == ControlKind::spinBox)) {
+    if (c && (c->kind == FakeControlKind::trackBar || c->kind == FakeControlKind::spinBox)) {
         c->value = std::clamp(value, c->minimum, c->maximum);
     }
 }
 
 int FakeGui::GetValue(ControlId control) {
     const FakeControl* c = LiveControl(control);
-    return c && (c->kind == ControlKind::trackBar || c->kind == ControlKind::spinBox) ? c->value
-                                                                                      : 0;
+    return c && (c->kind == FakeControlKind::trackBar || c->kind == FakeControlKind::spinBox)
+               ? c->value
+               : 0;
 }
 
 // --- Events ----------------------------------------------------------------------------------
@@ -515,6 +516,11 @@ std::optional<Event> FakeGui::NextQueuedEvent() {
         }
     }
     return std::nullopt;
+}
+
+std::size_t FakeGui::QueuedEvents() const {
+    return static_cast<std::size_t>(std::count_if(
+        queue_.begin(), queue_.end(), [](const QueuedInput& input) { return !input.silent; }));
 }
 
 Event FakeGui::WaitEvent(int timeoutMs) {
@@ -635,7 +641,7 @@ FakeWindow* FakeGui::ReachableWindow(WindowId window, std::string_view action) {
     return &found->second;
 }
 
-FakeControl* FakeGui::ReachableControl(ControlId control, ControlKind kind,
+FakeControl* FakeGui::ReachableControl(ControlId control, FakeControlKind kind,
                                        std::string_view action) {
     const auto found = controls_.find(control);
     if (found == controls_.end()) {
@@ -654,7 +660,7 @@ void FakeGui::MoveFocusTo(FakeWindow& window, ControlId control) {
     if (window.focus == control) {
         return;
     }
-    if (const FakeControl* edit = LiveControl(window.focus, ControlKind::edit)) {
+    if (const FakeControl* edit = LiveControl(window.focus, FakeControlKind::edit)) {
         EnqueueControlEvent(*edit, ControlEventType::focusLost);
     }
     window.focus = control;
@@ -678,12 +684,13 @@ bool FakeGui::HasKeyboardFocus(const FakeControl& control) const {
 
 void FakeGui::Click(ControlId control) {
     const auto found = controls_.find(control);
-    const ControlKind kind = found != controls_.end() ? found->second.kind : ControlKind::button;
+    const FakeControlKind kind =
+        found != controls_.end() ? found->second.kind : FakeControlKind::button;
     switch (kind) {
-        case ControlKind::dropDown:
-        case ControlKind::listView:
-        case ControlKind::trackBar:
-        case ControlKind::spinBox:
+        case FakeControlKind::dropDown:
+        case FakeControlKind::listView:
+        case FakeControlKind::trackBar:
+        case FakeControlKind::spinBox:
             ADD_FAILURE() << "Click: " << KindName(kind)
                           << " is used with ChooseItem, ClickRow, DragBar or StepSpinBox";
             return;
@@ -699,15 +706,15 @@ void FakeGui::Click(ControlId control) {
         return;
     }
     switch (kind) {
-        case ControlKind::button:
+        case FakeControlKind::button:
             EnqueueControlEvent(*c, ControlEventType::clicked);
             break;
-        case ControlKind::optionButton:
+        case FakeControlKind::optionButton:
             SetChecked(control, true);
             EnqueueControlEvent(*c, ControlEventType::clicked);
             break;
-        case ControlKind::staticText:
-        case ControlKind::frame:
+        case FakeControlKind::staticText:
+        case FakeControlKind::frame:
             EnqueueSilentInput(c->window);
             break;
         default:
@@ -725,7 +732,7 @@ void FakeGui::ClickInto(WindowId window) {
 }
 
 void FakeGui::ChooseItem(ControlId dropDown, int index) {
-    FakeControl* c = ReachableControl(dropDown, ControlKind::dropDown, "ChooseItem");
+    FakeControl* c = ReachableControl(dropDown, FakeControlKind::dropDown, "ChooseItem");
     if (!c) {
         return;
     }
@@ -741,7 +748,7 @@ void FakeGui::ChooseItem(ControlId dropDown, int index) {
 }
 
 void FakeGui::ClickRow(ControlId listView, int row) {
-    FakeControl* c = ReachableControl(listView, ControlKind::listView, "ClickRow");
+    FakeControl* c = ReachableControl(listView, FakeControlKind::listView, "ClickRow");
     if (!c) {
         return;
     }
@@ -758,7 +765,7 @@ void FakeGui::ClickRow(ControlId listView, int row) {
 
 // Clicking into the field first unless it has the keyboard focus already.
 FakeControl* FakeGui::FocusedEdit(ControlId edit, std::string_view action) {
-    FakeControl* c = ReachableControl(edit, ControlKind::edit, action);
+    FakeControl* c = ReachableControl(edit, FakeControlKind::edit, action);
     if (!c) {
         return nullptr;
     }
@@ -800,7 +807,7 @@ void FakeGui::ReplaceText(ControlId edit, std::string_view text) {
 }
 
 void FakeGui::LeaveField(ControlId edit) {
-    FakeControl* c = ReachableControl(edit, ControlKind::edit, "LeaveField");
+    FakeControl* c = ReachableControl(edit, FakeControlKind::edit, "LeaveField");
     if (!c) {
         return;
     }
@@ -825,7 +832,7 @@ void FakeGui::LeaveField(ControlId edit) {
 }
 
 void FakeGui::DragBar(ControlId trackBar, int value) {
-    FakeControl* c = ReachableControl(trackBar, ControlKind::trackBar, "DragBar");
+    FakeControl* c = ReachableControl(trackBar, FakeControlKind::trackBar, "DragBar");
     if (!c) {
         return;
     }
@@ -850,7 +857,7 @@ void FakeGui::ReleaseLeftButton() {
 }
 
 void FakeGui::StepSpinBox(ControlId spinBox, int steps) {
-    FakeControl* c = ReachableControl(spinBox, ControlKind::spinBox, "StepSpinBox");
+    FakeControl* c = ReachableControl(spinBox, FakeControlKind::spinBox, "StepSpinBox");
     if (!c) {
         return;
     }

@@ -32,7 +32,7 @@
 
 namespace tonvaro {
 
-enum class ControlKind {
+enum class FakeControlKind {
     staticText,
     edit,
     button,
@@ -52,7 +52,7 @@ struct FakeRow {
 struct FakeControl {
     ControlId id = 0;
     WindowId window = 0;
-    ControlKind kind = ControlKind::staticText;
+    FakeControlKind kind = FakeControlKind::staticText;
     Rect rect;
     std::string text;  // texts of static texts, edits, buttons, option buttons and frames
     std::string toolTip;
@@ -263,7 +263,8 @@ class FakeGui final : public Gui {
     }
     [[nodiscard]] const std::vector<BeepSound>& Beeps() const { return beeps_; }
     [[nodiscard]] int PriorityRaises() const { return priorityRaises_; }
-    [[nodiscard]] std::size_t QueuedEvents() const { return queue_.size(); }
+    // Events not yet taken by WaitEvent.
+    [[nodiscard]] std::size_t QueuedEvents() const;
 
     // --- Looking things up -------------------------------------------------------------------
     // Records of windows and controls, also of closed ones (ids are never reused). An unknown id
@@ -306,7 +307,7 @@ class FakeGui final : public Gui {
     [[nodiscard]] FakeWindow* OpenWindow(WindowId window);
     [[nodiscard]] FakeControl* LiveControl(ControlId control);
     [[nodiscard]] const FakeControl* LiveControl(ControlId control) const;
-    [[nodiscard]] FakeControl* LiveControl(ControlId control, ControlKind kind);
+    [[nodiscard]] FakeControl* LiveControl(ControlId control, FakeControlKind kind);
     [[nodiscard]] ControlId AddControl(WindowId window, FakeControl control);
     [[nodiscard]] int CharWidth(const FakeControl& control) const;
 
@@ -322,7 +323,7 @@ class FakeGui final : public Gui {
 
     // The user's side: what the user cannot reach fails the test and gives nullptr.
     [[nodiscard]] FakeWindow* ReachableWindow(WindowId window, std::string_view action);
-    [[nodiscard]] FakeControl* ReachableControl(ControlId control, ControlKind kind,
+    [[nodiscard]] FakeControl* ReachableControl(ControlId control, FakeControlKind kind,
                                                 std::string_view action);
     // Activates the control's window and moves the focus to the control. False when the control
     // is disabled: the input then reached only the window.
