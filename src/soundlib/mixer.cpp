@@ -70,6 +70,8 @@ void Mixer::mixChunk(int16_t* out, int frames) {
         if (got < frames && stream_->decodedToEnd() && ring.readable() == 0) {
             stream_->ended = true;
             stream_ = nullptr;
+        } else if (got < frames) {
+            underrunFrames_ += frames - got;
         }
     }
     for (int i = 0; i < frames * kChannels; ++i) {
@@ -158,6 +160,11 @@ void Mixer::setVolume(int level) {
 bool Mixer::isPlaying() {
     const std::lock_guard guard(mutex_);
     return stream_ != nullptr;
+}
+
+int64_t Mixer::underrunFrames() {
+    const std::lock_guard guard(mutex_);
+    return underrunFrames_;
 }
 
 StreamFeed* Mixer::current() {

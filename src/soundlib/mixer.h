@@ -35,6 +35,8 @@ class Mixer {
     void setVolume(int level);
     [[nodiscard]] bool isPlaying();
     [[nodiscard]] StreamFeed* current();
+    // Frames zero-filled because the decoder was behind (a seek's refill included).
+    [[nodiscard]] int64_t underrunFrames();
 
   private:
     static constexpr int kChunkFrames = 512;
@@ -55,6 +57,7 @@ class Mixer {
     std::vector<float> tail_;
     int tailLength_ = 0;
     int tailPlayed_ = 0;
+    int64_t underrunFrames_ = 0;
     std::vector<int16_t> scratch_;
     std::vector<float> sum_;
 };

@@ -1,0 +1,127 @@
+// Measures the sound engine on one file:
+//   sound_bench render FILE          decode, resample to 32 kHz and mix as fast as possible
+//   sound_bench play FILE SECONDS    play in real time on the SDL device (the dummy driver)
+//   sound_bench open FILE [TIMES]    open the file, length scan included; the median of TIMES
+// Each prints one line of figures; CPU is the whole process's, decoder thread included.
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "decoder.h"
+#include "engine.h"
+
+namespace {
+
+using tonvaro::sound::Decoder;
+using tonvaro::sound::Engine;
+using tonvaro::sound::OpenStatus;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kRate = 32000;
+
+double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+tonvaro::sound::StreamFeed* openStream(Engine& engine, const char* path) {
+    uint64_t id = 0;
+    if (engine.open(path, id) != OpenStatus::ok) {
+        std::fprintf(stderr, "cannot open %s\n", path);
+        std::exit(1);
+    }
+    return engine.find(id);
+}
+
+int render(const char* path) {
+    const double cpuStart = cpuSeconds();
+    const auto start = Clock::now();
+    Engine engine(kRate);
+    engine.play(*openStream(engine, path));
+    std::vector<int16_t> buffer(4096 * 2);
+    int64_t frames = 0;
+    while (engine.mixer().isPlaying()) {
+        engine.render(buffer.data(), 4096);
+        frames += 4096;
+    }
+    std::printf("render: %.1f s of audio, cpu %.3f s, wall %.3f s\n",
+                static_cast<double>(frames) / kRate, cpuSeconds() - cpuStart, secondsSince(start));
+    return 0;
+}
+
+int play(const char* path, int seconds) {
+    Engine engine(kRate);
+    if (!engine.openDevice()) {
+        std::fprintf(stderr, "no output device\n");
+        return 1;
+    }
+    tonvaro::sound::StreamFeed* stream = openStream(engine, path);
+    engine.play(*stream);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // past the first fill
+    const double cpuStart = cpuSeconds();
+    const auto start = Clock::now();
+    const int64_t underrunsBefore = engine.mixer().underrunFrames();
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    const double cpu = cpuSeconds() - cpuStart;
+    const double wall = secondsSince(start);
+    std::printf(
+        "play: %.1f s on the device, cpu %.3f s = %.2f %% of one core, position %d ms, "
+        "underrun frames %lld\n",
+        wall, cpu, 100.0 * cpu / wall, engine.timeMs(*stream),
+        static_cast<long long>(engine.mixer().underrunFrames() - underrunsBefore));
+    return 0;
+}
+
+int open(const char* path, int times) {
+    std::vector<double> ms;
+    bool scanned = false;
+    int64_t length = 0;
+    for (int i = 0; i < times; ++i) {
+        const auto start = Clock::now();
+        std::unique_ptr<Decoder> decoder;
+        if (Decoder::open(path, kRate, decoder) != OpenStatus::ok) {
+            std::fprintf(stderr, "cannot open %s\n", path);
+            return 1;
+        }
+        ms.push_back(secondsSince(start) * 1000);
+        scanned = decoder->lengthWasScanned();
+        length = decoder->lengthFrames() * 1000 / kRate;
+    }
+    std::sort(ms.begin(), ms.end());
+    std::printf("open: median %.1f ms (min %.1f, max %.1f) of %d, length %lld ms, %s\n",
+                ms[ms.size() / 2], ms.front(), ms.back(), times, static_cast<long long>(length),
+                scanned ? "scanned" : "from the header");
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string command = argc > 2 ? argv[1] : "";
+    if (command == "render") {
+        return render(argv[2]);
+    }
+    if (command == "play" && argc > 3) {
+        return play(argv[2], std::atoi(argv[3]));
+    }
+    if (command == "open") {
+        return open(argv[2], argc > 3 ? std::atoi(argv[3]) : 5);
+    }
+    std::fprintf(stderr, "usage: %s render FILE | play FILE SECONDS | open FILE [TIMES]\n",
+                 argv[0]);
+    return 2;
+}
