@@ -77,7 +77,7 @@ Entry EntryAt(std::string_view path) {
     return {KindOf(st), static_cast<std::uint64_t>(st.st_size)};
 }
 
-ReadStatus ReadWholeFile(std::string_view path, FileBytes& bytes) {
+ReadStatus ReadWholeFile(std::string_view path, FileBytes& bytes, std::size_t maxSize) {
     bytes = {};
     if (path.empty() || HasNul(path)) {
         return ReadStatus::Missing;
@@ -91,12 +91,20 @@ ReadStatus ReadWholeFile(std::string_view path, FileBytes& bytes) {
         CloseQuietly(fd);
         return ReadStatus::Unreadable;
     }
+    if (static_cast<std::uint64_t>(st.st_size) > maxSize) {
+        CloseQuietly(fd);
+        return ReadStatus::TooLarge;
+    }
     // The size is only a first guess: the file may change while we read, and some files report 0.
     std::size_t capacity = static_cast<std::size_t>(st.st_size) + 1;
     auto data = std::make_unique_for_overwrite<char[]>(capacity);
     std::size_t size = 0;
     for (;;) {
         if (size == capacity) {
+            if (size > maxSize) {
+                CloseQuietly(fd);
+                return ReadStatus::TooLarge;
+            }
             const std::size_t grown = capacity * 2;
             auto larger = std::make_unique_for_overwrite<char[]>(grown);
             std::copy(data.get(), data.get() + size, larger.get());
@@ -184,8 +192,9 @@ bool NonEmptyFileProbe::IsNonEmptyFile(std::string_view path) {
     if (folderFd_ < 0 && folderFd_ != AT_FDCWD) {
         return false;
     }
+    name_.assign(name);
     struct stat st {};
-    if (::fstatat(folderFd_, std::string(name).c_str(), &st, 0) != 0) {
+    if (::fstatat(folderFd_, name_.c_str(), &st, 0) != 0) {
         return false;
     }
     return KindOf(st) == EntryKind::File && st.st_size > 0;

@@ -26,9 +26,10 @@ struct FileBytes {
     std::size_t size = 0;
 };
 
-enum class ReadStatus { Read, Missing, Unreadable };
+enum class ReadStatus { Read, Missing, Unreadable, TooLarge };
 
-[[nodiscard]] ReadStatus ReadWholeFile(std::string_view path, FileBytes& bytes);
+[[nodiscard]] ReadStatus ReadWholeFile(std::string_view path, FileBytes& bytes,
+                                       std::size_t maxSize);
 
 // Answers "is there a file of at least one byte at this path" for many paths in a row. It keeps
 // the folder of the last path open, so titles of one folder cost one lookup each, and it
@@ -50,6 +51,7 @@ class NonEmptyFileProbe {
 
     std::string folder_;
     std::string missingFolder_;
+    std::string name_;
     bool folderKnown_ = false;
     int folderFd_ = -1;
 };

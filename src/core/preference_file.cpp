@@ -124,7 +124,7 @@ bool PreferenceFile::OpenForReading(std::string_view path) {
     Close();
     fileName_.assign(path);
     FileBytes bytes;
-    if (ReadWholeFile(path, bytes) != ReadStatus::Read || bytes.size > kMaxFileSize) {
+    if (ReadWholeFile(path, bytes, kMaxFileSize) != ReadStatus::Read || bytes.size > kMaxFileSize) {
         return false;
     }
     bytes_ = std::move(bytes);
@@ -399,6 +399,7 @@ void PreferenceFile::MaterializePendingGroup() {
     arena_.Append(pendingGroup_);
     arena_.Append("]");
     arena_.Append(kLineEnd);
+    tooLarge_ = tooLarge_ || arena_.size() > kMaxFileSize;
     const auto id = static_cast<std::uint32_t>(groups_.size());
     groupIndex_.Insert(pendingGroup_, id);
     groups_.push_back(std::move(group));
