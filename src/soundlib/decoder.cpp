@@ -207,7 +207,8 @@ struct Decoder::State {
             return av_rescale_q(stream->duration, stream->time_base, AVRational{1, rate});
         }
         if (demuxer.format->duration != AV_NOPTS_VALUE) {
-            return av_rescale_q(demuxer.format->duration, AV_TIME_BASE_Q, AVRational{1, rate});
+            return av_rescale_q(demuxer.format->duration, AVRational{1, AV_TIME_BASE},
+                                AVRational{1, rate});
         }
         return 0;
     }
