@@ -458,6 +458,30 @@ TEST_F(FakeGuiTest, TheIdleHandlerActsWhenNothingIsQueued) {
     EXPECT_EQ(gui.TickCount(), 600);
 }
 
+TEST_F(FakeGuiTest, ALoopWithoutEventsIsStoppedAtTheIdleLimit) {
+    const WindowId window = OpenWindow();
+    const ControlId button = gui.CreateButton(window, {0, 0, 50, 20}, "OK");
+    gui.SetIdleLimit(3);
+    EXPECT_EQ(gui.WaitEvent(300).kind, EventKind::none);
+    EXPECT_EQ(gui.WaitEvent(300).kind, EventKind::none);
+    gui.Click(button);  // an event starts the count anew
+    EXPECT_EQ(gui.WaitEvent(300).kind, EventKind::control);
+
+    int passes = 0;
+    EXPECT_NONFATAL_FAILURE(
+        {
+            try {
+                for (;;) {
+                    ++passes;
+                    (void)gui.WaitEvent(300);
+                }
+            } catch (const FakeGuiStalled&) {
+            }
+        },
+        "3 times in a row");
+    EXPECT_EQ(passes, 3);
+}
+
 TEST_F(FakeGuiTest, LookupsFindControlsByTextAndPlace) {
     const WindowId window = OpenWindow();
     const ControlId artistAdd = gui.CreateButton(window, {0, 0, 50, 20}, "Hinzufügen");

@@ -524,14 +524,19 @@ std::size_t FakeGui::QueuedEvents() const {
 }
 
 Event FakeGui::WaitEvent(int timeoutMs) {
-    if (const std::optional<Event> event = NextQueuedEvent()) {
+    std::optional<Event> event = NextQueuedEvent();
+    if (!event && idleHandler_) {
+        idleHandler_(timeoutMs);
+        event = NextQueuedEvent();
+    }
+    if (event) {
+        idleWaits_ = 0;
         return *event;
     }
-    if (idleHandler_) {
-        idleHandler_(timeoutMs);
-        if (const std::optional<Event> event = NextQueuedEvent()) {
-            return *event;
-        }
+    if (++idleWaits_ >= idleLimit_) {
+        idleWaits_ = 0;
+        ADD_FAILURE() << "the program waited " << idleLimit_ << " times in a row and no event came";
+        throw FakeGuiStalled("FakeGui: idle limit reached");
     }
     return {};
 }

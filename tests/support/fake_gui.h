@@ -6,6 +6,10 @@
 // actions (and activations, as EventKind::other) produce events, WaitEvent hands out exactly one
 // queued event or none, and nothing is merged or dropped.
 //
+// Texts are kept and compared as the program's bytes: Windows-1252, or file-system bytes in
+// FieldContent::path controls. Utf8ToWindows1252 (platform/text_encoding.h) turns a test's UTF-8
+// literal such as "Übernehmen" into the program's form.
+//
 // Text width rule: every character shown is kDefaultCharWidth pixels wide, or kBoldArialCharWidth
 // in a control whose font is bold "Arial". A character is one byte of a Windows-1252 text, or one
 // code point of a path as shown (FieldContent::path controls). CompactPath measures with the same
@@ -23,6 +27,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -101,6 +106,12 @@ struct MessageRecord {
     MessageIcon icon = MessageIcon::none;
 };
 
+// Thrown by WaitEvent when the idle limit is reached (see SetIdleLimit).
+class FakeGuiStalled : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
 class FakeGui final : public Gui {
   public:
     static constexpr int kDefaultCharWidth = 6;
@@ -175,7 +186,7 @@ class FakeGui final : public Gui {
     [[nodiscard]] int GetValue(ControlId control) override;
 
     // Hands out the oldest queued event. With none queued, calls the idle handler once (if set)
-    // and looks again; then times out at once, without waiting.
+    // and looks again; then times out at once, without waiting (see also SetIdleLimit).
     [[nodiscard]] Event WaitEvent(int timeoutMs) override;
 
     [[nodiscard]] int TextWidth(ControlId control, std::string_view text) override;
@@ -243,6 +254,11 @@ class FakeGui final : public Gui {
     void SetIdleHandler(std::function<void(int timeoutMs)> handler) {
         idleHandler_ = std::move(handler);
     }
+    // A program loop that waits this many times in a row without an event has nothing left to
+    // do but spin: the wait fails the test and throws FakeGuiStalled to end the loop, so that a
+    // test of a whole program fails instead of hanging.
+    void SetIdleLimit(int timedOutWaits) { idleLimit_ = timedOutWaits; }
+    static constexpr int kDefaultIdleLimit = 100'000;  // over eight hours of 300 ms waits
 
     // --- Requester script: answers in the order the program will ask -------------------------
     void AnswerOpenFile(std::string path);   // empty: the user cancels
@@ -344,6 +360,8 @@ class FakeGui final : public Gui {
     std::int64_t ticks_ = 0;
     int firstDisplayWidth_ = kScreenWidth;
     std::function<void(int)> idleHandler_;
+    int idleLimit_ = kDefaultIdleLimit;
+    int idleWaits_ = 0;  // timed-out waits since the last event
     std::deque<Answer> script_;
     std::vector<OpenFileRequest> openFileRequests_;
     std::vector<InputTextRequest> inputTextRequests_;
