@@ -17,7 +17,8 @@
 // - Texts cross this boundary as Windows-1252 bytes ("ä" is the byte E4). Controls created with
 //   FieldContent::path take and return their text and tooltip as file-system bytes instead (shown
 //   decoded as UTF-8, or as Windows-1252 where the bytes are not valid UTF-8). Text fields refuse
-//   input that Windows-1252 cannot hold, so what the user sees is what the program stores.
+//   input that Windows-1252 cannot hold (path fields excepted) and control characters such as a
+//   pasted line break, so what the user sees is what the program stores.
 // - Pixel values are logical pixels; client coordinates start at the top left of the client area.
 // - Everything runs on the one thread that created the Gui object.
 
