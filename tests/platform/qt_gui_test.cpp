@@ -261,6 +261,7 @@ TEST_F(QtGuiTest, TextFieldsRefuseWhatWindows1252CannotHold) {
         QApplication::sendEvent(field, &press);
     }
     field->insert(QStringLiteral("Łódź"));  // pasted: refused whole
+    field->insert(QStringLiteral("a\nb"));  // a line break would be shown as a blank
     EXPECT_EQ(gui.GetText(edit), "\xE4\x80");
 }
 
@@ -516,6 +517,7 @@ TEST_F(QtGuiTest, PathFieldsKeepTheFileSystemBytes) {
     // What the user types is stored as UTF-8, also characters beyond Windows-1252.
     W<QLineEdit>(field)->end(false);
     W<QLineEdit>(field)->insert(QStringLiteral("Ł"));
+    W<QLineEdit>(field)->insert(QStringLiteral("\r\n"));
     EXPECT_EQ(gui.GetText(field), "/musik/Bj\xC3\xB6rk.mp3\xC5\x81");
 }
 

@@ -319,9 +319,7 @@ ControlId QtGui::CreateEdit(WindowId window, Rect rect, std::string_view text, E
         return 0;
     }
     auto* edit = new EditField(parent->widget.get(), style == EditStyle::digitsOnly);
-    if (content == FieldContent::text) {
-        edit->setValidator(new Windows1252Validator(edit));
-    }
+    edit->setValidator(new TextFieldValidator(edit, content == FieldContent::text));
     if (style == EditStyle::readOnly) {
         edit->setReadOnly(true);
         QPalette shades = edit->palette();

@@ -115,7 +115,7 @@ std::string QtGui::InputText(std::string_view title, std::string_view prompt,
     dialog.setLabelText(FromWindows1252(prompt));
     dialog.setTextValue(FromWindows1252(proposed));
     if (auto* field = dialog.findChild<QLineEdit*>()) {
-        field->setValidator(new Windows1252Validator(field));
+        field->setValidator(new TextFieldValidator(field, true));
     }
     if (dialog.exec() != QDialog::Accepted) {
         return {};

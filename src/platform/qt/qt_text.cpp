@@ -30,9 +30,11 @@ QString FromPathBytes(std::string_view path) {
     return QString::fromUtf8(shown.data(), static_cast<qsizetype>(shown.size()));
 }
 
-QValidator::State Windows1252Validator::validate(QString& input, int& /*pos*/) const {
+QValidator::State TextFieldValidator::validate(QString& input, int& /*pos*/) const {
     for (QChar c : input) {
-        if (c.isSurrogate() || !CodePointToWindows1252(c.unicode())) {
+        const bool control = c.unicode() < 0x20 || c.unicode() == 0x7F;
+        const bool storable = !c.isSurrogate() && CodePointToWindows1252(c.unicode());
+        if (control || (windows1252Only_ && !storable)) {
             return Invalid;
         }
     }

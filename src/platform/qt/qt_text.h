@@ -18,12 +18,18 @@ namespace tonvaro::qt {
 // A path's file-system bytes as the user sees them (UTF-8, or Windows-1252 where not valid).
 [[nodiscard]] QString FromPathBytes(std::string_view path);
 
-// Refuses any input holding a character that Windows-1252 cannot store, so that typed and pasted
-// text reaches the program unchanged.
-class Windows1252Validator : public QValidator {
+// The check of every text field's input, typed or pasted. It refuses control characters
+// (a pasted line break would be shown as a blank but stored as a line break) and, for texts,
+// every character that Windows-1252 cannot store, so that the program gets what the user sees.
+// Path fields take any other character (their text is stored as UTF-8).
+class TextFieldValidator : public QValidator {
   public:
-    using QValidator::QValidator;
+    TextFieldValidator(QObject* parent, bool windows1252Only)
+        : QValidator(parent), windows1252Only_(windows1252Only) {}
     State validate(QString& input, int& pos) const override;
+
+  private:
+    bool windows1252Only_;
 };
 
 }  // namespace tonvaro::qt
