@@ -1,6 +1,7 @@
 #include "decoder.h"
 
 #include <algorithm>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -11,7 +12,6 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/intreadwrite.h>
-#include <libavutil/opt.h>
 #include <libswresample/swresample.h>
 }
 
@@ -272,8 +272,10 @@ struct Decoder::State {
                                         static_cast<AVSampleFormat>(input.format),
                                         input.sample_rate, 0, nullptr);
         if (error >= 0 && inLayout.nb_channels == 1) {
-            // A mono file sounds as loud on both speakers as it was recorded, not 3 dB lower.
-            av_opt_set_double(swr, "center_mix_level", 1.0, 0);
+            // A mono file sounds on both speakers as loud as it was recorded; the default
+            // matrix would lower it by 3 dB.
+            static constexpr double kBothAtFullLevel[2] = {1.0, 1.0};
+            error = swr_set_matrix(swr, kBothAtFullLevel, 1);
         }
         av_channel_layout_uninit(&inLayout);
         if (error >= 0) {
@@ -468,7 +470,8 @@ Decoder::~Decoder() = default;
 
 OpenStatus Decoder::open(const char* path, int outputRate, std::unique_ptr<Decoder>& out) {
     // A library does not write to the program's stderr; the caller learns of failures by code.
-    av_log_set_level(AV_LOG_QUIET);
+    static std::once_flag quiet;
+    std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
     auto state = std::make_unique<State>();
     switch (FileInput::open(path, state->file)) {
         case FileInput::Status::ok:

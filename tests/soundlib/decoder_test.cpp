@@ -120,7 +120,9 @@ struct OpenFailure {
     OpenStatus expected;
 };
 
-void PrintTo(const OpenFailure& failure, std::ostream* out) { *out << '"' << failure.name << '"'; }
+void PrintTo(const OpenFailure& failure, std::ostream* out) {
+    *out << '"' << failure.name << '"';
+}
 
 class OpenFailures : public ::testing::TestWithParam<OpenFailure> {};
 
@@ -135,7 +137,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(OpenFailure{"missing.mp3", OpenStatus::notFound},
                       OpenFailure{"", OpenStatus::notFound},  // the fixture folder itself
                       OpenFailure{"empty.mp3", OpenStatus::unknownFormat},
-                      OpenFailure{"garbage.mp3", OpenStatus::unknownFormat}));
+                      OpenFailure{"garbage.mp3", OpenStatus::unknownFormat},
+                      OpenFailure{"picture.png", OpenStatus::unknownFormat}));
 
 TEST(OpenFailures, SpecialFilesAreRefusedWithoutBlocking) {
     const std::string fifo = fixture("fifo-" + std::to_string(getpid()));

@@ -66,6 +66,17 @@ TEST_F(Offline, VolumeScalesTheAmplitudeAndStaysForTheNextStream) {
     EXPECT_NEAR(rms(next, 20 * kFramesPerMs, testing::frameCount(next)) / full, 127.0 / 255, 0.01);
 }
 
+TEST_F(Offline, MonoSoundsOnBothSpeakersAtItsOwnLevel) {
+    engine.play(open("tone.wav"));
+    const double stereo = rms(render(300));
+    engine.play(open("tone.mono22k.wav"));
+    const Samples mono = render(300);
+    EXPECT_NEAR(rms(mono) / stereo, 1.0, 0.02);
+    for (size_t i = 0; i < mono.size(); i += 2) {
+        ASSERT_EQ(mono[i], mono[i + 1]) << "frame " << i / 2;
+    }
+}
+
 TEST_F(Offline, TimeFollowsWhatWasRenderedAndStandsStillWhilePaused) {
     StreamFeed& stream = open("tone.wav");
     EXPECT_EQ(engine.timeMs(stream), 0);

@@ -43,4 +43,6 @@ size=$(stat -c %s tone.noxing.mp3)
 head -c $((size / 2 + 77)) tone.noxing.mp3 >truncated.noxing.mp3
 : >empty.mp3
 head -c 40000 < <(yes 'Kein Ton, nur Text.') >garbage.mp3
+# A picture: a file FFmpeg opens that holds no audio.
+ff -f lavfi -i color=c=blue:s=16x16 -frames:v 1 picture.png
 echo "$stamp" >.complete
