@@ -7,7 +7,10 @@
 #include <climits>
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "core_test_util.h"
 
@@ -311,6 +314,117 @@ TEST_F(PreferenceFileTest, WritesLinesInTheirPlaces) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Written(c.write), c.bytes) << c.what;
+    }
+}
+
+// The writer's rules done the plain way, over one list of lines searched from the top.
+class PlainWriter {
+  public:
+    void SetGroup(std::string name) {
+        pending_.reset();
+        if (name.empty()) {
+            current_ = -1;
+            writePosition_ = -1;
+            return;
+        }
+        name = Clean(name);
+        for (int i = 0; i < Size(); ++i) {
+            if (lines_[i].kind == '[' && EqualNamesIgnoringCase(lines_[i].name, name)) {
+                current_ = writePosition_ = i;
+                return;
+            }
+        }
+        pending_ = name;
+    }
+
+    void WriteComment(const std::string& text) {
+        Materialize();
+        writePosition_ += 1;
+        lines_.insert(lines_.begin() + writePosition_, {';', "", Clean(text)});
+    }
+
+    void WriteText(const std::string& key, const std::string& value) {
+        Materialize();
+        int end = current_ + 1;
+        for (; end < Size() && lines_[end].kind != '['; ++end) {
+            if (lines_[end].kind == '=' && EqualNamesIgnoringCase(lines_[end].name, Clean(key))) {
+                lines_[end] = {'=', Clean(key), Clean(value)};
+                writePosition_ = end;
+                return;
+            }
+        }
+        lines_.insert(lines_.begin() + end, {'=', Clean(key), Clean(value)});
+        writePosition_ = end;
+    }
+
+    [[nodiscard]] std::string Bytes() const {
+        std::string out;
+        for (const Line& line : lines_) {
+            out += line.kind == '['   ? "[" + line.name + "]"
+                   : line.kind == ';' ? "; " + line.value
+                                      : line.name + " = " + line.value;
+            out += "\r\n";
+        }
+        return out;
+    }
+
+  private:
+    struct Line {
+        char kind;
+        std::string name;
+        std::string value;
+    };
+
+    static std::string Clean(std::string text) {
+        std::replace_if(
+            text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+        return text;
+    }
+    int Size() const { return static_cast<int>(lines_.size()); }
+    void Materialize() {
+        if (pending_) {
+            lines_.push_back({'[', *pending_, ""});
+            current_ = writePosition_ = Size() - 1;
+            pending_.reset();
+        }
+    }
+
+    std::vector<Line> lines_;
+    std::optional<std::string> pending_;
+    int current_ = -1;
+    int writePosition_ = -1;
+};
+
+TEST_F(PreferenceFileTest, WriterAgreesWithThePlainRulesOnRandomWrites) {
+    const std::vector<std::string> groups = {"", "A", "a", "B", "Gruppe", "gRUPPE", "C\nD"};
+    const std::vector<std::string> keys = {"k", "K", "x", "Titel1", "titel1", "Pfad"};
+    const std::vector<std::string> texts = {"", "v", "long value", "a=b", "line\r\nbreak"};
+    std::mt19937 random(7);
+    const auto pick = [&](const std::vector<std::string>& pool) {
+        return pool[std::uniform_int_distribution<std::size_t>(0, pool.size() - 1)(random)];
+    };
+    for (int round = 0; round < 200; ++round) {
+        PlainWriter plain;
+        const std::string bytes = Written([&](PreferenceFile& file) {
+            for (int step = 0; step < 40; ++step) {
+                const int what = std::uniform_int_distribution<int>(0, 9)(random);
+                if (what < 3) {
+                    const std::string group = pick(groups);
+                    file.SetGroup(group);
+                    plain.SetGroup(group);
+                } else if (what < 5) {
+                    const std::string text = pick(texts);
+                    file.WriteComment(text);
+                    plain.WriteComment(text);
+                } else {
+                    const std::string key = pick(keys);
+                    const std::string text = pick(texts);
+                    file.WriteText(key, text);
+                    plain.WriteText(key, text);
+                }
+            }
+        });
+        ASSERT_EQ(bytes, plain.Bytes()) << "round " << round;
     }
 }
 
