@@ -105,6 +105,24 @@ int open(const char* path, int times) {
     std::printf("open: median %.1f ms (min %.1f, max %.1f) of %d, length %lld ms, %s\n",
                 ms[ms.size() / 2], ms.front(), ms.back(), times, static_cast<long long>(length),
                 scanned ? "scanned" : "from the header");
+
+    // A drag of the position bar: seeks all over the file, each until its first sound.
+    std::unique_ptr<Decoder> decoder;
+    static_cast<void>(Decoder::open(path, kRate, decoder));
+    std::vector<double> seeks;
+    std::vector<int16_t> sound;
+    for (int i = 1; i <= 20; ++i) {
+        const int64_t target = decoder->lengthFrames() * ((i * 7) % 20) / 20;
+        const auto start = Clock::now();
+        sound.clear();
+        if (decoder->seek(target)) {
+            static_cast<void>(decoder->decodeMore(sound));
+        }
+        seeks.push_back(secondsSince(start) * 1000);
+    }
+    std::sort(seeks.begin(), seeks.end());
+    std::printf("%16s seek to the first sound: median %.1f ms, max %.1f ms of %zu\n", "",
+                seeks[seeks.size() / 2], seeks.back(), seeks.size());
     return 0;
 }
 

@@ -1,5 +1,6 @@
 // The exported C API: argument checks, error codes and handles over the engine.
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <mutex>
 
@@ -112,11 +113,15 @@ FSOUND_API int FSOUND_Init(int mixrate, int /*maxchannels*/, unsigned int /*flag
     if (mixrate < kMinimumRate || mixrate > kMaximumRate) {
         return call.fail(FSOUND_ERR_INVALID_PARAM);
     }
-    auto engine = std::make_unique<Engine>(mixrate);
-    if (!engine->openDevice()) {
-        return call.fail(FSOUND_ERR_OUTPUT_DEVICE);
+    try {
+        auto engine = std::make_unique<Engine>(mixrate);
+        if (!engine->openDevice()) {
+            return call.fail(FSOUND_ERR_OUTPUT_DEVICE);
+        }
+        state.engine = std::move(engine);
+    } catch (const std::exception&) {  // no memory or no thread: nothing may escape into C
+        return call.fail(FSOUND_ERR_MEMORY);
     }
-    state.engine = std::move(engine);
     return call.succeed();
 }
 
@@ -143,7 +148,12 @@ FSOUND_API FSOUND_STREAM* FSOUND_Stream_Open(const char* path, unsigned int /*mo
         return nullptr;
     }
     uint64_t id = 0;
-    if (const OpenStatus status = engine->open(path, id); status != OpenStatus::ok) {
+    OpenStatus status = OpenStatus::outOfMemory;
+    try {
+        status = engine->open(path, id);
+    } catch (const std::exception&) {  // no memory or no decoder thread
+    }
+    if (status != OpenStatus::ok) {
         call.fail(errorOf(status));
         return nullptr;
     }

@@ -194,14 +194,15 @@ TEST_F(Offline, SetTimeIsClampedToTheLength) {
     EXPECT_FALSE(engine.mixer().isPlaying());
 }
 
-TEST_F(Offline, ClosingThePlayingStreamStopsTheChannel) {
+TEST_F(Offline, ClosingThePlayingStreamStopsTheChannelWithoutAClick) {
     engine.play(open("tone.wav"));
-    render(100);
+    const Samples before = render(100);
     engine.close(ids.back());
     EXPECT_FALSE(engine.mixer().isPlaying());
     EXPECT_EQ(engine.find(ids.back()), nullptr);
     const Samples after = render(100);
     EXPECT_EQ(rms(after, 10 * kFramesPerMs, testing::frameCount(after)), 0.0);
+    EXPECT_LT(largestStep(joined(before, after)), 4000);
 }
 
 }  // namespace
