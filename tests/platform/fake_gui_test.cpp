@@ -160,6 +160,27 @@ TEST_F(FakeGuiTest, LeavingAnEditFieldReportsFocusLostBeforeTheNextControlsEvent
     EXPECT_EQ(gui.Window(window).focus, button);
 }
 
+TEST_F(FakeGuiTest, AWindowActivatedWithoutFocusGivesItToItsFirstFocusableControl) {
+    const WindowId window = gui.CreateWindow(Spec("Tonvaro - Liste verwalten"));
+    (void)gui.CreateStaticText(window, {10, 13, 40, 17}, "Name:", TextAlign::left);
+    const ControlId disabled = gui.CreateButton(window, {0, 0, 1, 1}, "aus");
+    gui.SetEnabled(disabled, false);
+    const ControlId name =
+        gui.CreateEdit(window, {50, 10, 340, 20}, "", EditStyle::plain, FieldContent::text);
+    const ControlId close = gui.CreateButton(window, {268, 580, 123, 25},
+                                             "Schlie\xDF"
+                                             "en");
+    gui.ShowWindow(window);
+    EXPECT_EQ(gui.Window(window).focus, name);
+
+    gui.Click(close);  // the user never touched the field, and still it loses the focus
+    EXPECT_EQ(Drain(), (std::vector<Event>{
+                           Activation(window),
+                           ControlEvent(window, name, ControlEventType::focusLost),
+                           ControlEvent(window, close, ControlEventType::clicked),
+                       }));
+}
+
 TEST_F(FakeGuiTest, TypingKeepsToTheFieldsStyle) {
     struct Case {
         EditStyle style;

@@ -200,8 +200,9 @@ FormState RunFormScenario(Gui& gui, User& user, Recorder& recorder) {
     recorder.Drain();
     recorder.Note("-- the program's changes above, the user's below");
 
+    user.Click(button);  // the field took the focus when the window came up, and loses it
     user.Type(edit, "ab");
-    user.Click(button);  // the field loses the focus first
+    user.Click(button);
     user.ChooseItem(dropDown, 2);
     user.ClickRow(list, 1);
     user.Type(edit, "c");
@@ -231,6 +232,8 @@ FormState RunFormScenario(Gui& gui, User& user, Recorder& recorder) {
 TEST(GuiParity, AFormFilledByTheProgramAndUsedByTheUser) {
     const std::vector<std::string> expected = {
         "-- the program's changes above, the user's below",
+        "control of form: edit focusLost",
+        "control of form: button clicked",
         "control of form: edit changed",
         "control of form: edit changed",
         "control of form: edit focusLost",

@@ -198,8 +198,13 @@ void FakeGui::MoveActivationTo(WindowId window) {
     }
     const WindowId previous = foreground_;
     foreground_ = window;
-    if (window != 0) {
+    if (FakeWindow* active = OpenWindow(window)) {
         Enqueue({EventKind::other, window});
+        // A window that has no focus control yet gives the focus to its first control that
+        // takes it, as Qt does on activation; focus coming in is no event.
+        if (active->focus == 0) {
+            active->focus = NextFocusable(*active, 0);
+        }
     }
     if (const FakeWindow* old = OpenWindow(previous)) {
         if (const FakeControl* edit = LiveControl(old->focus, FakeControlKind::edit)) {
@@ -683,6 +688,20 @@ bool FakeGui::BeginInput(FakeControl& control) {
     return true;
 }
 
+ControlId FakeGui::NextFocusable(const FakeWindow& window, ControlId after) const {
+    const std::vector<ControlId>& order = window.controls;
+    const auto start = std::find(order.begin(), order.end(), after);
+    const std::size_t first =
+        start == order.end() ? 0 : static_cast<std::size_t>(start - order.begin()) + 1;
+    for (std::size_t step = 0; step < order.size(); ++step) {
+        const FakeControl& candidate = controls_.at(order[(first + step) % order.size()]);
+        if (TakesFocus(candidate.kind) && candidate.enabled) {
+            return candidate.id;
+        }
+    }
+    return 0;
+}
+
 bool FakeGui::HasKeyboardFocus(const FakeControl& control) const {
     return foreground_ == control.window && windows_.at(control.window).focus == control.id;
 }
@@ -821,19 +840,7 @@ void FakeGui::LeaveField(ControlId edit) {
         return;
     }
     FakeWindow& w = windows_.at(c->window);
-    const auto self = std::find(w.controls.begin(), w.controls.end(), edit);
-    const auto count = static_cast<std::ptrdiff_t>(w.controls.size());
-    ControlId next = edit;
-    for (std::ptrdiff_t step = 1; step < count; ++step) {
-        const ControlId candidate = w.controls[static_cast<std::size_t>(
-            (std::distance(w.controls.begin(), self) + step) % count)];
-        const FakeControl& other = controls_.at(candidate);
-        if (TakesFocus(other.kind) && other.enabled) {
-            next = candidate;
-            break;
-        }
-    }
-    MoveFocusTo(w, next);
+    MoveFocusTo(w, NextFocusable(w, edit));
 }
 
 void FakeGui::DragBar(ControlId trackBar, int value) {

@@ -15,6 +15,9 @@
 // code point of a path as shown (FieldContent::path controls). CompactPath measures with the same
 // rule against the control's full width.
 //
+// Focus: a window activated without a focus control gives the focus to its first enabled
+// control (creation order) that takes it, as Qt does; static texts and frames never take it.
+//
 // The user: an action on a window that is not in the foreground first activates it (an
 // EventKind::other event, then a focusLost of the edit field that had the focus in the window
 // left behind); a mouse action on a control that takes the focus moves the focus there first
@@ -336,6 +339,9 @@ class FakeGui final : public Gui {
     void MoveActivationTo(WindowId window);
     void MoveFocusTo(FakeWindow& window, ControlId control);
     [[nodiscard]] bool HasKeyboardFocus(const FakeControl& control) const;
+    // The first enabled control after `after` (from the start for 0) in creation order that
+    // takes the focus, wrapping round; 0 when there is none.
+    [[nodiscard]] ControlId NextFocusable(const FakeWindow& window, ControlId after) const;
 
     // The user's side: what the user cannot reach fails the test and gives nullptr.
     [[nodiscard]] FakeWindow* ReachableWindow(WindowId window, std::string_view action);
