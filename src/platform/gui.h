@@ -170,9 +170,10 @@ class Gui {
     // The program window that is active on the desktop, or 0 when none of them is.
     [[nodiscard]] virtual WindowId ForegroundWindow() = 0;
 
-    // The program window that last received any input (click, key, wheel) or activation, also
-    // input that produces no event at all (a click on a static text); 0 before the first. Every
-    // event WaitEvent returns names this window. A timeout leaves it unchanged.
+    // The program window that last received any input (click, key, wheel) or activation; 0
+    // before the first. It follows WaitEvent: right after an event is returned it is that
+    // event's window. Input that produces no event (a click on a static text) changes it in its
+    // turn, also during a wait that times out; otherwise a timeout leaves it as it was.
     [[nodiscard]] virtual WindowId LastInputWindow() = 0;
 
     // Draws the user's attention to the window once (title bar flash, urgency hint).
