@@ -204,6 +204,22 @@ TEST_F(QtGuiTest, ActivationAndLastInputWindow) {
     EXPECT_EQ(gui.ForegroundWindow(), first);
 }
 
+TEST_F(QtGuiTest, LastInputWindowFollowsTheEventsInTheirOrder) {
+    const WindowId first = OpenWindow();
+    const ControlId button = gui.CreateButton(first, {10, 10, 80, 25}, "OK");
+    const WindowId second = OpenWindow();
+    const ControlId label =
+        gui.CreateStaticText(second, {10, 10, 80, 17}, "Name:", TextAlign::left);
+    Drain();
+    QTest::mouseClick(gui.WidgetOf(button), Qt::LeftButton);
+    QTest::mouseClick(gui.WidgetOf(label), Qt::LeftButton);  // no event of its own
+
+    EXPECT_EQ(gui.WaitEvent(0), ControlEvent(first, button, ControlEventType::clicked));
+    EXPECT_EQ(gui.LastInputWindow(), first) << "the event just returned";
+    EXPECT_EQ(gui.WaitEvent(0).kind, EventKind::none);
+    EXPECT_EQ(gui.LastInputWindow(), second) << "the click that came after it";
+}
+
 // --- Events --------------------------------------------------------------------------------
 
 TEST_F(QtGuiTest, ButtonsReportClicksFromMouseSpaceAndEnter) {

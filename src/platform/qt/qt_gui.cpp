@@ -267,7 +267,6 @@ ControlId QtGui::AddControl(WindowId window, ControlKind kind, QWidget* widget, 
 }
 
 void QtGui::Post(Event event) {
-    lastInput_ = event.window;
     queue_.push_back(event);
     if (waitLoop_ != nullptr) {
         waitLoop_->quit();
@@ -720,11 +719,37 @@ int QtGui::GetValue(ControlId control) {
 
 // --- Events --------------------------------------------------------------------------------
 
-Event QtGui::WaitEvent(int timeoutMs) {
+void QtGui::NoteSilentInput(WindowId window) {
+    // Input that makes no event still names the last window used, in its place among the events
+    // that are queued before it.
     if (queue_.empty()) {
-        QCoreApplication::processEvents();
+        lastInput_ = window;
+    } else if (queue_.back().kind != EventKind::none || queue_.back().window != window) {
+        queue_.push_back({EventKind::none, window, 0, {}});
     }
-    if (queue_.empty() && timeoutMs > 0) {
+}
+
+std::optional<Event> QtGui::NextQueuedEvent() {
+    while (!queue_.empty()) {
+        const Event event = queue_.front();
+        queue_.pop_front();
+        lastInput_ = event.window;
+        if (event.kind != EventKind::none) {
+            return event;
+        }
+    }
+    return std::nullopt;
+}
+
+Event QtGui::WaitEvent(int timeoutMs) {
+    if (std::optional<Event> queued = NextQueuedEvent()) {
+        return *queued;
+    }
+    QCoreApplication::processEvents();
+    if (std::optional<Event> queued = NextQueuedEvent()) {
+        return *queued;
+    }
+    if (timeoutMs > 0) {
         QEventLoop loop;
         QTimer deadline;
         deadline.setSingleShot(true);
@@ -735,12 +760,7 @@ Event QtGui::WaitEvent(int timeoutMs) {
         loop.exec();
         waitLoop_ = nullptr;
     }
-    if (queue_.empty()) {
-        return {};
-    }
-    const Event event = queue_.front();
-    queue_.pop_front();
-    return event;
+    return NextQueuedEvent().value_or(Event{});
 }
 
 void QtGui::NoteInput(QObject* receiver, QEvent* event) {
@@ -755,7 +775,7 @@ void QtGui::NoteInput(QObject* receiver, QEvent* event) {
         case QEvent::Wheel:
             if (receiver->isWidgetType()) {
                 if (const WindowId window = WindowOfWidget(static_cast<QWidget*>(receiver))) {
-                    lastInput_ = window;
+                    NoteSilentInput(window);
                     requestedActive_ = 0;
                 }
             }

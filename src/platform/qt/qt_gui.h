@@ -164,6 +164,8 @@ class QtGui final : public Gui {
     ControlId AddControl(WindowId window, ControlKind kind, QWidget* widget, Rect rect,
                          FieldContent content);
     void Post(Event event);
+    void NoteSilentInput(WindowId window);
+    [[nodiscard]] std::optional<Event> NextQueuedEvent();
     void PostControlEvent(ControlId control, ControlEventType type);
     [[nodiscard]] QString ToQt(const ControlRecord& control, std::string_view text) const;
     [[nodiscard]] std::string FromQt(const ControlRecord& control, const QString& text) const;
@@ -172,7 +174,7 @@ class QtGui final : public Gui {
     std::map<WindowId, WindowRecord> windows_;
     std::map<ControlId, ControlRecord> controls_;
     std::unordered_map<const QWidget*, WindowId> windowByWidget_;
-    std::deque<Event> queue_;
+    std::deque<Event> queue_;  // kind none: input that made no event (see NoteSilentInput)
     QEventLoop* waitLoop_ = nullptr;
     std::unique_ptr<InputWatcher> watcher_;
     WindowId nextWindow_ = 1;
