@@ -153,12 +153,22 @@ void PreferenceFile::ParseLines() {
         }
         lineStarts_.push_back(static_cast<std::uint32_t>(pos));
         pos = finder.From(pos);
-        lineEnds_.push_back(static_cast<std::uint32_t>(pos));
     }
 }
 
+// Only the starts are kept, to save memory. Between the last visible byte of a line and the
+// start of the next one lie the line's trailing blanks, its line end, blank lines and the next
+// line's indentation; the line ends at the first CR or LF after its last visible byte.
 std::string_view PreferenceFile::LineText(std::size_t line) const {
-    return text_.substr(lineStarts_[line], lineEnds_[line] - lineStarts_[line]);
+    const std::size_t begin = lineStarts_[line];
+    std::size_t end = line + 1 < lineStarts_.size() ? lineStarts_[line + 1] : text_.size();
+    while (IsBlank(text_[end - 1]) || IsLineEnd(text_[end - 1])) {
+        --end;
+    }
+    while (end < text_.size() && IsBlank(text_[end])) {
+        ++end;
+    }
+    return text_.substr(begin, end - begin);
 }
 
 PreferenceFile::KeyParts PreferenceFile::ParseKey(std::size_t line) const {
@@ -591,7 +601,6 @@ bool PreferenceFile::Close() {
     bytes_ = {};
     text_ = {};
     std::vector<std::uint32_t>().swap(lineStarts_);
-    std::vector<std::uint32_t>().swap(lineEnds_);
     std::vector<std::uint32_t>().swap(groupLines_);
     group_ = kTopLevel;
     nextKeyLine_ = 0;

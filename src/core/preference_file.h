@@ -128,9 +128,8 @@ class PreferenceFile {
 
     FileBytes bytes_;
     std::string_view text_;
-    // Each kept line, blanks at its start skipped, up to its line end.
+    // The first visible byte of each line that is not empty.
     std::vector<std::uint32_t> lineStarts_;
-    std::vector<std::uint32_t> lineEnds_;
     std::vector<std::uint32_t> groupLines_;  // indexes into lineStarts_
     std::size_t group_ = kTopLevel;
     std::size_t nextKeyLine_ = 0;
