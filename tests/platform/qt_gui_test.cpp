@@ -598,9 +598,10 @@ void AnswerRequester(std::function<void(QWidget*)> answer) {
 
 TEST_F(QtGuiTest, InputTextReturnsTheTypedTextOrEmptyWhenDismissed) {
     (void)OpenWindow();
-    AnswerRequester([](QWidget* modal) {
+    AnswerRequester([this](QWidget* modal) {
         auto* dialog = qobject_cast<QInputDialog*>(modal);
         ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(gui.ForegroundWindow(), 0) << "a requester is no program window";
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Tonvaro"));
         EXPECT_EQ(dialog->labelText(), QStringLiteral("Bitte gewünschten Namen eingeben:"));
         EXPECT_EQ(dialog->textValue(), QStringLiteral("Alt"));

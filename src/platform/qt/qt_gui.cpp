@@ -127,13 +127,13 @@ Widget* QtGui::WidgetAs(ControlId control, ControlKind kind) const {
 
 WindowId QtGui::WindowOfWidget(const QWidget* widget) const {
     // A drop-down's popup is a window of its own; its parent leads back to the program window.
-    for (const QWidget* w = widget; w != nullptr; w = w->window()->parentWidget()) {
-        const auto it = windowByWidget_.find(w->window());
-        if (it != windowByWidget_.end()) {
-            return it->second;
-        }
+    // A requester's dialog is no program window, though it has one as its parent.
+    const QWidget* window = widget == nullptr ? nullptr : widget->window();
+    while (window != nullptr && window->windowType() == Qt::Popup && window->parentWidget()) {
+        window = window->parentWidget()->window();
     }
-    return 0;
+    const auto it = windowByWidget_.find(window);
+    return it == windowByWidget_.end() ? 0 : it->second;
 }
 
 WindowId QtGui::CreateWindow(const WindowSpec& spec) {
