@@ -10,6 +10,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTableWidget>
 #include <QTest>
 
@@ -36,6 +39,12 @@ class User {
     virtual void ClickRow(ControlId list, int row) = 0;
     virtual void PressTab(ControlId edit) = 0;
     virtual void ClickCloseBox(WindowId window) = 0;
+    virtual void ClickOption(ControlId option) = 0;
+    virtual void StepSpinBoxUp(ControlId spinBox) = 0;
+    // Presses the left button on the bar's handle and drags it to the value; the button stays
+    // down until ReleaseBar.
+    virtual void DragBar(ControlId bar, int value) = 0;
+    virtual void ReleaseBar(ControlId bar) = 0;
 };
 
 class FakeUser final : public User {
@@ -48,6 +57,10 @@ class FakeUser final : public User {
     void ClickRow(ControlId list, int row) override { gui_.ClickRow(list, row); }
     void PressTab(ControlId edit) override { gui_.LeaveField(edit); }
     void ClickCloseBox(WindowId window) override { gui_.ClickCloseBox(window); }
+    void ClickOption(ControlId option) override { gui_.Click(option); }
+    void StepSpinBoxUp(ControlId spinBox) override { gui_.StepSpinBox(spinBox, 1); }
+    void DragBar(ControlId bar, int value) override { gui_.DragBar(bar, value); }
+    void ReleaseBar(ControlId) override { gui_.ReleaseLeftButton(); }
 
   private:
     FakeGui& gui_;
@@ -97,7 +110,42 @@ class QtUser final : public User {
     // The window manager's close command: what the close box sends.
     void ClickCloseBox(WindowId window) override { gui_.WindowWidget(window)->close(); }
 
+    void ClickOption(ControlId option) override {
+        QWidget* button = gui_.WidgetOf(option);
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
+    }
+
+    // The up arrow sits in the top right corner.
+    void StepSpinBoxUp(ControlId spinBox) override {
+        QWidget* box = gui_.WidgetOf(spinBox);
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 4, box->height() / 4));
+    }
+
+    void DragBar(ControlId bar, int value) override {
+        auto* slider = static_cast<QSlider*>(gui_.WidgetOf(bar));
+        QTest::mousePress(slider, Qt::LeftButton, {}, HandleCentre(*slider, slider->value()));
+        QTest::mouseMove(slider, HandleCentre(*slider, value));
+    }
+
+    void ReleaseBar(ControlId bar) override {
+        auto* slider = static_cast<QSlider*>(gui_.WidgetOf(bar));
+        QTest::mouseRelease(slider, Qt::LeftButton, {}, HandleCentre(*slider, slider->value()));
+    }
+
   private:
+    static QPoint HandleCentre(const QSlider& slider, int value) {
+        QStyleOptionSlider option;
+        option.initFrom(&slider);
+        option.orientation = slider.orientation();
+        option.minimum = slider.minimum();
+        option.maximum = slider.maximum();
+        option.sliderPosition = value;
+        option.sliderValue = value;
+        const QRect handle = slider.style()->subControlRect(QStyle::CC_Slider, &option,
+                                                            QStyle::SC_SliderHandle, &slider);
+        return handle.center();
+    }
+
     qt::QtGui& gui_;
 };
 
@@ -153,28 +201,22 @@ WindowSpec ProbeWindow(std::string title, Point position) {
             WindowPlacement::at, position};
 }
 
-// What the first scenario left behind besides its events.
-struct FormState {
-    std::string editText;
-    std::string dropDownText;
-    int selectedItem = -1;
-    int selectedRow = -1;
-    std::vector<std::string> rows;
-    bool greyRow = false;
-    std::string toolTip;
-    bool stillOpen = false;
-    bool lastInputIsForm = false;
-    bool foregroundIsForm = false;
-    bool leftButtonNoticed = false;    // the clicks are seen by the next query ...
-    bool leftButtonStillDown = false;  // ... and only by that one
-};
+// Shows a window the scenario has built and forgets its activation, whose timing is the
+// system's.
+void ShowAndSettle(Gui& gui, User& user, Recorder& recorder, WindowId window) {
+    gui.ShowWindow(window);
+    user.WaitUntilActive(window);
+    recorder.Drain();
+    recorder.Forget();
+}
 
 constexpr const char* kAccept =
     "\xDC"
     "bernehmen";
 
 // The program fills a form; the user types, clicks, chooses, leaves the field and closes it.
-FormState RunFormScenario(Gui& gui, User& user, Recorder& recorder) {
+std::vector<std::string> RunFormScenario(Gui& gui, User& user) {
+    Recorder recorder(gui);
     const WindowId window = recorder.Name(gui.CreateWindow(ProbeWindow("Form", {50, 50})), "form");
     const ControlId edit = recorder.NameControl(
         gui.CreateEdit(window, {10, 10, 200, 20}, "", EditStyle::plain, FieldContent::text),
@@ -185,10 +227,7 @@ FormState RunFormScenario(Gui& gui, User& user, Recorder& recorder) {
         recorder.NameControl(gui.CreateDropDown(window, {10, 40, 200, 90}), "dropDown");
     const ControlId list = recorder.NameControl(
         gui.CreateListView(window, {10, 70, 280, 120}, {{"Name", 100}, {"Pos.", 40}}), "list");
-    gui.ShowWindow(window);
-    user.WaitUntilActive(window);
-    recorder.Drain();
-    recorder.Forget();  // the activation of the new window; its timing is the system's
+    ShowAndSettle(gui, user, recorder, window);
 
     gui.SetText(edit, "alt");
     gui.SetToolTip(button, "eine neue Titelliste hinzuf\xFCgen");
@@ -210,23 +249,39 @@ FormState RunFormScenario(Gui& gui, User& user, Recorder& recorder) {
     user.ClickCloseBox(window);
     recorder.Drain();
 
-    FormState state;
-    state.editText = gui.GetText(edit);
-    state.dropDownText = gui.GetText(dropDown);
-    state.selectedItem = gui.SelectedItem(dropDown);
-    state.selectedRow = gui.SelectedRow(list);
-    for (int row = 0; row < gui.RowCount(list); ++row) {
-        state.rows.push_back(gui.CellText(list, row, 0) + "|" + gui.CellText(list, row, 1));
-    }
-    state.greyRow = gui.RowTextColour(list, 1) == Rgb{191, 191, 191};
-    state.toolTip = gui.GetToolTip(button);
-    state.stillOpen = gui.GetText(button) == kAccept;
-    state.lastInputIsForm = gui.LastInputWindow() == window;
-    state.foregroundIsForm = gui.ForegroundWindow() == window;
-    state.leftButtonNoticed = gui.IsLeftButtonDown();
-    state.leftButtonStillDown = gui.IsLeftButtonDown();
+    recorder.Note("edit " + gui.GetText(edit));
+    recorder.Note("dropDown " + std::to_string(gui.SelectedItem(dropDown)) + " " +
+                  gui.GetText(dropDown));
+    recorder.Note("list row " + std::to_string(gui.SelectedRow(list)) + " of " +
+                  std::to_string(gui.RowCount(list)) + ", " + gui.CellText(list, 1, 0) + "|" +
+                  gui.CellText(list, 1, 1) +
+                  (gui.RowTextColour(list, 1) == Rgb{191, 191, 191} ? " grey" : " not grey"));
+    recorder.Note("tooltip " + gui.GetToolTip(button));
+    recorder.Note(gui.GetText(button) == kAccept ? "still open" : "closed");
+    recorder.Note(gui.LastInputWindow() == window ? "last input form" : "last input elsewhere");
+    recorder.Note(gui.ForegroundWindow() == window ? "form in front" : "form not in front");
+    // The clicks are seen by the next query, and only by that one.
+    recorder.Note(gui.IsLeftButtonDown() ? "button pressed" : "button not pressed");
+    recorder.Note(gui.IsLeftButtonDown() ? "button pressed" : "button not pressed");
     gui.CloseWindow(window);
-    return state;
+    return recorder.Events();
+}
+
+// Runs the scenario on both layers and expects the same lines from each.
+void ExpectOnBothLayers(std::vector<std::string> (*scenario)(Gui&, User&),
+                        const std::vector<std::string>& expected) {
+    {
+        SCOPED_TRACE("QtGui");
+        qt::QtGui gui;
+        QtUser user(gui);
+        EXPECT_EQ(scenario(gui, user), expected);
+    }
+    {
+        SCOPED_TRACE("FakeGui");
+        FakeGui gui;
+        FakeUser user(gui);
+        EXPECT_EQ(scenario(gui, user), expected);
+    }
 }
 
 TEST(GuiParity, AFormFilledByTheProgramAndUsedByTheUser) {
@@ -243,36 +298,17 @@ TEST(GuiParity, AFormFilledByTheProgramAndUsedByTheUser) {
         "control of form: edit changed",
         "control of form: edit focusLost",
         "close request of form",
+        "edit altabc",
+        "dropDown 2 Pop",
+        "list row 1 of 2, zwei|0 grey",
+        "tooltip eine neue Titelliste hinzuf\xFCgen",
+        "still open",
+        "last input form",
+        "form in front",
+        "button pressed",
+        "button not pressed",
     };
-    const auto check = [&expected](Gui& gui, User& user) {
-        Recorder recorder(gui);
-        const FormState state = RunFormScenario(gui, user, recorder);
-        EXPECT_EQ(recorder.Events(), expected);
-        EXPECT_EQ(state.editText, "altabc");
-        EXPECT_EQ(state.dropDownText, "Pop");
-        EXPECT_EQ(state.selectedItem, 2);
-        EXPECT_EQ(state.selectedRow, 1);
-        EXPECT_EQ(state.rows, (std::vector<std::string>{"eins|3", "zwei|0"}));
-        EXPECT_TRUE(state.greyRow);
-        EXPECT_EQ(state.toolTip, "eine neue Titelliste hinzuf\xFCgen");
-        EXPECT_TRUE(state.stillOpen) << "a close request leaves the window open";
-        EXPECT_TRUE(state.lastInputIsForm);
-        EXPECT_TRUE(state.foregroundIsForm);
-        EXPECT_TRUE(state.leftButtonNoticed);
-        EXPECT_FALSE(state.leftButtonStillDown);
-    };
-    {
-        SCOPED_TRACE("QtGui");
-        qt::QtGui gui;
-        QtUser user(gui);
-        check(gui, user);
-    }
-    {
-        SCOPED_TRACE("FakeGui");
-        FakeGui gui;
-        FakeUser user(gui);
-        check(gui, user);
-    }
+    ExpectOnBothLayers(RunFormScenario, expected);
 }
 
 // The program moves the activation between two windows while an edit field has the focus: the
@@ -287,10 +323,7 @@ std::vector<std::string> RunActivationScenario(Gui& gui, User& user) {
     const ControlId button =
         recorder.NameControl(gui.CreateButton(first, {220, 8, 70, 25}, "OK"), "button");
     const WindowId second = recorder.Name(gui.CreateWindow(ProbeWindow("B", {400, 50})), "B");
-    gui.ShowWindow(first);
-    user.WaitUntilActive(first);
-    recorder.Drain();
-    recorder.Forget();
+    ShowAndSettle(gui, user, recorder, first);
 
     user.Type(edit, "1x2");
     gui.ShowWindow(second);
@@ -320,18 +353,61 @@ TEST(GuiParity, ActivationsMoveTheFocusAlike) {
         "control of A: button clicked",
         "edit holds 12",
     };
-    {
-        SCOPED_TRACE("QtGui");
-        qt::QtGui gui;
-        QtUser user(gui);
-        EXPECT_EQ(RunActivationScenario(gui, user), expected);
-    }
-    {
-        SCOPED_TRACE("FakeGui");
-        FakeGui gui;
-        FakeUser user(gui);
-        EXPECT_EQ(RunActivationScenario(gui, user), expected);
-    }
+    ExpectOnBothLayers(RunActivationScenario, expected);
+}
+
+// A field with the focus and the other controls that take it when they are used, as in the
+// management window: each use of another control makes the field report its lost focus first.
+std::vector<std::string> RunControlsScenario(Gui& gui, User& user) {
+    Recorder recorder(gui);
+    const WindowId window = recorder.Name(gui.CreateWindow(ProbeWindow("W", {50, 50})), "W");
+    const ControlId edit = recorder.NameControl(
+        gui.CreateEdit(window, {10, 10, 80, 20}, "", EditStyle::digitsOnly, FieldContent::text),
+        "edit");
+    (void)recorder.NameControl(gui.CreateOptionButton(window, {10, 40, 200, 20}, "Modus 0", 1),
+                               "mode 0");
+    const ControlId mode1 = recorder.NameControl(
+        gui.CreateOptionButton(window, {10, 60, 200, 20}, "Modus 1", 1), "mode 1");
+    const ControlId spin =
+        recorder.NameControl(gui.CreateSpinBox(window, {10, 90, 60, 20}, 0, 3, 2), "spin");
+    const ControlId bar =
+        recorder.NameControl(gui.CreateTrackBar(window, {10, 120, 230, 20}, 0, 10), "bar");
+    ShowAndSettle(gui, user, recorder, window);
+
+    user.Type(edit, "1");
+    user.ClickOption(mode1);
+    user.Type(edit, "2");
+    user.StepSpinBoxUp(spin);
+    user.StepSpinBoxUp(spin);  // at the end of the range: nothing
+    user.Type(edit, "3");
+    user.DragBar(bar, 4);
+    recorder.Drain();
+    recorder.Note(gui.IsLeftButtonDown() ? "button down" : "button up");
+    user.ReleaseBar(bar);  // the query above saw the press already
+    recorder.Note(gui.IsLeftButtonDown() ? "button down" : "button up");
+    recorder.Drain();
+    recorder.Note("edit " + gui.GetText(edit) + ", spin " + std::to_string(gui.GetValue(spin)) +
+                  ", bar " + std::to_string(gui.GetValue(bar)) +
+                  (gui.IsChecked(mode1) ? ", mode 1" : ", no mode"));
+    return recorder.Events();
+}
+
+TEST(GuiParity, UsingOtherControlsTakesTheFocusFromTheField) {
+    const std::vector<std::string> expected = {
+        "control of W: edit changed",
+        "control of W: edit focusLost",
+        "control of W: mode 1 clicked",
+        "control of W: edit changed",
+        "control of W: edit focusLost",
+        "control of W: spin changed",
+        "control of W: edit changed",
+        "control of W: edit focusLost",
+        "control of W: bar changed",
+        "button down",
+        "button up",
+        "edit 123, spin 3, bar 4, mode 1",
+    };
+    ExpectOnBothLayers(RunControlsScenario, expected);
 }
 
 }  // namespace
