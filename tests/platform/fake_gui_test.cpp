@@ -191,9 +191,10 @@ TEST_F(FakeGuiTest, TypingKeepsToTheFieldsStyle) {
     };
     const std::vector<Case> cases = {
         {EditStyle::plain, FieldContent::text, "a1\xE4", "a1\xE4", 3},
+        {EditStyle::plain, FieldContent::text, "a\r\nb\t\x7F", "ab", 2},
         {EditStyle::digitsOnly, FieldContent::text, "a1b-2 ", "12", 2},
         {EditStyle::readOnly, FieldContent::text, "x", "", 0},
-        {EditStyle::plain, FieldContent::path, "\xC3\xA4/b", "\xC3\xA4/b", 3},
+        {EditStyle::plain, FieldContent::path, "\xC3\xA4/b\n", "\xC3\xA4/b", 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);

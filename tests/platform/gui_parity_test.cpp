@@ -168,6 +168,9 @@ class Recorder {
     void Drain() {
         for (Event e = gui_.WaitEvent(0); e.kind != EventKind::none; e = gui_.WaitEvent(0)) {
             events_.push_back(Describe(e));
+            if (gui_.LastInputWindow() != e.window) {
+                events_.back() += " (last input " + NameOf(windows_, gui_.LastInputWindow()) + ")";
+            }
         }
     }
     void Forget() { events_.clear(); }

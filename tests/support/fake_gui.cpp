@@ -808,8 +808,10 @@ void FakeGui::Type(ControlId edit, std::string_view text) {
         return;
     }
     for (const std::string_view character : TypedCharacters(*c, text)) {
-        const bool digit = character[0] >= '0' && character[0] <= '9';
-        if (c->editStyle == EditStyle::digitsOnly && !digit) {
+        const auto first = static_cast<unsigned char>(character[0]);
+        const bool digit = first >= '0' && first <= '9';
+        const bool control = first < 0x20 || first == 0x7F;
+        if (control || (c->editStyle == EditStyle::digitsOnly && !digit)) {
             continue;
         }
         c->text += character;

@@ -221,9 +221,10 @@ class FakeGui final : public Gui {
     // Opens a drop-down list and chooses the item (also the one already chosen).
     void ChooseItem(ControlId dropDown, int index);
     void ClickRow(ControlId listView, int row);
-    // Types at the end of the field's text, one changed event per character taken. Read-only
-    // fields take nothing; digits-only fields refuse every character but 0-9. text is
-    // Windows-1252, or file-system bytes for a FieldContent::path field.
+    // Types at the end of the field's text, one changed event per character taken. Control
+    // characters (below 20 hex, and 7F) are refused; read-only fields take nothing; digits-only
+    // fields refuse every character but 0-9. text is Windows-1252, or file-system bytes for a
+    // FieldContent::path field.
     void Type(ControlId edit, std::string_view text);
     // Selects the whole text and deletes it: one changed event when there was text to delete.
     void EraseText(ControlId edit);
