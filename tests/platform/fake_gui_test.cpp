@@ -410,7 +410,7 @@ TEST_F(FakeGuiTest, RequestersAnswerFromTheScriptInOrder) {
 
 TEST_F(FakeGuiTest, RequestersOutsideTheScriptFailTheTest) {
     EXPECT_NONFATAL_FAILURE(EXPECT_EQ(gui.InputText("Tonvaro", "Name?", ""), ""),
-                            "unscripted text input");
+                            "a text input that the script does not answer");
 
     gui.AnswerInputText("Rock");
     EXPECT_NONFATAL_FAILURE(EXPECT_EQ(gui.OpenFileName({"Datei", {}, ""}), ""),

@@ -88,8 +88,16 @@ std::vector<std::string_view> TypedCharacters(const FakeControl& edit, std::stri
     return characters;
 }
 
+FakeControl NewControl(FakeControlKind kind, Rect rect, std::string_view text = {}) {
+    FakeControl control;
+    control.kind = kind;
+    control.rect = rect;
+    control.text = text;
+    return control;
+}
+
 const char* AnswerName(std::size_t kind) {
-    constexpr const char* kNames[] = {"open-file dialog", "text input", "message box"};
+    constexpr const char* kNames[] = {"an open-file dialog", "a text input", "a message box"};
     return kNames[kind];
 }
 
@@ -97,7 +105,7 @@ const char* AnswerName(std::size_t kind) {
 
 FakeGui::~FakeGui() {
     if (!script_.empty()) {
-        ADD_FAILURE() << script_.size() << " scripted answer(s) left unused; the next was for a "
+        ADD_FAILURE() << script_.size() << " scripted answer(s) left unused; the next answers "
                       << AnswerName(script_.front().index());
     }
 }
@@ -244,81 +252,53 @@ FakeControl* FakeGui::LiveControl(ControlId control, FakeControlKind kind) {
 
 ControlId FakeGui::CreateStaticText(WindowId window, Rect rect, std::string_view text,
                                     TextAlign align) {
-    FakeControl c;
-    c.kind = FakeControlKind::staticText;
-    c.rect = rect;
-    c.text = text;
+    FakeControl c = NewControl(FakeControlKind::staticText, rect, text);
     c.align = align;
     return AddControl(window, std::move(c));
 }
 
 ControlId FakeGui::CreateEdit(WindowId window, Rect rect, std::string_view text, EditStyle style,
                               FieldContent content) {
-    FakeControl c;
-    c.kind = FakeControlKind::edit;
-    c.rect = rect;
-    c.text = text;
+    FakeControl c = NewControl(FakeControlKind::edit, rect, text);
     c.editStyle = style;
     c.content = content;
     return AddControl(window, std::move(c));
 }
 
 ControlId FakeGui::CreateButton(WindowId window, Rect rect, std::string_view text) {
-    FakeControl c;
-    c.kind = FakeControlKind::button;
-    c.rect = rect;
-    c.text = text;
-    return AddControl(window, std::move(c));
+    return AddControl(window, NewControl(FakeControlKind::button, rect, text));
 }
 
 ControlId FakeGui::CreateOptionButton(WindowId window, Rect rect, std::string_view text,
                                       int group) {
-    FakeControl c;
-    c.kind = FakeControlKind::optionButton;
-    c.rect = rect;
-    c.text = text;
+    FakeControl c = NewControl(FakeControlKind::optionButton, rect, text);
     c.group = group;
     return AddControl(window, std::move(c));
 }
 
 ControlId FakeGui::CreateFrame(WindowId window, Rect rect, std::string_view caption) {
-    FakeControl c;
-    c.kind = FakeControlKind::frame;
-    c.rect = rect;
-    c.text = caption;
-    return AddControl(window, std::move(c));
+    return AddControl(window, NewControl(FakeControlKind::frame, rect, caption));
 }
 
 ControlId FakeGui::CreateDropDown(WindowId window, Rect rect) {
-    FakeControl c;
-    c.kind = FakeControlKind::dropDown;
-    c.rect = rect;
-    return AddControl(window, std::move(c));
+    return AddControl(window, NewControl(FakeControlKind::dropDown, rect));
 }
 
 ControlId FakeGui::CreateListView(WindowId window, Rect rect,
                                   const std::vector<ListColumn>& columns) {
-    FakeControl c;
-    c.kind = FakeControlKind::listView;
-    c.rect = rect;
+    FakeControl c = NewControl(FakeControlKind::listView, rect);
     c.columns = columns;
     return AddControl(window, std::move(c));
 }
 
 ControlId FakeGui::CreateTrackBar(WindowId window, Rect rect, int minimum, int maximum) {
-    FakeControl c;
-    c.kind = FakeControlKind::trackBar;
-    c.rect = rect;
-    const ControlId id = AddControl(window, std::move(c));
+    const ControlId id = AddControl(window, NewControl(FakeControlKind::trackBar, rect));
     SetRange(id, minimum, maximum);
     return id;
 }
 
 ControlId FakeGui::CreateSpinBox(WindowId window, Rect rect, int minimum, int maximum, int value) {
-    FakeControl c;
-    c.kind = FakeControlKind::spinBox;
-    c.rect = rect;
-    const ControlId id = AddControl(window, std::move(c));
+    const ControlId id = AddControl(window, NewControl(FakeControlKind::spinBox, rect));
     SetRange(id, minimum, maximum);
     SetValue(id, value);
     return id;
@@ -585,12 +565,13 @@ void FakeGui::AnswerMessage() {
 
 std::optional<FakeGui::Answer> FakeGui::TakeAnswer(std::size_t kind, std::string_view asked) {
     if (script_.empty()) {
-        ADD_FAILURE() << "unscripted " << AnswerName(kind) << ": " << asked;
+        ADD_FAILURE() << "the program opened " << AnswerName(kind)
+                      << " that the script does not answer: " << asked;
         return std::nullopt;
     }
     if (script_.front().index() != kind) {
-        ADD_FAILURE() << "the script answers a " << AnswerName(script_.front().index())
-                      << " next, but the program opened a " << AnswerName(kind) << ": " << asked;
+        ADD_FAILURE() << "the script answers " << AnswerName(script_.front().index())
+                      << " next, but the program opened " << AnswerName(kind) << ": " << asked;
         return std::nullopt;
     }
     Answer answer = std::move(script_.front());
