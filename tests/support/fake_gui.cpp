@@ -29,6 +29,10 @@ bool HasText(FakeControlKind kind) {
     }
 }
 
+bool HasValue(FakeControlKind kind) {
+    return kind == FakeControlKind::trackBar || kind == FakeControlKind::spinBox;
+}
+
 // With its article, for messages.
 const char* KindName(FakeControlKind kind) {
     switch (kind) {
@@ -462,7 +466,7 @@ int FakeGui::SelectedRow(ControlId control) {
 
 void FakeGui::SetRange(ControlId control, int minimum, int maximum) {
     FakeControl* c = LiveControl(control);
-    if (!c || (c->kind != FakeControlKind::trackBar && c->kind != FakeControlKind::spinBox)) {
+    if (!c || !HasValue(c->kind)) {
         return;
     }
     // An inverted range collapses onto its minimum, as the toolkits' own ranges do.
@@ -473,16 +477,14 @@ void FakeGui::SetRange(ControlId control, int minimum, int maximum) {
 
 void FakeGui::SetValue(ControlId control, int value) {
     FakeControl* c = LiveControl(control);
-    if (c && (c->kind == FakeControlKind::trackBar || c->kind == FakeControlKind::spinBox)) {
+    if (c && HasValue(c->kind)) {
         c->value = std::clamp(value, c->minimum, c->maximum);
     }
 }
 
 int FakeGui::GetValue(ControlId control) {
     const FakeControl* c = LiveControl(control);
-    return c && (c->kind == FakeControlKind::trackBar || c->kind == FakeControlKind::spinBox)
-               ? c->value
-               : 0;
+    return c && HasValue(c->kind) ? c->value : 0;
 }
 
 // --- Events ----------------------------------------------------------------------------------
