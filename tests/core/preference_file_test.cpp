@@ -94,6 +94,55 @@ TEST_F(PreferenceFileTest, ReadsTheDialect) {
     }
 }
 
+// The dialect read the plain way: split at every CR and LF, then look at each line alone.
+std::string PlainDump(std::string_view bytes) {
+    std::string out = "{";
+    std::size_t begin = 0;
+    while (begin <= bytes.size()) {
+        std::size_t end = begin;
+        while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n') {
+            ++end;
+        }
+        std::string_view line = bytes.substr(begin, end - begin);
+        begin = end + 1;
+        while (!line.empty() && IsBlank(line.front())) {
+            line.remove_prefix(1);
+        }
+        if (line.empty() || line.front() == ';') {
+            continue;
+        }
+        if (line.front() == '[') {
+            line.remove_prefix(1);
+            out += "}[" + std::string(line.substr(0, line.find(']'))) + "]{";
+            continue;
+        }
+        const std::size_t equals = line.find('=');
+        std::string_view name = line.substr(0, equals);
+        while (!name.empty() && IsBlank(name.back())) {
+            name.remove_suffix(1);
+        }
+        const std::string_view value =
+            equals == std::string_view::npos ? std::string_view() : line.substr(equals + 1);
+        out += std::string(name) + "=" + std::string(TrimBlanks(value)) + ";";
+    }
+    return out + "}";
+}
+
+TEST_F(PreferenceFileTest, ReaderAgreesWithThePlainRulesOnRandomBytes) {
+    static constexpr char kAlphabet[] = {'\r', '\n', ' ', '\t', '[',  ']',   ';',
+                                         '=',  'a',  'B', 'c',  '\0', '\xE4'};
+    std::mt19937 random(11);
+    std::uniform_int_distribution<std::size_t> letter(0, sizeof kAlphabet - 1);
+    std::uniform_int_distribution<std::size_t> length(0, 60);
+    for (int round = 0; round < 500; ++round) {
+        std::string bytes(length(random), ' ');
+        for (char& c : bytes) {
+            c = kAlphabet[letter(random)];
+        }
+        ASSERT_EQ(ReadDump(bytes), PlainDump(bytes)) << ::testing::PrintToString(bytes);
+    }
+}
+
 TEST_F(PreferenceFileTest, LookupsMatchLettersWithoutCaseAndFindTheFirstKey) {
     WriteBytes(path_,
                "k = top\r\n[Gr]\r\nTitel = a\r\ntitel = b\r\nPriorit\xE4t = 5\r\nN = 12abc\r\n"
