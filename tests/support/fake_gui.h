@@ -119,7 +119,10 @@ class FakeGui final : public Gui {
   public:
     static constexpr int kDefaultCharWidth = 6;
     static constexpr int kBoldArialCharWidth = 10;
-    static constexpr int kScreenWidth = 1920;  // also FirstDisplayWidth until changed
+    // The screen: centred windows are centred on FirstDisplayWidth (kScreenWidth until
+    // SetFirstDisplayWidth) and kScreenHeight; WindowPlacement::defaultPosition puts a window
+    // at kDefaultPosition, apart from every centred place.
+    static constexpr int kScreenWidth = 1920;
     static constexpr int kScreenHeight = 1080;
     static constexpr Point kDefaultPosition{40, 30};
 
