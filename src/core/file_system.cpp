@@ -224,7 +224,9 @@ bool AtomicFileWriter::Create(std::string_view path) {
         temporary_.clear();
         return false;
     }
+    // The new file takes the old one's place, so it keeps its owner (where we may set it) and mode.
     if (exists) {
+        static_cast<void>(::fchown(fd_, old.st_uid, old.st_gid));
         static_cast<void>(::fchmod(fd_, old.st_mode & 07777));
     }
     failed_ = false;
