@@ -407,6 +407,12 @@ TEST_F(QtGuiTest, ListViewStyleColoursAndSelection) {
     EXPECT_EQ(gui.SelectedRow(view), 2);
     EXPECT_EQ(table->selectionModel()->selectedIndexes().size(), 4) << "the whole row";
 
+    // Below the rows: nothing to report, so nothing may change either.
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                      QPoint(10, table->viewport()->height() - 5));
+    EXPECT_TRUE(DrainControlEvents().empty());
+    EXPECT_EQ(gui.SelectedRow(view), 2);
+
     gui.ClearRows(view);
     EXPECT_EQ(gui.RowCount(view), 0);
     EXPECT_EQ(gui.SelectedRow(view), -1);
@@ -617,6 +623,25 @@ TEST_F(QtGuiTest, InputTextReturnsTheTypedTextOrEmptyWhenDismissed) {
 
     AnswerRequester([](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
     EXPECT_EQ(gui.InputText("Tonvaro", "Name:", "Alt"), "");
+}
+
+TEST_F(QtGuiTest, FocusThatTheProgramMovesIsNoUserAction) {
+    const WindowId window = OpenWindow();
+    const ControlId edit =
+        gui.CreateEdit(window, {10, 10, 100, 20}, "", EditStyle::plain, FieldContent::text);
+    (void)gui.CreateButton(window, {10, 40, 60, 25}, "x");
+    W<QLineEdit>(edit)->setFocus();
+    Drain();
+
+    gui.SetEnabled(edit, false);
+    EXPECT_TRUE(DrainControlEvents().empty()) << "disabling the focused field";
+
+    gui.SetEnabled(edit, true);
+    W<QLineEdit>(edit)->setFocus();
+    Drain();
+    AnswerRequester([](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
+    (void)gui.InputText("Tonvaro", "Name:", "");
+    EXPECT_TRUE(DrainControlEvents().empty()) << "a requester over the focused field";
 }
 
 TEST_F(QtGuiTest, OpenFileNameAcceptsANewFileInAnExistingFolder) {

@@ -329,7 +329,11 @@ ControlId QtGui::CreateEdit(WindowId window, Rect rect, std::string_view text, E
     SetText(id, text);
     QObject::connect(edit, &QLineEdit::textEdited, edit,
                      [this, id] { PostControlEvent(id, ControlEventType::changed); });
-    edit->onFocusLost = [this, id] { PostControlEvent(id, ControlEventType::focusLost); };
+    edit->onFocusLost = [this, id] {
+        if (programFocusChanges_ == 0) {
+            PostControlEvent(id, ControlEventType::focusLost);
+        }
+    };
     return id;
 }
 
@@ -515,7 +519,7 @@ std::string QtGui::GetToolTip(ControlId control) {
 
 void QtGui::SetEnabled(ControlId control, bool enabled) {
     if (ControlRecord* record = FindControl(control)) {
-        record->widget->setEnabled(enabled);
+        WithoutFocusEvents([&] { record->widget->setEnabled(enabled); });
     }
 }
 

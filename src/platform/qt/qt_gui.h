@@ -4,6 +4,7 @@
 
 #include "platform/gui.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QPoint>
 #include <QString>
@@ -170,6 +171,10 @@ class QtGui final : public Gui {
     [[nodiscard]] QString ToQt(const ControlRecord& control, std::string_view text) const;
     [[nodiscard]] std::string FromQt(const ControlRecord& control, const QString& text) const;
     void ShowControlText(ControlRecord& control, std::string_view text);
+    // Runs a change of the program's that may move the keyboard focus, reporting no focus loss
+    // from it, also one that Qt delivers only after the change.
+    template <typename Change>
+    decltype(auto) WithoutFocusEvents(Change&& change);
 
     std::map<WindowId, WindowRecord> windows_;
     std::map<ControlId, ControlRecord> controls_;
@@ -182,6 +187,25 @@ class QtGui final : public Gui {
     WindowId lastInput_ = 0;
     WindowId requestedActive_ = 0;  // activation asked for and not yet answered by the system
     bool leftPressedSinceQuery_ = false;
+    // Non-zero while the program itself moves the keyboard focus (disabling the focused field,
+    // a requester taking the focus): the focus losses that follow are no user action.
+    int programFocusChanges_ = 0;
 };
+
+template <typename Change>
+decltype(auto) QtGui::WithoutFocusEvents(Change&& change) {
+    struct Scope {
+        explicit Scope(int& depth) : depth_(depth) { ++depth_; }
+        ~Scope() {
+            // Focus events that the change posted arrive here, still inside the scope.
+            QCoreApplication::sendPostedEvents();
+            --depth_;
+        }
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+        int& depth_;
+    } scope(programFocusChanges_);
+    return change();
+}
 
 }  // namespace tonvaro::qt

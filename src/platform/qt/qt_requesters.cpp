@@ -95,7 +95,8 @@ std::string QtGui::OpenFileName(const OpenFileRequest& request) {
     }
     dialog.setNameFilters(filters);
     ProposeName(dialog, request.proposedName);
-    while (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+    while (WithoutFocusEvents([&] { return dialog.exec(); }) == QDialog::Accepted &&
+           !dialog.selectedFiles().isEmpty()) {
         const QFileInfo chosen(dialog.selectedFiles().first());
         if (chosen.dir().exists()) {
             return QFile::encodeName(chosen.absoluteFilePath()).toStdString();
@@ -117,7 +118,7 @@ std::string QtGui::InputText(std::string_view title, std::string_view prompt,
     if (auto* field = dialog.findChild<QLineEdit*>()) {
         field->setValidator(new TextFieldValidator(field, true));
     }
-    if (dialog.exec() != QDialog::Accepted) {
+    if (WithoutFocusEvents([&] { return dialog.exec(); }) != QDialog::Accepted) {
         return {};
     }
     return ToWindows1252(dialog.textValue());
@@ -127,7 +128,7 @@ void QtGui::ShowMessage(std::string_view caption, std::string_view text, Message
     QMessageBox box(QtIconOf(icon), FromWindows1252(caption), FromWindows1252(text),
                     QMessageBox::Ok, ActiveDialogParent());
     box.setTextFormat(Qt::PlainText);
-    box.exec();
+    WithoutFocusEvents([&] { return box.exec(); });
 }
 
 bool QtGui::OpenWebAddress(std::string_view url) {

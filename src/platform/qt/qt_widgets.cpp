@@ -142,10 +142,15 @@ void ListView::SelectRowQuietly(int row) {
 }
 
 void ListView::mousePressEvent(QMouseEvent* event) {
-    const int before = SelectedRow();
-    const bool onRow = indexAt(event->position().toPoint()).isValid();
+    // A click below the rows would clear the selection on its release without any report; the
+    // selection stays instead, as a single-selection list keeps its row.
+    if (!indexAt(event->position().toPoint()).isValid()) {
+        setFocus(Qt::MouseFocusReason);
+        event->accept();
+        return;
+    }
     QTableWidget::mousePressEvent(event);
-    if ((onRow || SelectedRow() != before) && onUserSelection) {
+    if (onUserSelection) {
         onUserSelection();
     }
 }
