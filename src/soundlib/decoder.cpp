@@ -1,6 +1,7 @@
 #include "decoder.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -126,8 +127,16 @@ struct Decoder::State {
 
     // The timeline: origin is the timestamp of the first decoded sample; the position of the
     // next sample is anchorFrame plus the source samples counted since, at anchorRate.
+    struct PacketStart {
+        int64_t stamp;
+        int64_t sample;
+        auto operator<=>(const PacketStart&) const = default;
+    };
+    std::vector<PacketStart> packetStarts;  // ordered by timestamp
+
     int64_t origin = 0;
     bool originKnown = false;
+    int64_t firstFrameSamples = 0;
     int64_t anchorFrame = 0;
     int anchorRate = 0;
     int64_t sourceSinceAnchor = 0;
@@ -213,31 +222,67 @@ struct Decoder::State {
         return 0;
     }
 
-    // Sums the packet durations less the samples the decoder will skip, then returns to the
-    // start. Reading the packets also builds the demuxer's index, so later seeks are exact.
+    // Counts the samples of every packet less those the decoder will skip, then returns to the
+    // start. Reading the packets also builds the demuxer's index, so later seeks are exact. Where
+    // rounded packet durations make the timestamps drift (raw AC3 or DTS at 44.1 kHz on a 90 kHz
+    // clock), the frame sizes count instead, and a table of packet starts places frames.
     [[nodiscard]] int64_t scanLength() {
         AVFormatContext* format = demuxer.format.get();
+        const AVCodecParameters* parameters = demuxer.stream()->codecpar;
+        const AVRational base = timeBase();
+        const int rate = codec->sample_rate;
         int64_t ticks = 0;
-        int64_t skipped = 0;
+        int64_t counted = 0;  // by the codec's frame sizes, where every packet has one
+        bool countable = int64_t{base.num} * rate < base.den;  // a tick finer than a sample
+        bool drifting = false;
+        int64_t skippedAtStart = 0;
+        int64_t skippedAtEnd = 0;
         while (av_read_frame(format, packet.get()) >= 0) {
             if (packet->stream_index == demuxer.streamIndex) {
+                const int64_t stamp = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+                if (countable && stamp != AV_NOPTS_VALUE) {
+                    packetStarts.push_back({stamp, counted - skippedAtStart});
+                }
                 ticks += std::max<int64_t>(0, packet->duration);
+                const int exact = av_get_audio_frame_duration2(
+                    const_cast<AVCodecParameters*>(parameters), packet->size);
+                countable = countable && exact > 0;
+                if (countable) {
+                    // A frame that lasts no whole number of ticks: the demuxer's rounded
+                    // durations make its timestamps drift from the samples.
+                    drifting =
+                        drifting || (int64_t{exact} * base.den) % (int64_t{base.num} * rate) != 0;
+                    counted += exact;
+                }
                 size_t size = 0;
                 const uint8_t* skip =
                     av_packet_get_side_data(packet.get(), AV_PKT_DATA_SKIP_SAMPLES, &size);
                 if (skip != nullptr && size >= 8) {
-                    skipped += AV_RL32(skip) + AV_RL32(skip + 4);
+                    skippedAtStart += AV_RL32(skip);
+                    skippedAtEnd += AV_RL32(skip + 4);
                 }
             }
             av_packet_unref(packet.get());
         }
-        if (!rewind()) {
+        const bool useCounts =
+            countable && drifting && std::is_sorted(packetStarts.begin(), packetStarts.end());
+        if (!useCounts) {
+            packetStarts.clear();
+        }
+        if (!rewind() || ticks == 0) {
+            packetStarts.clear();
             return -1;
         }
-        if (ticks == 0) {
-            return -1;
-        }
-        return av_rescale_q(ticks, timeBase(), AVRational{1, codec->sample_rate}) - skipped;
+        const int64_t samples =
+            useCounts ? counted : av_rescale_q(ticks, base, AVRational{1, rate});
+        return samples - skippedAtStart - skippedAtEnd;
+    }
+
+    // The decoded-sample index at which the packet with this timestamp starts, from the scan.
+    [[nodiscard]] int64_t scannedStart(int64_t stamp) const {
+        const auto found = std::lower_bound(packetStarts.begin(), packetStarts.end(),
+                                            PacketStart{stamp, INT64_MIN});
+        return found != packetStarts.end() && found->stamp == stamp ? found->sample : -1;
     }
 
     // Back to the first packet: a seek where the demuxer can, opening the file again otherwise.
@@ -313,14 +358,23 @@ struct Decoder::State {
         // Timestamps place a frame even where the decoder skips samples after the first packet
         // (Opus pre-skip, encoder delay); counting is the fallback for frames without one.
         int64_t start = 0;
-        if (input.best_effort_timestamp != AV_NOPTS_VALUE) {
+        const int64_t scanned = rate == codec->sample_rate && input.pts != AV_NOPTS_VALUE
+                                    ? scannedStart(input.pts)
+                                    : -1;
+        if (scanned >= 0) {
+            start = scanned;
+        } else if (input.best_effort_timestamp != AV_NOPTS_VALUE) {
             start =
                 av_rescale_q(input.best_effort_timestamp - origin, timeBase(), AVRational{1, rate});
             const AVRational base = timeBase();
             if (int64_t{base.num} * rate > base.den && count > 0) {
-                // Timestamps coarser than a sample (ASF counts milliseconds): frames of one size
-                // start on multiples of it, which the rounded timestamp picks out exactly.
-                start = (start + count / 2) / count * count;
+                // Timestamps coarser than a sample (ASF and Matroska count milliseconds): frames
+                // of one size lie on a grid that starts after the first, possibly shorter, frame
+                // (a pre-skip trims it); the rounded timestamp picks out the grid point exactly.
+                const int64_t phase = firstFrameSamples % count;
+                const int64_t offset = start - phase + count / 2;
+                start = phase +
+                        (offset >= 0 ? offset / count : -((count - 1 - offset) / count)) * count;
             }
         } else if (locateByCount) {
             start = av_rescale(position(), rate, outputRate);
@@ -347,6 +401,7 @@ struct Decoder::State {
                      : stream->start_time != AV_NOPTS_VALUE        ? stream->start_time
                                                                    : 0;
             originKnown = true;
+            firstFrameSamples = input.nb_samples;
             reanchor(0, input.sample_rate);
         }
         int64_t skip = 0;

@@ -55,7 +55,10 @@ INSTANTIATE_TEST_SUITE_P(EveryFormat, Lengths,
                          ::testing::Values("tone.cbr.mp3", "tone.vbr.mp3", "tone.noxing.mp3",
                                            "tone.mp2", "tone.ogg", "tone.opus", "tone.flac",
                                            "tone.wav", "tone.wma", "tone.m4a", "tone.aac",
-                                           "tone.mono22k.wav"));
+                                           "tone.mono22k.wav", "tone.hires.flac",
+                                           "tone.surround.m4a", "tone.video.mp4", "tone.mka",
+                                           "tone.aiff", "tone.ac3", "tone.alac.m4a",
+                                           "tone.mono.mp3", "tone.cover.mp3"));
 
 TEST(Lengths, ExactHeadersAreTrustedAndTheRestIsScanned) {
     EXPECT_TRUE(openOrFail(fixture("tone.noxing.mp3"))->lengthWasScanned());
@@ -113,7 +116,11 @@ TEST_P(Seeks, BackwardsAfterTheEnd) {
 INSTANTIATE_TEST_SUITE_P(EveryFormat, Seeks,
                          ::testing::Values("click.cbr.mp3", "click.vbr.mp3", "click.noxing.mp3",
                                            "click.mp2", "click.ogg", "click.opus", "click.flac",
-                                           "click.wav", "click.wma", "click.m4a", "click.aac"));
+                                           "click.wav", "click.wma", "click.m4a", "click.aac",
+                                           "click.hires.flac", "click.surround.m4a",
+                                           "click.video.mp4", "click.mka", "click.aiff",
+                                           "click.ac3", "click.alac.m4a", "click.mono.mp3",
+                                           "click.cover.mp3"));
 
 struct OpenFailure {
     const char* name;

@@ -16,6 +16,7 @@ burst='if(between(t\,2.5\,2.502)\,0.8*sin(2*PI*3000*t)\,0)'
 tone="aevalsrc=exprs=$half|$half:s=44100:d=4"
 click="aevalsrc=exprs=$burst|$burst:s=44100:d=4"
 
+ff -f lavfi -i color=c=blue:s=64x64:d=1 -frames:v 1 cover.png
 for signal in tone click; do
   src=$([ "$signal" = tone ] && echo "$tone" || echo "$click")
   ff -f lavfi -i "$src" -c:a libmp3lame -b:a 128k "$signal.cbr.mp3"
@@ -29,6 +30,19 @@ for signal in tone click; do
   ff -f lavfi -i "$src" -c:a wmav2 -b:a 128k "$signal.wma"
   ff -f lavfi -i "$src" -c:a aac -b:a 128k "$signal.m4a"
   ff -f lavfi -i "$src" -c:a aac -b:a 128k -f adts "$signal.aac"
+  # Less common shapes: high resolution, surround, video beside the audio, a cover picture.
+  e=$([ "$signal" = tone ] && echo "$half" || echo "$burst")
+  ff -f lavfi -i "aevalsrc=exprs=$e|$e:s=96000:d=4" -c:a flac -sample_fmt s32 "$signal.hires.flac"
+  ff -f lavfi -i "aevalsrc=exprs=$e|$e|$e|$e|$e|$e:s=48000:d=4:c=5.1" -c:a aac "$signal.surround.m4a"
+  ff -f lavfi -i "$src" -f lavfi -i color=c=red:s=64x64:r=25:d=4 -c:a aac -c:v mpeg4 -shortest \
+    "$signal.video.mp4"
+  ff -f lavfi -i "$src" -c:a libopus "$signal.mka"
+  ff -f lavfi -i "$src" -c:a pcm_s16be "$signal.aiff"
+  ff -f lavfi -i "$src" -c:a ac3 "$signal.ac3"
+  ff -f lavfi -i "$src" -c:a alac "$signal.alac.m4a"
+  ff -f lavfi -i "aevalsrc=exprs=$e:s=22050:d=4" -c:a libmp3lame -b:a 64k "$signal.mono.mp3"
+  ff -f lavfi -i "$src" -i cover.png -map 0:a -map 1:v -c:a libmp3lame -c:v copy \
+    -disposition:v attached_pic "$signal.cover.mp3"
 done
 # Mono at a rate that needs resampling to any mixing rate.
 ff -f lavfi -i "aevalsrc=exprs=$half:s=22050:d=4" -c:a pcm_s16le tone.mono22k.wav
