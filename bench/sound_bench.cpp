@@ -2,8 +2,13 @@
 //   sound_bench render FILE          decode, resample to 32 kHz and mix as fast as possible
 //   sound_bench play FILE SECONDS    play in real time on the SDL device (the dummy driver)
 //   sound_bench open FILE [TIMES]    open the file, length scan included; the median of TIMES
+//   sound_bench cpu COMMAND...       run a command (ffmpeg, for comparison) and print its CPU
 // Each prints one line of figures; CPU is the whole process's, decoder thread included.
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -25,12 +30,13 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kRate = 32000;
 
+double seconds(const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+}
+
 double cpuSeconds() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& t) {
-        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
-    };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
@@ -86,7 +92,7 @@ int play(const char* path, int seconds) {
     return 0;
 }
 
-int open(const char* path, int times) {
+int openTimes(const char* path, int times) {
     std::vector<double> ms;
     bool scanned = false;
     int64_t length = 0;
@@ -126,6 +132,27 @@ int open(const char* path, int times) {
     return 0;
 }
 
+// The command's output goes to /dev/null; its CPU is what wait4 reports for it.
+int cpuOf(char** command) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    const int error = posix_spawnp(&child, command[0], &actions, nullptr, command, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0) {
+        std::fprintf(stderr, "cannot run %s\n", command[0]);
+        return 1;
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    std::printf("cpu %.3f s, exit status %d\n", seconds(usage.ru_utime) + seconds(usage.ru_stime),
+                WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -136,10 +163,14 @@ int main(int argc, char** argv) {
     if (command == "play" && argc > 3) {
         return play(argv[2], std::atoi(argv[3]));
     }
-    if (command == "open") {
-        return open(argv[2], argc > 3 ? std::atoi(argv[3]) : 5);
+    if (command == "cpu") {
+        return cpuOf(argv + 2);
     }
-    std::fprintf(stderr, "usage: %s render FILE | play FILE SECONDS | open FILE [TIMES]\n",
+    if (command == "open") {
+        return openTimes(argv[2], argc > 3 ? std::atoi(argv[3]) : 5);
+    }
+    std::fprintf(stderr,
+                 "usage: %s render FILE | play FILE SECONDS | open FILE [TIMES] | cpu COMMAND...\n",
                  argv[0]);
     return 2;
 }

@@ -26,10 +26,9 @@ make long.cbr.mp3 600 -c:a libmp3lame -b:a 192k
 make long.flac 600 -c:a flac
 make long.ogg 600 -c:a libvorbis -q:a 5
 
-cpu() { /usr/bin/time -f '%U %S' "$@" 2>&1 >/dev/null | tail -n 1 | awk '{ printf "%.3f", $1 + $2 }'; }
-
 echo "== offline render vs ffmpeg, $files/song.mp3 (3 min, 192 kbit/s)"
-ffmpeg_cpu=$(cpu ffmpeg -nostdin -threads 1 -i "$files/song.mp3" -ar 32000 -f null -)
+ffmpeg_cpu=$("$bench" cpu ffmpeg -nostdin -threads 1 -i "$files/song.mp3" -ar 32000 -f null - |
+  sed -E 's/cpu ([0-9.]+) s.*/\1/')
 ours=$("$bench" render "$files/song.mp3")
 ours_cpu=$(sed -E 's/.*cpu ([0-9.]+) s.*/\1/' <<<"$ours")
 echo "ffmpeg -threads 1 -ar 32000 -f null: cpu $ffmpeg_cpu s"
