@@ -72,7 +72,7 @@ TEST_F(FakeGuiTest, ProgrammaticChangesProduceNoEvents) {
     gui.SetRange(bar, 0, 50);
     gui.SetValue(bar, 40);
     gui.SetValue(spin, 7);
-    gui.SetEnabled(edit, false);  // takes the focus away: the program's doing, no focusLost
+    gui.SetEnabled(edit, false);  // passes the focus on: the program's doing, no focusLost
     gui.MoveWindow(window, {5, 5});
     gui.SetClientSize(window, 310, 210);
     gui.RestoreWindow(window);

@@ -413,6 +413,40 @@ TEST(GuiParity, UsingOtherControlsTakesTheFocusFromTheField) {
     ExpectOnBothLayers(RunControlsScenario, expected);
 }
 
+// The program disables the field that has the focus: the focus moves on to the next field
+// without an event, and that field reports its loss when the user clicks elsewhere.
+std::vector<std::string> RunDisableScenario(Gui& gui, User& user) {
+    Recorder recorder(gui);
+    const WindowId window = recorder.Name(gui.CreateWindow(ProbeWindow("W", {50, 50})), "W");
+    const ControlId first = recorder.NameControl(
+        gui.CreateEdit(window, {10, 10, 80, 20}, "", EditStyle::plain, FieldContent::text),
+        "first");
+    (void)recorder.NameControl(
+        gui.CreateEdit(window, {10, 40, 80, 20}, "", EditStyle::plain, FieldContent::text),
+        "second");
+    const ControlId button =
+        recorder.NameControl(gui.CreateButton(window, {10, 70, 80, 25}, "OK"), "button");
+    ShowAndSettle(gui, user, recorder, window);
+
+    user.Type(first, "a");
+    gui.SetEnabled(first, false);
+    recorder.Drain();
+    recorder.Note("-- disabled");
+    user.Click(button);
+    recorder.Drain();
+    return recorder.Events();
+}
+
+TEST(GuiParity, DisablingTheFocusedFieldPassesTheFocusOnQuietly) {
+    const std::vector<std::string> expected = {
+        "control of W: first changed",
+        "-- disabled",
+        "control of W: second focusLost",
+        "control of W: button clicked",
+    };
+    ExpectOnBothLayers(RunDisableScenario, expected);
+}
+
 }  // namespace
 }  // namespace tonvaro
 

@@ -337,14 +337,14 @@ std::string FakeGui::GetToolTip(ControlId control) {
     return c ? c->toolTip : std::string{};
 }
 
-// A control that is disabled while it has the focus gives the focus up without an event: the
-// program caused it.
+// A control that is disabled while it has the focus passes it on to the next one, as Qt does,
+// without an event: the program caused it.
 void FakeGui::SetEnabled(ControlId control, bool enabled) {
     if (FakeControl* c = LiveControl(control)) {
         c->enabled = enabled;
         FakeWindow& w = windows_.at(c->window);
         if (!enabled && w.focus == control) {
-            w.focus = 0;
+            w.focus = NextFocusable(w, control);
         }
     }
 }
