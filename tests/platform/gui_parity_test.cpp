@@ -204,6 +204,12 @@ WindowSpec ProbeWindow(std::string title, Point position) {
             WindowPlacement::at, position};
 }
 
+ControlId AddEdit(Gui& gui, Recorder& recorder, WindowId window, Rect rect, EditStyle style,
+                  std::string name) {
+    return recorder.NameControl(gui.CreateEdit(window, rect, "", style, FieldContent::text),
+                                std::move(name));
+}
+
 // Shows a window the scenario has built and forgets its activation, whose timing is the
 // system's.
 void ShowAndSettle(Gui& gui, User& user, Recorder& recorder, WindowId window) {
@@ -221,9 +227,8 @@ constexpr const char* kAccept =
 std::vector<std::string> RunFormScenario(Gui& gui, User& user) {
     Recorder recorder(gui);
     const WindowId window = recorder.Name(gui.CreateWindow(ProbeWindow("Form", {50, 50})), "form");
-    const ControlId edit = recorder.NameControl(
-        gui.CreateEdit(window, {10, 10, 200, 20}, "", EditStyle::plain, FieldContent::text),
-        "edit");
+    const ControlId edit =
+        AddEdit(gui, recorder, window, {10, 10, 200, 20}, EditStyle::plain, "edit");
     const ControlId button =
         recorder.NameControl(gui.CreateButton(window, {220, 8, 70, 25}, kAccept), "button");
     const ControlId dropDown =
@@ -320,9 +325,8 @@ TEST(GuiParity, AFormFilledByTheProgramAndUsedByTheUser) {
 std::vector<std::string> RunActivationScenario(Gui& gui, User& user) {
     Recorder recorder(gui);
     const WindowId first = recorder.Name(gui.CreateWindow(ProbeWindow("A", {50, 50})), "A");
-    const ControlId edit = recorder.NameControl(
-        gui.CreateEdit(first, {10, 10, 200, 20}, "", EditStyle::digitsOnly, FieldContent::text),
-        "edit");
+    const ControlId edit =
+        AddEdit(gui, recorder, first, {10, 10, 200, 20}, EditStyle::digitsOnly, "edit");
     const ControlId button =
         recorder.NameControl(gui.CreateButton(first, {220, 8, 70, 25}, "OK"), "button");
     const WindowId second = recorder.Name(gui.CreateWindow(ProbeWindow("B", {400, 50})), "B");
@@ -364,9 +368,8 @@ TEST(GuiParity, ActivationsMoveTheFocusAlike) {
 std::vector<std::string> RunControlsScenario(Gui& gui, User& user) {
     Recorder recorder(gui);
     const WindowId window = recorder.Name(gui.CreateWindow(ProbeWindow("W", {50, 50})), "W");
-    const ControlId edit = recorder.NameControl(
-        gui.CreateEdit(window, {10, 10, 80, 20}, "", EditStyle::digitsOnly, FieldContent::text),
-        "edit");
+    const ControlId edit =
+        AddEdit(gui, recorder, window, {10, 10, 80, 20}, EditStyle::digitsOnly, "edit");
     (void)recorder.NameControl(gui.CreateOptionButton(window, {10, 40, 200, 20}, "Modus 0", 1),
                                "mode 0");
     const ControlId mode1 = recorder.NameControl(
@@ -418,12 +421,9 @@ TEST(GuiParity, UsingOtherControlsTakesTheFocusFromTheField) {
 std::vector<std::string> RunDisableScenario(Gui& gui, User& user) {
     Recorder recorder(gui);
     const WindowId window = recorder.Name(gui.CreateWindow(ProbeWindow("W", {50, 50})), "W");
-    const ControlId first = recorder.NameControl(
-        gui.CreateEdit(window, {10, 10, 80, 20}, "", EditStyle::plain, FieldContent::text),
-        "first");
-    (void)recorder.NameControl(
-        gui.CreateEdit(window, {10, 40, 80, 20}, "", EditStyle::plain, FieldContent::text),
-        "second");
+    const ControlId first =
+        AddEdit(gui, recorder, window, {10, 10, 80, 20}, EditStyle::plain, "first");
+    (void)AddEdit(gui, recorder, window, {10, 40, 80, 20}, EditStyle::plain, "second");
     const ControlId button =
         recorder.NameControl(gui.CreateButton(window, {10, 70, 80, 25}, "OK"), "button");
     ShowAndSettle(gui, user, recorder, window);
