@@ -62,7 +62,9 @@ SoundLoadResult SoundOutput::Load(const std::filesystem::path& folder) {
     Unload();
     // An absolute path: dlopen then loads exactly this file and never searches.
     const std::filesystem::path path = std::filesystem::absolute(folder / kSoundLibraryFileName);
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // RTLD_NODELETE: unloading never unmaps the code, so a decoder or device thread that the
+    // library still runs (no FSOUND_Close before the end) cannot jump into freed memory.
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (handle == nullptr) {
         const char* message = dlerror();
         return {SoundLoadStatus::LibraryNotLoadable, message != nullptr ? message : path.string()};

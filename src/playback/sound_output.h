@@ -49,7 +49,8 @@ struct SoundLoadResult {
     std::string detail;
 };
 
-// Owns the loaded library; the table it hands out is valid until Unload or destruction.
+// Owns the loaded library; the table it hands out is valid until Unload or destruction. Call
+// FSOUND_Close before unloading: the library's code stays mapped, but its device stays open.
 class SoundOutput {
   public:
     SoundOutput() = default;

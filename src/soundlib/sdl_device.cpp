@@ -17,6 +17,9 @@ void pull(void* userdata, Uint8* stream, int bytes) {
 }  // namespace
 
 bool SdlDevice::open(int rate, Mixer& mixer) {
+    // The player keeps its own signal handling; the sound server lists it by its name.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Tonvaro");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         return false;
     }
