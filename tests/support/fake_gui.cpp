@@ -107,6 +107,16 @@ const char* AnswerName(std::size_t kind) {
 
 }  // namespace
 
+void PrintTo(const Event& event, std::ostream* out) {
+    constexpr const char* kKinds[] = {"none", "closeRequest", "windowMoved", "control", "other"};
+    constexpr const char* kTypes[] = {"none", "clicked", "changed", "selection", "focusLost"};
+    *out << "{" << kKinds[static_cast<int>(event.kind)] << ", window " << event.window;
+    if (event.kind == EventKind::control) {
+        *out << ", control " << event.control << " " << kTypes[static_cast<int>(event.type)];
+    }
+    *out << "}";
+}
+
 FakeGui::~FakeGui() {
     if (!script_.empty()) {
         ADD_FAILURE() << script_.size() << " scripted answer(s) left unused; the next answers "

@@ -30,6 +30,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -108,6 +109,9 @@ struct MessageRecord {
     std::string text;
     MessageIcon icon = MessageIcon::none;
 };
+
+// Readable events in GoogleTest's failure messages (found through the argument's namespace).
+void PrintTo(const Event& event, std::ostream* out);
 
 // Thrown by WaitEvent when the idle limit is reached (see SetIdleLimit).
 class FakeGuiStalled : public std::runtime_error {
