@@ -39,10 +39,16 @@ int64_t msOf(int64_t frames) {
     return frames * 1000 / kRate;
 }
 
+// Each fixture exists as tone.<format> and click.<format>.
+const std::vector<std::string> kFormats = {
+    "cbr.mp3",  "vbr.mp3",  "noxing.mp3", "mp2",        "ogg",          "opus",     "flac",
+    "wav",      "wma",      "m4a",        "aac",        "mka",          "aiff",     "ac3",
+    "alac.m4a", "mono.mp3", "cover.mp3",  "hires.flac", "surround.m4a", "video.mp4"};
+
 class Lengths : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(Lengths, ReportedLengthMatchesTheDecodedSamples) {
-    auto decoder = openOrFail(fixture(GetParam()));
+    auto decoder = openOrFail(fixture("tone." + GetParam()));
     ASSERT_TRUE(decoder);
     const int64_t reported = decoder->lengthFrames();
     const auto decoded = static_cast<int64_t>(decodeAll(*decoder).size() / 2);
@@ -51,14 +57,8 @@ TEST_P(Lengths, ReportedLengthMatchesTheDecodedSamples) {
     EXPECT_NEAR(msOf(decoded), 4000, 120);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryFormat, Lengths,
-                         ::testing::Values("tone.cbr.mp3", "tone.vbr.mp3", "tone.noxing.mp3",
-                                           "tone.mp2", "tone.ogg", "tone.opus", "tone.flac",
-                                           "tone.wav", "tone.wma", "tone.m4a", "tone.aac",
-                                           "tone.mono22k.wav", "tone.hires.flac",
-                                           "tone.surround.m4a", "tone.video.mp4", "tone.mka",
-                                           "tone.aiff", "tone.ac3", "tone.alac.m4a",
-                                           "tone.mono.mp3", "tone.cover.mp3"));
+INSTANTIATE_TEST_SUITE_P(EveryFormat, Lengths, ::testing::ValuesIn(kFormats));
+INSTANTIATE_TEST_SUITE_P(Resampled, Lengths, ::testing::Values("mono22k.wav"));
 
 TEST(Lengths, ExactHeadersAreTrustedAndTheRestIsScanned) {
     EXPECT_TRUE(openOrFail(fixture("tone.noxing.mp3"))->lengthWasScanned());
@@ -85,7 +85,8 @@ class Seeks : public ::testing::TestWithParam<std::string> {};
 // The waveform after a seek is the waveform decoded from the start, shifted by exactly the
 // target: what is heard after a seek starts at the target, to the sample.
 TEST_P(Seeks, LandOnTheSameSampleAsDecodingFromTheStart) {
-    auto first = openOrFail(fixture(GetParam()));
+    const std::string name = fixture("click." + GetParam());
+    auto first = openOrFail(name);
     ASSERT_TRUE(first);
     const std::vector<int16_t> reference = decodeAll(*first);
     const int64_t burst = peakFrame(reference);
@@ -94,7 +95,7 @@ TEST_P(Seeks, LandOnTheSameSampleAsDecodingFromTheStart) {
 
     for (const int64_t target : {int64_t{0}, int64_t{3}, int64_t{kRate / 2 + 17},
                                  int64_t{kRate * 2 + 1234}, burst - 100}) {
-        auto decoder = openOrFail(fixture(GetParam()));
+        auto decoder = openOrFail(name);
         if (target != 0) {
             std::vector<int16_t> ignored;
             ASSERT_TRUE(decoder->decodeMore(ignored));  // seeking in the middle of decoding
@@ -106,21 +107,14 @@ TEST_P(Seeks, LandOnTheSameSampleAsDecodingFromTheStart) {
 }
 
 TEST_P(Seeks, BackwardsAfterTheEnd) {
-    auto decoder = openOrFail(fixture(GetParam()));
+    auto decoder = openOrFail(fixture("click." + GetParam()));
     const std::vector<int16_t> reference = decodeAll(*decoder);
     const int64_t target = kRate;
     ASSERT_TRUE(decoder->seek(target));
     EXPECT_NEAR(misalignment(reference, decodeAll(*decoder), target, peakFrame(reference)), 0, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryFormat, Seeks,
-                         ::testing::Values("click.cbr.mp3", "click.vbr.mp3", "click.noxing.mp3",
-                                           "click.mp2", "click.ogg", "click.opus", "click.flac",
-                                           "click.wav", "click.wma", "click.m4a", "click.aac",
-                                           "click.hires.flac", "click.surround.m4a",
-                                           "click.video.mp4", "click.mka", "click.aiff",
-                                           "click.ac3", "click.alac.m4a", "click.mono.mp3",
-                                           "click.cover.mp3"));
+INSTANTIATE_TEST_SUITE_P(EveryFormat, Seeks, ::testing::ValuesIn(kFormats));
 
 struct OpenFailure {
     const char* name;
