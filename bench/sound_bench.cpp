@@ -89,6 +89,16 @@ int play(const char* path, int seconds) {
         "underrun frames %lld\n",
         wall, cpu, 100.0 * cpu / wall, engine.timeMs(*stream),
         static_cast<long long>(engine.mixer().underrunFrames() - underrunsBefore));
+
+    // Seeking while playing, as a drag of the position bar does: no gap may open.
+    const int64_t underrunsBeforeSeeks = engine.mixer().underrunFrames();
+    constexpr int kSeeks = 20;
+    for (int i = 1; i <= kSeeks; ++i) {
+        engine.setTime(*stream, engine.lengthMs(*stream) * ((i * 7) % kSeeks) / kSeeks);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    std::printf("play: %d seeks while playing, underrun frames %lld\n", kSeeks,
+                static_cast<long long>(engine.mixer().underrunFrames() - underrunsBeforeSeeks));
     return 0;
 }
 

@@ -70,7 +70,6 @@ void Engine::play(StreamFeed& stream) {
 void Engine::setTime(StreamFeed& stream, int ms) {
     // Rounded up, so that the position reads back as ms exactly.
     const int64_t frame = (static_cast<int64_t>(ms) * rate_ + 999) / 1000;
-    mixer_.fadeBeforeSeek(stream);
     stream.seek(std::min(frame, stream.lengthFrames()));
 }
 

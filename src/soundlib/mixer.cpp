@@ -131,8 +131,7 @@ void Mixer::release(StreamFeed& stream) {
     }
 }
 
-void Mixer::fadeBeforeSeek(StreamFeed& stream) {
-    const std::lock_guard guard(mutex_);
+void Mixer::replacingContent(StreamFeed& stream) {
     if (stream_ == &stream) {
         captureTail();
         fadeInDone_ = 0;

@@ -29,8 +29,9 @@ class Mixer {
     void stop();
     // Takes stream off the channel if it is there.
     void release(StreamFeed& stream);
-    // Fades out what would follow, so that a seek of the playing stream does not click.
-    void fadeBeforeSeek(StreamFeed& stream);
+    // Before the stream's ring is emptied and refilled from elsewhere (a seek), with lock() held:
+    // fades out what would have followed, so that the jump does not click.
+    void replacingContent(StreamFeed& stream);
     void setPaused(bool paused);
     void setVolume(int level);
     [[nodiscard]] bool isPlaying();

@@ -9,6 +9,8 @@ namespace {
 constexpr int kBufferedMilliseconds = 1000;
 // How long the decoder sleeps when the ring is full; it then tops up this much audio at once.
 constexpr std::chrono::milliseconds kRefillInterval{50};
+// Decoded before an open or a seek returns, so that playing starts at once, without a gap.
+constexpr int kAheadMilliseconds = 100;
 }  // namespace
 
 StreamFeed::StreamFeed(std::unique_ptr<Decoder> decoder, Mixer& mixer)
@@ -16,7 +18,12 @@ StreamFeed::StreamFeed(std::unique_ptr<Decoder> decoder, Mixer& mixer)
       mixer_(mixer),
       lengthFrames_(decoder_->lengthFrames()),
       lengthScanned_(decoder_->lengthWasScanned()),
-      ring_(static_cast<size_t>(decoder_->outputRate()) * kBufferedMilliseconds / 1000) {
+      ring_(static_cast<size_t>(decoder_->outputRate()) * kBufferedMilliseconds / 1000),
+      aheadFrames_(static_cast<size_t>(decoder_->outputRate()) * kAheadMilliseconds / 1000) {
+    {
+        const std::lock_guard lock(control_);
+        fillAhead();
+    }
     thread_ = std::thread([this] { run(); });
 }
 
@@ -32,18 +39,21 @@ StreamFeed::~StreamFeed() {
 void StreamFeed::seek(int64_t frame) {
     {
         const std::lock_guard lock(control_);
-        {
-            const auto mixing = mixer_.lock();
-            ring_.reset();
-            decodedToEnd_.store(false, std::memory_order_release);
-            played = frame;
-            ended = false;
-        }
         pending_.clear();
         pendingOffset_ = 0;
-        if (!decoder_->seek(frame)) {
-            decodedToEnd_.store(true, std::memory_order_release);
+        bool atEnd = !decoder_->seek(frame);
+        // The first moments from the new place are decoded while the old ones still play, so
+        // that the switch leaves no gap.
+        while (!atEnd && pending_.size() / FrameRing::kChannels < aheadFrames_) {
+            atEnd = !decoder_->decodeMore(pending_);
         }
+        const auto mixing = mixer_.lock();
+        mixer_.replacingContent(*this);
+        ring_.reset();
+        decodedToEnd_.store(atEnd, std::memory_order_release);
+        played = frame;
+        ended = false;
+        static_cast<void>(writePending());
     }
     wakeDecoder_.notify_all();
 }
@@ -57,19 +67,32 @@ void StreamFeed::wake() {
     wakeDecoder_.notify_all();
 }
 
-bool StreamFeed::refill(std::unique_lock<std::mutex>& lock) {
-    if (pendingOffset_ == pending_.size()) {
-        pending_.clear();
-        pendingOffset_ = 0;
-        if (decodedToEnd() || !decoder_->decodeMore(pending_)) {
-            if (!decodedToEnd()) {
-                decodedToEnd_.store(true, std::memory_order_release);
-                produced_.notify_all();
-            }
-            wakeDecoder_.wait(lock);  // until a seek or the end of the stream
-            return true;
+bool StreamFeed::decodePending() {
+    if (pendingOffset_ < pending_.size()) {
+        return true;
+    }
+    pending_.clear();
+    pendingOffset_ = 0;
+    if (decodedToEnd()) {
+        return false;
+    }
+    if (!decoder_->decodeMore(pending_)) {
+        decodedToEnd_.store(true, std::memory_order_release);
+        produced_.notify_all();
+        return false;
+    }
+    return true;
+}
+
+void StreamFeed::fillAhead() {
+    while (ring_.readable() < aheadFrames_ && decodePending()) {
+        if (!writePending()) {
+            break;
         }
     }
+}
+
+bool StreamFeed::writePending() {
     const size_t frames = (pending_.size() - pendingOffset_) / FrameRing::kChannels;
     const size_t written = ring_.write(pending_.data() + pendingOffset_, frames);
     pendingOffset_ += written * FrameRing::kChannels;
@@ -82,8 +105,10 @@ bool StreamFeed::refill(std::unique_lock<std::mutex>& lock) {
 void StreamFeed::run() {
     std::unique_lock lock(control_);
     while (!quit_) {
-        if (!refill(lock) && !quit_) {
-            wakeDecoder_.wait_for(lock, kRefillInterval);
+        if (!decodePending()) {
+            wakeDecoder_.wait(lock);  // decoded to the end: until a seek or the close
+        } else if (!writePending() && !quit_) {
+            wakeDecoder_.wait_for(lock, kRefillInterval);  // the ring is full
         }
     }
 }

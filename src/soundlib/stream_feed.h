@@ -30,7 +30,8 @@ class StreamFeed {
     [[nodiscard]] int64_t lengthFrames() const { return lengthFrames_; }
     [[nodiscard]] bool lengthWasScanned() const { return lengthScanned_; }
 
-    // Empties the ring and decodes from frame on; the played position becomes frame at once.
+    // Decodes from frame on, the first moments before it returns, and puts them in the ring in
+    // place of what was there; the played position becomes frame at once.
     void seek(int64_t frame);
 
     // For rendering without a device: waits until frames are buffered or the stream is decoded
@@ -47,14 +48,21 @@ class StreamFeed {
     bool ended = false;
 
   private:
+    // The three run under control_.
     void run();
-    [[nodiscard]] bool refill(std::unique_lock<std::mutex>& lock);
+    // Makes sure pending_ holds decoded frames; false at the end of the stream.
+    [[nodiscard]] bool decodePending();
+    // Moves pending frames into the ring; false if the ring could not take them all.
+    [[nodiscard]] bool writePending();
+    // Decodes on the calling thread until the ring holds aheadFrames_ or the stream ended.
+    void fillAhead();
 
     std::unique_ptr<Decoder> decoder_;
     Mixer& mixer_;
     const int64_t lengthFrames_;
     const bool lengthScanned_;
     FrameRing ring_;
+    const size_t aheadFrames_;
     std::atomic<bool> decodedToEnd_{false};
 
     std::mutex control_;  // held by the decoder thread while it decodes or writes
