@@ -60,6 +60,10 @@ SoundOutput::~SoundOutput() {
 
 SoundLoadResult SoundOutput::Load(const std::filesystem::path& folder) {
     Unload();
+    if (folder.empty()) {
+        // Never the working directory: a library planted there must not be loaded.
+        return {SoundLoadStatus::LibraryNotLoadable, "the program's folder is unknown"};
+    }
     // An absolute path: dlopen then loads exactly this file and never searches.
     const std::filesystem::path path = std::filesystem::absolute(folder / kSoundLibraryFileName);
     // RTLD_NODELETE: unloading never unmaps the code, so a decoder or device thread that the

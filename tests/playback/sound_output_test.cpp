@@ -74,12 +74,18 @@ TEST(SoundOutput, TheFirstMissingNameIsReported) {
 
 TEST(SoundOutput, TheLibraryIsLookedForInTheProgramsFolderOnly) {
     EXPECT_EQ(fs::canonical(ProgramFolder()), fs::canonical(TONVARO_TEST_PROGRAM_DIR));
-    // A relative folder is made absolute: the loader's search path never comes into play.
+    // The folder is always given; the loader's search path never comes into play.
     ScratchFolder folder;
     const fs::path previous = fs::current_path();
     fs::current_path(folder.Path());
+    fs::copy_file(fs::path(TONVARO_SOUND_LIBRARY_DIR) / kSoundLibraryFileName,
+                  folder.Path() / kSoundLibraryFileName);
     SoundOutput output;
-    EXPECT_EQ(output.Load(".").status, SoundLoadStatus::LibraryNotLoadable);
+    EXPECT_EQ(output.Load("").status, SoundLoadStatus::LibraryNotLoadable)
+        << "an unknown program folder is not the working directory";
+    EXPECT_EQ(output.Load(".").status, SoundLoadStatus::Loaded)
+        << "the folder given, made absolute";
+    output.Unload();
     fs::current_path(previous);
 }
 
