@@ -169,5 +169,16 @@ TEST(OpenFailures, UrlsAreFileNamesNotProtocols) {
     }
 }
 
+TEST(Paths, AreTheFileSystemsBytes) {
+    // A name in Windows-1252 ("\xE4" is a-umlaut) and names that look like FFmpeg protocols.
+    for (const std::string name : {"Lied \xE4 1.wav", "concat:tone.wav", "pipe:0"}) {
+        const std::string path = fixture(std::to_string(getpid()) + name);
+        std::filesystem::copy_file(fixture("tone.wav"), path);
+        std::unique_ptr<Decoder> decoder;
+        EXPECT_EQ(Decoder::open(path.c_str(), kRate, decoder), OpenStatus::ok) << path;
+        std::filesystem::remove(path);
+    }
+}
+
 }  // namespace
 }  // namespace tonvaro::sound
