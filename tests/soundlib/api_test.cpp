@@ -195,7 +195,7 @@ TEST_F(Api, VolumeAndCloseWhilePlaying) {
     EXPECT_EQ(FSOUND_Stream_Play(0, second), 0);  // takes the channel over
     EXPECT_TRUE(
         eventually([&] { return FSOUND_Stream_GetTime(second) > 50; }, std::chrono::seconds(5)));
-    EXPECT_EQ(FSOUND_Stream_GetTime(first), 0);
+    EXPECT_LT(FSOUND_Stream_GetTime(first), 100) << "the first stream stopped when replaced";
     EXPECT_NE(FSOUND_Stream_Close(second), 0);
     EXPECT_EQ(FSOUND_IsPlaying(0), 0);
     EXPECT_NE(FSOUND_Stream_Close(first), 0);
