@@ -150,7 +150,7 @@ class Gui {
 
     // Creates a window, hidden, with the given client size (fixed: the user cannot resize it)
     // and frame, placed as asked. Returns its id, never 0.
-    [[nodiscard]] virtual WindowId CreateWindow(const WindowSpec& spec) = 0;
+    [[nodiscard]] virtual WindowId CreateWindow(const WindowSpec& layout) = 0;
 
     // Shows the window and activates it. The activation may arrive as an EventKind::other event.
     virtual void ShowWindow(WindowId window) = 0;

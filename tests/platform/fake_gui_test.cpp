@@ -18,7 +18,7 @@ Event Activation(WindowId window) {
     return {EventKind::other, window};
 }
 
-WindowSpec Spec(std::string title, WindowFrame frame = WindowFrame::closeAndMinimise) {
+WindowSpec WindowLayout(std::string title, WindowFrame frame = WindowFrame::closeAndMinimise) {
     return {std::move(title), 300, 200, frame, WindowPlacement::centred, {}};
 }
 
@@ -26,7 +26,7 @@ class FakeGuiTest : public ::testing::Test {
   protected:
     // A shown window whose activation has been taken from the queue already.
     WindowId OpenWindow(WindowFrame frame = WindowFrame::closeAndMinimise) {
-        const WindowId window = gui.CreateWindow(Spec("Fenster", frame));
+        const WindowId window = gui.CreateWindow(WindowLayout("Fenster", frame));
         gui.ShowWindow(window);
         EXPECT_EQ(gui.WaitEvent(0), Activation(window));
         return window;
@@ -85,8 +85,8 @@ TEST_F(FakeGuiTest, ProgrammaticChangesProduceNoEvents) {
 }
 
 TEST_F(FakeGuiTest, ActivationsAreReportedOnlyWhenTheForegroundChanges) {
-    const WindowId first = gui.CreateWindow(Spec("A"));
-    const WindowId second = gui.CreateWindow(Spec("B"));
+    const WindowId first = gui.CreateWindow(WindowLayout("A"));
+    const WindowId second = gui.CreateWindow(WindowLayout("B"));
     gui.ActivateWindow(first);  // hidden: nothing to activate
     EXPECT_EQ(gui.ForegroundWindow(), 0);
 
@@ -160,7 +160,7 @@ TEST_F(FakeGuiTest, LeavingAnEditFieldReportsFocusLostBeforeTheNextControlsEvent
 }
 
 TEST_F(FakeGuiTest, AWindowActivatedWithoutFocusGivesItToItsFirstFocusableControl) {
-    const WindowId window = gui.CreateWindow(Spec("Tonvaro - Liste verwalten"));
+    const WindowId window = gui.CreateWindow(WindowLayout("Tonvaro - Liste verwalten"));
     (void)gui.CreateStaticText(window, {10, 13, 40, 17}, "Name:", TextAlign::left);
     const ControlId disabled = gui.CreateButton(window, {0, 0, 1, 1}, "aus");
     gui.SetEnabled(disabled, false);
@@ -374,7 +374,7 @@ TEST_F(FakeGuiTest, ClosedWindowsKeepTheirQueuedEventsAndRecords) {
 TEST_F(FakeGuiTest, UnreachableTargetsFailTheTest) {
     const WindowId titleOnly = OpenWindow(WindowFrame::titleOnly);
     const ControlId dropDown = gui.CreateDropDown(titleOnly, {0, 0, 80, 60});
-    const WindowId hidden = gui.CreateWindow(Spec("versteckt"));
+    const WindowId hidden = gui.CreateWindow(WindowLayout("versteckt"));
     const ControlId hiddenButton = gui.CreateButton(hidden, {0, 0, 50, 20}, "OK");
 
     EXPECT_NONFATAL_FAILURE(gui.ClickCloseBox(titleOnly), "has no close box");

@@ -61,12 +61,12 @@ class QtGuiTest : public testing::Test {
     // A shown, active window, so that focus and keyboard input work as on a desktop.
     WindowId OpenWindow(int width = 300, int height = 200,
                         WindowFrame frame = WindowFrame::closeAndMinimise) {
-        WindowSpec spec;
-        spec.title = "Probe";
-        spec.clientWidth = width;
-        spec.clientHeight = height;
-        spec.frame = frame;
-        const WindowId window = gui.CreateWindow(spec);
+        WindowSpec layout;
+        layout.title = "Probe";
+        layout.clientWidth = width;
+        layout.clientHeight = height;
+        layout.frame = frame;
+        const WindowId window = gui.CreateWindow(layout);
         gui.ShowWindow(window);
         EXPECT_TRUE(QTest::qWaitForWindowActive(gui.WindowWidget(window), 5000));
         return window;
@@ -110,9 +110,9 @@ TEST_F(QtGuiTest, WindowsHaveTheExactFixedClientSizeAndTheFrameAskedFor) {
         {WindowFrame::titleOnly, false, false},
     };
     for (const auto& c : cases) {
-        WindowSpec spec{"Tonvaro - Liste verwalten", 400, 615, c.frame,
-                        WindowPlacement::centred,    {}};
-        const WindowId window = gui.CreateWindow(spec);
+        WindowSpec layout{"Tonvaro - Liste verwalten", 400, 615, c.frame,
+                          WindowPlacement::centred,    {}};
+        const WindowId window = gui.CreateWindow(layout);
         QWidget* widget = gui.WindowWidget(window);
         ASSERT_NE(widget, nullptr);
         EXPECT_FALSE(widget->isVisible()) << "created hidden";

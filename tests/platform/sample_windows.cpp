@@ -8,12 +8,12 @@ namespace tonvaro::sample {
 namespace {
 
 WindowId Open(Gui& gui, const char* title, int width, int height, WindowFrame frame) {
-    WindowSpec spec;
-    spec.title = title;
-    spec.clientWidth = width;
-    spec.clientHeight = height;
-    spec.frame = frame;
-    return gui.CreateWindow(spec);
+    WindowSpec layout;
+    layout.title = title;
+    layout.clientWidth = width;
+    layout.clientHeight = height;
+    layout.frame = frame;
+    return gui.CreateWindow(layout);
 }
 
 void Button(Gui& gui, WindowId window, Rect rect, const char* text, const char* tip) {

@@ -126,24 +126,24 @@ FakeGui::~FakeGui() {
 
 // --- Windows -------------------------------------------------------------------------------
 
-WindowId FakeGui::CreateWindow(const WindowSpec& spec) {
+WindowId FakeGui::CreateWindow(const WindowSpec& layout) {
     FakeWindow window;
     window.id = nextId_++;
-    window.title = spec.title;
-    window.clientWidth = spec.clientWidth;
-    window.clientHeight = spec.clientHeight;
-    window.frame = spec.frame;
-    window.placement = spec.placement;
-    switch (spec.placement) {
+    window.title = layout.title;
+    window.clientWidth = layout.clientWidth;
+    window.clientHeight = layout.clientHeight;
+    window.frame = layout.frame;
+    window.placement = layout.placement;
+    switch (layout.placement) {
         case WindowPlacement::centred:
-            window.position = {(firstDisplayWidth_ - spec.clientWidth) / 2,
-                               (kScreenHeight - spec.clientHeight) / 2};
+            window.position = {(firstDisplayWidth_ - layout.clientWidth) / 2,
+                               (kScreenHeight - layout.clientHeight) / 2};
             break;
         case WindowPlacement::defaultPosition:
             window.position = kDefaultPosition;
             break;
         case WindowPlacement::at:
-            window.position = spec.position;
+            window.position = layout.position;
             break;
     }
     const WindowId id = window.id;

@@ -137,7 +137,7 @@ class FakeGui final : public Gui {
     ~FakeGui() override;
 
     // --- Gui ---------------------------------------------------------------------------------
-    [[nodiscard]] WindowId CreateWindow(const WindowSpec& spec) override;
+    [[nodiscard]] WindowId CreateWindow(const WindowSpec& layout) override;
     void ShowWindow(WindowId window) override;
     void CloseWindow(WindowId window) override;
     void RestoreWindow(WindowId window) override;

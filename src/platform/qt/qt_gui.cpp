@@ -136,18 +136,18 @@ WindowId QtGui::WindowOfWidget(const QWidget* widget) const {
     return it == windowByWidget_.end() ? 0 : it->second;
 }
 
-WindowId QtGui::CreateWindow(const WindowSpec& spec) {
+WindowId QtGui::CreateWindow(const WindowSpec& layout) {
     const WindowId id = nextWindow_++;
     auto widget = std::make_unique<TopLevelWindow>();
-    widget->setWindowFlags(FlagsOf(spec.frame));
-    widget->setWindowTitle(FromWindows1252(spec.title));
-    widget->setFixedSize(spec.clientWidth, spec.clientHeight);
+    widget->setWindowFlags(FlagsOf(layout.frame));
+    widget->setWindowTitle(FromWindows1252(layout.title));
+    widget->setFixedSize(layout.clientWidth, layout.clientHeight);
     widget->setAttribute(Qt::WA_AlwaysShowToolTips);
     widget->setFont(DefaultControlFont());
     // Qt places windows only where asked; "default" therefore means centred here too.
-    const QPoint position = spec.placement == WindowPlacement::at
-                                ? QPoint(spec.position.x, spec.position.y)
-                                : CentredOnPrimaryScreen(spec.clientWidth, spec.clientHeight);
+    const QPoint position = layout.placement == WindowPlacement::at
+                                ? QPoint(layout.position.x, layout.position.y)
+                                : CentredOnPrimaryScreen(layout.clientWidth, layout.clientHeight);
     widget->move(position);
     widget->onCloseRequest = [this, id] { Post({EventKind::closeRequest, id, 0, {}}); };
     widget->onMovedBySystem = [this, id] {

@@ -36,7 +36,7 @@ class QtGui final : public Gui {
     QtGui(const QtGui&) = delete;
     QtGui& operator=(const QtGui&) = delete;
 
-    WindowId CreateWindow(const WindowSpec& spec) override;
+    WindowId CreateWindow(const WindowSpec& layout) override;
     void ShowWindow(WindowId window) override;
     void CloseWindow(WindowId window) override;
     void RestoreWindow(WindowId window) override;
