@@ -204,6 +204,9 @@ void QtGui::ActivateWindow(WindowId window) {
 }
 
 WindowId QtGui::ForegroundWindow() {
+    if (openRequesters_ > 0) {
+        return 0;
+    }
     // The window system answers an activation later; until then the request stands, as it would
     // on a system that activates at once.
     if (requestedActive_ != 0) {

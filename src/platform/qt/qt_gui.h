@@ -5,6 +5,7 @@
 #include "platform/gui.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QFont>
 #include <QPoint>
 #include <QString>
@@ -175,6 +176,7 @@ class QtGui final : public Gui {
     // from it, also one that Qt delivers only after the change.
     template <typename Change>
     decltype(auto) WithoutFocusEvents(Change&& change);
+    int RunModal(QDialog& dialog);
 
     std::map<WindowId, WindowRecord> windows_;
     std::map<ControlId, ControlRecord> controls_;
@@ -190,6 +192,9 @@ class QtGui final : public Gui {
     // Non-zero while the program itself moves the keyboard focus (disabling the focused field,
     // a requester taking the focus): the focus losses that follow are no user action.
     int programFocusChanges_ = 0;
+    // While a requester is open no program window is in the foreground, whatever activation the
+    // window system has still to deliver.
+    int openRequesters_ = 0;
 };
 
 template <typename Change>

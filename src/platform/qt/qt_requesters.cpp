@@ -84,6 +84,13 @@ QWidget* QtGui::ActiveDialogParent() const {
     return window != 0 ? WindowWidget(window) : nullptr;
 }
 
+int QtGui::RunModal(QDialog& dialog) {
+    ++openRequesters_;
+    const int result = WithoutFocusEvents([&] { return dialog.exec(); });
+    --openRequesters_;
+    return result;
+}
+
 std::string QtGui::OpenFileName(const OpenFileRequest& request) {
     QFileDialog dialog(ActiveDialogParent(), FromWindows1252(request.title));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -95,8 +102,7 @@ std::string QtGui::OpenFileName(const OpenFileRequest& request) {
     }
     dialog.setNameFilters(filters);
     ProposeName(dialog, request.proposedName);
-    while (WithoutFocusEvents([&] { return dialog.exec(); }) == QDialog::Accepted &&
-           !dialog.selectedFiles().isEmpty()) {
+    while (RunModal(dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
         const QFileInfo chosen(dialog.selectedFiles().first());
         if (chosen.dir().exists()) {
             return QFile::encodeName(chosen.absoluteFilePath()).toStdString();
@@ -118,7 +124,7 @@ std::string QtGui::InputText(std::string_view title, std::string_view prompt,
     if (auto* field = dialog.findChild<QLineEdit*>()) {
         field->setValidator(new TextFieldValidator(field, true));
     }
-    if (WithoutFocusEvents([&] { return dialog.exec(); }) != QDialog::Accepted) {
+    if (RunModal(dialog) != QDialog::Accepted) {
         return {};
     }
     return ToWindows1252(dialog.textValue());
@@ -128,7 +134,7 @@ void QtGui::ShowMessage(std::string_view caption, std::string_view text, Message
     QMessageBox box(QtIconOf(icon), FromWindows1252(caption), FromWindows1252(text),
                     QMessageBox::Ok, ActiveDialogParent());
     box.setTextFormat(Qt::PlainText);
-    WithoutFocusEvents([&] { return box.exec(); });
+    RunModal(box);
 }
 
 bool QtGui::OpenWebAddress(std::string_view url) {
