@@ -17,4 +17,8 @@ measure() {
 }
 measure "read-split-write floor" "$bin/read_split_write" "$work/list.dat" "$work/floor.dat"
 measure "list_file_bench" "$bin/list_file_bench" "$work/list.dat" "$work/out.dat"
+# Parse-only reference, where libinih-dev is installed.
+if [ -x "$bin/inih_parse" ]; then
+  measure "inih parse only" "$bin/inih_parse" "$work/list.dat"
+fi
 "$bin/list_file_bench" "$work/list.dat" "$work/out.dat"
