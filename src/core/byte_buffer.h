@@ -1,14 +1,55 @@
 // A growable byte buffer that, unlike std::string, neither zero-fills what it is about to
-// overwrite nor needs one call per piece appended.
+// overwrite nor needs one call per piece appended; and the word-at-a-time byte tests that the
+// readers and writers of bytes share.
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string_view>
 
 namespace tonvaro {
+
+// Several bytes at once as one number, in the machine's byte order; `p` needs no alignment.
+template <class Word>
+[[nodiscard]] Word LoadBytes(const char* p) {
+    Word word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+}
+
+template <class Word>
+void StoreBytes(char* p, Word word) {
+    std::memcpy(p, &word, sizeof word);
+}
+
+[[nodiscard]] inline std::uint64_t LoadWord(const char* p) {
+    return LoadBytes<std::uint64_t>(p);
+}
+
+[[nodiscard]] constexpr std::uint64_t EveryByte(unsigned char c) {
+    return 0x0101010101010101u * c;
+}
+
+// 0x80 in each byte of `word` that equals `c`, 0 in every other byte. Exact: unlike the shorter
+// (x - 0x01..) & ~x test, no carry crosses a byte, so no byte after a match is marked falsely.
+[[nodiscard]] constexpr std::uint64_t BytesEqualTo(std::uint64_t word, unsigned char c) {
+    constexpr std::uint64_t kLow7 = EveryByte(0x7F);
+    const std::uint64_t x = word ^ EveryByte(c);
+    return ~(((x & kLow7) + kLow7) | x | kLow7);
+}
+
+// The index, in memory order, of the first byte that `marks` marks; `marks` must not be 0.
+[[nodiscard]] constexpr std::size_t FirstMarkedByte(std::uint64_t marks) {
+    if constexpr (std::endian::native == std::endian::little) {
+        return static_cast<std::size_t>(std::countr_zero(marks)) / 8;
+    } else {
+        return static_cast<std::size_t>(std::countl_zero(marks)) / 8;
+    }
+}
 
 class ByteBuffer {
   public:

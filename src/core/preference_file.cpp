@@ -12,12 +12,61 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kKeySeparator = " = ";
 // Small groups are searched directly; an index pays off only for large ones.
 constexpr std::size_t kLinearLookupLimit = 16;
 constexpr std::size_t kMaxFileSize = std::numeric_limits<std::uint32_t>::max() - 1;
 
 bool IsLineEnd(char c) {
     return c == '\r' || c == '\n';
+}
+
+// Not 0 when a byte of `word` may be a CR or an LF: it marks every byte below 0x0E (and maybe
+// some after such a byte), which texts rarely hold apart from CR, LF and tab. Words ORed
+// together keep the answer; only 0x80 bits matter.
+constexpr std::uint64_t MaybeLineEnds(std::uint64_t word) {
+    return (word - EveryByte(0x0E)) & ~word;
+}
+constexpr std::uint64_t kHighBits = EveryByte(0x80);
+
+void ReplaceLineEnds(char* text, std::size_t size) {
+    std::replace_if(text, text + size, IsLineEnd, ' ');
+}
+
+// Copies `text` to `out` with each CR and LF turned into a blank. Names and values are short,
+// so a few overlapping word moves beat the calls of memcpy and memchr; no byte outside `text`
+// is read.
+void CopyWithoutLineEnds(char* out, std::string_view text) {
+    const char* in = text.data();
+    const std::size_t n = text.size();
+    if (n >= 8) {
+        std::uint64_t lineEnds = 0;
+        for (std::size_t i = 0; i + 8 < n; i += 8) {
+            const std::uint64_t word = LoadWord(in + i);
+            lineEnds |= MaybeLineEnds(word);
+            StoreBytes(out + i, word);
+        }
+        const std::uint64_t last = LoadWord(in + n - 8);
+        lineEnds |= MaybeLineEnds(last);
+        StoreBytes(out + n - 8, last);
+        if ((lineEnds & kHighBits) != 0) {
+            ReplaceLineEnds(out, n);
+        }
+    } else if (n >= 4) {
+        const std::uint32_t head = LoadBytes<std::uint32_t>(in);
+        const std::uint32_t tail = LoadBytes<std::uint32_t>(in + n - 4);
+        StoreBytes(out, head);
+        StoreBytes(out + n - 4, tail);
+        if ((MaybeLineEnds(head | std::uint64_t{tail} << 32) & kHighBits) != 0) {
+            ReplaceLineEnds(out, n);
+        }
+    } else if (n > 0) {
+        // The first, middle and last byte are all bytes of a text of one to three.
+        const auto copy = [&](std::size_t i) { out[i] = IsLineEnd(in[i]) ? ' ' : in[i]; };
+        copy(0);
+        copy(n / 2);
+        copy(n - 1);
+    }
 }
 
 bool IsAscii(std::string_view text) {
@@ -94,7 +143,8 @@ void EncodeLatin1AsUtf8(std::string_view text, std::string& out) {
     }
 }
 
-std::size_t FormatDecimal(std::int32_t value, char (&buffer)[12]) {
+// The digits end at the end of the buffer.
+std::string_view FormatDecimal(std::int32_t value, char (&buffer)[12]) {
     // Through uint32 so that the most negative number needs no special case.
     std::uint32_t magnitude =
         value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
@@ -107,9 +157,7 @@ std::size_t FormatDecimal(std::int32_t value, char (&buffer)[12]) {
     if (value < 0) {
         *--p = '-';
     }
-    const auto size = static_cast<std::size_t>(end - p);
-    std::memmove(buffer, p, size);
-    return size;
+    return {p, static_cast<std::size_t>(end - p)};
 }
 
 }  // namespace
@@ -343,27 +391,8 @@ bool PreferenceFile::CreateForWriting(std::string_view path) {
     return true;
 }
 
-std::uint32_t PreferenceFile::AppendName(std::string_view name) {
-    char* out = arena_.Extend(name.size());
-    std::uint32_t hash = FoldedNameIndex::kHashSeed;
-    for (const char c : name) {
-        const char kept = IsLineEnd(c) ? ' ' : c;
-        *out++ = kept;
-        hash = FoldedNameIndex::HashStep(hash, kept);
-    }
-    return hash;
-}
-
 void PreferenceFile::AppendText(std::string_view text) {
-    if (text.empty()) {
-        return;
-    }
-    char* out = arena_.Extend(text.size());
-    std::memcpy(out, text.data(), text.size());
-    if (std::memchr(out, '\r', text.size()) != nullptr ||
-        std::memchr(out, '\n', text.size()) != nullptr) {
-        std::replace_if(out, out + text.size(), IsLineEnd, ' ');
-    }
+    CopyWithoutLineEnds(arena_.Extend(text.size()), text);
 }
 
 void PreferenceFile::SetGroup(std::string_view name) {
@@ -424,14 +453,20 @@ void PreferenceFile::MaterializePendingGroup() {
     hasWritePosition_ = true;
 }
 
+void PreferenceFile::AppendActiveLine(ActiveLine line) {
+    line.position = static_cast<std::uint32_t>(activeOrder_.size());
+    activeOrder_.push_back(static_cast<std::uint32_t>(activeLines_.size()));
+    activeLines_.push_back(line);
+}
+
 void PreferenceFile::InsertActiveLine(std::size_t position, ActiveLine line) {
+    if (position == activeOrder_.size()) {
+        AppendActiveLine(line);
+        return;
+    }
     const auto id = static_cast<std::uint32_t>(activeLines_.size());
     line.position = static_cast<std::uint32_t>(position);
     activeLines_.push_back(line);
-    if (position == activeOrder_.size()) {
-        activeOrder_.push_back(id);
-        return;
-    }
     activeOrder_.insert(activeOrder_.begin() + static_cast<std::ptrdiff_t>(position), id);
     for (std::size_t i = position + 1; i < activeOrder_.size(); ++i) {
         activeLines_[activeOrder_[i]].position = static_cast<std::uint32_t>(i);
@@ -508,10 +543,16 @@ void PreferenceFile::WriteComment(std::string_view text) {
 PreferenceFile::Span PreferenceFile::AppendKeyLine(std::string_view key, std::string_view text,
                                                    std::uint32_t& keyHash) {
     const auto begin = static_cast<std::uint32_t>(arena_.size());
-    keyHash = AppendName(key);
-    arena_.Append(" = ");
-    AppendText(text);
-    arena_.Append(kLineEnd);
+    char* out = arena_.Extend(key.size() + kKeySeparator.size() + text.size() + kLineEnd.size());
+    CopyWithoutLineEnds(out, key);
+    // The hash of the name as the file holds it, line ends already turned into blanks.
+    keyHash = FoldedNameIndex::Hash(std::string_view(out, key.size()));
+    out += key.size();
+    std::memcpy(out, kKeySeparator.data(), kKeySeparator.size());
+    out += kKeySeparator.size();
+    CopyWithoutLineEnds(out, text);
+    out += text.size();
+    std::memcpy(out, kLineEnd.data(), kLineEnd.size());
     tooLarge_ = tooLarge_ || arena_.size() > kMaxFileSize;
     return {begin, static_cast<std::uint32_t>(arena_.size())};
 }
@@ -520,32 +561,32 @@ void PreferenceFile::WriteText(std::string_view key, std::string_view text) {
     if (mode_ != Mode::Writing) {
         return;
     }
-    MaterializePendingGroup();
+    if (hasPendingGroup_) {
+        MaterializePendingGroup();
+    }
     std::uint32_t hash = 0;
     const Span bytes = AppendKeyLine(key, text, hash);
     const auto nameSize = static_cast<std::uint32_t>(key.size());
     const auto nameOf = [&](std::uint32_t id) { return ActiveKeyName(id); };
     // Looked up by the sanitized name just appended, which is what the file holds.
     const std::string_view name = ArenaView(bytes.begin, nameSize);
-    const std::uint32_t found = activeKeys_.FindHashed(name, hash, nameOf);
+    const auto newId = static_cast<std::uint32_t>(activeLines_.size());
+    const std::uint32_t found = activeKeys_.FindOrInsertHashed(name, hash, newId, nameOf);
     if (found != FoldedNameIndex::kNone) {
         ActiveLine& line = activeLines_[found];
         line.bytes = bytes;
         line.nameSize = nameSize;
         writePosition_ = line.position;
     } else {
-        InsertActiveLine(activeOrder_.size(), ActiveLine{bytes, nameSize, 0, LineKind::Key});
-        const auto id = static_cast<std::uint32_t>(activeLines_.size() - 1);
-        activeKeys_.InsertHashed(hash, id);
-        writePosition_ = activeOrder_.size() - 1;
+        writePosition_ = activeOrder_.size();
+        AppendActiveLine(ActiveLine{bytes, nameSize, 0, LineKind::Key});
     }
     hasWritePosition_ = true;
 }
 
 void PreferenceFile::WriteNumber(std::string_view key, std::int32_t value) {
     char buffer[12];
-    const std::size_t size = FormatDecimal(value, buffer);
-    WriteText(key, std::string_view(buffer, size));
+    WriteText(key, FormatDecimal(value, buffer));
 }
 
 bool PreferenceFile::WriteOut() {

@@ -110,8 +110,7 @@ class PreferenceFile {
     [[nodiscard]] std::string_view ActiveKeyName(std::uint32_t id) const {
         return ArenaView(activeLines_[id].bytes.begin, activeLines_[id].nameSize);
     }
-    // Both copy with each CR and LF turned into a blank; names also give their folded hash.
-    [[nodiscard]] std::uint32_t AppendName(std::string_view name);
+    // Both copy with each CR and LF turned into a blank; a key line also gives its name's hash.
     void AppendText(std::string_view text);
     [[nodiscard]] Span AppendKeyLine(std::string_view key, std::string_view text,
                                      std::uint32_t& keyHash);
@@ -119,6 +118,7 @@ class PreferenceFile {
     void FreezeActiveGroup();
     void ActivateGroup(std::size_t group);
     void InsertActiveLine(std::size_t position, ActiveLine line);
+    void AppendActiveLine(ActiveLine line);
     [[nodiscard]] bool WriteOut();
     void ResetWriting();
 

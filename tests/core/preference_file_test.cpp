@@ -477,6 +477,46 @@ TEST_F(PreferenceFileTest, WriterAgreesWithThePlainRulesOnRandomWrites) {
     }
 }
 
+// Names and texts of every length up to a few words, with line breaks anywhere, and names that
+// differ only in case or only in bit 0x20 outside A-Z ("@" and "`", 0xC4 and 0xE4).
+TEST_F(PreferenceFileTest, WriterAgreesWithThePlainRulesOnNamesOfAnyLength) {
+    // Keys take no "=" (the last letter), which a written key must not hold.
+    static constexpr char kAlphabet[] = {'a', 'A', 'b',  'B',  '@',  '`',  '\xC4', '\xE4',
+                                         ' ', '1', '\r', '\n', '\t', '\0', '='};
+    std::mt19937 random(23);
+    const auto text = [&](std::size_t maxLength, std::size_t alphabet) {
+        std::string out(std::uniform_int_distribution<std::size_t>(0, maxLength)(random), ' ');
+        for (char& c : out) {
+            c = kAlphabet[std::uniform_int_distribution<std::size_t>(0, alphabet - 1)(random)];
+        }
+        return out;
+    };
+    for (int round = 0; round < 60; ++round) {
+        PlainWriter plain;
+        const std::string bytes = Written([&](PreferenceFile& file) {
+            for (int step = 0; step < 300; ++step) {
+                const int what = std::uniform_int_distribution<int>(0, 19)(random);
+                if (what == 0) {
+                    const std::string group = text(3, 4);
+                    file.SetGroup(group);
+                    plain.SetGroup(group);
+                } else if (what == 1) {
+                    const std::string comment = text(20, sizeof kAlphabet);
+                    file.WriteComment(comment);
+                    plain.WriteComment(comment);
+                } else {
+                    // Mostly from a few letters, so that names meet again in another case.
+                    const std::string key = what < 10 ? text(20, 8) : text(3, sizeof kAlphabet - 1);
+                    const std::string value = text(40, sizeof kAlphabet);
+                    file.WriteText(key, value);
+                    plain.WriteText(key, value);
+                }
+            }
+        });
+        ASSERT_EQ(bytes, plain.Bytes()) << "round " << round;
+    }
+}
+
 TEST_F(PreferenceFileTest, WrittenValuesReadBackWithoutOuterBlanks) {
     const std::string bytes = Written([](PreferenceFile& f) {
         f.SetGroup("G");
