@@ -21,6 +21,14 @@ bool IsLineEnd(char c) {
     return c == '\r' || c == '\n';
 }
 
+// One test for the four bytes that are not part of a line's visible text.
+bool IsBlankOrLineEnd(char c) {
+    constexpr std::uint64_t kBytes = std::uint64_t{1} << ' ' | std::uint64_t{1} << '\t' |
+                                     std::uint64_t{1} << '\r' | std::uint64_t{1} << '\n';
+    const auto byte = static_cast<unsigned char>(c);
+    return byte <= ' ' && ((kBytes >> byte) & 1) != 0;
+}
+
 // Not 0 when a byte of `word` may be a CR or an LF: it marks every byte below 0x0E (and maybe
 // some after such a byte), which texts rarely hold apart from CR, LF and tab. Words ORed
 // together keep the answer; only 0x80 bits matter.
@@ -74,39 +82,44 @@ bool IsAscii(std::string_view text) {
                        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-// Finds line ends while walking forward. Each of CR and LF is searched with memchr at most once
-// per byte of the file, so files without one of them (LF-only, CR-only) stay linear.
-class LineEndFinder {
-  public:
-    explicit LineEndFinder(std::string_view text) : text_(text) {}
+// 0x80 in each byte of `word` that is a CR or an LF.
+constexpr std::uint64_t LineEndBytes(std::uint64_t word) {
+    return BytesEqualTo(word, '\r') | BytesEqualTo(word, '\n');
+}
 
-    std::size_t From(std::size_t pos) {
-        if (nextCr_ < pos || nextCr_ == kUnknown) {
-            nextCr_ = Search(pos, '\r');
+// The first CR or LF at or after `pos`, or the end of the text. A word at a time while a whole
+// word is left; the cheap test skips the exact one for words that hold no byte below 0x0E.
+std::size_t LineEndFrom(std::string_view text, std::size_t pos) {
+    for (; pos + 8 <= text.size(); pos += 8) {
+        const std::uint64_t word = LoadWord(text.data() + pos);
+        if ((MaybeLineEnds(word) & kHighBits) != 0) {
+            const std::uint64_t lineEnds = LineEndBytes(word);
+            if (lineEnds != 0) {
+                return pos + FirstMarkedByte(lineEnds);
+            }
         }
-        if (nextLf_ < pos || nextLf_ == kUnknown) {
-            nextLf_ = Search(pos, '\n');
-        }
-        return std::min(nextCr_, nextLf_);
     }
-
-  private:
-    static constexpr std::size_t kUnknown = SIZE_MAX;
-
-    std::size_t Search(std::size_t pos, char c) const {
-        if (pos >= text_.size()) {
-            return text_.size();
-        }
-        const void* hit = std::memchr(text_.data() + pos, c, text_.size() - pos);
-        return hit == nullptr
-                   ? text_.size()
-                   : static_cast<std::size_t>(static_cast<const char*>(hit) - text_.data());
+    while (pos < text.size() && !IsLineEnd(text[pos])) {
+        ++pos;
     }
+    return pos;
+}
 
-    std::string_view text_;
-    std::size_t nextCr_ = kUnknown;
-    std::size_t nextLf_ = kUnknown;
-};
+// The first `c` in [pos, end), or `end`. Words may reach past `end`, never past `limit`.
+const char* FindByteBefore(const char* pos, const char* end, const char* limit, char c) {
+    for (; pos < end && limit - pos >= 8; pos += 8) {
+        const std::uint64_t marks = BytesEqualTo(LoadWord(pos), c);
+        if (marks != 0) {
+            return std::min(pos + FirstMarkedByte(marks), end);
+        }
+    }
+    // The last word may have ended past `end`.
+    pos = std::min(pos, end);
+    while (pos < end && *pos != c) {
+        ++pos;
+    }
+    return pos;
+}
 
 // Only C2 and C3 lead to code points up to U+00FF; any other byte at or above 0x80 starts a
 // character that is malformed or too large, and the whole text becomes empty.
@@ -188,11 +201,10 @@ bool PreferenceFile::OpenForReading(std::string_view path) {
 }
 
 void PreferenceFile::ParseLines() {
-    LineEndFinder finder(text_);
     std::size_t pos = 0;
     while (pos < text_.size()) {
         const char c = text_[pos];
-        if (IsBlank(c) || IsLineEnd(c)) {
+        if (IsBlankOrLineEnd(c)) {
             ++pos;
             continue;
         }
@@ -200,7 +212,7 @@ void PreferenceFile::ParseLines() {
             groupLines_.push_back(static_cast<std::uint32_t>(lineStarts_.size()));
         }
         lineStarts_.push_back(static_cast<std::uint32_t>(pos));
-        pos = finder.From(pos);
+        pos = LineEndFrom(text_, pos + 1);
     }
 }
 
@@ -210,7 +222,7 @@ void PreferenceFile::ParseLines() {
 std::string_view PreferenceFile::LineText(std::size_t line) const {
     const std::size_t begin = lineStarts_[line];
     std::size_t end = line + 1 < lineStarts_.size() ? lineStarts_[line + 1] : text_.size();
-    while (IsBlank(text_[end - 1]) || IsLineEnd(text_[end - 1])) {
+    while (IsBlankOrLineEnd(text_[end - 1])) {
         --end;
     }
     while (end < text_.size() && IsBlank(text_[end])) {
@@ -219,21 +231,29 @@ std::string_view PreferenceFile::LineText(std::size_t line) const {
     return text_.substr(begin, end - begin);
 }
 
+// A key line's text ends at its last visible byte, which the backward walk from the next
+// line's start finds; trailing blanks belong to neither name nor value.
 PreferenceFile::KeyParts PreferenceFile::ParseKey(std::size_t line) const {
-    const std::string_view text = LineText(line);
-    const std::size_t equals = text.find('=');
-    std::string_view name = text.substr(0, equals);
-    while (!name.empty() && IsBlank(name.back())) {
-        name.remove_suffix(1);
+    const char* begin = text_.data() + lineStarts_[line];
+    const char* limit = text_.data() + text_.size();
+    const char* end = line + 1 < lineStarts_.size() ? text_.data() + lineStarts_[line + 1] : limit;
+    while (IsBlankOrLineEnd(end[-1])) {
+        --end;
     }
-    std::string_view value;
-    if (equals != std::string_view::npos) {
-        value = text.substr(equals + 1);
-        while (!value.empty() && IsBlank(value.front())) {
-            value.remove_prefix(1);
+    const char* equals = FindByteBefore(begin, end, limit, '=');
+    const char* nameEnd = equals;
+    while (nameEnd > begin && IsBlank(nameEnd[-1])) {
+        --nameEnd;
+    }
+    KeyParts parts{std::string_view(begin, static_cast<std::size_t>(nameEnd - begin)), {}};
+    if (equals < end) {
+        const char* valueBegin = equals + 1;
+        while (valueBegin < end && IsBlank(*valueBegin)) {
+            ++valueBegin;
         }
+        parts.value = std::string_view(valueBegin, static_cast<std::size_t>(end - valueBegin));
     }
-    return {name, value};
+    return parts;
 }
 
 std::size_t PreferenceFile::GroupBegin() const {
@@ -281,6 +301,7 @@ std::string_view PreferenceFile::GroupName() {
 
 void PreferenceFile::StartKeys() {
     nextKeyLine_ = mode_ == Mode::Reading ? GroupBegin() : 0;
+    keysEnd_ = mode_ == Mode::Reading ? GroupEnd() : 0;
     key_ = {};
 }
 
@@ -288,8 +309,7 @@ bool PreferenceFile::NextKey() {
     if (mode_ != Mode::Reading) {
         return false;
     }
-    const std::size_t end = GroupEnd();
-    while (nextKeyLine_ < end) {
+    while (nextKeyLine_ < keysEnd_) {
         const std::size_t line = nextKeyLine_++;
         if (text_[lineStarts_[line]] != ';') {
             key_ = ParseKey(line);
@@ -298,14 +318,6 @@ bool PreferenceFile::NextKey() {
     }
     key_ = {};
     return false;
-}
-
-std::string_view PreferenceFile::KeyName() {
-    return Decode(key_.name, nameScratch_);
-}
-
-std::string_view PreferenceFile::KeyValue() {
-    return TrimBlanks(Decode(key_.value, valueScratch_));
 }
 
 bool PreferenceFile::FindKey(std::string_view key, std::string_view& rawValue) {
@@ -361,7 +373,7 @@ std::string PreferenceFile::ReadText(std::string_view key, std::string_view fall
         return std::string(fallback);
     }
     std::string decoded;
-    return std::string(TrimBlanks(Decode(raw, decoded)));
+    return std::string(Decode(raw, decoded));
 }
 
 std::int32_t PreferenceFile::ReadNumber(std::string_view key, std::int32_t fallback) {
@@ -645,6 +657,7 @@ bool PreferenceFile::Close() {
     std::vector<std::uint32_t>().swap(groupLines_);
     group_ = kTopLevel;
     nextKeyLine_ = 0;
+    keysEnd_ = 0;
     key_ = {};
     lookupIndexValid_ = false;
     utf8_ = false;

@@ -50,9 +50,13 @@ class PreferenceFile {
     [[nodiscard]] std::string_view GroupName();
     void StartKeys();
     [[nodiscard]] bool NextKey();
-    [[nodiscard]] std::string_view KeyName();
+    [[nodiscard]] std::string_view KeyName() {
+        return utf8_ ? Decode(key_.name, nameScratch_) : key_.name;
+    }
     // Blanks at both ends removed.
-    [[nodiscard]] std::string_view KeyValue();
+    [[nodiscard]] std::string_view KeyValue() {
+        return utf8_ ? Decode(key_.value, valueScratch_) : key_.value;
+    }
 
     // The first key of the current group with that name; the fallback when there is none.
     [[nodiscard]] std::string ReadText(std::string_view key, std::string_view fallback);
@@ -74,9 +78,10 @@ class PreferenceFile {
     static constexpr std::size_t kTopLevel = SIZE_MAX;
 
     // Reading.
+    // Blanks at both ends removed from both; decoding keeps that, as it never makes a blank.
     struct KeyParts {
         std::string_view name;
-        std::string_view value;  // leading blanks removed, trailing blanks kept
+        std::string_view value;
     };
     void ParseLines();
     [[nodiscard]] std::string_view LineText(std::size_t line) const;
@@ -133,6 +138,7 @@ class PreferenceFile {
     std::vector<std::uint32_t> groupLines_;  // indexes into lineStarts_
     std::size_t group_ = kTopLevel;
     std::size_t nextKeyLine_ = 0;
+    std::size_t keysEnd_ = 0;
     KeyParts key_;
     std::string groupScratch_, nameScratch_, valueScratch_, lookupScratch_;
     std::size_t lookupIndexGroup_ = 0;

@@ -1,6 +1,7 @@
 #include "core/title_list_file.h"
 
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <string_view>
 
@@ -68,54 +69,77 @@ constexpr std::array<std::string_view, 6> kHeaderComments{
     "--------------------------------------------",
 };
 
-std::size_t DigitCount(std::int32_t n) {
-    std::size_t digits = 1;
-    for (std::uint32_t rest = static_cast<std::uint32_t>(n); rest >= 10; rest /= 10) {
-        ++digits;
-    }
-    return digits;
-}
-
 std::string_view LastCharacters(std::string_view text, std::size_t count) {
     return text.size() > count ? text.substr(text.size() - count) : text;
 }
 
-void StoreTitleValue(Title& title, std::string_view base, std::string_view value) {
+// By length first: only EndOffset and Priorit\xE4t share one, so a base name is compared with
+// at most two of the names instead of all ten.
+constexpr std::size_t kLongestBase = 14;
+constexpr auto kTitleKeysByLength = [] {
+    std::array<std::array<const TitleKey*, 2>, kLongestBase + 1> byLength{};
     for (const TitleKey& key : kTitleKeys) {
-        if (key.base == base) {
-            if (key.text != nullptr) {
-                (title.*key.text).assign(value);
-            } else {
-                title.*key.number = DecimalValue(value);
-            }
-            return;
+        auto& slot = byLength[key.base.size()];
+        slot[slot[0] == nullptr ? 0 : 1] = &key;
+    }
+    return byLength;
+}();
+
+const TitleKey* FindTitleKey(std::string_view base) {
+    if (base.size() > kLongestBase) {
+        return nullptr;
+    }
+    for (const TitleKey* key : kTitleKeysByLength[base.size()]) {
+        if (key != nullptr && key->base == base) {
+            return key;
         }
+    }
+    return nullptr;
+}
+
+void StoreTitleValue(Title& title, std::string_view base, std::string_view value) {
+    const TitleKey* key = FindTitleKey(base);
+    if (key == nullptr) {
+        return;
+    }
+    if (key->text != nullptr) {
+        title.*key->text = std::string(value);
+    } else {
+        title.*key->number = DecimalValue(value);
     }
 }
 
 // A key belongs to a new title whenever its trailing number differs from the number of the
 // title begun last, so the keys of one title must stand together but may come in any order.
+// The usual key ends in exactly the digits of that number, which a comparison of bytes shows;
+// only other endings ("+1", " 1", "x") need the number rule.
 void ReadArtist(PreferenceFile& file, TitleList& list) {
     Artist& artist = list.AddArtist();
     artist.Name.assign(file.GroupName());
     std::int32_t begun = 0;
+    char digitBuffer[12] = {'0'};
+    std::string_view digits(digitBuffer, 1);
     Title* title = nullptr;
     file.StartKeys();
     while (file.NextKey()) {
         const std::string_view key = file.KeyName();
-        if (DecimalValue(LastCharacters(key, DigitCount(begun))) != begun) {
+        const std::string_view ending = LastCharacters(key, digits.size());
+        if (ending != digits && DecimalValue(ending) != begun) {
             title = &list.Titles.PushBack();
             if (begun == 0) {
                 artist.FirstTitle = title;
             }
             ++begun;
+            const auto written =
+                std::to_chars(std::begin(digitBuffer), std::end(digitBuffer), begun);
+            digits =
+                std::string_view(digitBuffer, static_cast<std::size_t>(written.ptr - digitBuffer));
         }
         if (begun == 0) {
             continue;
         }
-        const std::size_t suffix = DigitCount(begun);
-        if (key.size() >= suffix) {
-            StoreTitleValue(*title, key.substr(0, key.size() - suffix), file.KeyValue());
+        if (key.size() >= digits.size()) {
+            StoreTitleValue(*title, key.substr(0, key.size() - digits.size()), file.KeyValue());
         }
     }
     artist.TitleCount = begun;
