@@ -30,6 +30,30 @@ void StoreBytes(char* p, Word word) {
     return LoadBytes<std::uint64_t>(p);
 }
 
+// Whether both hold the same bytes. Short texts are compared with a few overlapping loads, as
+// the call of memcmp would cost more than the comparison.
+[[nodiscard]] inline bool EqualBytes(std::string_view a, std::string_view b) {
+    const std::size_t n = a.size();
+    if (n != b.size()) {
+        return false;
+    }
+    const char* p = a.data();
+    const char* q = b.data();
+    if (n > 16) {
+        return std::memcmp(p, q, n) == 0;
+    }
+    if (n >= 8) {
+        return LoadWord(p) == LoadWord(q) && LoadWord(p + n - 8) == LoadWord(q + n - 8);
+    }
+    if (n >= 4) {
+        using Half = std::uint32_t;
+        return LoadBytes<Half>(p) == LoadBytes<Half>(q) &&
+               LoadBytes<Half>(p + n - 4) == LoadBytes<Half>(q + n - 4);
+    }
+    // The first, middle and last byte are all bytes of a text of one to three.
+    return n == 0 || (p[0] == q[0] && p[n / 2] == q[n / 2] && p[n - 1] == q[n - 1]);
+}
+
 [[nodiscard]] constexpr std::uint64_t EveryByte(unsigned char c) {
     return 0x0101010101010101u * c;
 }

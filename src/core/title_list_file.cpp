@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/byte_buffer.h"
 #include "core/file_system.h"
 #include "core/preference_file.h"
 #include "core/text_rules.h"
@@ -90,7 +91,7 @@ const TitleKey* FindTitleKey(std::string_view base) {
         return nullptr;
     }
     for (const TitleKey* key : kTitleKeysByLength[base.size()]) {
-        if (key != nullptr && key->base == base) {
+        if (key != nullptr && EqualBytes(key->base, base)) {
             return key;
         }
     }
@@ -124,7 +125,7 @@ void ReadArtist(PreferenceFile& file, TitleList& list) {
     while (file.NextKey()) {
         const std::string_view key = file.KeyName();
         const std::string_view ending = LastCharacters(key, digits.size());
-        if (ending != digits && DecimalValue(ending) != begun) {
+        if (!EqualBytes(ending, digits) && DecimalValue(ending) != begun) {
             title = &list.Titles.PushBack();
             if (begun == 0) {
                 artist.FirstTitle = title;
