@@ -1,7 +1,9 @@
 #include "core/preference_file.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 #include "core/text_rules.h"
@@ -154,23 +156,6 @@ void EncodeLatin1AsUtf8(std::string_view text, std::string& out) {
             out.push_back(static_cast<char>(0x80 | (byte & 0x3F)));
         }
     }
-}
-
-// The digits end at the end of the buffer.
-std::string_view FormatDecimal(std::int32_t value, char (&buffer)[12]) {
-    // Through uint32 so that the most negative number needs no special case.
-    std::uint32_t magnitude =
-        value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
-    char* end = buffer + sizeof buffer;
-    char* p = end;
-    do {
-        *--p = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    if (value < 0) {
-        *--p = '-';
-    }
-    return {p, static_cast<std::size_t>(end - p)};
 }
 
 }  // namespace
@@ -597,8 +582,9 @@ void PreferenceFile::WriteText(std::string_view key, std::string_view text) {
 }
 
 void PreferenceFile::WriteNumber(std::string_view key, std::int32_t value) {
-    char buffer[12];
-    WriteText(key, FormatDecimal(value, buffer));
+    char buffer[12];  // "-2147483648"
+    const char* end = std::to_chars(std::begin(buffer), std::end(buffer), value).ptr;
+    WriteText(key, std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
 }
 
 bool PreferenceFile::WriteOut() {

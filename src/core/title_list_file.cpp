@@ -3,6 +3,8 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
+#include <iterator>
 #include <string_view>
 
 #include "core/byte_buffer.h"
@@ -174,23 +176,42 @@ std::size_t EstimatedFileSize(const TitleList& list) {
     return size;
 }
 
-void WriteTitle(PreferenceFile& file, const Title& title, std::int32_t number) {
-    char key[64];
-    char digits[12];
-    std::size_t digitCount = 0;
-    for (auto rest = static_cast<std::uint32_t>(number); digitCount == 0 || rest != 0; rest /= 10) {
-        digits[digitCount++] = static_cast<char>('0' + rest % 10);
-    }
-    for (const TitleKey& field : kTitleKeys) {
-        std::size_t size = field.base.copy(key, field.base.size());
-        for (std::size_t i = digitCount; i > 0; --i) {
-            key[size++] = digits[i - 1];
+// The key names of one title: each base name followed by the title's number. The base names
+// are copied once; a new number overwrites only the digits, with a copy of fixed size.
+class TitleKeyNames {
+  public:
+    TitleKeyNames() {
+        for (std::size_t field = 0; field < kTitleKeys.size(); ++field) {
+            kTitleKeys[field].base.copy(names_[field], kLongestBase);
         }
-        const std::string_view name(key, size);
-        if (field.text != nullptr) {
-            file.WriteText(name, title.*field.text);
+    }
+
+    void SetNumber(std::int32_t number) {
+        char digits[kMaxDigits] = {};
+        digitCount_ = static_cast<std::size_t>(
+            std::to_chars(std::begin(digits), std::end(digits), number).ptr - digits);
+        for (std::size_t field = 0; field < kTitleKeys.size(); ++field) {
+            std::memcpy(names_[field] + kTitleKeys[field].base.size(), digits, sizeof digits);
+        }
+    }
+
+    [[nodiscard]] std::string_view Name(std::size_t field) const {
+        return {names_[field], kTitleKeys[field].base.size() + digitCount_};
+    }
+
+  private:
+    static constexpr std::size_t kMaxDigits = 11;  // "-2147483648"
+    char names_[kTitleKeys.size()][kLongestBase + kMaxDigits] = {};
+    std::size_t digitCount_ = 0;
+};
+
+void WriteTitle(PreferenceFile& file, const Title& title, const TitleKeyNames& names) {
+    for (std::size_t field = 0; field < kTitleKeys.size(); ++field) {
+        const TitleKey& key = kTitleKeys[field];
+        if (key.text != nullptr) {
+            file.WriteText(names.Name(field), title.*key.text);
         } else {
-            file.WriteNumber(name, title.*field.number);
+            file.WriteNumber(names.Name(field), title.*key.number);
         }
     }
 }
@@ -240,11 +261,13 @@ SaveResult SaveTitleList(TitleList& list, const std::string& path) {
     for (const OptionKey& option : kOptionKeys) {
         file.WriteNumber(option.key, list.Options.*option.field);
     }
+    TitleKeyNames names;
     for (const auto& artist : list.Artists) {
         file.SetGroup(artist->Name);
         std::int32_t number = 1;
         for (const Title& title : ArtistRun(*artist)) {
-            WriteTitle(file, title, number++);
+            names.SetNumber(number++);
+            WriteTitle(file, title, names);
         }
     }
     return file.Close() ? SaveResult::Saved : SaveResult::WriteFailed;
