@@ -91,7 +91,8 @@ constexpr std::uint64_t LineEndBytes(std::uint64_t word) {
 
 // The first CR or LF at or after `pos`, or the end of the text. A word at a time while a whole
 // word is left; the cheap test skips the exact one for words that hold no byte below 0x0E.
-std::size_t LineEndFrom(std::string_view text, std::size_t pos) {
+// Inline, as a call would cost about as much as a short line.
+inline std::size_t LineEndFrom(std::string_view text, std::size_t pos) {
     for (; pos + 8 <= text.size(); pos += 8) {
         const std::uint64_t word = LoadWord(text.data() + pos);
         if ((MaybeLineEnds(word) & kHighBits) != 0) {
@@ -108,7 +109,7 @@ std::size_t LineEndFrom(std::string_view text, std::size_t pos) {
 }
 
 // The first `c` in [pos, end), or `end`. Words may reach past `end`, never past `limit`.
-const char* FindByteBefore(const char* pos, const char* end, const char* limit, char c) {
+inline const char* FindByteBefore(const char* pos, const char* end, const char* limit, char c) {
     for (; pos < end && limit - pos >= 8; pos += 8) {
         const std::uint64_t marks = BytesEqualTo(LoadWord(pos), c);
         if (marks != 0) {
@@ -179,53 +180,89 @@ bool PreferenceFile::OpenForReading(std::string_view path) {
     if (utf8_) {
         text_.remove_prefix(kByteOrderMark.size());
     }
-    ParseLines();
+    hasLines_ = SkipToVisible(0) < text_.size();
     mode_ = Mode::Reading;
     RestartGroups();
     return true;
 }
 
-void PreferenceFile::ParseLines() {
-    std::size_t pos = 0;
-    while (pos < text_.size()) {
-        const char c = text_[pos];
-        if (IsBlankOrLineEnd(c)) {
+std::size_t PreferenceFile::SkipToVisible(std::size_t pos) const {
+    while (pos < text_.size() && IsBlankOrLineEnd(text_[pos])) {
+        ++pos;
+    }
+    return pos;
+}
+
+// A line runs from its first visible byte to the first CR or LF after it. Only the group lines
+// are kept: walking through the keys of a group costs about as much as finding where it ends,
+// so the walk does both.
+bool PreferenceFile::DiscoverGroup(std::size_t group) {
+    while (groupStarts_.size() <= group) {
+        const std::size_t pos = SkipToVisible(scanned_);
+        if (pos == text_.size()) {
+            scanned_ = pos;
+            return false;
+        }
+        if (text_[pos] == '[') {
+            groupStarts_.push_back(static_cast<std::uint32_t>(pos));
+        }
+        scanned_ = LineEndFrom(text_, pos + 1);
+    }
+    return true;
+}
+
+// A walk through the current group reached `pos`, the next group line or the end of the text,
+// having looked at every line before it. When the following group is not known yet, that walk
+// has found it (and `scanned_` cannot lie beyond it, or the group would be known).
+void PreferenceFile::NoteGroupEnd(std::size_t pos) {
+    const std::size_t following = group_ == kTopLevel ? 0 : group_ + 1;
+    if (following != groupStarts_.size()) {
+        return;
+    }
+    if (pos == text_.size()) {
+        scanned_ = pos;
+        return;
+    }
+    groupStarts_.push_back(static_cast<std::uint32_t>(pos));
+    scanned_ = LineEndFrom(text_, pos + 1);
+}
+
+std::size_t PreferenceFile::GroupKeysBegin() const {
+    return group_ == kTopLevel ? 0 : LineEndFrom(text_, groupStarts_[group_] + std::size_t{1});
+}
+
+bool PreferenceFile::NextKeyLine(std::size_t& cursor, KeyParts& parts) {
+    const std::string_view text = text_;
+    std::size_t pos = cursor;
+    for (;;) {
+        while (pos < text.size() && IsBlankOrLineEnd(text[pos])) {
             ++pos;
-            continue;
         }
-        if (c == '[') {
-            groupLines_.push_back(static_cast<std::uint32_t>(lineStarts_.size()));
+        if (pos == text.size() || text[pos] == '[') {
+            cursor = pos;
+            NoteGroupEnd(pos);
+            return false;
         }
-        lineStarts_.push_back(static_cast<std::uint32_t>(pos));
-        pos = LineEndFrom(text_, pos + 1);
+        const std::size_t lineEnd = LineEndFrom(text, pos + 1);
+        if (text[pos] != ';') {
+            parts = SplitKeyLine(text, pos, lineEnd);
+            cursor = lineEnd;
+            return true;
+        }
+        pos = lineEnd;
     }
 }
 
-// Only the starts are kept, to save memory. Between the last visible byte of a line and the
-// start of the next one lie the line's trailing blanks, its line end, blank lines and the next
-// line's indentation; the line ends at the first CR or LF after its last visible byte.
-std::string_view PreferenceFile::LineText(std::size_t line) const {
-    const std::size_t begin = lineStarts_[line];
-    std::size_t end = line + 1 < lineStarts_.size() ? lineStarts_[line + 1] : text_.size();
-    while (IsBlankOrLineEnd(text_[end - 1])) {
+// The blanks before the line end belong to neither name nor value.
+PreferenceFile::KeyParts PreferenceFile::SplitKeyLine(std::string_view text, std::size_t start,
+                                                      std::size_t lineEnd) {
+    const char* begin = text.data() + start;
+    const char* end = text.data() + lineEnd;
+    // Stops at the visible first byte at the latest.
+    while (IsBlank(end[-1])) {
         --end;
     }
-    while (end < text_.size() && IsBlank(text_[end])) {
-        ++end;
-    }
-    return text_.substr(begin, end - begin);
-}
-
-// A key line's text ends at its last visible byte, which the backward walk from the next
-// line's start finds; trailing blanks belong to neither name nor value.
-PreferenceFile::KeyParts PreferenceFile::ParseKey(std::size_t line) const {
-    const char* begin = text_.data() + lineStarts_[line];
-    const char* limit = text_.data() + text_.size();
-    const char* end = line + 1 < lineStarts_.size() ? text_.data() + lineStarts_[line + 1] : limit;
-    while (IsBlankOrLineEnd(end[-1])) {
-        --end;
-    }
-    const char* equals = FindByteBefore(begin, end, limit, '=');
+    const char* equals = FindByteBefore(begin, end, text.data() + text.size(), '=');
     const char* nameEnd = equals;
     while (nameEnd > begin && IsBlank(nameEnd[-1])) {
         --nameEnd;
@@ -241,13 +278,8 @@ PreferenceFile::KeyParts PreferenceFile::ParseKey(std::size_t line) const {
     return parts;
 }
 
-std::size_t PreferenceFile::GroupBegin() const {
-    return group_ == kTopLevel ? 0 : groupLines_[group_] + std::size_t{1};
-}
-
-std::size_t PreferenceFile::GroupEnd() const {
-    const std::size_t next = group_ == kTopLevel ? 0 : group_ + 1;
-    return next < groupLines_.size() ? groupLines_[next] : lineStarts_.size();
+PreferenceFile::KeyParts PreferenceFile::KeyAt(std::uint32_t start) const {
+    return SplitKeyLine(text_, start, LineEndFrom(text_, start + std::size_t{1}));
 }
 
 std::string_view PreferenceFile::Decode(std::string_view raw, std::string& scratch) const {
@@ -267,7 +299,7 @@ void PreferenceFile::RestartGroups() {
 
 bool PreferenceFile::NextGroup() {
     const std::size_t next = group_ == kTopLevel ? 0 : group_ + 1;
-    if (mode_ != Mode::Reading || next >= groupLines_.size()) {
+    if (mode_ != Mode::Reading || !DiscoverGroup(next)) {
         return false;
     }
     group_ = next;
@@ -279,27 +311,19 @@ std::string_view PreferenceFile::GroupName() {
     if (mode_ != Mode::Reading || group_ == kTopLevel) {
         return {};
     }
-    std::string_view line = LineText(groupLines_[group_]);
-    line.remove_prefix(1);
+    const std::size_t begin = groupStarts_[group_] + std::size_t{1};
+    const std::string_view line = text_.substr(begin, LineEndFrom(text_, begin) - begin);
     return Decode(line.substr(0, line.find(']')), groupScratch_);
 }
 
 void PreferenceFile::StartKeys() {
-    nextKeyLine_ = mode_ == Mode::Reading ? GroupBegin() : 0;
-    keysEnd_ = mode_ == Mode::Reading ? GroupEnd() : 0;
+    nextKey_ = mode_ == Mode::Reading ? GroupKeysBegin() : 0;
     key_ = {};
 }
 
 bool PreferenceFile::NextKey() {
-    if (mode_ != Mode::Reading) {
-        return false;
-    }
-    while (nextKeyLine_ < keysEnd_) {
-        const std::size_t line = nextKeyLine_++;
-        if (text_[lineStarts_[line]] != ';') {
-            key_ = ParseKey(line);
-            return true;
-        }
+    if (mode_ == Mode::Reading && NextKeyLine(nextKey_, key_)) {
+        return true;
     }
     key_ = {};
     return false;
@@ -313,42 +337,43 @@ bool PreferenceFile::FindKey(std::string_view key, std::string_view& rawValue) {
         EncodeLatin1AsUtf8(key, lookupScratch_);
         key = lookupScratch_;
     }
-    const std::size_t begin = GroupBegin();
-    const std::size_t end = GroupEnd();
-    const auto isKey = [&](std::size_t line) { return text_[lineStarts_[line]] != ';'; };
-    if (end - begin <= kLinearLookupLimit) {
-        for (std::size_t line = begin; line < end; ++line) {
-            if (isKey(line)) {
-                const KeyParts parts = ParseKey(line);
-                if (EqualNamesIgnoringCase(parts.name, key)) {
-                    rawValue = parts.value;
-                    return true;
+    const auto nameOf = [&](std::uint32_t line) { return KeyAt(line).name; };
+    if (!lookupValid_ || lookupGroup_ != group_) {
+        lookupLines_.clear();
+        std::size_t cursor = GroupKeysBegin();
+        KeyParts parts;
+        while (NextKeyLine(cursor, parts)) {
+            // A key's name starts where its line starts.
+            lookupLines_.push_back(static_cast<std::uint32_t>(parts.name.data() - text_.data()));
+        }
+        if (lookupLines_.size() > kLinearLookupLimit) {
+            lookupIndex_.Clear();
+            for (const std::uint32_t line : lookupLines_) {
+                const std::string_view name = nameOf(line);
+                // The first of two equal names wins, as in a search from the top of the group.
+                if (lookupIndex_.Find(name, nameOf) == FoldedNameIndex::kNone) {
+                    lookupIndex_.Insert(name, line);
                 }
             }
         }
-        return false;
+        lookupGroup_ = group_;
+        lookupValid_ = true;
     }
-    const auto nameOf = [&](std::uint32_t line) { return ParseKey(line).name; };
-    if (!lookupIndexValid_ || lookupIndexGroup_ != group_) {
-        lookupIndex_.Clear();
-        for (std::size_t line = begin; line < end; ++line) {
-            if (!isKey(line)) {
-                continue;
-            }
-            const std::string_view name = ParseKey(line).name;
-            // The first of two equal names wins, as in a search from the top of the group.
-            if (lookupIndex_.Find(name, nameOf) == FoldedNameIndex::kNone) {
-                lookupIndex_.Insert(name, static_cast<std::uint32_t>(line));
+    if (lookupLines_.size() <= kLinearLookupLimit) {
+        for (const std::uint32_t line : lookupLines_) {
+            const KeyParts parts = KeyAt(line);
+            if (EqualNamesIgnoringCase(parts.name, key)) {
+                rawValue = parts.value;
+                return true;
             }
         }
-        lookupIndexGroup_ = group_;
-        lookupIndexValid_ = true;
+        return false;
     }
     const std::uint32_t line = lookupIndex_.Find(key, nameOf);
     if (line == FoldedNameIndex::kNone) {
         return false;
     }
-    rawValue = ParseKey(line).value;
+    rawValue = KeyAt(line).value;
     return true;
 }
 
@@ -639,13 +664,14 @@ bool PreferenceFile::Close() {
     ResetWriting();
     bytes_ = {};
     text_ = {};
-    std::vector<std::uint32_t>().swap(lineStarts_);
-    std::vector<std::uint32_t>().swap(groupLines_);
+    hasLines_ = false;
+    std::vector<std::uint32_t>().swap(groupStarts_);
+    scanned_ = 0;
     group_ = kTopLevel;
-    nextKeyLine_ = 0;
-    keysEnd_ = 0;
+    nextKey_ = 0;
     key_ = {};
-    lookupIndexValid_ = false;
+    std::vector<std::uint32_t>().swap(lookupLines_);
+    lookupValid_ = false;
     utf8_ = false;
     mode_ = Mode::Closed;
     return ok;

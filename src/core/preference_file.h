@@ -41,7 +41,7 @@ class PreferenceFile {
     [[nodiscard]] bool IsUtf8() const { return utf8_; }
     [[nodiscard]] const std::string& FileName() const { return fileName_; }
     // False for a file of nothing but blanks and line ends (after a byte-order mark).
-    [[nodiscard]] bool HasLines() const { return !lineStarts_.empty(); }
+    [[nodiscard]] bool HasLines() const { return hasLines_; }
 
     // Group and key iteration. The views returned stay valid until the next call that moves the
     // same cursor (NextGroup/RestartGroups, NextKey/StartKeys) or until the file is closed.
@@ -83,11 +83,15 @@ class PreferenceFile {
         std::string_view name;
         std::string_view value;
     };
-    void ParseLines();
-    [[nodiscard]] std::string_view LineText(std::size_t line) const;
-    [[nodiscard]] KeyParts ParseKey(std::size_t line) const;
-    [[nodiscard]] std::size_t GroupBegin() const;
-    [[nodiscard]] std::size_t GroupEnd() const;
+    [[nodiscard]] std::size_t SkipToVisible(std::size_t pos) const;
+    [[nodiscard]] bool DiscoverGroup(std::size_t group);
+    void NoteGroupEnd(std::size_t pos);
+    [[nodiscard]] std::size_t GroupKeysBegin() const;
+    // The next key line of the current group from `cursor`, which ends up at its line end.
+    [[nodiscard]] bool NextKeyLine(std::size_t& cursor, KeyParts& parts);
+    [[nodiscard]] static KeyParts SplitKeyLine(std::string_view text, std::size_t start,
+                                               std::size_t lineEnd);
+    [[nodiscard]] KeyParts KeyAt(std::uint32_t start) const;
     [[nodiscard]] std::string_view Decode(std::string_view raw, std::string& scratch) const;
     [[nodiscard]] bool FindKey(std::string_view key, std::string_view& rawValue);
 
@@ -133,16 +137,18 @@ class PreferenceFile {
 
     FileBytes bytes_;
     std::string_view text_;
-    // The first visible byte of each line that is not empty.
-    std::vector<std::uint32_t> lineStarts_;
-    std::vector<std::uint32_t> groupLines_;  // indexes into lineStarts_
+    bool hasLines_ = false;
+    // The "[" of each group line found so far; every group line before `scanned_` is known.
+    std::vector<std::uint32_t> groupStarts_;
+    std::size_t scanned_ = 0;
     std::size_t group_ = kTopLevel;
-    std::size_t nextKeyLine_ = 0;
-    std::size_t keysEnd_ = 0;
+    std::size_t nextKey_ = 0;
     KeyParts key_;
     std::string groupScratch_, nameScratch_, valueScratch_, lookupScratch_;
-    std::size_t lookupIndexGroup_ = 0;
-    bool lookupIndexValid_ = false;
+    // The starts of the key lines of group `lookupGroup_`, indexed when there are many.
+    std::vector<std::uint32_t> lookupLines_;
+    std::size_t lookupGroup_ = 0;
+    bool lookupValid_ = false;
     FoldedNameIndex lookupIndex_;
 
     AtomicFileWriter output_;

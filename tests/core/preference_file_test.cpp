@@ -4,12 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <climits>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core_test_util.h"
@@ -94,9 +97,15 @@ TEST_F(PreferenceFileTest, ReadsTheDialect) {
     }
 }
 
-// The dialect read the plain way: split at every CR and LF, then look at each line alone.
-std::string PlainDump(std::string_view bytes) {
-    std::string out = "{";
+// The dialect read the plain way: split at every CR and LF, then look at each line alone. The
+// first group has no name and holds the top-level keys.
+struct PlainGroup {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> keys;
+};
+
+std::vector<PlainGroup> PlainGroups(std::string_view bytes) {
+    std::vector<PlainGroup> groups(1);
     std::size_t begin = 0;
     while (begin <= bytes.size()) {
         std::size_t end = begin;
@@ -113,17 +122,26 @@ std::string PlainDump(std::string_view bytes) {
         }
         if (line.front() == '[') {
             line.remove_prefix(1);
-            out += "}[" + std::string(line.substr(0, line.find(']'))) + "]{";
+            groups.push_back({std::string(line.substr(0, line.find(']'))), {}});
             continue;
         }
         const std::size_t equals = line.find('=');
-        std::string_view name = line.substr(0, equals);
-        while (!name.empty() && IsBlank(name.back())) {
-            name.remove_suffix(1);
+        const std::string_view name = TrimBlanks(line.substr(0, equals));
+        const std::string_view value = equals == std::string_view::npos
+                                           ? std::string_view()
+                                           : TrimBlanks(line.substr(equals + 1));
+        groups.back().keys.emplace_back(name, value);
+    }
+    return groups;
+}
+
+std::string PlainDump(std::string_view bytes) {
+    std::string out;
+    for (const PlainGroup& group : PlainGroups(bytes)) {
+        out += out.empty() ? "{" : "}[" + group.name + "]{";
+        for (const auto& [name, value] : group.keys) {
+            out += name + "=" + value + ";";
         }
-        const std::string_view value =
-            equals == std::string_view::npos ? std::string_view() : line.substr(equals + 1);
-        out += std::string(name) + "=" + std::string(TrimBlanks(value)) + ";";
     }
     return out + "}";
 }
@@ -140,6 +158,79 @@ TEST_F(PreferenceFileTest, ReaderAgreesWithThePlainRulesOnRandomBytes) {
             c = kAlphabet[letter(random)];
         }
         ASSERT_EQ(ReadDump(bytes), PlainDump(bytes)) << ::testing::PrintToString(bytes);
+    }
+}
+
+// Random walks through random files: groups skipped or entered, keys walked partly, lookups
+// in between, all against the plain reading.
+TEST_F(PreferenceFileTest, ReaderAgreesWithThePlainRulesWhateverIsAskedInWhatOrder) {
+    static constexpr const char* kPieces[] = {"\r\n", "\n", "\r", " ", "\t", "[",   "]",
+                                              ";",    "=",  "a",  "A", "b",  "kEy", "KeY"};
+    std::mt19937 random(5);
+    const auto below = [&](std::size_t n) {
+        return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
+    };
+    for (int round = 0; round < 400; ++round) {
+        std::string bytes;
+        // Some files are mostly keys, so that large groups are looked up through the index.
+        const bool keys = below(2) == 0;
+        for (std::size_t n = below(keys ? 300 : 80); n > 0; --n) {
+            bytes += keys && below(3) != 0
+                         ? (below(2) ? "\r\nk" : "\nK") + std::to_string(below(30)) + " = v"
+                         : kPieces[below(std::size(kPieces))];
+        }
+        WriteBytes(path_, bytes);
+        const std::vector<PlainGroup> plain = PlainGroups(bytes);
+        PreferenceFile file;
+        ASSERT_TRUE(file.OpenForReading(path_));
+        std::size_t group = 0;
+        std::size_t key = 0;
+        for (int step = 0; step < 60; ++step) {
+            const PlainGroup& current = plain[group];
+            switch (below(5)) {
+                case 0:
+                    file.RestartGroups();
+                    group = key = 0;
+                    break;
+                case 1: {
+                    const bool more = group + 1 < plain.size();
+                    ASSERT_EQ(file.NextGroup(), more) << bytes;
+                    if (more) {
+                        ++group;
+                        key = 0;
+                    }
+                    ASSERT_EQ(file.GroupName(), plain[group].name) << bytes;
+                    break;
+                }
+                case 2: {
+                    const bool more = key < current.keys.size();
+                    ASSERT_EQ(file.NextKey(), more) << bytes;
+                    ASSERT_EQ(file.KeyName(), more ? current.keys[key].first : "") << bytes;
+                    ASSERT_EQ(file.KeyValue(), more ? current.keys[key].second : "") << bytes;
+                    key += more ? 1 : 0;
+                    break;
+                }
+                default: {
+                    std::string name = current.keys.empty() || below(4) == 0
+                                           ? "k" + std::to_string(below(30))
+                                           : current.keys[below(current.keys.size())].first;
+                    for (char& c : name) {
+                        c = below(2)
+                                ? static_cast<char>(std::toupper(static_cast<unsigned char>(c)))
+                                : c;
+                    }
+                    std::string expected = "-";
+                    for (const auto& [k, v] : current.keys) {
+                        if (EqualNamesIgnoringCase(k, name)) {
+                            expected = v;
+                            break;
+                        }
+                    }
+                    ASSERT_EQ(file.ReadText(name, "-"), expected) << bytes << " / " << name;
+                    break;
+                }
+            }
+        }
     }
 }
 
