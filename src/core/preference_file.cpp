@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <numeric>
 
 #include "core/text_rules.h"
 
@@ -254,8 +255,9 @@ bool PreferenceFile::NextKeyLine(std::size_t& cursor, KeyParts& parts) {
 }
 
 // The blanks before the line end belong to neither name nor value.
-PreferenceFile::KeyParts PreferenceFile::SplitKeyLine(std::string_view text, std::size_t start,
-                                                      std::size_t lineEnd) {
+inline PreferenceFile::KeyParts PreferenceFile::SplitKeyLine(std::string_view text,
+                                                             std::size_t start,
+                                                             std::size_t lineEnd) {
     const char* begin = text.data() + start;
     const char* end = text.data() + lineEnd;
     // Stops at the visible first byte at the latest.
@@ -407,9 +409,7 @@ bool PreferenceFile::CreateForWriting(std::string_view path) {
     groups_.assign(1, WrittenGroup{});
     groupIndex_.Clear();
     activeGroup_ = 0;
-    activeLines_.clear();
-    activeOrder_.clear();
-    activeKeys_.Clear();
+    ClearActiveLines();
     return true;
 }
 
@@ -465,9 +465,7 @@ void PreferenceFile::MaterializePendingGroup() {
     groupIndex_.Insert(pendingGroup_, id);
     groups_.push_back(std::move(group));
     activeGroup_ = id;
-    activeLines_.clear();
-    activeOrder_.clear();
-    activeKeys_.Clear();
+    ClearActiveLines();
     InsertActiveLine(
         0,
         ActiveLine{{lineBegin, static_cast<std::uint32_t>(arena_.size())}, 0, 0, LineKind::Group});
@@ -475,16 +473,32 @@ void PreferenceFile::MaterializePendingGroup() {
     hasWritePosition_ = true;
 }
 
+void PreferenceFile::ClearActiveLines() {
+    activeLines_.clear();
+    activeOrder_.clear();
+    activeInOrder_ = true;
+    activeKeys_.Clear();
+}
+
+// Every line is in the order exactly once, so the order has as many entries as there are lines.
 void PreferenceFile::AppendActiveLine(ActiveLine line) {
-    line.position = static_cast<std::uint32_t>(activeOrder_.size());
-    activeOrder_.push_back(static_cast<std::uint32_t>(activeLines_.size()));
+    const auto id = static_cast<std::uint32_t>(activeLines_.size());
+    line.position = id;
+    if (!activeInOrder_) {
+        activeOrder_.push_back(id);
+    }
     activeLines_.push_back(line);
 }
 
 void PreferenceFile::InsertActiveLine(std::size_t position, ActiveLine line) {
-    if (position == activeOrder_.size()) {
+    if (position == activeLines_.size()) {
         AppendActiveLine(line);
         return;
+    }
+    if (activeInOrder_) {
+        activeOrder_.resize(activeLines_.size());
+        std::iota(activeOrder_.begin(), activeOrder_.end(), std::uint32_t{0});
+        activeInOrder_ = false;
     }
     const auto id = static_cast<std::uint32_t>(activeLines_.size());
     line.position = static_cast<std::uint32_t>(position);
@@ -498,7 +512,8 @@ void PreferenceFile::InsertActiveLine(std::size_t position, ActiveLine line) {
 void PreferenceFile::FreezeActiveGroup() {
     std::vector<Span>& runs = groups_[activeGroup_].runs;
     runs.clear();
-    for (const std::uint32_t id : activeOrder_) {
+    for (std::size_t i = 0; i < activeLines_.size(); ++i) {
+        const std::size_t id = activeInOrder_ ? i : activeOrder_[i];
         const Span bytes = activeLines_[id].bytes;
         if (!runs.empty() && runs.back().end == bytes.begin) {
             runs.back().end = bytes.end;
@@ -512,9 +527,7 @@ void PreferenceFile::FreezeActiveGroup() {
 // with the only CR LF it holds, and its kind shows in its first byte.
 void PreferenceFile::ActivateGroup(std::size_t group) {
     activeGroup_ = group;
-    activeLines_.clear();
-    activeOrder_.clear();
-    activeKeys_.Clear();
+    ClearActiveLines();
     const auto nameOf = [&](std::uint32_t id) { return ActiveKeyName(id); };
     for (const Span run : groups_[group].runs) {
         std::uint32_t begin = run.begin;
@@ -523,7 +536,7 @@ void PreferenceFile::ActivateGroup(std::size_t group) {
             const auto end = static_cast<std::uint32_t>(lf + 1);
             const std::string_view text = ArenaView(begin, end - begin);
             ActiveLine line{{begin, end}, 0, 0, LineKind::Key};
-            if (group != 0 && activeOrder_.empty()) {
+            if (group != 0 && activeLines_.empty()) {
                 line.kind = LineKind::Group;
             } else if (text.starts_with(';')) {
                 line.kind = LineKind::Comment;
@@ -532,7 +545,7 @@ void PreferenceFile::ActivateGroup(std::size_t group) {
                 const std::size_t equals = text.find('=');
                 line.nameSize = static_cast<std::uint32_t>(equals == 0 ? 0 : equals - 1);
             }
-            InsertActiveLine(activeOrder_.size(), line);
+            AppendActiveLine(line);
             if (line.kind == LineKind::Key) {
                 const auto id = static_cast<std::uint32_t>(activeLines_.size() - 1);
                 if (activeKeys_.Find(ActiveKeyName(id), nameOf) == FoldedNameIndex::kNone) {
@@ -600,7 +613,7 @@ void PreferenceFile::WriteText(std::string_view key, std::string_view text) {
         line.nameSize = nameSize;
         writePosition_ = line.position;
     } else {
-        writePosition_ = activeOrder_.size();
+        writePosition_ = activeLines_.size();
         AppendActiveLine(ActiveLine{bytes, nameSize, 0, LineKind::Key});
     }
     hasWritePosition_ = true;
@@ -648,9 +661,7 @@ void PreferenceFile::ResetWriting() {
     pendingGroup_.clear();
     hasPendingGroup_ = false;
     activeGroup_ = 0;
-    activeLines_.clear();
-    activeOrder_.clear();
-    activeKeys_.Clear();
+    ClearActiveLines();
     writePosition_ = 0;
     hasWritePosition_ = false;
     tooLarge_ = false;

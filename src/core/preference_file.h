@@ -126,6 +126,7 @@ class PreferenceFile {
     void MaterializePendingGroup();
     void FreezeActiveGroup();
     void ActivateGroup(std::size_t group);
+    void ClearActiveLines();
     void InsertActiveLine(std::size_t position, ActiveLine line);
     void AppendActiveLine(ActiveLine line);
     [[nodiscard]] bool WriteOut();
@@ -159,7 +160,9 @@ class PreferenceFile {
     bool hasPendingGroup_ = false;
     std::size_t activeGroup_ = 0;
     std::vector<ActiveLine> activeLines_;
+    // Filled only once a line is inserted before the last: until then the order is that of ids.
     std::vector<std::uint32_t> activeOrder_;
+    bool activeInOrder_ = true;
     FoldedNameIndex activeKeys_;
     std::size_t writePosition_ = 0;
     bool hasWritePosition_ = false;
