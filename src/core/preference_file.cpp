@@ -460,7 +460,6 @@ void PreferenceFile::MaterializePendingGroup() {
     arena_.Append(pendingGroup_);
     arena_.Append("]");
     arena_.Append(kLineEnd);
-    tooLarge_ = tooLarge_ || arena_.size() > kMaxFileSize;
     const auto id = static_cast<std::uint32_t>(groups_.size());
     groupIndex_.Insert(pendingGroup_, id);
     groups_.push_back(std::move(group));
@@ -572,7 +571,6 @@ void PreferenceFile::WriteComment(std::string_view text) {
         ActiveLine{{begin, static_cast<std::uint32_t>(arena_.size())}, 0, 0, LineKind::Comment});
     writePosition_ = position;
     hasWritePosition_ = true;
-    tooLarge_ = tooLarge_ || arena_.size() > kMaxFileSize;
 }
 
 PreferenceFile::Span PreferenceFile::AppendKeyLine(std::string_view key, std::string_view text,
@@ -588,7 +586,6 @@ PreferenceFile::Span PreferenceFile::AppendKeyLine(std::string_view key, std::st
     CopyWithoutLineEnds(out, text);
     out += text.size();
     std::memcpy(out, kLineEnd.data(), kLineEnd.size());
-    tooLarge_ = tooLarge_ || arena_.size() > kMaxFileSize;
     return {begin, static_cast<std::uint32_t>(arena_.size())};
 }
 
@@ -627,7 +624,8 @@ void PreferenceFile::WriteNumber(std::string_view key, std::int32_t value) {
 
 bool PreferenceFile::WriteOut() {
     FreezeActiveGroup();
-    if (tooLarge_) {
+    // The arena only grows, so this tells whether it ever outgrew the 32-bit spans.
+    if (arena_.size() > kMaxFileSize) {
         return false;
     }
     // Consecutive runs that are adjacent in the arena go out in one write; in the usual case
@@ -664,7 +662,6 @@ void PreferenceFile::ResetWriting() {
     ClearActiveLines();
     writePosition_ = 0;
     hasWritePosition_ = false;
-    tooLarge_ = false;
 }
 
 bool PreferenceFile::Close() {

@@ -166,7 +166,6 @@ class PreferenceFile {
     FoldedNameIndex activeKeys_;
     std::size_t writePosition_ = 0;
     bool hasWritePosition_ = false;
-    bool tooLarge_ = false;
 };
 
 }  // namespace tonvaro
