@@ -236,6 +236,10 @@ bool PreferenceFile::NextKeyLine(std::size_t& cursor, KeyParts& parts) {
     const std::string_view text = text_;
     std::size_t pos = cursor;
     for (;;) {
+        // Most lines end in CR LF with the next line right after it.
+        if (pos + 2 < text.size() && text[pos] == '\r' && text[pos + 1] == '\n') {
+            pos += 2;
+        }
         while (pos < text.size() && IsBlankOrLineEnd(text[pos])) {
             ++pos;
         }
