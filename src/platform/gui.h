@@ -142,6 +142,19 @@ struct OpenFileRequest {
     std::string proposedName;         // file-system bytes: a file, a folder ending in '/', or empty
 };
 
+// The kinds of control the Create functions make, one each.
+enum class ControlKind {
+    staticText,
+    edit,
+    button,
+    optionButton,
+    frame,
+    dropDown,
+    listView,
+    trackBar,
+    spinBox,
+};
+
 class Gui {
   public:
     virtual ~Gui() = default;

@@ -12,47 +12,47 @@
 namespace tonvaro {
 namespace {
 
-bool TakesFocus(FakeControlKind kind) {
-    return kind != FakeControlKind::staticText && kind != FakeControlKind::frame;
+bool TakesFocus(ControlKind kind) {
+    return kind != ControlKind::staticText && kind != ControlKind::frame;
 }
 
-bool HasText(FakeControlKind kind) {
+bool HasText(ControlKind kind) {
     switch (kind) {
-        case FakeControlKind::staticText:
-        case FakeControlKind::edit:
-        case FakeControlKind::button:
-        case FakeControlKind::optionButton:
-        case FakeControlKind::frame:
+        case ControlKind::staticText:
+        case ControlKind::edit:
+        case ControlKind::button:
+        case ControlKind::optionButton:
+        case ControlKind::frame:
             return true;
         default:
             return false;
     }
 }
 
-bool HasValue(FakeControlKind kind) {
-    return kind == FakeControlKind::trackBar || kind == FakeControlKind::spinBox;
+bool HasValue(ControlKind kind) {
+    return kind == ControlKind::trackBar || kind == ControlKind::spinBox;
 }
 
 // With its article, for messages.
-const char* KindName(FakeControlKind kind) {
+const char* KindName(ControlKind kind) {
     switch (kind) {
-        case FakeControlKind::staticText:
+        case ControlKind::staticText:
             return "a static text";
-        case FakeControlKind::edit:
+        case ControlKind::edit:
             return "an edit field";
-        case FakeControlKind::button:
+        case ControlKind::button:
             return "a button";
-        case FakeControlKind::optionButton:
+        case ControlKind::optionButton:
             return "an option button";
-        case FakeControlKind::frame:
+        case ControlKind::frame:
             return "a frame";
-        case FakeControlKind::dropDown:
+        case ControlKind::dropDown:
             return "a drop-down list";
-        case FakeControlKind::listView:
+        case ControlKind::listView:
             return "a list view";
-        case FakeControlKind::trackBar:
+        case ControlKind::trackBar:
             return "a track bar";
-        case FakeControlKind::spinBox:
+        case ControlKind::spinBox:
             return "a spin box";
     }
     return "a control";
@@ -92,7 +92,7 @@ std::vector<std::string_view> TypedCharacters(const FakeControl& edit, std::stri
     return characters;
 }
 
-FakeControl NewControl(FakeControlKind kind, Rect rect, std::string_view text = {}) {
+FakeControl NewControl(ControlKind kind, Rect rect, std::string_view text = {}) {
     FakeControl control;
     control.kind = kind;
     control.rect = rect;
@@ -229,7 +229,7 @@ void FakeGui::MoveActivationTo(WindowId window) {
         }
     }
     if (const FakeWindow* old = OpenWindow(previous)) {
-        if (const FakeControl* edit = LiveControl(old->focus, FakeControlKind::edit)) {
+        if (const FakeControl* edit = LiveControl(old->focus, ControlKind::edit)) {
             EnqueueControlEvent(*edit, ControlEventType::focusLost);
         }
     }
@@ -259,60 +259,60 @@ const FakeControl* FakeGui::LiveControl(ControlId control) const {
     return const_cast<FakeGui*>(this)->LiveControl(control);
 }
 
-FakeControl* FakeGui::LiveControl(ControlId control, FakeControlKind kind) {
+FakeControl* FakeGui::LiveControl(ControlId control, ControlKind kind) {
     FakeControl* c = LiveControl(control);
     return c && c->kind == kind ? c : nullptr;
 }
 
 ControlId FakeGui::CreateStaticText(WindowId window, Rect rect, std::string_view text,
                                     TextAlign align) {
-    FakeControl c = NewControl(FakeControlKind::staticText, rect, text);
+    FakeControl c = NewControl(ControlKind::staticText, rect, text);
     c.align = align;
     return AddControl(window, std::move(c));
 }
 
 ControlId FakeGui::CreateEdit(WindowId window, Rect rect, std::string_view text, EditStyle style,
                               FieldContent content) {
-    FakeControl c = NewControl(FakeControlKind::edit, rect, text);
+    FakeControl c = NewControl(ControlKind::edit, rect, text);
     c.editStyle = style;
     c.content = content;
     return AddControl(window, std::move(c));
 }
 
 ControlId FakeGui::CreateButton(WindowId window, Rect rect, std::string_view text) {
-    return AddControl(window, NewControl(FakeControlKind::button, rect, text));
+    return AddControl(window, NewControl(ControlKind::button, rect, text));
 }
 
 ControlId FakeGui::CreateOptionButton(WindowId window, Rect rect, std::string_view text,
                                       int group) {
-    FakeControl c = NewControl(FakeControlKind::optionButton, rect, text);
+    FakeControl c = NewControl(ControlKind::optionButton, rect, text);
     c.group = group;
     return AddControl(window, std::move(c));
 }
 
 ControlId FakeGui::CreateFrame(WindowId window, Rect rect, std::string_view caption) {
-    return AddControl(window, NewControl(FakeControlKind::frame, rect, caption));
+    return AddControl(window, NewControl(ControlKind::frame, rect, caption));
 }
 
 ControlId FakeGui::CreateDropDown(WindowId window, Rect rect) {
-    return AddControl(window, NewControl(FakeControlKind::dropDown, rect));
+    return AddControl(window, NewControl(ControlKind::dropDown, rect));
 }
 
 ControlId FakeGui::CreateListView(WindowId window, Rect rect,
                                   const std::vector<ListColumn>& columns) {
-    FakeControl c = NewControl(FakeControlKind::listView, rect);
+    FakeControl c = NewControl(ControlKind::listView, rect);
     c.columns = columns;
     return AddControl(window, std::move(c));
 }
 
 ControlId FakeGui::CreateTrackBar(WindowId window, Rect rect, int minimum, int maximum) {
-    const ControlId id = AddControl(window, NewControl(FakeControlKind::trackBar, rect));
+    const ControlId id = AddControl(window, NewControl(ControlKind::trackBar, rect));
     SetRange(id, minimum, maximum);
     return id;
 }
 
 ControlId FakeGui::CreateSpinBox(WindowId window, Rect rect, int minimum, int maximum, int value) {
-    const ControlId id = AddControl(window, NewControl(FakeControlKind::spinBox, rect));
+    const ControlId id = AddControl(window, NewControl(ControlKind::spinBox, rect));
     SetRange(id, minimum, maximum);
     SetValue(id, value);
     return id;
@@ -329,7 +329,7 @@ std::string FakeGui::GetText(ControlId control) {
     if (!c) {
         return {};
     }
-    if (c->kind == FakeControlKind::dropDown) {
+    if (c->kind == ControlKind::dropDown) {
         return c->selectedItem >= 0 ? c->items[static_cast<std::size_t>(c->selectedItem)]
                                     : std::string{};
     }
@@ -382,14 +382,14 @@ Rect FakeGui::Geometry(ControlId control) {
 }
 
 void FakeGui::SetChecked(ControlId control, bool checked) {
-    FakeControl* c = LiveControl(control, FakeControlKind::optionButton);
+    FakeControl* c = LiveControl(control, ControlKind::optionButton);
     if (!c) {
         return;
     }
     if (checked) {
         for (const ControlId sibling : windows_.at(c->window).controls) {
             FakeControl& other = controls_.at(sibling);
-            if (other.kind == FakeControlKind::optionButton && other.group == c->group) {
+            if (other.kind == ControlKind::optionButton && other.group == c->group) {
                 other.checked = false;
             }
         }
@@ -398,35 +398,35 @@ void FakeGui::SetChecked(ControlId control, bool checked) {
 }
 
 bool FakeGui::IsChecked(ControlId control) {
-    const FakeControl* c = LiveControl(control, FakeControlKind::optionButton);
+    const FakeControl* c = LiveControl(control, ControlKind::optionButton);
     return c && c->checked;
 }
 
 void FakeGui::SetItems(ControlId control, const std::vector<std::string>& items) {
-    if (FakeControl* c = LiveControl(control, FakeControlKind::dropDown)) {
+    if (FakeControl* c = LiveControl(control, ControlKind::dropDown)) {
         c->items = items;
         c->selectedItem = -1;
     }
 }
 
 int FakeGui::ItemCount(ControlId control) {
-    const FakeControl* c = LiveControl(control, FakeControlKind::dropDown);
+    const FakeControl* c = LiveControl(control, ControlKind::dropDown);
     return c ? static_cast<int>(c->items.size()) : 0;
 }
 
 void FakeGui::SelectItem(ControlId control, int index) {
-    if (FakeControl* c = LiveControl(control, FakeControlKind::dropDown)) {
+    if (FakeControl* c = LiveControl(control, ControlKind::dropDown)) {
         c->selectedItem = index >= 0 && index < static_cast<int>(c->items.size()) ? index : -1;
     }
 }
 
 int FakeGui::SelectedItem(ControlId control) {
-    const FakeControl* c = LiveControl(control, FakeControlKind::dropDown);
+    const FakeControl* c = LiveControl(control, ControlKind::dropDown);
     return c ? c->selectedItem : -1;
 }
 
 void FakeGui::ClearRows(ControlId control) {
-    if (FakeControl* c = LiveControl(control, FakeControlKind::listView)) {
+    if (FakeControl* c = LiveControl(control, ControlKind::listView)) {
         c->rows.clear();
         c->selectedRow = -1;
     }
@@ -434,7 +434,7 @@ void FakeGui::ClearRows(ControlId control) {
 
 void FakeGui::AddRow(ControlId control, const std::vector<std::string>& cells,
                      std::optional<Rgb> textColour) {
-    if (FakeControl* c = LiveControl(control, FakeControlKind::listView)) {
+    if (FakeControl* c = LiveControl(control, ControlKind::listView)) {
         FakeRow row{cells, textColour};
         row.cells.resize(c->columns.size());
         c->rows.push_back(std::move(row));
@@ -442,12 +442,12 @@ void FakeGui::AddRow(ControlId control, const std::vector<std::string>& cells,
 }
 
 int FakeGui::RowCount(ControlId control) {
-    const FakeControl* c = LiveControl(control, FakeControlKind::listView);
+    const FakeControl* c = LiveControl(control, ControlKind::listView);
     return c ? static_cast<int>(c->rows.size()) : 0;
 }
 
 std::string FakeGui::CellText(ControlId control, int row, int column) {
-    const FakeControl* c = LiveControl(control, FakeControlKind::listView);
+    const FakeControl* c = LiveControl(control, ControlKind::listView);
     if (!c || row < 0 || row >= static_cast<int>(c->rows.size()) || column < 0 ||
         column >= static_cast<int>(c->columns.size())) {
         return {};
@@ -456,7 +456,7 @@ std::string FakeGui::CellText(ControlId control, int row, int column) {
 }
 
 std::optional<Rgb> FakeGui::RowTextColour(ControlId control, int row) {
-    const FakeControl* c = LiveControl(control, FakeControlKind::listView);
+    const FakeControl* c = LiveControl(control, ControlKind::listView);
     if (!c || row < 0 || row >= static_cast<int>(c->rows.size())) {
         return std::nullopt;
     }
@@ -464,13 +464,13 @@ std::optional<Rgb> FakeGui::RowTextColour(ControlId control, int row) {
 }
 
 void FakeGui::SelectRow(ControlId control, int row) {
-    if (FakeControl* c = LiveControl(control, FakeControlKind::listView)) {
+    if (FakeControl* c = LiveControl(control, ControlKind::listView)) {
         c->selectedRow = row >= 0 && row < static_cast<int>(c->rows.size()) ? row : -1;
     }
 }
 
 int FakeGui::SelectedRow(ControlId control) {
-    const FakeControl* c = LiveControl(control, FakeControlKind::listView);
+    const FakeControl* c = LiveControl(control, ControlKind::listView);
     return c ? c->selectedRow : -1;
 }
 
@@ -644,7 +644,7 @@ FakeWindow* FakeGui::ReachableWindow(WindowId window, std::string_view action) {
     return &found->second;
 }
 
-FakeControl* FakeGui::ReachableControl(ControlId control, FakeControlKind kind,
+FakeControl* FakeGui::ReachableControl(ControlId control, ControlKind kind,
                                        std::string_view action) {
     const auto found = controls_.find(control);
     if (found == controls_.end()) {
@@ -663,7 +663,7 @@ void FakeGui::MoveFocusTo(FakeWindow& window, ControlId control) {
     if (window.focus == control) {
         return;
     }
-    if (const FakeControl* edit = LiveControl(window.focus, FakeControlKind::edit)) {
+    if (const FakeControl* edit = LiveControl(window.focus, ControlKind::edit)) {
         EnqueueControlEvent(*edit, ControlEventType::focusLost);
     }
     window.focus = control;
@@ -701,13 +701,12 @@ bool FakeGui::HasKeyboardFocus(const FakeControl& control) const {
 
 void FakeGui::Click(ControlId control) {
     const auto found = controls_.find(control);
-    const FakeControlKind kind =
-        found != controls_.end() ? found->second.kind : FakeControlKind::button;
+    const ControlKind kind = found != controls_.end() ? found->second.kind : ControlKind::button;
     switch (kind) {
-        case FakeControlKind::dropDown:
-        case FakeControlKind::listView:
-        case FakeControlKind::trackBar:
-        case FakeControlKind::spinBox:
+        case ControlKind::dropDown:
+        case ControlKind::listView:
+        case ControlKind::trackBar:
+        case ControlKind::spinBox:
             ADD_FAILURE() << "Click: " << KindName(kind)
                           << " is used with ChooseItem, ClickRow, DragBar or StepSpinBox";
             return;
@@ -723,15 +722,15 @@ void FakeGui::Click(ControlId control) {
         return;
     }
     switch (kind) {
-        case FakeControlKind::button:
+        case ControlKind::button:
             EnqueueControlEvent(*c, ControlEventType::clicked);
             break;
-        case FakeControlKind::optionButton:
+        case ControlKind::optionButton:
             SetChecked(control, true);
             EnqueueControlEvent(*c, ControlEventType::clicked);
             break;
-        case FakeControlKind::staticText:
-        case FakeControlKind::frame:
+        case ControlKind::staticText:
+        case ControlKind::frame:
             EnqueueSilentInput(c->window);
             break;
         default:
@@ -749,7 +748,7 @@ void FakeGui::ClickInto(WindowId window) {
 }
 
 void FakeGui::ChooseItem(ControlId dropDown, int index) {
-    FakeControl* c = ReachableControl(dropDown, FakeControlKind::dropDown, "ChooseItem");
+    FakeControl* c = ReachableControl(dropDown, ControlKind::dropDown, "ChooseItem");
     if (!c) {
         return;
     }
@@ -765,7 +764,7 @@ void FakeGui::ChooseItem(ControlId dropDown, int index) {
 }
 
 void FakeGui::ClickRow(ControlId listView, int row) {
-    FakeControl* c = ReachableControl(listView, FakeControlKind::listView, "ClickRow");
+    FakeControl* c = ReachableControl(listView, ControlKind::listView, "ClickRow");
     if (!c) {
         return;
     }
@@ -782,7 +781,7 @@ void FakeGui::ClickRow(ControlId listView, int row) {
 
 // Clicking into the field first unless it has the keyboard focus already.
 FakeControl* FakeGui::FocusedEdit(ControlId edit, std::string_view action) {
-    FakeControl* c = ReachableControl(edit, FakeControlKind::edit, action);
+    FakeControl* c = ReachableControl(edit, ControlKind::edit, action);
     if (!c) {
         return nullptr;
     }
@@ -826,7 +825,7 @@ void FakeGui::ReplaceText(ControlId edit, std::string_view text) {
 }
 
 void FakeGui::LeaveField(ControlId edit) {
-    FakeControl* c = ReachableControl(edit, FakeControlKind::edit, "LeaveField");
+    FakeControl* c = ReachableControl(edit, ControlKind::edit, "LeaveField");
     if (!c) {
         return;
     }
@@ -839,7 +838,7 @@ void FakeGui::LeaveField(ControlId edit) {
 }
 
 void FakeGui::DragBar(ControlId trackBar, int value) {
-    FakeControl* c = ReachableControl(trackBar, FakeControlKind::trackBar, "DragBar");
+    FakeControl* c = ReachableControl(trackBar, ControlKind::trackBar, "DragBar");
     if (!c) {
         return;
     }
@@ -864,7 +863,7 @@ void FakeGui::ReleaseLeftButton() {
 }
 
 void FakeGui::StepSpinBox(ControlId spinBox, int steps) {
-    FakeControl* c = ReachableControl(spinBox, FakeControlKind::spinBox, "StepSpinBox");
+    FakeControl* c = ReachableControl(spinBox, ControlKind::spinBox, "StepSpinBox");
     if (!c) {
         return;
     }

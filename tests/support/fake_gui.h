@@ -41,18 +41,6 @@
 
 namespace tonvaro {
 
-enum class FakeControlKind {
-    staticText,
-    edit,
-    button,
-    optionButton,
-    frame,
-    dropDown,
-    listView,
-    trackBar,
-    spinBox,
-};
-
 struct FakeRow {
     std::vector<std::string> cells;  // one per column
     std::optional<Rgb> textColour;
@@ -61,7 +49,7 @@ struct FakeRow {
 struct FakeControl {
     ControlId id = 0;
     WindowId window = 0;
-    FakeControlKind kind = FakeControlKind::staticText;
+    ControlKind kind = ControlKind::staticText;
     Rect rect;
     std::string text;  // texts of static texts, edits, buttons, option buttons and frames
     std::string toolTip;
@@ -334,7 +322,7 @@ class FakeGui final : public Gui {
     [[nodiscard]] FakeWindow* OpenWindow(WindowId window);
     [[nodiscard]] FakeControl* LiveControl(ControlId control);
     [[nodiscard]] const FakeControl* LiveControl(ControlId control) const;
-    [[nodiscard]] FakeControl* LiveControl(ControlId control, FakeControlKind kind);
+    [[nodiscard]] FakeControl* LiveControl(ControlId control, ControlKind kind);
     [[nodiscard]] ControlId AddControl(WindowId window, FakeControl control);
     [[nodiscard]] int CharWidth(const FakeControl& control) const;
 
@@ -353,7 +341,7 @@ class FakeGui final : public Gui {
 
     // The user's side: what the user cannot reach fails the test and gives nullptr.
     [[nodiscard]] FakeWindow* ReachableWindow(WindowId window, std::string_view action);
-    [[nodiscard]] FakeControl* ReachableControl(ControlId control, FakeControlKind kind,
+    [[nodiscard]] FakeControl* ReachableControl(ControlId control, ControlKind kind,
                                                 std::string_view action);
     // Activates the control's window and moves the focus to the control. False when the control
     // is disabled: the input then reached only the window.

@@ -123,18 +123,6 @@ class QtGui final : public Gui {
     [[nodiscard]] static QFont DefaultControlFont();
 
   private:
-    enum class ControlKind {
-        staticText,
-        edit,
-        button,
-        optionButton,
-        frame,
-        dropDown,
-        listView,
-        trackBar,
-        spinBox
-    };
-
     struct ControlRecord {
         WindowId window = 0;
         ControlKind kind = ControlKind::staticText;
