@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev qt6-qpa-plugins fonts-liberation xdg-utils
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev libsdl2-dev
   ffmpeg time
+  desktop-file-utils appstream dbus-daemon dpkg-dev file
 )
 
 missing=()

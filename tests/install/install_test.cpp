@@ -1,0 +1,223 @@
+// The tree that `cmake --install` puts in place (fixture install_tree, in TONVARO_TEST_PREFIX):
+// its files, the desktop entry and metadata as the desktop's own validators read them, and the
+// launcher's choice of the working folder.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path Prefix() {
+    const char* prefix = std::getenv("TONVARO_TEST_PREFIX");
+    return prefix == nullptr ? fs::path() : fs::path(prefix);
+}
+
+// For a POSIX shell: the text as one word.
+std::string Quoted(const std::string& text) {
+    std::string quoted = "'";
+    for (const char c : text) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
+
+struct RunResult {
+    int exitCode = -1;
+    std::string output;  // stdout and stderr
+};
+
+RunResult RunCommand(const std::string& command) {
+    RunResult result;
+    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr) {
+        return result;
+    }
+    std::array<char, 4096> buffer{};
+    while (const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) {
+        result.output.append(buffer.data(), n);
+    }
+    const int status = ::pclose(pipe);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool IsExecutable(const fs::path& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && (info.st_mode & S_IXUSR) != 0;
+}
+
+class InstallTreeTest : public testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(fs::is_directory(Prefix())) << Prefix(); }
+};
+
+TEST_F(InstallTreeTest, HoldsTheProgramBesideItsLibraryTheLauncherAndTheDesktopFiles) {
+    std::set<std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(Prefix())) {
+        if (!entry.is_directory()) {
+            files.insert(fs::relative(entry.path(), Prefix()).string());
+        }
+    }
+    std::set<std::string> expected = {
+        "bin/tonvaro",
+        "lib/tonvaro/tonvaro",
+        "lib/tonvaro/libtonvaro-sound.so",
+        "share/applications/tonvaro.desktop",
+        "share/metainfo/org.tonvaro.Tonvaro.metainfo.xml",
+        "share/icons/hicolor/scalable/apps/tonvaro.svg",
+    };
+    for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+        const std::string folder = std::to_string(size) + "x" + std::to_string(size);
+        expected.insert("share/icons/hicolor/" + folder + "/apps/tonvaro.png");
+    }
+    // Exactly these: no tests, benchmarks or fuzzers.
+    EXPECT_EQ(files, expected);
+    EXPECT_TRUE(IsExecutable(Prefix() / "bin/tonvaro"));
+    EXPECT_TRUE(IsExecutable(Prefix() / "lib/tonvaro/tonvaro"));
+}
+
+TEST_F(InstallTreeTest, DesktopEntryPassesTheValidatorAndStartsTheLauncherForTheMenu) {
+    const fs::path entry = Prefix() / "share/applications/tonvaro.desktop";
+    const RunResult validation = RunCommand("desktop-file-validate " + Quoted(entry));
+    EXPECT_EQ(validation.exitCode, 0) << validation.output;
+    EXPECT_EQ(validation.output, "");
+
+    const std::string text = ReadFile(entry);
+    EXPECT_NE(text.find("\nName=Tonvaro\n"), std::string::npos);
+    EXPECT_NE(text.find("\nCategories=AudioVideo;Audio;Player;\n"), std::string::npos);
+    EXPECT_NE(text.find("\nIcon=tonvaro\n"), std::string::npos);
+    EXPECT_NE(text.find("\nExec=tonvaro --desktop\n"), std::string::npos);
+    EXPECT_NE(text.find("\nComment=Spielt Titellisten"), std::string::npos);
+}
+
+TEST_F(InstallTreeTest, MetainfoPassesTheAppStreamValidator) {
+    const fs::path metainfo = Prefix() / "share/metainfo/org.tonvaro.Tonvaro.metainfo.xml";
+    const RunResult validation = RunCommand("appstreamcli validate --no-net " + Quoted(metainfo));
+    EXPECT_EQ(validation.exitCode, 0) << validation.output;
+    EXPECT_NE(
+        ReadFile(metainfo).find("<launchable type=\"desktop-id\">tonvaro.desktop</launchable>"),
+        std::string::npos);
+}
+
+TEST_F(InstallTreeTest, IconsAreImagesOfTheirSize) {
+    const std::string svg = ReadFile(Prefix() / "share/icons/hicolor/scalable/apps/tonvaro.svg");
+    EXPECT_NE(svg.find("<svg"), std::string::npos);
+    for (const int size : {16, 48, 256}) {
+        const std::string folder = std::to_string(size) + "x" + std::to_string(size);
+        const std::string png =
+            ReadFile(Prefix() / "share/icons/hicolor" / folder / "apps/tonvaro.png");
+        ASSERT_GE(png.size(), 24u);
+        EXPECT_EQ(png.substr(1, 3), "PNG");
+        // IHDR: width and height, big-endian, at offset 16.
+        const auto word = [&png](std::size_t at) {
+            return (static_cast<unsigned char>(png[at]) << 24) |
+                   (static_cast<unsigned char>(png[at + 1]) << 16) |
+                   (static_cast<unsigned char>(png[at + 2]) << 8) |
+                   static_cast<unsigned char>(png[at + 3]);
+        };
+        EXPECT_EQ(word(16), size);
+        EXPECT_EQ(word(20), size);
+    }
+}
+
+// The installed launcher in a copy of the tree whose program only reports where it was started
+// and with which arguments.
+class LauncherTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        root_ = fs::temp_directory_path() /
+                ("tonvaro-launcher-" + std::to_string(::getpid()) + "-" +
+                 testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root_);
+        fs::create_directories(root_ / "prefix/bin");
+        fs::create_directories(root_ / "prefix/lib/tonvaro");
+        fs::create_directories(root_ / "home");
+        fs::create_directories(root_ / "terminal");
+        fs::copy_file(Prefix() / "bin/tonvaro", root_ / "prefix/bin/tonvaro");
+        const fs::path program = root_ / "prefix/lib/tonvaro/tonvaro";
+        std::ofstream(program) << "#!/bin/sh\necho \"$PWD|$#\"\n";
+        fs::permissions(program, fs::perms::owner_all, fs::perm_options::add);
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    // Runs the launcher from the folder "terminal" with HOME set to the folder "home" and the
+    // given XDG_DATA_HOME (nullptr: unset); returns what the program reported.
+    std::string Launch(const fs::path& launcher, const std::string& arguments,
+                       const char* dataHome) {
+        std::string command = "cd " + Quoted(root_ / "terminal") +
+                              " && env -u XDG_DATA_HOME HOME=" + Quoted(root_ / "home");
+        if (dataHome != nullptr) {
+            command += " XDG_DATA_HOME=" + Quoted(dataHome);
+        }
+        command += " " + Quoted(launcher) + " " + arguments;
+        const RunResult result = RunCommand(command);
+        EXPECT_EQ(result.exitCode, 0) << result.output;
+        return result.output;
+    }
+
+    fs::path root_;
+};
+
+TEST_F(LauncherTest, FromATerminalTheProgramStartsInTheCurrentDirectory) {
+    EXPECT_EQ(Launch(root_ / "prefix/bin/tonvaro", "", nullptr),
+              (root_ / "terminal").string() + "|0\n");
+    EXPECT_FALSE(fs::exists(root_ / "home/.local"));
+}
+
+TEST_F(LauncherTest, FromTheMenuTheProgramStartsInTheUsersDataFolderMadeWhenMissing) {
+    const std::string dataHome = (root_ / "data").string();
+    struct Case {
+        const char* dataHome;
+        fs::path folder;
+    };
+    const std::vector<Case> cases = {
+        {nullptr, root_ / "home/.local/share/tonvaro"},
+        {dataHome.c_str(), root_ / "data/tonvaro"},
+        {"", root_ / "home/.local/share/tonvaro"},
+        // Only an absolute XDG_DATA_HOME counts.
+        {"relative/data", root_ / "home/.local/share/tonvaro"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dataHome == nullptr ? "unset" : c.dataHome);
+        fs::remove_all(root_ / "home/.local");
+        fs::remove_all(root_ / "data");
+        // The program gets no arguments.
+        EXPECT_EQ(Launch(root_ / "prefix/bin/tonvaro", "--desktop", c.dataHome),
+                  c.folder.string() + "|0\n");
+        EXPECT_TRUE(fs::is_directory(c.folder));
+        EXPECT_FALSE(fs::exists(root_ / "terminal/relative"));
+    }
+    // A second start finds the folder in place.
+    EXPECT_EQ(Launch(root_ / "prefix/bin/tonvaro", "--desktop", nullptr),
+              (root_ / "home/.local/share/tonvaro").string() + "|0\n");
+}
+
+TEST_F(LauncherTest, FindsTheProgramThroughASymbolicLink) {
+    fs::create_directories(root_ / "elsewhere");
+    fs::create_symlink(root_ / "prefix/bin/tonvaro", root_ / "elsewhere/tonvaro");
+    EXPECT_EQ(Launch(root_ / "elsewhere/tonvaro", "", nullptr),
+              (root_ / "terminal").string() + "|0\n");
+}
+
+}  // namespace
