@@ -7,8 +7,9 @@
 // - Windows and controls are numbers, unique for the lifetime of one Gui object and never reused;
 //   0 means "not open". A call with an id that is 0, unknown or already closed does nothing and
 //   returns the default value (0, false, empty, -1 for indices, std::nullopt).
-// - Only the user's actions produce events. A text, value, range, selection, check state, item or
-//   row list set by the program produces none. (EventKind::other, an activation, follows the
+// - Only the user's actions produce events (and the desktop's requests on the user's behalf,
+//   EventKind::mediaRequest). A text, value, range, selection, check state, item or row list set
+//   by the program produces none. (EventKind::other, an activation, follows the
 //   program's ShowWindow and ActivateWindow too; no handler acts on it.)
 // - A close box (or the window manager's close command) produces a close request; the window
 //   stays open until the program calls CloseWindow.
@@ -104,6 +105,7 @@ enum class EventKind {
     windowMoved,   // the user moved the window; read its place with WindowPosition
     control,       // a control was used; see ControlEventType
     other,  // a program window was activated, by the user or by the program; no handler acts on it
+    mediaRequest,  // the desktop asks the player to act (media keys, a player widget); see below
 };
 
 enum class ControlEventType {
@@ -114,14 +116,62 @@ enum class ControlEventType {
     focusLost,  // edit field lost the keyboard focus (also when another window became active)
 };
 
+// What the desktop asks of the player, through its media keys and player widgets (MPRIS). The
+// layer passes a request on only when the last DesktopPlayerState published allows it.
+enum class MediaRequest {
+    none,         // not a media request
+    playPause,    // allowed by canPause
+    play,         // canPlay
+    pause,        // canPause
+    stop,         // canPause (the player has no stop of its own)
+    next,         // canGoNext
+    seekBy,       // canSeek: move by Event::microseconds (negative: back) from where it plays now
+    setPosition,  // canSeek: move to Event::microseconds, 0 .. lengthMicroseconds
+    setVolume,    // canSetVolume: Event::volume, 0.0 .. 1.0
+    raise,        // canRaise: bring the player to the front
+    quit,         // canQuit: end the program
+};
+
 // One user action. window is the program window it belongs to; control is 0 unless kind is
-// EventKind::control.
+// EventKind::control. A media request belongs to no window (window 0) and leaves
+// LastInputWindow as it was; request, microseconds and volume are set for it only.
 struct Event {
     EventKind kind = EventKind::none;
     WindowId window = 0;
     ControlId control = 0;
     ControlEventType type = ControlEventType::none;
+    MediaRequest request = MediaRequest::none;
+    std::int64_t microseconds = 0;
+    double volume = 0.0;
     friend bool operator==(const Event&, const Event&) = default;
+};
+
+enum class PlaybackStatus { stopped, playing, paused };
+
+// What the desktop shows of the player, and which media requests reach it. The program publishes
+// it once per pass of its loop; the desktop reads the last one published, between two passes too.
+struct DesktopPlayerState {
+    PlaybackStatus status = PlaybackStatus::stopped;
+    // The current title's number: a new one whenever a title becomes current, also the same title
+    // again. 0: no title is current, and the fields up to seeks are not shown.
+    std::uint64_t track = 0;
+    std::string artist;  // Windows-1252
+    std::string title;   // Windows-1252
+    std::string path;    // file-system bytes, absolute or relative to the working directory
+    std::int64_t lengthMicroseconds = 0;    // of the playable part
+    std::int64_t positionMicroseconds = 0;  // within the playable part
+    // Changes whenever the position moved other than by playing (a seek): the desktop is told
+    // the new position.
+    std::uint64_t seeks = 0;
+    double volume = 0.0;  // the level that is heard, 0.0 (silent) .. 1.0
+    bool canPlay = false;
+    bool canPause = false;
+    bool canGoNext = false;
+    bool canSeek = false;
+    bool canSetVolume = false;
+    bool canRaise = false;
+    bool canQuit = false;
+    friend bool operator==(const DesktopPlayerState&, const DesktopPlayerState&) = default;
 };
 
 enum class BeepSound {
@@ -188,6 +238,13 @@ class Gui {
     // event's window. Input that produces no event (a click on a static text) changes it in its
     // turn, also during a wait that times out; otherwise a timeout leaves it as it was.
     [[nodiscard]] virtual WindowId LastInputWindow() = 0;
+
+    // Enter in the window presses this button, unless the keyboard focus is on another button,
+    // which Enter presses then. Escape presses the window's cancel button. A press is what a
+    // click on the button reports (clicked, nothing when it is disabled) and leaves the focus
+    // where it was. 0 takes the role away; a control that is no button of the window is ignored.
+    virtual void SetDefaultButton(WindowId window, ControlId button) = 0;
+    virtual void SetCancelButton(WindowId window, ControlId button) = 0;
 
     // Draws the user's attention to the window once (title bar flash, urgency hint).
     virtual void FlashWindow(WindowId window) = 0;
@@ -356,6 +413,11 @@ class Gui {
     // Raises the scheduling priority of the own process, best effort: where the system refuses,
     // nothing happens and nothing is reported.
     virtual void RaiseProcessPriority() = 0;
+
+    // Shows the player's state to the desktop (media keys, player widgets) from now on, and
+    // decides which media requests come through WaitEvent. Until the first call nothing is
+    // allowed. Where the desktop has no such service, nothing happens.
+    virtual void PublishPlayerState(const DesktopPlayerState& state) = 0;
 };
 
 }  // namespace tonvaro

@@ -517,5 +517,92 @@ TEST_F(FakeGuiTest, LookupsFindControlsByTextAndPlace) {
     EXPECT_NONFATAL_FAILURE(EXPECT_EQ(gui.FindWindow("Tonvaro"), 0), "no open window");
 }
 
+TEST_F(FakeGuiTest, EnterEscapeAndSpacePressButtonsAndTabWalksTheControls) {
+    const WindowId window = OpenWindow();
+    const ControlId edit =
+        gui.CreateEdit(window, {0, 0, 80, 20}, "", EditStyle::plain, FieldContent::text);
+    (void)gui.CreateStaticText(window, {0, 25, 80, 20}, "Pfad:", TextAlign::left);
+    const ControlId accept = gui.CreateButton(window, {0, 50, 80, 25},
+                                              "\xDC"
+                                              "bernehmen");
+    const ControlId cancel = gui.CreateButton(window, {90, 50, 80, 25}, "Abbrechen");
+    gui.SetDefaultButton(window, accept);
+    gui.SetCancelButton(window, cancel);
+    gui.Click(edit);
+    const Event accepted = ControlEvent(window, accept, ControlEventType::clicked);
+    const Event cancelled = ControlEvent(window, cancel, ControlEventType::clicked);
+
+    gui.PressEnter(window);
+    gui.PressEscape(window);
+    gui.PressTab(window);
+    gui.PressSpace(window);
+    gui.PressTab(window);
+    gui.PressEnter(window);  // the focused button, not the default one
+    EXPECT_EQ(Drain(), (std::vector<Event>{accepted, cancelled,
+                                           ControlEvent(window, edit, ControlEventType::focusLost),
+                                           accepted, cancelled}));
+    EXPECT_EQ(gui.Window(window).focus, cancel);
+
+    gui.PressTab(window);  // round to the field, past the static text
+    EXPECT_EQ(gui.Window(window).focus, edit);
+    gui.SetEnabled(accept, false);
+    gui.PressEnter(window);
+    gui.SetCancelButton(window, 0);
+    gui.PressEscape(window);
+    EXPECT_TRUE(Drain().empty());
+    EXPECT_EQ(gui.LastInputWindow(), window) << "the keys reached the window";
+}
+
+TEST_F(FakeGuiTest, KeysGoOnlyToTheWindowInFrontAndRolesOnlyToItsButtons) {
+    const WindowId behind = OpenWindow();
+    const ControlId button = gui.CreateButton(behind, {0, 0, 80, 25}, "OK");
+    const ControlId edit =
+        gui.CreateEdit(behind, {0, 30, 80, 20}, "", EditStyle::plain, FieldContent::text);
+    const WindowId front = OpenWindow();
+    gui.SetDefaultButton(front, button);
+    gui.SetCancelButton(front, button);
+    gui.SetDefaultButton(behind, edit);
+    EXPECT_EQ(gui.Window(front).defaultButton, 0);
+    EXPECT_EQ(gui.Window(front).cancelButton, 0);
+    EXPECT_EQ(gui.Window(behind).defaultButton, 0);
+    EXPECT_NONFATAL_FAILURE(gui.PressEnter(behind), "not in the foreground");
+    EXPECT_TRUE(Drain().empty());
+}
+
+TEST_F(FakeGuiTest, MediaRequestsFollowThePublishedStateAndBelongToNoWindow) {
+    const WindowId window = OpenWindow();
+    EXPECT_FALSE(gui.RequestMedia(MediaRequest::playPause)) << "nothing before the first state";
+    DesktopPlayerState state;
+    state.canPause = state.canSeek = true;
+    state.lengthMicroseconds = 10'000'000;
+    gui.PublishPlayerState(state);
+    gui.PublishPlayerState(state);
+    EXPECT_EQ(gui.PlayerStateChanges().size(), 1u) << "the same state again is no change";
+    EXPECT_EQ(gui.PlayerState(), state);
+
+    EXPECT_TRUE(gui.RequestMedia(MediaRequest::playPause));
+    EXPECT_FALSE(gui.RequestMedia(MediaRequest::next));
+    EXPECT_FALSE(gui.RequestMedia(MediaRequest::setPosition, 11'000'000));
+    EXPECT_TRUE(gui.RequestMedia(MediaRequest::setPosition, 4'000'000));
+    gui.ClickInto(window);
+    Event playPause;
+    playPause.kind = EventKind::mediaRequest;
+    playPause.request = MediaRequest::playPause;
+    Event moved = playPause;
+    moved.request = MediaRequest::setPosition;
+    moved.microseconds = 4'000'000;
+
+    gui.SwitchAway();
+    EXPECT_EQ(gui.WaitEvent(0), playPause);
+    EXPECT_EQ(gui.LastInputWindow(), window) << "a media request is no input to a window";
+    EXPECT_EQ(gui.WaitEvent(0), moved);
+    EXPECT_EQ(gui.WaitEvent(0).kind, EventKind::none);
+
+    state.canPause = false;
+    gui.PublishPlayerState(state);
+    EXPECT_FALSE(gui.RequestMedia(MediaRequest::pause));
+    EXPECT_EQ(gui.PlayerStateChanges().size(), 2u);
+}
+
 }  // namespace
 }  // namespace tonvaro

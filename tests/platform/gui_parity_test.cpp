@@ -45,6 +45,11 @@ class User {
     // down until ReleaseBar.
     virtual void DragBar(ControlId bar, int value) = 0;
     virtual void ReleaseBar(ControlId bar) = 0;
+    // Keys pressed in the active window.
+    virtual void PressEnter(WindowId window) = 0;
+    virtual void PressEscape(WindowId window) = 0;
+    virtual void PressSpace(WindowId window) = 0;
+    virtual void PressTabIn(WindowId window) = 0;
 };
 
 class FakeUser final : public User {
@@ -61,6 +66,10 @@ class FakeUser final : public User {
     void StepSpinBoxUp(ControlId spinBox) override { gui_.StepSpinBox(spinBox, 1); }
     void DragBar(ControlId bar, int value) override { gui_.DragBar(bar, value); }
     void ReleaseBar(ControlId) override { gui_.ReleaseLeftButton(); }
+    void PressEnter(WindowId window) override { gui_.PressEnter(window); }
+    void PressEscape(WindowId window) override { gui_.PressEscape(window); }
+    void PressSpace(WindowId window) override { gui_.PressSpace(window); }
+    void PressTabIn(WindowId window) override { gui_.PressTab(window); }
 
   private:
     FakeGui& gui_;
@@ -132,7 +141,20 @@ class QtUser final : public User {
         QTest::mouseRelease(slider, Qt::LeftButton, {}, HandleCentre(*slider, slider->value()));
     }
 
+    void PressEnter(WindowId window) override { PressKey(window, Qt::Key_Return); }
+    void PressEscape(WindowId window) override { PressKey(window, Qt::Key_Escape); }
+    void PressSpace(WindowId window) override { PressKey(window, Qt::Key_Space); }
+    void PressTabIn(WindowId window) override { PressKey(window, Qt::Key_Tab); }
+
   private:
+    // To the control with the keyboard focus, which passes on what it does not take.
+    void PressKey(WindowId window, Qt::Key key) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        EXPECT_EQ(focus->window(), gui_.WindowWidget(window));
+        QTest::keyClick(focus, key);
+    }
+
     static QPoint HandleCentre(const QSlider& slider, int value) {
         QStyleOptionSlider option;
         option.initFrom(&slider);
@@ -445,6 +467,69 @@ TEST(GuiParity, DisablingTheFocusedFieldPassesTheFocusOnQuietly) {
         "control of W: button clicked",
     };
     ExpectOnBothLayers(RunDisableScenario, expected);
+}
+
+// A dialog used with the keyboard only: Enter and Escape press the default and the cancel
+// button wherever the focus is, except on a button, which Enter presses itself; Tab walks the
+// controls in creation order; Space presses what has the focus.
+std::vector<std::string> RunKeyboardScenario(Gui& gui, User& user) {
+    Recorder recorder(gui);
+    const WindowId window =
+        recorder.Name(gui.CreateWindow(ProbeWindow("Dialog", {50, 50})), "dialog");
+    const ControlId edit =
+        AddEdit(gui, recorder, window, {10, 10, 200, 20}, EditStyle::plain, "edit");
+    const ControlId first =
+        recorder.NameControl(gui.CreateOptionButton(window, {10, 40, 100, 20}, "eins", 1), "first");
+    (void)recorder.NameControl(gui.CreateOptionButton(window, {10, 60, 100, 20}, "zwei", 1),
+                               "second");
+    const ControlId accept =
+        recorder.NameControl(gui.CreateButton(window, {10, 90, 80, 25}, kAccept), "accept");
+    const ControlId cancel =
+        recorder.NameControl(gui.CreateButton(window, {100, 90, 80, 25}, "Abbrechen"), "cancel");
+    gui.SetDefaultButton(window, accept);
+    gui.SetCancelButton(window, cancel);
+    ShowAndSettle(gui, user, recorder, window);
+
+    user.Type(edit, "a");
+    user.PressEnter(window);
+    user.PressEscape(window);
+    recorder.Drain();
+    recorder.Note("-- Tab");
+    user.PressTabIn(window);  // to the first option button
+    user.PressSpace(window);
+    user.PressTabIn(window);  // the second
+    user.PressEnter(window);
+    user.PressTabIn(window);  // the accept button
+    user.PressSpace(window);
+    user.PressTabIn(window);  // the cancel button
+    user.PressEnter(window);
+    user.PressTabIn(window);  // round to the field
+    user.PressEnter(window);
+    recorder.Drain();
+    recorder.Note(gui.IsChecked(first) ? "first checked" : "first not checked");
+    recorder.Note("edit " + gui.GetText(edit));
+    recorder.Note(gui.LastInputWindow() == window ? "last input dialog" : "last input elsewhere");
+    gui.CloseWindow(window);
+    return recorder.Events();
+}
+
+TEST(GuiParity, TheKeyboardPressesDefaultCancelAndFocusedButtons) {
+    const std::vector<std::string> expected = {
+        "control of dialog: edit changed",
+        "control of dialog: accept clicked",
+        "control of dialog: cancel clicked",
+        "-- Tab",
+        "control of dialog: edit focusLost",
+        "control of dialog: first clicked",
+        "control of dialog: accept clicked",
+        "control of dialog: accept clicked",
+        "control of dialog: cancel clicked",
+        "control of dialog: accept clicked",
+        "first checked",
+        "edit a",
+        "last input dialog",
+    };
+    ExpectOnBothLayers(RunKeyboardScenario, expected);
 }
 
 }  // namespace

@@ -1,9 +1,17 @@
+#include "platform/folder_lock.h"
+#include "platform/media_request.h"
 #include "platform/path_compaction.h"
 #include "platform/text_encoding.h"
 #include "platform/web_address.h"
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
 #include <ostream>
 #include <string>
 
@@ -114,6 +122,140 @@ TEST(WebAddress, OnlyHttpAndHttpsWithSomethingAfterTheScheme) {
     for (const auto& c : cases) {
         EXPECT_EQ(IsWebAddress(c.url), c.accepted) << c.url;
     }
+}
+
+TEST(MediaRequests, PassOnlyWhatThePublishedStateAllows) {
+    const DesktopPlayerState nothing;
+    DesktopPlayerState everything;
+    everything.canPlay = everything.canPause = everything.canGoNext = everything.canSeek = true;
+    everything.canSetVolume = everything.canRaise = everything.canQuit = true;
+    const struct {
+        MediaRequest request;
+        bool DesktopPlayerState::*flag;
+    } cases[] = {
+        {MediaRequest::play, &DesktopPlayerState::canPlay},
+        {MediaRequest::playPause, &DesktopPlayerState::canPause},
+        {MediaRequest::pause, &DesktopPlayerState::canPause},
+        {MediaRequest::stop, &DesktopPlayerState::canPause},
+        {MediaRequest::next, &DesktopPlayerState::canGoNext},
+        {MediaRequest::seekBy, &DesktopPlayerState::canSeek},
+        {MediaRequest::setPosition, &DesktopPlayerState::canSeek},
+        {MediaRequest::setVolume, &DesktopPlayerState::canSetVolume},
+        {MediaRequest::raise, &DesktopPlayerState::canRaise},
+        {MediaRequest::quit, &DesktopPlayerState::canQuit},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.request));
+        EXPECT_EQ(MediaRequestEvent(nothing, c.request), std::nullopt);
+        DesktopPlayerState allowing = everything;
+        allowing.*c.flag = false;
+        EXPECT_EQ(MediaRequestEvent(allowing, c.request), std::nullopt);
+        allowing = nothing;
+        allowing.*c.flag = true;
+        const std::optional<Event> event = MediaRequestEvent(allowing, c.request);
+        ASSERT_TRUE(event.has_value());
+        EXPECT_EQ(event->kind, EventKind::mediaRequest);
+        EXPECT_EQ(event->request, c.request);
+        EXPECT_EQ(event->window, 0);
+    }
+    EXPECT_EQ(MediaRequestEvent(everything, MediaRequest::none), std::nullopt);
+}
+
+TEST(MediaRequests, PositionsStayInThePlayablePartAndVolumesInTheirRange) {
+    DesktopPlayerState state;
+    state.canSeek = state.canSetVolume = true;
+    state.lengthMicroseconds = 160'000'000;
+    const auto position = [&state](std::int64_t microseconds) {
+        const std::optional<Event> event =
+            MediaRequestEvent(state, MediaRequest::setPosition, microseconds);
+        return event ? event->microseconds : -1;
+    };
+    EXPECT_EQ(position(0), 0);
+    EXPECT_EQ(position(160'000'000), 160'000'000);
+    EXPECT_EQ(position(160'000'001), -1);
+    EXPECT_EQ(position(-1), -1);
+    // A relative move is the program's to resolve against where it plays.
+    EXPECT_EQ(MediaRequestEvent(state, MediaRequest::seekBy, -5'000'000)->microseconds, -5'000'000);
+
+    const auto volume = [&state](double wanted) {
+        const std::optional<Event> event =
+            MediaRequestEvent(state, MediaRequest::setVolume, 0, wanted);
+        return event ? event->volume : -1.0;
+    };
+    EXPECT_EQ(volume(0.5), 0.5);
+    EXPECT_EQ(volume(-0.2), 0.0);
+    EXPECT_EQ(volume(1.7), 1.0);
+    EXPECT_EQ(volume(std::nan("")), -1.0);
+}
+
+class FolderLockTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        folder_ =
+            std::filesystem::temp_directory_path() / ("tonvaro-lock-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder_ / "sub");
+    }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
+    std::filesystem::path folder_;
+};
+
+TEST_F(FolderLockTest, OneHolderPerFolderWhateverThePath) {
+    const std::filesystem::path link = folder_.string() + "-link";
+    std::filesystem::create_directory_symlink(folder_, link);
+    {
+        const FolderLock first = FolderLock::Take(folder_);
+        EXPECT_EQ(first.Result(), FolderLock::Outcome::held);
+        EXPECT_FALSE(first.Key().empty());
+        EXPECT_EQ(first.Key().find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_"),
+                  std::string::npos);
+        EXPECT_EQ(first.Key().find_first_of("abcdefghijklmnopqrstuvwxyz"), 0u)
+            << "starts with a letter";
+
+        const FolderLock again = FolderLock::Take(link.string() + "/sub/..");
+        EXPECT_EQ(again.Result(), FolderLock::Outcome::heldElsewhere);
+        EXPECT_EQ(again.Key(), first.Key());
+
+        const FolderLock other = FolderLock::Take(folder_ / "sub");
+        EXPECT_EQ(other.Result(), FolderLock::Outcome::held);
+        EXPECT_NE(other.Key(), first.Key());
+    }
+    EXPECT_EQ(FolderLock::Take(folder_).Result(), FolderLock::Outcome::held) << "released";
+    EXPECT_EQ(FolderLock::Take(folder_ / "missing").Result(), FolderLock::Outcome::unavailable);
+    std::filesystem::remove(link);
+}
+
+TEST_F(FolderLockTest, AKilledHolderLeavesTheFolderFree) {
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t holder = ::fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        const FolderLock lock = FolderLock::Take(folder_);
+        const char held = lock.Result() == FolderLock::Outcome::held ? 'y' : 'n';
+        (void)::write(ready[1], &held, 1);
+        for (;;) {
+            ::pause();
+        }
+    }
+    char held = 0;
+    ASSERT_EQ(::read(ready[0], &held, 1), 1);
+    EXPECT_EQ(held, 'y');
+    EXPECT_EQ(FolderLock::Take(folder_).Result(), FolderLock::Outcome::heldElsewhere);
+    ::kill(holder, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(holder, &status, 0), holder);
+    EXPECT_EQ(FolderLock::Take(folder_).Result(), FolderLock::Outcome::held);
+    ::close(ready[0]);
+    ::close(ready[1]);
+}
+
+TEST_F(FolderLockTest, MovesKeepTheHold) {
+    FolderLock moved = FolderLock::Take(folder_);
+    FolderLock target = std::move(moved);
+    EXPECT_EQ(target.Result(), FolderLock::Outcome::held);
+    EXPECT_EQ(FolderLock::Take(folder_).Result(), FolderLock::Outcome::heldElsewhere);
+    target = FolderLock::Take(folder_ / "sub");
+    EXPECT_EQ(FolderLock::Take(folder_).Result(), FolderLock::Outcome::held);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <QFileDialog>
 #include <QFontInfo>
 #include <QHeaderView>
+#include <QIcon>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -237,6 +238,114 @@ TEST_F(QtGuiTest, ButtonsReportClicksFromMouseSpaceAndEnter) {
     gui.SetEnabled(button, false);
     QTest::mouseClick(widget, Qt::LeftButton);
     EXPECT_TRUE(DrainControlEvents().empty()) << "a disabled button reports nothing";
+}
+
+// A key as the user presses it: to the control with the keyboard focus, passed on to its window
+// when the control does not take it.
+void PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, key, modifiers);
+}
+
+TEST_F(QtGuiTest, EnterAndEscapePressTheDefaultAndTheCancelButton) {
+    const WindowId window = OpenWindow();
+    const ControlId edit =
+        gui.CreateEdit(window, {10, 10, 100, 20}, "", EditStyle::plain, FieldContent::text);
+    const ControlId list = gui.CreateListView(window, {10, 35, 200, 60}, {{"Titel", 100}});
+    const ControlId spin = gui.CreateSpinBox(window, {10, 100, 40, 20}, 0, 100, 5);
+    const ControlId accept = gui.CreateButton(window, {10, 130, 80, 25},
+                                              "\xDC"
+                                              "bernehmen");
+    const ControlId cancel = gui.CreateButton(window, {100, 130, 80, 25}, "Abbrechen");
+    gui.SetDefaultButton(window, accept);
+    gui.SetCancelButton(window, cancel);
+    gui.AddRow(list, {"eins"}, std::nullopt);
+    W<QLineEdit>(edit)->setFocus();
+    Drain();
+
+    const Event accepted = ControlEvent(window, accept, ControlEventType::clicked);
+    const Event cancelled = ControlEvent(window, cancel, ControlEventType::clicked);
+    const auto clicks = [this] {
+        std::vector<Event> events = DrainControlEvents();
+        std::erase_if(events, [](const Event& e) { return e.type == ControlEventType::focusLost; });
+        return events;
+    };
+    PressKey(Qt::Key_Return);  // in the edit field
+    PressKey(Qt::Key_Enter, Qt::KeypadModifier);
+    PressKey(Qt::Key_Escape);
+    EXPECT_EQ(clicks(), (std::vector<Event>{accepted, accepted, cancelled}));
+    EXPECT_EQ(QApplication::focusWidget(), gui.WidgetOf(edit)) << "the focus stays";
+
+    for (const ControlId control : {list, spin}) {
+        gui.WidgetOf(control)->setFocus();
+        PressKey(Qt::Key_Return);
+        PressKey(Qt::Key_Escape);
+        EXPECT_EQ(clicks(), (std::vector<Event>{accepted, cancelled})) << control;
+    }
+    // On a button, Enter presses that button.
+    gui.WidgetOf(cancel)->setFocus();
+    PressKey(Qt::Key_Return);
+    EXPECT_EQ(clicks(), (std::vector<Event>{cancelled}));
+    EXPECT_TRUE(W<QPushButton>(accept)->isDefault()) << "drawn as the default button";
+
+    W<QLineEdit>(edit)->setFocus();
+    gui.SetEnabled(accept, false);
+    PressKey(Qt::Key_Return);
+    gui.SetCancelButton(window, 0);
+    PressKey(Qt::Key_Escape);
+    EXPECT_TRUE(clicks().empty()) << "a disabled default button, no cancel button";
+    EXPECT_EQ(gui.GetValue(spin), 5);
+
+    // Only a button of the window takes either role.
+    const WindowId other = OpenWindow();
+    const ControlId foreign = gui.CreateButton(other, {10, 10, 80, 25}, "OK");
+    gui.SetDefaultButton(window, foreign);
+    gui.SetDefaultButton(window, edit);
+    gui.SetEnabled(accept, true);
+    gui.ActivateWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(gui.WindowWidget(window), 5000));
+    W<QLineEdit>(edit)->setFocus();
+    PressKey(Qt::Key_Return);
+    EXPECT_EQ(clicks(), (std::vector<Event>{accepted}));
+}
+
+TEST_F(QtGuiTest, TabMovesTheFocusThroughTheControlsInCreationOrder) {
+    const WindowId window = OpenWindow();
+    std::vector<ControlId> order;
+    order.push_back(
+        gui.CreateEdit(window, {10, 10, 100, 20}, "", EditStyle::readOnly, FieldContent::text));
+    (void)gui.CreateStaticText(window, {120, 10, 50, 20}, "Pfad:", TextAlign::left);
+    (void)gui.CreateFrame(window, {5, 30, 290, 60}, "Modus");
+    order.push_back(gui.CreateOptionButton(window, {10, 45, 100, 20}, "relativ", 0));
+    order.push_back(gui.CreateOptionButton(window, {10, 65, 100, 20}, "absolut", 0));
+    order.push_back(gui.CreateDropDown(window, {150, 45, 100, 80}));
+    order.push_back(gui.CreateTrackBar(window, {10, 95, 200, 20}, 0, 10));
+    order.push_back(gui.CreateSpinBox(window, {220, 95, 40, 20}, 0, 10, 0));
+    order.push_back(gui.CreateListView(window, {10, 120, 200, 40}, {{"Titel", 100}}));
+    order.push_back(gui.CreateButton(window, {10, 165, 80, 25}, "OK"));
+    order.push_back(gui.CreateButton(window, {100, 165, 80, 25}, "Abbrechen"));
+    gui.SetChecked(order[2], true);
+    gui.WidgetOf(order.back())->setFocus();
+    Drain();
+    std::vector<ControlId> visited;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        PressKey(Qt::Key_Tab);
+        const auto found = std::ranges::find_if(order, [this](ControlId c) {
+            return gui.WidgetOf(c) == QApplication::focusWidget() ||
+                   gui.WidgetOf(c)->isAncestorOf(QApplication::focusWidget());
+        });
+        visited.push_back(found == order.end() ? 0 : *found);
+    }
+    EXPECT_EQ(visited, order);
+}
+
+TEST_F(QtGuiTest, EveryWindowShowsTheProgramsIcon) {
+    const WindowId window = OpenWindow();
+    const QIcon icon = gui.WindowWidget(window)->windowIcon();
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_EQ(icon.availableSizes().size(), 7);
+    EXPECT_EQ(icon.pixmap(48).size(), QSize(48, 48));
 }
 
 TEST_F(QtGuiTest, EditFieldsReportTypingAndLostFocus) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/media_request.h"
 #include "platform/path_compaction.h"
 #include "platform/text_encoding.h"
 #include "platform/web_address.h"
@@ -108,11 +109,19 @@ const char* AnswerName(std::size_t kind) {
 }  // namespace
 
 void PrintTo(const Event& event, std::ostream* out) {
-    constexpr const char* kKinds[] = {"none", "closeRequest", "windowMoved", "control", "other"};
+    constexpr const char* kKinds[] = {"none",    "closeRequest", "windowMoved",
+                                      "control", "other",        "mediaRequest"};
     constexpr const char* kTypes[] = {"none", "clicked", "changed", "selection", "focusLost"};
+    constexpr const char* kRequests[] = {"none",      "playPause", "play",   "pause",
+                                         "stop",      "next",      "seekBy", "setPosition",
+                                         "setVolume", "raise",     "quit"};
     *out << "{" << kKinds[static_cast<int>(event.kind)] << ", window " << event.window;
     if (event.kind == EventKind::control) {
         *out << ", control " << event.control << " " << kTypes[static_cast<int>(event.type)];
+    }
+    if (event.kind == EventKind::mediaRequest) {
+        *out << ", " << kRequests[static_cast<int>(event.request)] << " " << event.microseconds
+             << " us, volume " << event.volume;
     }
     *out << "}";
 }
@@ -209,6 +218,22 @@ void FakeGui::SetClientSize(WindowId window, int width, int height) {
 Point FakeGui::WindowPosition(WindowId window) {
     const FakeWindow* w = OpenWindow(window);
     return w ? w->position : Point{};
+}
+
+void FakeGui::SetDefaultButton(WindowId window, ControlId button) {
+    FakeWindow* w = OpenWindow(window);
+    const FakeControl* c = LiveControl(button, ControlKind::button);
+    if (w && (button == 0 || (c && c->window == window))) {
+        w->defaultButton = button;
+    }
+}
+
+void FakeGui::SetCancelButton(WindowId window, ControlId button) {
+    FakeWindow* w = OpenWindow(window);
+    const FakeControl* c = LiveControl(button, ControlKind::button);
+    if (w && (button == 0 || (c && c->window == window))) {
+        w->cancelButton = button;
+    }
 }
 
 // A deactivated window keeps its focus control (it gets it back when activated again), but the
@@ -507,7 +532,9 @@ std::optional<Event> FakeGui::NextQueuedEvent() {
     while (!queue_.empty()) {
         const QueuedInput input = queue_.front();
         queue_.pop_front();
-        lastInput_ = input.event.window;
+        if (input.event.kind != EventKind::mediaRequest) {
+            lastInput_ = input.event.window;
+        }
         if (!input.silent) {
             return input.event;
         }
@@ -623,6 +650,22 @@ bool FakeGui::IsLeftButtonDown() {
     const bool down = leftButtonDown_ || leftButtonPressed_;
     leftButtonPressed_ = false;
     return down;
+}
+
+void FakeGui::PublishPlayerState(const DesktopPlayerState& state) {
+    if (state != playerState_) {
+        playerStateChanges_.push_back(state);
+    }
+    playerState_ = state;
+}
+
+bool FakeGui::RequestMedia(MediaRequest request, std::int64_t microseconds, double volume) {
+    const std::optional<Event> event =
+        MediaRequestEvent(playerState_, request, microseconds, volume);
+    if (event) {
+        Enqueue(*event);
+    }
+    return event.has_value();
 }
 
 // --- The user --------------------------------------------------------------------------------
@@ -934,6 +977,61 @@ void FakeGui::SwitchTo(WindowId window) {
 
 void FakeGui::SwitchAway() {
     MoveActivationTo(0);
+}
+
+FakeWindow* FakeGui::KeyboardWindow(WindowId window, std::string_view action) {
+    FakeWindow* w = ReachableWindow(window, action);
+    if (w && foreground_ != window) {
+        ADD_FAILURE() << action << ": window " << window
+                      << " is not in the foreground; keys go to the active window";
+        return nullptr;
+    }
+    return w;
+}
+
+void FakeGui::PressButton(FakeWindow& window, ControlId button) {
+    const FakeControl* c = LiveControl(button, ControlKind::button);
+    if (c && c->window == window.id && c->enabled) {
+        EnqueueControlEvent(*c, ControlEventType::clicked);
+    } else {
+        EnqueueSilentInput(window.id);
+    }
+}
+
+void FakeGui::PressEnter(WindowId window) {
+    if (FakeWindow* w = KeyboardWindow(window, "PressEnter")) {
+        const bool onButton = LiveControl(w->focus, ControlKind::button) != nullptr;
+        PressButton(*w, onButton ? w->focus : w->defaultButton);
+    }
+}
+
+void FakeGui::PressEscape(WindowId window) {
+    if (FakeWindow* w = KeyboardWindow(window, "PressEscape")) {
+        PressButton(*w, w->cancelButton);
+    }
+}
+
+void FakeGui::PressSpace(WindowId window) {
+    FakeWindow* w = KeyboardWindow(window, "PressSpace");
+    if (!w) {
+        return;
+    }
+    FakeControl* focus = LiveControl(w->focus);
+    if (focus && focus->kind == ControlKind::button) {
+        PressButton(*w, focus->id);
+    } else if (focus && focus->kind == ControlKind::optionButton) {
+        SetChecked(focus->id, true);
+        EnqueueControlEvent(*focus, ControlEventType::clicked);
+    } else {
+        ADD_FAILURE() << "PressSpace: the focus is not on a button; use Type for text";
+    }
+}
+
+void FakeGui::PressTab(WindowId window) {
+    if (FakeWindow* w = KeyboardWindow(window, "PressTab")) {
+        EnqueueSilentInput(window);
+        MoveFocusTo(*w, NextFocusable(*w, w->focus));
+    }
 }
 
 // --- Looking things up -------------------------------------------------------------------------

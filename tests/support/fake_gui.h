@@ -84,6 +84,8 @@ struct FakeWindow {
     int flashes = 0;
     std::vector<ControlId> controls;  // in creation order
     ControlId focus = 0;              // the control with the keyboard focus inside the window
+    ControlId defaultButton = 0;      // pressed by Enter
+    ControlId cancelButton = 0;       // pressed by Escape
 };
 
 struct InputTextRequest {
@@ -137,6 +139,8 @@ class FakeGui final : public Gui {
     void MoveWindow(WindowId window, Point topLeft) override;
     void SetClientSize(WindowId window, int width, int height) override;
     [[nodiscard]] Point WindowPosition(WindowId window) override;
+    void SetDefaultButton(WindowId window, ControlId button) override;
+    void SetCancelButton(WindowId window, ControlId button) override;
 
     [[nodiscard]] ControlId CreateStaticText(WindowId window, Rect rect, std::string_view text,
                                              TextAlign align) override;
@@ -203,6 +207,7 @@ class FakeGui final : public Gui {
     [[nodiscard]] bool IsLeftButtonDown() override;
     [[nodiscard]] std::int64_t TickCount() override { return ticks_; }
     void RaiseProcessPriority() override { ++priorityRaises_; }
+    void PublishPlayerState(const DesktopPlayerState& state) override;
 
     // --- The user ----------------------------------------------------------------------------
 
@@ -244,6 +249,26 @@ class FakeGui final : public Gui {
     void SwitchTo(WindowId window);
     // Activates a window of another program: none of ours is in the foreground then.
     void SwitchAway();
+    // Keys pressed in the window, which must be in the foreground. Enter presses the focused
+    // button, or else the window's default button; Escape its cancel button; Space the focused
+    // button or option button (checking it). A press reports clicked; a disabled button or none
+    // only reaches the window. Tab moves the focus to the next control that takes it (focusLost
+    // of the edit field that had it).
+    void PressEnter(WindowId window);
+    void PressEscape(WindowId window);
+    void PressSpace(WindowId window);
+    void PressTab(WindowId window);
+
+    // --- The desktop (media keys, player widgets) ----------------------------------------------
+    // The desktop asks for something: queued as an EventKind::mediaRequest event when the state
+    // last published allows it (MediaRequestEvent), dropped otherwise. True when it was queued.
+    bool RequestMedia(MediaRequest request, std::int64_t microseconds = 0, double volume = 0.0);
+    // The state last published (the default one before the first), and every publication that
+    // differed from the one before it, in order.
+    [[nodiscard]] const DesktopPlayerState& PlayerState() const { return playerState_; }
+    [[nodiscard]] const std::vector<DesktopPlayerState>& PlayerStateChanges() const {
+        return playerStateChanges_;
+    }
 
     // --- Time and screen ---------------------------------------------------------------------
     void AdvanceTicks(std::int64_t milliseconds) { ticks_ += milliseconds; }
@@ -343,6 +368,10 @@ class FakeGui final : public Gui {
     [[nodiscard]] FakeWindow* ReachableWindow(WindowId window, std::string_view action);
     [[nodiscard]] FakeControl* ReachableControl(ControlId control, ControlKind kind,
                                                 std::string_view action);
+    // The foreground window for a key press; fails the test and gives nullptr for another one.
+    [[nodiscard]] FakeWindow* KeyboardWindow(WindowId window, std::string_view action);
+    // A key pressed the button: clicked, or only input to the window when it cannot be pressed.
+    void PressButton(FakeWindow& window, ControlId button);
     // Activates the control's window and moves the focus to the control. False when the control
     // is disabled: the input then reached only the window.
     [[nodiscard]] bool BeginInput(FakeControl& control);
@@ -371,6 +400,8 @@ class FakeGui final : public Gui {
     std::vector<std::string> webAddresses_;
     std::vector<BeepSound> beeps_;
     int priorityRaises_ = 0;
+    DesktopPlayerState playerState_;
+    std::vector<DesktopPlayerState> playerStateChanges_;
     FakeWindow noWindow_;
     FakeControl noControl_;
 };

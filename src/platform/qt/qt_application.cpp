@@ -1,6 +1,7 @@
 #include "platform/qt/qt_application.h"
 
 #include <QByteArray>
+#include <QIcon>
 #include <QtGlobal>
 
 namespace tonvaro::qt {
@@ -13,6 +14,14 @@ std::unique_ptr<QApplication> CreateQtApplication(int& argc, char** argv) {
     // The fixed pixel layouts are drawn for one style, not for whatever the desktop theme sets.
     QApplication::setStyle(QStringLiteral("Fusion"));
     QApplication::setQuitOnLastWindowClosed(false);
+    // Every window, the requesters' too, shows the program's icon; the desktop finds the entry
+    // (and its icon) for the windows by this name.
+    QIcon icon;
+    for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+        icon.addFile(QStringLiteral(":/tonvaro/tonvaro-%1.png").arg(size), QSize(size, size));
+    }
+    QApplication::setWindowIcon(icon);
+    QGuiApplication::setDesktopFileName(QStringLiteral("tonvaro"));
     return application;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/qt/qt_gui.h"
 
 #include "platform/path_compaction.h"
+#include "platform/qt/qt_mpris.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/qt_widgets.h"
 
@@ -86,6 +87,7 @@ QtGui::QtGui() : watcher_(std::make_unique<InputWatcher>(*this)) {
 }
 
 QtGui::~QtGui() {
+    mpris_.reset();
     QCoreApplication::instance()->removeEventFilter(watcher_.get());
     // The records go before the widgets, so that what destroying them reports finds nothing.
     controls_.clear();
@@ -252,6 +254,37 @@ Point QtGui::WindowPosition(WindowId window) {
     return {};
 }
 
+void QtGui::SetDefaultButton(WindowId window, ControlId button) {
+    WindowRecord* record = FindWindow(window);
+    const ControlRecord* control = FindControl(button);
+    if (record == nullptr ||
+        (button != 0 && (control == nullptr || control->kind != ControlKind::button ||
+                         control->window != window))) {
+        return;
+    }
+    // The default button is drawn as such, as a dialog draws it.
+    if (record->widget->defaultButton) {
+        record->widget->defaultButton->setDefault(false);
+    }
+    record->widget->defaultButton =
+        control == nullptr ? nullptr : static_cast<QPushButton*>(control->widget);
+    if (record->widget->defaultButton) {
+        record->widget->defaultButton->setDefault(true);
+    }
+}
+
+void QtGui::SetCancelButton(WindowId window, ControlId button) {
+    WindowRecord* record = FindWindow(window);
+    const ControlRecord* control = FindControl(button);
+    if (record == nullptr ||
+        (button != 0 && (control == nullptr || control->kind != ControlKind::button ||
+                         control->window != window))) {
+        return;
+    }
+    record->widget->cancelButton =
+        control == nullptr ? nullptr : static_cast<QPushButton*>(control->widget);
+}
+
 // --- Controls ------------------------------------------------------------------------------
 
 ControlId QtGui::AddControl(WindowId window, ControlKind kind, QWidget* widget, Rect rect,
@@ -358,7 +391,7 @@ ControlId QtGui::CreateOptionButton(WindowId window, Rect rect, std::string_view
     if (parent == nullptr) {
         return 0;
     }
-    auto* option = new QRadioButton(parent->widget.get());
+    auto* option = new OptionButton(parent->widget.get());
     QButtonGroup*& buttons = parent->optionGroups[group];
     if (buttons == nullptr) {
         buttons = new QButtonGroup(parent->widget.get());
@@ -434,7 +467,7 @@ ControlId QtGui::CreateSpinBox(WindowId window, Rect rect, int minimum, int maxi
     if (parent == nullptr) {
         return 0;
     }
-    auto* spin = new QSpinBox(parent->widget.get());
+    auto* spin = new SpinBox(parent->widget.get());
     spin->setRange(minimum, maximum);
     spin->setValue(value);
     // The number is read-only; the arrows, arrow keys and wheel still step it.
@@ -740,7 +773,9 @@ std::optional<Event> QtGui::NextQueuedEvent() {
     while (!queue_.empty()) {
         const Event event = queue_.front();
         queue_.pop_front();
-        lastInput_ = event.window;
+        if (event.kind != EventKind::mediaRequest) {
+            lastInput_ = event.window;
+        }
         if (event.kind != EventKind::none) {
             return event;
         }

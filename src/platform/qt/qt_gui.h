@@ -5,6 +5,7 @@
 #include "platform/gui.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
 #include <QDialog>
 #include <QFont>
 #include <QPoint>
@@ -22,14 +23,20 @@ class QEventLoop;
 class QObject;
 class QWidget;
 
+namespace tonvaro {
+class FolderLock;
+}
+
 namespace tonvaro::qt {
 
 class TopLevelWindow;
 class InputWatcher;
+class MprisService;
 
 // Needs a QApplication (see CreateQtApplication) that outlives it; several QtGui objects may be
 // created and destroyed one after the other on the same application. Destroying a QtGui closes
-// its windows.
+// its windows and takes the player off the session bus. Every window has the program's icon
+// (set on the application by CreateQtApplication).
 class QtGui final : public Gui {
   public:
     QtGui();
@@ -49,6 +56,8 @@ class QtGui final : public Gui {
     void MoveWindow(WindowId window, Point topLeft) override;
     void SetClientSize(WindowId window, int width, int height) override;
     Point WindowPosition(WindowId window) override;
+    void SetDefaultButton(WindowId window, ControlId button) override;
+    void SetCancelButton(WindowId window, ControlId button) override;
 
     ControlId CreateStaticText(WindowId window, Rect rect, std::string_view text,
                                TextAlign align) override;
@@ -107,6 +116,14 @@ class QtGui final : public Gui {
     bool IsLeftButtonDown() override;
     std::int64_t TickCount() override;
     void RaiseProcessPriority() override;
+    void PublishPlayerState(const DesktopPlayerState& state) override;
+
+    // Offers the player to the desktop over MPRIS on the bus (see qt_mpris.h), and, while the
+    // folder lock is held, under the folder's own name, by which a second player started in the
+    // same folder finds this one (ClaimWorkingFolder). False, offering nothing and saying
+    // nothing, when there is no bus; the program then runs without it.
+    bool OfferDesktopPlayer(const FolderLock& folder,
+                            QDBusConnection bus = QDBusConnection::sessionBus());
 
     // --- Beyond the interface: for tests and for looking at windows ---
 
@@ -172,6 +189,7 @@ class QtGui final : public Gui {
     std::deque<Event> queue_;  // kind none: input that made no event (see NoteSilentInput)
     QEventLoop* waitLoop_ = nullptr;
     std::unique_ptr<InputWatcher> watcher_;
+    std::unique_ptr<MprisService> mpris_;
     WindowId nextWindow_ = 1;
     ControlId nextControl_ = 1;
     WindowId lastInput_ = 0;

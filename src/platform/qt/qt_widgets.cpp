@@ -1,5 +1,6 @@
 #include "platform/qt/qt_widgets.h"
 
+#include <QButtonGroup>
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -16,6 +17,33 @@ void TopLevelWindow::closeEvent(QCloseEvent* event) {
     if (onCloseRequest) {
         onCloseRequest();
     }
+}
+
+namespace {
+
+// Return, or Enter on the keypad.
+bool IsEnterKey(const QKeyEvent& event) {
+    return (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) &&
+           (event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+}  // namespace
+
+void TopLevelWindow::keyPressEvent(QKeyEvent* event) {
+    QPushButton* button = nullptr;
+    if (IsEnterKey(*event)) {
+        button = defaultButton;
+    } else if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        button = cancelButton;
+    }
+    if (button == nullptr) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (button->isEnabled() && button->isVisible()) {
+        button->click();
+    }
+    event->accept();
 }
 
 void TopLevelWindow::moveEvent(QMoveEvent* event) {
@@ -88,12 +116,28 @@ void CaptionFrame::paintEvent(QPaintEvent* /*event*/) {
 }
 
 void PushButton::keyPressEvent(QKeyEvent* event) {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-        event->modifiers() == Qt::NoModifier) {
+    if (IsEnterKey(*event)) {
         click();
         return;
     }
     QPushButton::keyPressEvent(event);
+}
+
+void OptionButton::focusInEvent(QFocusEvent* event) {
+    QRadioButton::focusInEvent(event);
+    if (QButtonGroup* buttons = group()) {
+        for (QAbstractButton* button : buttons->buttons()) {
+            button->setFocusPolicy(Qt::StrongFocus);
+        }
+    }
+}
+
+void SpinBox::keyPressEvent(QKeyEvent* event) {
+    if (IsEnterKey(*event)) {
+        event->ignore();
+        return;
+    }
+    QSpinBox::keyPressEvent(event);
 }
 
 ListView::ListView(QWidget* parent, const std::vector<ColumnSpec>& columns)

@@ -4,7 +4,10 @@
 // beyond what the toolkit does: they report it through their callbacks, which only queue events.
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QWidget>
 
@@ -15,15 +18,19 @@
 namespace tonvaro::qt {
 
 // A program window. A close request and a move by the window system are reported, not acted on:
-// the window stays until the program destroys it.
+// the window stays until the program destroys it. Enter and Escape that no control takes press
+// the default and the cancel button.
 class TopLevelWindow : public QWidget {
   public:
     std::function<void()> onCloseRequest;
     std::function<void()> onMovedBySystem;
+    QPointer<QPushButton> defaultButton;
+    QPointer<QPushButton> cancelButton;
 
   protected:
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 class EditField : public QLineEdit {
@@ -62,6 +69,26 @@ class CaptionFrame : public QWidget {
 class PushButton : public QPushButton {
   public:
     using QPushButton::QPushButton;
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+// Every option button is a stop of the Tab key, as every other control is. (Qt leaves only the
+// one of a group that last had the focus; the arrow keys still move within the group.)
+class OptionButton : public QRadioButton {
+  public:
+    using QRadioButton::QRadioButton;
+
+  protected:
+    void focusInEvent(QFocusEvent* event) override;
+};
+
+// Enter in a spin box is no step: it passes on to the window (the default button), instead of
+// reporting the value again.
+class SpinBox : public QSpinBox {
+  public:
+    using QSpinBox::QSpinBox;
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
