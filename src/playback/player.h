@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/title_list.h"
 #include "playback/sound_output.h"
@@ -125,13 +126,26 @@ class Player {
     void CloseStreamAtEnd();
 
   private:
+    struct Candidate {
+        Artist* artist;
+        Title* title;
+    };
+
+    // DrawNextTitle without the next-title line, for AdvanceTitle, which shows both lines itself.
+    void DrawCandidate();
+    // Runs only while a title is current.
     void RotatePositions();
+    // Whole seconds played since the current title's StartOffset.
+    [[nodiscard]] int ElapsedSeconds() const;
+    [[nodiscard]] int PlayableSeconds(const Title& title) const;
 
     TitleList& list_;
     const SoundTable& sound_;
     PlayerHost& host_;
     RandomDraw draw_;
     PlaybackState state_;
+    // Kept between draws, so that a draw over a large list allocates nothing.
+    std::vector<Candidate> candidates_;
 };
 
 }  // namespace tonvaro
