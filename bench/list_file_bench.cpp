@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: cannot be written (%d)\n", argv[2], static_cast<int>(saved));
         return 1;
     }
-    std::printf("titles: %zu, artists: %zu\nload: %.1f ms\nsave: %.1f ms\n", list.Titles.size(),
-                list.Artists.size(), ms(afterLoad - start), ms(afterSave - afterLoad));
+    std::printf("titles: %zu, artists: %zu\nload: %.1f ms\nsave: %.1f ms\n", list.Titles().size(),
+                list.Artists().size(), ms(afterLoad - start), ms(afterSave - afterLoad));
     return 0;
 }

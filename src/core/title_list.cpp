@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <unordered_map>
 
 #include "core/file_system.h"
 
@@ -104,50 +105,69 @@ void TitleChain::Rearrange(Title& segmentFirst, std::span<Title* const> order) {
     }
 }
 
+void TitleList::SetCurrent(Artist& artist, Title& title) {
+    currentArtist_ = &artist;
+    currentTitle_ = &title;
+}
+
+void TitleList::SetNext(Artist& artist, Title& title) {
+    nextArtist_ = &artist;
+    nextTitle_ = &title;
+}
+
+void TitleList::ClearCurrent() {
+    currentArtist_ = nullptr;
+    currentTitle_ = nullptr;
+}
+
+void TitleList::ClearNext() {
+    nextArtist_ = nullptr;
+    nextTitle_ = nullptr;
+}
+
 Artist& TitleList::AddArtist() {
-    Artists.push_back(std::make_unique<Artist>());
-    return *Artists.back();
+    artists_.push_back(std::make_unique<Artist>());
+    return *artists_.back();
 }
 
 void TitleList::ForgetReferencesTo(const Title* title, const Artist* artist) {
     // Each pair is set and cleared together; a reference into a removed record would dangle.
-    if ((title != nullptr && currentTitle == title) ||
-        (artist != nullptr && currentArtist == artist)) {
-        currentTitle = nullptr;
-        currentArtist = nullptr;
+    if ((title != nullptr && currentTitle_ == title) ||
+        (artist != nullptr && currentArtist_ == artist)) {
+        ClearCurrent();
     }
-    if ((title != nullptr && nextTitle == title) || (artist != nullptr && nextArtist == artist)) {
-        nextTitle = nullptr;
-        nextArtist = nullptr;
+    if ((title != nullptr && nextTitle_ == title) || (artist != nullptr && nextArtist_ == artist)) {
+        ClearNext();
     }
 }
 
 void TitleList::RemoveArtist(Artist& artist) {
     ForgetReferencesTo(nullptr, &artist);
-    Title* title = artist.FirstTitle;
-    for (std::int32_t i = 0; i < artist.TitleCount && title != nullptr; ++i) {
+    Title* title = artist.firstTitle_;
+    for (std::int32_t i = 0; i < artist.titleCount_ && title != nullptr; ++i) {
         Title* next = TitleChain::Next(title);
-        Titles.Erase(*title);
+        titles_.Erase(*title);
         title = next;
     }
-    const auto found = std::find_if(Artists.begin(), Artists.end(),
+    const auto found = std::find_if(artists_.begin(), artists_.end(),
                                     [&](const auto& owned) { return owned.get() == &artist; });
-    if (found != Artists.end()) {
-        Artists.erase(found);
+    if (found != artists_.end()) {
+        artists_.erase(found);
     }
 }
 
 Title& TitleList::AddTitle(Artist& artist) {
-    if (artist.TitleCount <= 0 || artist.FirstTitle == nullptr) {
-        Title& title = Titles.PushBack();
-        artist.FirstTitle = &title;
-        artist.TitleCount = 1;
+    if (artist.titleCount_ <= 0 || artist.firstTitle_ == nullptr) {
+        Title& title = titles_.PushBack();
+        artist.firstTitle_ = &title;
+        artist.lastTitle_ = &title;
+        artist.titleCount_ = 1;
         return title;
     }
-    Title* last = TitleOfArtist(artist, artist.TitleCount - 1);
-    assert(last != nullptr);
-    ++artist.TitleCount;
-    return Titles.InsertAfter(*last);
+    ++artist.titleCount_;
+    Title& title = titles_.InsertAfter(*artist.lastTitle_);
+    artist.lastTitle_ = &title;
+    return title;
 }
 
 void TitleList::RemoveTitle(Artist& artist, std::int32_t index) {
@@ -156,20 +176,26 @@ void TitleList::RemoveTitle(Artist& artist, std::int32_t index) {
         return;
     }
     ForgetReferencesTo(title, nullptr);
-    --artist.TitleCount;
-    if (artist.TitleCount == 0) {
-        artist.FirstTitle = nullptr;
-    } else if (artist.FirstTitle == title) {
-        artist.FirstTitle = TitleChain::Next(title);
+    --artist.titleCount_;
+    if (artist.titleCount_ == 0) {
+        artist.firstTitle_ = nullptr;
+        artist.lastTitle_ = nullptr;
+    } else if (artist.firstTitle_ == title) {
+        artist.firstTitle_ = TitleChain::Next(title);
+    } else if (artist.lastTitle_ == title) {
+        artist.lastTitle_ = TitleChain::Previous(title);
     }
-    Titles.Erase(*title);
+    titles_.Erase(*title);
 }
 
 Title* TitleList::TitleOfArtist(const Artist& artist, std::int32_t index) const {
-    if (index < 0 || index >= artist.TitleCount) {
+    if (index < 0 || index >= artist.titleCount_) {
         return nullptr;
     }
-    Title* title = artist.FirstTitle;
+    if (index == artist.titleCount_ - 1) {
+        return artist.lastTitle_;
+    }
+    Title* title = artist.firstTitle_;
     for (std::int32_t i = 0; i < index && title != nullptr; ++i) {
         title = TitleChain::Next(title);
     }
@@ -177,21 +203,44 @@ Title* TitleList::TitleOfArtist(const Artist& artist, std::int32_t index) const 
 }
 
 void TitleList::RearrangeRun(Artist& artist, std::span<Title* const> order) {
-    if (artist.FirstTitle == nullptr ||
-        order.size() != static_cast<std::size_t>(artist.TitleCount)) {
+    if (artist.firstTitle_ == nullptr ||
+        order.size() != static_cast<std::size_t>(artist.titleCount_)) {
         return;
     }
-    Titles.Rearrange(*artist.FirstTitle, order);
-    artist.FirstTitle = order.front();
+    titles_.Rearrange(*artist.firstTitle_, order);
+    artist.firstTitle_ = order.front();
+    artist.lastTitle_ = order.back();
+}
+
+void TitleList::RearrangeArtists(std::span<Artist* const> order) {
+    if (order.size() != artists_.size()) {
+        return;
+    }
+    std::unordered_map<const Artist*, std::size_t> place;
+    place.reserve(artists_.size());
+    for (std::size_t i = 0; i < artists_.size(); ++i) {
+        place.emplace(artists_[i].get(), i);
+    }
+    std::vector<std::unique_ptr<Artist>> arranged(artists_.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const auto found = place.find(order[i]);
+        if (found == place.end() || !artists_[found->second]) {
+            // Not a permutation: put back what was taken, so the order stays as it was.
+            for (std::size_t j = 0; j < i; ++j) {
+                artists_[place.at(order[j])] = std::move(arranged[j]);
+            }
+            return;
+        }
+        arranged[i] = std::move(artists_[found->second]);
+    }
+    artists_ = std::move(arranged);
 }
 
 void TitleList::ClearTitleList() {
-    currentTitle = nullptr;
-    currentArtist = nullptr;
-    nextTitle = nullptr;
-    nextArtist = nullptr;
-    Titles.Clear();
-    Artists.clear();
+    ClearCurrent();
+    ClearNext();
+    titles_.Clear();
+    artists_.clear();
 }
 
 bool TitleList::IsProtectedPath(const std::string& path) const {
@@ -215,15 +264,12 @@ void RefreshFormat(Title& title) {
 }
 
 TitleChain::iterator ArtistRun::begin() const {
-    return TitleChain::At(artist_.FirstTitle);
+    return TitleChain::At(artist_.FirstTitle());
 }
 
 TitleChain::iterator ArtistRun::end() const {
-    Title* title = artist_.FirstTitle;
-    for (std::int32_t i = 0; i < artist_.TitleCount && title != nullptr; ++i) {
-        title = TitleChain::Next(title);
-    }
-    return TitleChain::At(title);
+    const Title* last = artist_.LastTitle();
+    return TitleChain::At(last == nullptr ? nullptr : TitleChain::Next(last));
 }
 
 }  // namespace tonvaro

@@ -37,10 +37,22 @@ struct Title {
     std::string Path;
 };
 
-struct Artist {
+// An artist's run of titles is kept by TitleList alone, so that `TitleCount` and `FirstTitle`
+// always describe consecutive titles of `Titles`.
+class Artist {
+  public:
     std::string Name;
-    std::int32_t TitleCount = 0;
-    Title* FirstTitle = nullptr;
+
+    [[nodiscard]] std::int32_t TitleCount() const { return titleCount_; }
+    // nullptr exactly when TitleCount() is 0.
+    [[nodiscard]] Title* FirstTitle() const { return firstTitle_; }
+    [[nodiscard]] Title* LastTitle() const { return lastTitle_; }
+
+  private:
+    friend class TitleList;
+    std::int32_t titleCount_ = 0;
+    Title* firstTitle_ = nullptr;
+    Title* lastTitle_ = nullptr;  // so that adding a title and walking a run cost no search
 };
 
 // The sequence of all titles. Titles never move in memory: references to them stay valid until
@@ -116,6 +128,17 @@ class TitleChain {
     std::size_t size_ = 0;
 };
 
+// Every title and artist, as a range of mutable records; the sequence itself stays TitleList's.
+class TitleRange {
+  public:
+    explicit TitleRange(TitleChain& titles) : titles_(titles) {}
+    [[nodiscard]] TitleChain::iterator begin() const { return titles_.begin(); }
+    [[nodiscard]] TitleChain::iterator end() const { return titles_.end(); }
+
+  private:
+    TitleChain& titles_;
+};
+
 class TitleList {
   public:
     TitleList() = default;
@@ -123,14 +146,26 @@ class TitleList {
     TitleList& operator=(const TitleList&) = delete;
 
     ListOptions Options;
-    // Owned one by one, so that artists keep their address when the sequence is reordered.
-    std::vector<std::unique_ptr<Artist>> Artists;
-    TitleChain Titles;
     std::int32_t LoadedListIndex = -1;
-    Title* currentTitle = nullptr;
-    Artist* currentArtist = nullptr;
-    Title* nextTitle = nullptr;
-    Artist* nextArtist = nullptr;
+
+    // Owned one by one, so that artists keep their address when the sequence is reordered. The
+    // artists' names may be changed through these pointers; their runs only through the
+    // operations below.
+    [[nodiscard]] const std::vector<std::unique_ptr<Artist>>& Artists() const { return artists_; }
+    [[nodiscard]] const TitleChain& Titles() const { return titles_; }
+    // The same titles, for changing their fields.
+    [[nodiscard]] TitleRange EveryTitle() { return TitleRange(titles_); }
+
+    // The selection references. Each pair is set and cleared together; a set title belongs to
+    // the run of its artist.
+    [[nodiscard]] Title* currentTitle() const { return currentTitle_; }
+    [[nodiscard]] Artist* currentArtist() const { return currentArtist_; }
+    [[nodiscard]] Title* nextTitle() const { return nextTitle_; }
+    [[nodiscard]] Artist* nextArtist() const { return nextArtist_; }
+    void SetCurrent(Artist& artist, Title& title);
+    void SetNext(Artist& artist, Title& title);
+    void ClearCurrent();
+    void ClearNext();
 
     Artist& AddArtist();
     // Removes the artist's whole run, then the artist.
@@ -145,6 +180,8 @@ class TitleList {
     // Puts the artist's run into the given order (a permutation of the run) in place, and makes
     // its first element the artist's `FirstTitle`.
     void RearrangeRun(Artist& artist, std::span<Title* const> order);
+    // Puts `Artists` into the given order, a permutation of its records; `Titles` stays.
+    void RearrangeArtists(std::span<Artist* const> order);
     // Clears the selection references, then removes every title and artist; `Options` and
     // `LoadedListIndex` stay.
     void ClearTitleList();
@@ -158,6 +195,12 @@ class TitleList {
   private:
     void ForgetReferencesTo(const Title* title, const Artist* artist);
 
+    std::vector<std::unique_ptr<Artist>> artists_;
+    TitleChain titles_;
+    Title* currentTitle_ = nullptr;
+    Artist* currentArtist_ = nullptr;
+    Title* nextTitle_ = nullptr;
+    Artist* nextArtist_ = nullptr;
     std::vector<std::string> protectedPaths_;
 };
 

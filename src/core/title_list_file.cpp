@@ -128,10 +128,7 @@ void ReadArtist(PreferenceFile& file, TitleList& list) {
         const std::string_view key = file.KeyName();
         const std::string_view ending = LastCharacters(key, digits.size());
         if (!EqualBytes(ending, digits) && DecimalValue(ending) != begun) {
-            title = &list.Titles.PushBack();
-            if (begun == 0) {
-                artist.FirstTitle = title;
-            }
+            title = &list.AddTitle(artist);
             ++begun;
             const auto written =
                 std::to_chars(std::begin(digitBuffer), std::end(digitBuffer), begun);
@@ -145,7 +142,6 @@ void ReadArtist(PreferenceFile& file, TitleList& list) {
             StoreTitleValue(*title, key.substr(0, key.size() - digits.size()), file.KeyValue());
         }
     }
-    artist.TitleCount = begun;
 }
 
 void ReadOptions(PreferenceFile& file, ListOptions& options) {
@@ -159,7 +155,7 @@ void ReadOptions(PreferenceFile& file, ListOptions& options) {
 
 void RefreshAllFormats(TitleList& list) {
     NonEmptyFileProbe probe;
-    for (Title& title : list.Titles) {
+    for (Title& title : list.EveryTitle()) {
         title.Format = probe.IsNonEmptyFile(title.Path) ? kFormatAvailable : kFormatMissing;
     }
 }
@@ -167,10 +163,10 @@ void RefreshAllFormats(TitleList& list) {
 // Enough for the usual lengths of numbers, so the output buffer grows at most once or twice.
 std::size_t EstimatedFileSize(const TitleList& list) {
     std::size_t size = 1024;
-    for (const Title& title : list.Titles) {
+    for (const Title& title : list.Titles()) {
         size += 200 + title.Titel.size() + title.ID.size() + title.Path.size();
     }
-    for (const auto& artist : list.Artists) {
+    for (const auto& artist : list.Artists()) {
         size += artist->Name.size() + 4;
     }
     return size;
@@ -239,7 +235,7 @@ LoadResult LoadTitleList(TitleList& list, const std::string& path) {
     while (file.NextGroup()) {
         ReadArtist(file, list);
     }
-    file.Close();
+    file.Release();
     RefreshAllFormats(list);
     list.ReleasePath(path);
     return LoadResult::Loaded;
@@ -262,7 +258,7 @@ SaveResult SaveTitleList(TitleList& list, const std::string& path) {
         file.WriteNumber(option.key, list.Options.*option.field);
     }
     TitleKeyNames names;
-    for (const auto& artist : list.Artists) {
+    for (const auto& artist : list.Artists()) {
         file.SetGroup(artist->Name);
         std::int32_t number = 1;
         for (const Title& title : ArtistRun(*artist)) {

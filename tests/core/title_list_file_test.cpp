@@ -59,7 +59,7 @@ void FillGoldenList(TitleList& list) {
 
 std::string Describe(const TitleList& list) {
     std::string out;
-    for (const auto& artist : list.Artists) {
+    for (const auto& artist : list.Artists()) {
         out += "[" + artist->Name + "]";
         for (const Title& t : ArtistRun(*artist)) {
             out += "{" + t.Titel + "|" + t.ID + "|" + std::to_string(t.VideoSharingID) + "|" +
@@ -113,16 +113,16 @@ TEST_F(TitleListFileTest, SaveAndLoadGiveTheSameListApartFromWhatTheFileCannotHo
     EXPECT_EQ(loaded.LoadedListIndex, -1);
 
     // The artist without titles is gone, texts lose their outer blanks, Format follows the disk.
-    list_.RemoveArtist(*list_.Artists[1]);
-    list_.Artists[0]->FirstTitle->Format = kFormatMissing;
-    Title* second = TitleChain::Next(list_.Artists[0]->FirstTitle);
+    list_.RemoveArtist(*list_.Artists()[1]);
+    list_.Artists()[0]->FirstTitle()->Format = kFormatMissing;
+    Title* second = TitleChain::Next(list_.Artists()[0]->FirstTitle());
     second->Titel = "Zu  sp\xE4t";
-    list_.Artists[1]->FirstTitle->ID = "spaced";
-    for (Title& title : ArtistRun(*list_.Artists[2])) {
+    list_.Artists()[1]->FirstTitle()->ID = "spaced";
+    for (Title& title : ArtistRun(*list_.Artists()[2])) {
         title.Format = title.Path == song ? kFormatAvailable : kFormatMissing;
     }
     EXPECT_EQ(Describe(loaded), Describe(list_));
-    EXPECT_EQ(loaded.TitleOfArtist(*loaded.Artists[2], 9)->Path, song);
+    EXPECT_EQ(loaded.TitleOfArtist(*loaded.Artists()[2], 9)->Path, song);
 }
 
 TEST_F(TitleListFileTest, AnEmptyListFileHoldsOnlyTheWindowKeys) {
@@ -130,7 +130,7 @@ TEST_F(TitleListFileTest, AnEmptyListFileHoldsOnlyTheWindowKeys) {
     EXPECT_EQ(ReadBytes(path_), "[Optionen]\r\nWindowX = -65535\r\nWindowY = -65535\r\n");
     list_.Options = {1, 2, 3, 4, 5, 1};
     ASSERT_EQ(LoadTitleList(list_, path_), LoadResult::Loaded);
-    EXPECT_TRUE(list_.Artists.empty());
+    EXPECT_TRUE(list_.Artists().empty());
     const ListOptions& o = list_.Options;
     EXPECT_EQ(
         std::vector<int>({o.WindowX, o.WindowY, o.MaxPos, o.lastPos, o.GlobalVolume, o.VolumeMode}),
@@ -219,12 +219,11 @@ TEST_F(TitleListFileTest, AFileWithoutOptionsFirstIsNoTitleList) {
     };
     for (const std::string& bytes : notLists) {
         FillGoldenList(list_);
-        list_.currentTitle = list_.Titles.front();
-        list_.currentArtist = list_.Artists.front().get();
+        list_.SetCurrent(*list_.Artists().front(), *list_.Titles().front());
         EXPECT_EQ(LoadBytes(bytes), LoadResult::NotATitleList);
-        EXPECT_TRUE(list_.Artists.empty());
-        EXPECT_TRUE(list_.Titles.empty());
-        EXPECT_EQ(list_.currentTitle, nullptr);
+        EXPECT_TRUE(list_.Artists().empty());
+        EXPECT_TRUE(list_.Titles().empty());
+        EXPECT_EQ(list_.currentTitle(), nullptr);
         EXPECT_EQ(list_.Options.WindowX, 120) << "options keep their values";
     }
 }
@@ -264,7 +263,7 @@ TEST_F(TitleListFileTest, FormatFollowsTheDiskForEveryLoadedTitle) {
     ASSERT_EQ(LoadBytes(bytes), LoadResult::Loaded);
     int index = 0;
     for (const auto& title : titles) {
-        EXPECT_EQ(list_.TitleOfArtist(*list_.Artists[0], index++)->Format, title.format)
+        EXPECT_EQ(list_.TitleOfArtist(*list_.Artists()[0], index++)->Format, title.format)
             << title.path;
     }
 }
@@ -275,9 +274,9 @@ TEST_F(TitleListFileTest, AnArtistNameWithABracketComesBackCut) {
     AddTitle(list_, artist, "T.N.T.");
     ASSERT_EQ(SaveTitleList(list_, path_), SaveResult::Saved);
     ASSERT_EQ(LoadTitleList(list_, path_), LoadResult::Loaded);
-    ASSERT_EQ(list_.Artists.size(), 1u);
-    EXPECT_EQ(list_.Artists[0]->Name, "AC");
-    EXPECT_EQ(list_.Artists[0]->FirstTitle->Titel, "T.N.T.");
+    ASSERT_EQ(list_.Artists().size(), 1u);
+    EXPECT_EQ(list_.Artists()[0]->Name, "AC");
+    EXPECT_EQ(list_.Artists()[0]->FirstTitle()->Titel, "T.N.T.");
 }
 
 TEST_F(TitleListFileTest, ReadsAUtf8FileWithMark) {
@@ -317,7 +316,7 @@ TEST_F(TitleListFileTest, AnUnreadableEntryIsNeverReplaced) {
     std::filesystem::create_directory(folder);
     FillGoldenList(list_);
     EXPECT_EQ(LoadTitleList(list_, folder), LoadResult::CannotOpen);
-    EXPECT_FALSE(list_.Artists.empty());
+    EXPECT_FALSE(list_.Artists().empty());
     EXPECT_EQ(SaveTitleList(list_, folder), SaveResult::Refused);
     EXPECT_TRUE(std::filesystem::is_directory(folder));
 }
@@ -372,15 +371,14 @@ class InterruptedSaveTest : public TitleListFileTest {
 TEST_F(InterruptedSaveTest, ACrashWhileWritingLeavesTheOldFile) {
     const int status = InChild([&] {
         LimitFileSize();
-        static_cast<void>(SaveTitleList(list_, path_));
-        return 0;
+        return static_cast<int>(SaveTitleList(list_, path_));
     });
     ASSERT_TRUE(WIFSIGNALED(status)) << "the child should die of SIGXFSZ";
     EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
     EXPECT_EQ(ReadBytes(path_), old_);
     TitleList reloaded;
     EXPECT_EQ(LoadTitleList(reloaded, path_), LoadResult::Loaded);
-    EXPECT_EQ(reloaded.Artists.size(), 2u);
+    EXPECT_EQ(reloaded.Artists().size(), 2u);
 }
 
 TEST_F(InterruptedSaveTest, AFailedWriteIsReportedAndLeavesTheOldFile) {

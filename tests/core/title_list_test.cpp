@@ -23,7 +23,7 @@ std::vector<std::string> RunNames(const Artist& artist) {
 
 std::vector<std::string> AllNames(const TitleList& list) {
     std::vector<std::string> names;
-    for (const Title& title : list.Titles) {
+    for (const Title& title : list.Titles()) {
         names.push_back(title.Titel);
     }
     return names;
@@ -58,16 +58,16 @@ TEST(TitleListStart, IsEmptyWithNoStoredWindowAndNoLoadedList) {
     EXPECT_EQ(list.LoadedListIndex, -1);
     EXPECT_EQ(list.Options.MaxPos, 0);
     EXPECT_EQ(list.Options.VolumeMode, 0);
-    EXPECT_TRUE(list.Artists.empty());
-    EXPECT_TRUE(list.Titles.empty());
-    EXPECT_EQ(list.currentTitle, nullptr);
+    EXPECT_TRUE(list.Artists().empty());
+    EXPECT_TRUE(list.Titles().empty());
+    EXPECT_EQ(list.currentTitle(), nullptr);
 }
 
 TEST_F(TitleListTest, TheFirstTitleOfAnArtistGoesToTheEndOfTitles) {
     Title& b1 = list_.AddTitle(b_);
     b1.Titel = "b1";
     EXPECT_EQ(AllNames(list_), (std::vector<std::string>{"a1", "a2", "a3", "c1", "b1"}));
-    EXPECT_EQ(b_.FirstTitle, &b1);
+    EXPECT_EQ(b_.FirstTitle(), &b1);
     EXPECT_EQ(RunNames(b_), std::vector<std::string>{"b1"});
     list_.AddTitle(a_).Titel = "a4";
     EXPECT_EQ(AllNames(list_), (std::vector<std::string>{"a1", "a2", "a3", "a4", "c1", "b1"}));
@@ -79,18 +79,18 @@ TEST_F(TitleListTest, TheFirstTitleOfAnArtistGoesToTheEndOfTitles) {
 TEST_F(TitleListTest, RemovingTitlesKeepsTheRunsWhole) {
     Title* a2 = list_.TitleOfArtist(a_, 1);
     list_.RemoveTitle(a_, 0);
-    EXPECT_EQ(a_.FirstTitle, a2);
-    EXPECT_EQ(a_.TitleCount, 2);
+    EXPECT_EQ(a_.FirstTitle(), a2);
+    EXPECT_EQ(a_.TitleCount(), 2);
     EXPECT_EQ(RunNames(a_), (std::vector<std::string>{"a2", "a3"}));
     EXPECT_EQ(list_.TitleOfArtist(a_, 1)->Titel, "a3");
 
     list_.RemoveTitle(a_, 2);
     list_.RemoveTitle(a_, -1);
-    EXPECT_EQ(a_.TitleCount, 2);
+    EXPECT_EQ(a_.TitleCount(), 2);
 
     list_.RemoveTitle(c_, 0);
-    EXPECT_EQ(c_.TitleCount, 0);
-    EXPECT_EQ(c_.FirstTitle, nullptr);
+    EXPECT_EQ(c_.TitleCount(), 0);
+    EXPECT_EQ(c_.FirstTitle(), nullptr);
     EXPECT_EQ(AllNames(list_), (std::vector<std::string>{"a2", "a3"}));
 }
 
@@ -102,35 +102,32 @@ TEST_F(TitleListTest, TitleOfArtistOutsideTheRunIsNone) {
 }
 
 TEST_F(TitleListTest, RemovingAnArtistRemovesItsRunAndTheReferencesIntoIt) {
-    list_.currentTitle = list_.TitleOfArtist(a_, 1);
-    list_.currentArtist = &a_;
-    list_.nextTitle = c_.FirstTitle;
-    list_.nextArtist = &c_;
+    list_.SetCurrent(a_, *list_.TitleOfArtist(a_, 1));
+    list_.SetNext(c_, *c_.FirstTitle());
     list_.RemoveArtist(a_);
-    EXPECT_EQ(list_.currentTitle, nullptr);
-    EXPECT_EQ(list_.currentArtist, nullptr);
-    EXPECT_EQ(list_.nextArtist, &c_);
-    ASSERT_EQ(list_.Artists.size(), 2u);
-    EXPECT_EQ(list_.Artists[0]->Name, "B");
+    EXPECT_EQ(list_.currentTitle(), nullptr);
+    EXPECT_EQ(list_.currentArtist(), nullptr);
+    EXPECT_EQ(list_.nextArtist(), &c_);
+    ASSERT_EQ(list_.Artists().size(), 2u);
+    EXPECT_EQ(list_.Artists()[0]->Name, "B");
     EXPECT_EQ(AllNames(list_), std::vector<std::string>{"c1"});
 
     list_.RemoveTitle(c_, 0);
-    EXPECT_EQ(list_.nextTitle, nullptr);
-    EXPECT_EQ(list_.nextArtist, nullptr);
+    EXPECT_EQ(list_.nextTitle(), nullptr);
+    EXPECT_EQ(list_.nextArtist(), nullptr);
     list_.RemoveArtist(b_);
-    EXPECT_EQ(list_.Artists.size(), 1u);
+    EXPECT_EQ(list_.Artists().size(), 1u);
 }
 
 TEST_F(TitleListTest, ClearingKeepsOptionsAndTheLoadedIndex) {
     list_.Options.MaxPos = 9;
     list_.LoadedListIndex = 3;
-    list_.nextTitle = c_.FirstTitle;
-    list_.nextArtist = &c_;
+    list_.SetNext(c_, *c_.FirstTitle());
     list_.ClearTitleList();
-    EXPECT_TRUE(list_.Artists.empty());
-    EXPECT_TRUE(list_.Titles.empty());
-    EXPECT_EQ(list_.nextTitle, nullptr);
-    EXPECT_EQ(list_.nextArtist, nullptr);
+    EXPECT_TRUE(list_.Artists().empty());
+    EXPECT_TRUE(list_.Titles().empty());
+    EXPECT_EQ(list_.nextTitle(), nullptr);
+    EXPECT_EQ(list_.nextArtist(), nullptr);
     EXPECT_EQ(list_.Options.MaxPos, 9);
     EXPECT_EQ(list_.LoadedListIndex, 3);
 }
@@ -138,23 +135,22 @@ TEST_F(TitleListTest, ClearingKeepsOptionsAndTheLoadedIndex) {
 TEST_F(TitleListTest, ARearrangedRunKeepsItsPlaceAndItsRecords) {
     Title* a1 = list_.TitleOfArtist(a_, 0);
     Title* a3 = list_.TitleOfArtist(a_, 2);
-    list_.currentTitle = a3;
-    list_.currentArtist = &a_;
+    list_.SetCurrent(a_, *a3);
     const std::vector<Title*> reversed{a3, list_.TitleOfArtist(a_, 1), a1};
     list_.RearrangeRun(a_, reversed);
-    EXPECT_EQ(a_.FirstTitle, a3);
+    EXPECT_EQ(a_.FirstTitle(), a3);
     EXPECT_EQ(RunNames(a_), (std::vector<std::string>{"a3", "a2", "a1"}));
     EXPECT_EQ(AllNames(list_), (std::vector<std::string>{"a3", "a2", "a1", "c1"}));
-    EXPECT_EQ(list_.currentTitle->Titel, "a3");
-    EXPECT_EQ(list_.Titles.front(), a3);
+    EXPECT_EQ(list_.currentTitle()->Titel, "a3");
+    EXPECT_EQ(list_.Titles().front(), a3);
 
     Title& c2 = list_.AddTitle(c_);
     c2.Titel = "c2";
-    const std::vector<Title*> swapped{&c2, c_.FirstTitle};
+    const std::vector<Title*> swapped{&c2, c_.FirstTitle()};
     list_.RearrangeRun(c_, swapped);
     EXPECT_EQ(AllNames(list_), (std::vector<std::string>{"a3", "a2", "a1", "c2", "c1"}));
-    EXPECT_EQ(list_.Titles.back()->Titel, "c1");
-    EXPECT_EQ(TitleChain::Previous(list_.Titles.back())->Titel, "c2");
+    EXPECT_EQ(list_.Titles().back()->Titel, "c1");
+    EXPECT_EQ(TitleChain::Previous(list_.Titles().back())->Titel, "c2");
 }
 
 TEST(RefreshFormat, TwoOnlyForAFileWithAtLeastOneByte) {

@@ -4,6 +4,12 @@
 #include <QIcon>
 #include <QtGlobal>
 
+// The icons are compiled into this static library; naming them keeps the linker from dropping
+// them. Q_INIT_RESOURCE cannot stand inside a namespace.
+static void LoadIconResources() {
+    Q_INIT_RESOURCE(icons);
+}
+
 namespace tonvaro::qt {
 
 std::unique_ptr<QApplication> CreateQtApplication(int& argc, char** argv) {
@@ -16,6 +22,7 @@ std::unique_ptr<QApplication> CreateQtApplication(int& argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     // Every window, the requesters' too, shows the program's icon; the desktop finds the entry
     // (and its icon) for the windows by this name.
+    LoadIconResources();
     QIcon icon;
     for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
         icon.addFile(QStringLiteral(":/tonvaro/tonvaro-%1.png").arg(size), QSize(size, size));
