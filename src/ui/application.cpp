@@ -44,8 +44,14 @@ int Application::Run() {
 }
 
 void Application::Pass() {
+    desktopPlayer.Publish();
     player_.PlaybackTick();
     const Event event = gui_.WaitEvent(kWaitMs);
+    if (event.kind == EventKind::mediaRequest) {
+        // The main window's controls, which the guard leaves alone too.
+        desktopPlayer.Handle(event);
+        return;
+    }
     if (DialogGuard()) {
         return;
     }

@@ -14,6 +14,7 @@
 #include "ui/artist_dialog.h"
 #include "ui/chooser.h"
 #include "ui/confirmation_dialog.h"
+#include "ui/desktop_player.h"
 #include "ui/main_window.h"
 #include "ui/management_window.h"
 #include "ui/overview_window.h"
@@ -76,6 +77,8 @@ class Application final : private PlayerHost {
     ConfirmationDialog confirmation{*this};
     ArtistDialog artistDialog{*this};
     TitleDialog titleDialog{*this};
+    // Media keys and the desktop's player widgets.
+    DesktopPlayer desktopPlayer{*this};
 
   private:
     // True when the event is dropped because a dialog is modal for the management window.

@@ -50,6 +50,8 @@ void Chooser::Open(int preselected) {
                            "\xDC"
                            "bernehmen");
     cancelButton_ = Button({150, 60, 140, 25}, "Abbrechen");
+    gui().SetDefaultButton(window_, acceptButton_);
+    gui().SetCancelButton(window_, cancelButton_);
 
     const auto& lists = app_.data().KnownLists;
     if (preselected >= 0 && preselected < static_cast<int>(lists.size())) {
