@@ -1,0 +1,275 @@
+// The player on the desktop: what it publishes each pass, and the desktop's requests (media
+// keys, player widgets) acting as the main window's controls do. The keyboard's Enter and Escape
+// in the windows.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/program_data.h"
+#include "core/title_list_file.h"
+#include "platform/text_encoding.h"
+#include "ui/app_harness.h"
+
+namespace tonvaro::testing {
+namespace {
+
+const std::string kAccept = Utf8ToWindows1252("Übernehmen");
+
+class DesktopPlayerTest : public ::testing::Test {
+  protected:
+    // Three titles of 100 s by two artists; the draws give "eins" first, then "zwei".
+    void WriteFiles(ListOptions options = {-65535, -65535, 5, 0, 50, 1}) {
+        ListSpec spec;
+        spec.options = options;
+        spec.artists = {{"Die \xC4rzte", {{"eins", 100'000, false, 0, 0, 0, 0, 40}}},
+                        {"Zwei", {{"zwei", 100'000}, {"drei", 100'000}}}};
+        h.WriteList("liste.dat", spec);
+        h.WriteProgramData({{"Liste", "liste.dat"}});
+        h.ForceDraws({0, 0, 0, 0});
+    }
+    void Load() {
+        WriteFiles();
+        h.StartAndLoad();
+    }
+    // The desktop asks; the program answers in its next passes.
+    void Ask(MediaRequest request, std::int64_t microseconds = 0, double volume = 0.0) {
+        EXPECT_TRUE(h.gui.RequestMedia(request, microseconds, volume)) << static_cast<int>(request);
+        h.Settle();
+    }
+    [[nodiscard]] const DesktopPlayerState& Shown() const { return h.gui.PlayerState(); }
+    [[nodiscard]] std::string PlayButton() const { return h.MainText(AppHarness::kPlayPause); }
+    [[nodiscard]] int BarValue() const {
+        return h.gui.Control(h.MainControl(AppHarness::kPositionBar)).value;
+    }
+
+    AppHarness h;
+};
+
+TEST_F(DesktopPlayerTest, BeforeTheFirstListThePlayerCanDoNothing) {
+    WriteFiles();
+    ASSERT_TRUE(h.Start());
+    h.Settle();
+    DesktopPlayerState nothing;
+    nothing.volume = Shown().volume;
+    EXPECT_EQ(Shown(), nothing) << "published, allowing nothing";
+    for (const MediaRequest request :
+         {MediaRequest::playPause, MediaRequest::play, MediaRequest::next, MediaRequest::seekBy,
+          MediaRequest::setVolume, MediaRequest::raise, MediaRequest::quit}) {
+        EXPECT_FALSE(h.gui.RequestMedia(request));
+    }
+    h.Settle();
+    EXPECT_FALSE(h.app.Ended());
+    EXPECT_TRUE(h.app.chooser.IsOpen());
+
+    h.gui.ChooseItem(h.gui.ControlAt(h.Chooser(), 0), 1);
+    h.Press(h.Chooser(), kAccept);
+    const DesktopPlayerState& loaded = Shown();
+    EXPECT_TRUE(loaded.canPlay && loaded.canPause && loaded.canGoNext && loaded.canSetVolume &&
+                loaded.canRaise && loaded.canQuit);
+    EXPECT_FALSE(loaded.canSeek) << "no title is open yet";
+    EXPECT_EQ(loaded.status, PlaybackStatus::stopped);
+    EXPECT_EQ(loaded.track, 0u);
+}
+
+TEST_F(DesktopPlayerTest, PlayPauseNextAndStopActAsTheButtons) {
+    Load();
+    Ask(MediaRequest::playPause);  // as the first press of '>': the first title starts
+    EXPECT_EQ(PlayButton(), "||");
+    DesktopPlayerState playing = Shown();
+    EXPECT_EQ(playing.status, PlaybackStatus::playing);
+    EXPECT_EQ(playing.artist, "Die \xC4rzte");
+    EXPECT_EQ(playing.title, "eins");
+    EXPECT_EQ(playing.path, "Die \xC4rzte-eins.mp3") << "as the list has it";
+    EXPECT_EQ(playing.lengthMicroseconds, 100'000'000);
+    EXPECT_TRUE(playing.canSeek);
+    const std::uint64_t first = playing.track;
+    EXPECT_NE(first, 0u);
+
+    h.Wait(2'000);
+    EXPECT_EQ(Shown().positionMicroseconds, 2'000'000);
+    EXPECT_EQ(Shown().track, first);
+
+    Ask(MediaRequest::play);  // playing already: nothing
+    EXPECT_EQ(PlayButton(), "||");
+    Ask(MediaRequest::pause);
+    EXPECT_EQ(PlayButton(), ">");
+    EXPECT_TRUE(h.sound.Paused());
+    EXPECT_EQ(Shown().status, PlaybackStatus::paused);
+    h.sound.ClearCalls();
+    Ask(MediaRequest::pause);  // paused already
+    Ask(MediaRequest::stop);   // no stop of its own: it pauses, and it is paused
+    EXPECT_EQ(std::count(h.sound.Calls().begin(), h.sound.Calls().end(), "FSOUND_SetPaused(0, 0)"),
+              0);
+    Ask(MediaRequest::play);
+    EXPECT_EQ(PlayButton(), "||");
+    Ask(MediaRequest::stop);
+    EXPECT_EQ(PlayButton(), ">");
+    Ask(MediaRequest::playPause);
+    EXPECT_EQ(PlayButton(), "||");
+
+    Ask(MediaRequest::next);  // "Wechseln"
+    EXPECT_EQ(h.MainText(AppHarness::kTitleLabel), "zwei");
+    const DesktopPlayerState& next = Shown();
+    EXPECT_EQ(next.title, "zwei");
+    EXPECT_EQ(next.artist, "Zwei");
+    EXPECT_NE(next.track, first);
+    EXPECT_EQ(next.positionMicroseconds, 0);
+    EXPECT_EQ(next.status, PlaybackStatus::playing);
+}
+
+TEST_F(DesktopPlayerTest, SeeksMoveWithinThePlayablePartAsADragOfTheBarWithoutAMouse) {
+    Load();
+    Ask(MediaRequest::playPause);
+    const std::uint64_t track = Shown().track;
+    const std::uint64_t seeks = Shown().seeks;
+    Ask(MediaRequest::setPosition, 30'000'000);
+    EXPECT_EQ(BarValue(), 30);
+    // The tick after it found the left button pressed since it last asked (the click on
+    // "Übernehmen"); the one after that ends the seek.
+    h.Settle();
+    EXPECT_FALSE(h.sound.Paused());
+    EXPECT_EQ(Shown().positionMicroseconds, 30'000'000);
+    EXPECT_EQ(Shown().seeks, seeks + 1) << "the desktop hears of it once";
+    h.Wait(1'000);
+    EXPECT_EQ(h.MainText(AppHarness::kTimeLabel), "00:31 (01:40)");
+
+    Ask(MediaRequest::seekBy, -11'500'000);  // from 31.0 s: whole seconds, as the bar has them
+    EXPECT_EQ(BarValue(), 19);
+    Ask(MediaRequest::seekBy, -60'000'000);
+    EXPECT_EQ(BarValue(), 0) << "the start at most";
+    EXPECT_EQ(Shown().seeks, seeks + 3);
+    EXPECT_EQ(Shown().track, track);
+
+    // While paused the bar moves too, and the title stays paused.
+    Ask(MediaRequest::pause);
+    Ask(MediaRequest::setPosition, 50'000'000);
+    EXPECT_EQ(BarValue(), 50);
+    EXPECT_TRUE(h.sound.Paused());
+    EXPECT_EQ(h.MainText(AppHarness::kTimeLabel), "00:50 (01:40)");
+    Ask(MediaRequest::play);
+
+    // Beyond the end is the end, as a drag to the end of the bar: the title is over.
+    Ask(MediaRequest::seekBy, 500'000'000);
+    h.Wait(600);
+    EXPECT_EQ(h.MainText(AppHarness::kTitleLabel), "zwei");
+    EXPECT_NE(Shown().track, track);
+}
+
+TEST_F(DesktopPlayerTest, ADragOfTheBarIsAMoveTheDesktopHearsOf) {
+    Load();
+    Ask(MediaRequest::playPause);
+    const std::uint64_t seeks = Shown().seeks;
+    // The user drags while the program waits, as on the desktop.
+    bool dragged = false;
+    h.gui.SetIdleHandler([&](int) {
+        if (!std::exchange(dragged, true)) {
+            h.gui.DragBar(h.MainControl(AppHarness::kPositionBar), 40);
+        }
+    });
+    h.Settle();
+    h.gui.SetIdleHandler({});
+    h.gui.ReleaseLeftButton();
+    h.Settle();
+    EXPECT_EQ(Shown().positionMicroseconds, 40'000'000);
+    EXPECT_EQ(Shown().seeks, seeks + 1);
+    h.Wait(3'000);
+    EXPECT_EQ(Shown().seeks, seeks + 1) << "playing on is no move";
+}
+
+TEST(DesktopVolume, ActsAsTheSpinBoxInEachVolumeMode) {
+    struct Case {
+        std::int32_t mode;
+        double asked;
+        int spin;
+        int level;
+    };
+    const Case cases[] = {
+        {1, 0.5, 50, 127},
+        {1, 0.0, 0, -1},
+        {2, 0.25, 25, 63},
+        // Relative to the standard volume 50: a title's 0 % is still heard at 50/256.
+        {0, 0.6, 50, 152},
+        {0, 0.1, 0, 49},
+        {0, 1.0, 100, 255},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        SCOPED_TRACE(c.asked);
+        AppHarness h;
+        ListSpec spec;
+        spec.options = {-65535, -65535, 5, 0, 50, c.mode};
+        spec.artists = {{"A", {{"eins", 100'000}}}};
+        h.WriteList("liste.dat", spec);
+        h.WriteProgramData({{"Liste", "liste.dat"}});
+        h.StartAndLoad();
+        h.gui.Click(h.MainControl(AppHarness::kPlayPause));
+        h.Settle();
+        ASSERT_TRUE(h.gui.RequestMedia(MediaRequest::setVolume, 0, c.asked));
+        h.Settle();
+        EXPECT_EQ(h.gui.Control(h.MainControl(AppHarness::kVolumeSpin)).value, c.spin);
+        EXPECT_EQ(h.sound.Volume(), c.level);
+        EXPECT_DOUBLE_EQ(h.gui.PlayerState().volume, (c.level + 1) / 256.0);
+    }
+}
+
+TEST_F(DesktopPlayerTest, RaiseBringsTheMainWindowBackAndQuitEndsWithBothFilesSaved) {
+    Load();
+    Ask(MediaRequest::playPause);
+    h.gui.Minimise(h.MainWindow());
+    h.Settle();
+    Ask(MediaRequest::raise);
+    EXPECT_FALSE(h.gui.Window(h.MainWindow()).minimised);
+    EXPECT_EQ(h.gui.ForegroundWindow(), h.MainWindow());
+
+    h.gui.DragWindow(h.MainWindow(), {310, 220});
+    h.Settle();
+    h.app.data().KnownLists[0].Name = "Umbenannt";
+    Ask(MediaRequest::quit);
+    EXPECT_TRUE(h.app.Ended());
+    EXPECT_EQ(h.app.ExitCode(), 0);
+    TitleList saved;
+    h.ReadList("liste.dat", saved);
+    EXPECT_EQ(saved.Options.WindowX, 310);
+    ProgramData data;
+    ASSERT_TRUE(ReadProgramData(data));
+    EXPECT_EQ(data.KnownLists[0].Name, "Umbenannt");
+    EXPECT_EQ(h.sound.OpenStreams(), 0);
+}
+
+TEST_F(DesktopPlayerTest, RequestsFollowEachOtherAndTheClicksInTheOrderTheyCame) {
+    Load();
+    h.gui.Click(h.MainControl(AppHarness::kPlayPause));
+    ASSERT_TRUE(h.gui.RequestMedia(MediaRequest::playPause));  // allowed: a list is loaded
+    h.Settle();
+    EXPECT_EQ(PlayButton(), ">") << "started by the click, paused by the request";
+    EXPECT_EQ(h.gui.LastInputWindow(), h.MainWindow());
+}
+
+// --- The keyboard ------------------------------------------------------------------------------
+
+TEST(Keyboard, EnterInTheChooserLoadsTheListAndEscapeCancels) {
+    {
+        AppHarness h;
+        h.WriteList("liste.dat", {});
+        h.WriteProgramData({{"Liste", "liste.dat"}});
+        ASSERT_TRUE(h.Start());
+        h.gui.ChooseItem(h.gui.ControlAt(h.Chooser(), 0), 1);
+        h.gui.PressEnter(h.Chooser());
+        h.Settle();
+        EXPECT_TRUE(h.app.mainWindow.IsOpen());
+        EXPECT_FALSE(h.app.chooser.IsOpen());
+    }
+    {
+        AppHarness h;
+        ASSERT_TRUE(h.Start());
+        h.gui.PressEscape(h.Chooser());
+        h.Settle();
+        EXPECT_TRUE(h.app.Ended()) << "\"Abbrechen\" before any list ends the program";
+    }
+}
+
+}  // namespace
+}  // namespace tonvaro::testing
