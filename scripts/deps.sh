@@ -19,7 +19,7 @@ tests=(
   libgtest-dev libgmock-dev libbenchmark-dev
   ffmpeg time libtag1-dev
   xvfb openbox xdotool imagemagick desktop-file-utils appstream
-  dbus-daemon dpkg-dev file
+  dbus-daemon playerctl libglib2.0-bin dpkg-dev file
 )
 
 case "${1:-all}" in
