@@ -1,6 +1,7 @@
 #include "ui/overview_window.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -9,9 +10,10 @@
 namespace tonvaro {
 namespace {
 
-// One row while the overview fills; the rows' texts are copied into the list view, so nothing
-// here outlives Open.
+// One row while the overview fills; the list view copies the texts, so nothing here outlives
+// Open. The position is held here, so that the sort does not chase every title through memory.
 struct OverviewRow {
+    std::int32_t position;
     const Artist* artist;
     const Title* title;
 };
@@ -43,16 +45,16 @@ void OverviewWindow::Open() {
     rows.reserve(list.Titles().size());
     for (const auto& artist : list.Artists()) {
         for (const Title& title : ArtistRun(*artist)) {
-            rows.push_back({artist.get(), &title});
+            rows.push_back({title.Position, artist.get(), &title});
         }
     }
     std::sort(rows.begin(), rows.end(), [](const OverviewRow& a, const OverviewRow& b) {
-        return a.title->Position < b.title->Position;
+        return a.position < b.position;
     });
     for (const OverviewRow& row : rows) {
         const Title& title = *row.title;
         gui().AddRow(titleView_,
-                     {std::to_string(title.Position), row.artist->Name, title.Titel,
+                     {std::to_string(row.position), row.artist->Name, title.Titel,
                       std::to_string(title.Priorität), std::to_string(title.StartOffset),
                       std::to_string(title.EndOffset), title.ID},
                      std::nullopt);
