@@ -166,21 +166,5 @@ TEST_F(OverviewTest, IsASnapshotThatAnEndedTitleDoesNotChange) {
                                                 "2 | A | eins | 0 | 0 | 0 | "}));
 }
 
-TEST_F(OverviewTest, LoadingAnotherListClosesTheOverview) {
-    ListSpec spec;
-    spec.artists = {{"A", {{"eins"}}}};
-    h.WriteList("liste.dat", spec);
-    h.WriteList("andere.dat", spec);
-    h.WriteProgramData({{"Liste", "liste.dat"}, {"Andere", "andere.dat"}});
-    h.StartAndLoad(1);
-    OpenOverview();
-    h.app.chooser.Open(h.app.list().LoadedListIndex);
-    h.Settle();
-    h.gui.ChooseItem(h.gui.ControlAt(h.Chooser(), 0), 2);
-    h.Settle();
-    h.Press(h.Chooser(), Utf8ToWindows1252("Übernehmen"));
-    EXPECT_FALSE(h.app.overview.IsOpen());
-}
-
 }  // namespace
 }  // namespace tonvaro::testing

@@ -299,20 +299,26 @@ TEST_F(PickerTest, RowsAndArtistsDeletedMeanwhileChooseNothing) {
     EXPECT_EQ(list.nextTitle(), next);
 }
 
-TEST_F(PickerTest, LoadingAnotherListClosesThePicker) {
+TEST_F(PickerTest, LoadingAnotherListClosesThePickerAndTheOverview) {
+    ListSpec first;
+    first.artists = {{"Erste", {{"x"}}}};
     ListSpec other;
-    other.artists = {{"Andere", {{"x"}}}};
+    other.artists = {{"Andere", {{"y"}}}};
+    h.WriteList("liste.dat", first);
     h.WriteList("andere.dat", other);
-    h.WriteList("liste.dat", other);
     h.WriteProgramData({{"Liste", "liste.dat"}, {"Andere", "andere.dat"}});
     h.StartAndLoad(1);
     OpenPicker();
+    h.app.overview.Open();
+    h.Settle();
+    // As the management window's "Liste laden/ erstellen" reopens the chooser.
     h.app.chooser.Open(h.app.list().LoadedListIndex);
     h.Settle();
     h.gui.ChooseItem(h.gui.ControlAt(h.Chooser(), 0), 2);
     h.Settle();
     h.Press(h.Chooser(), Utf8ToWindows1252("Übernehmen"));
     EXPECT_FALSE(h.app.titlePicker.IsOpen());
+    EXPECT_FALSE(h.app.overview.IsOpen());
     EXPECT_EQ(h.app.list().Artists()[0]->Name, "Andere");
 }
 
