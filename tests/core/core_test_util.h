@@ -55,6 +55,12 @@ inline void WriteBytes(const std::string& path, std::string_view bytes) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The names of the two routes of the atomic writer, for suites that run on both: unnamed
+// temporary files (true) and named ones.
+[[nodiscard]] inline std::string WriterRouteName(const ::testing::TestParamInfo<bool>& route) {
+    return route.param ? "Unnamed" : "Named";
+}
+
 [[nodiscard]] inline std::string DataFile(std::string_view name) {
     return std::string(TONVARO_CORE_TEST_DATA) + "/" + std::string(name);
 }

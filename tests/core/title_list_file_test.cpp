@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "core/file_system.h"
 #include "core_test_util.h"
 
 namespace tonvaro {
@@ -346,9 +347,12 @@ int InChild(const std::function<int()>& work) {
     return status;
 }
 
-class InterruptedSaveTest : public TitleListFileTest {
+// On both routes of the writer: unnamed temporary files, and named ones where the file system
+// has no unnamed files.
+class InterruptedSaveTest : public TitleListFileTest, public ::testing::WithParamInterface<bool> {
   protected:
     void SetUp() override {
+        AllowUnnamedTemporaryFiles(GetParam());
         FillGoldenList(list_);
         ASSERT_EQ(SaveTitleList(list_, path_), SaveResult::Saved);
         old_ = ReadBytes(path_);
@@ -357,6 +361,16 @@ class InterruptedSaveTest : public TitleListFileTest {
         for (int i = 0; i < 2000; ++i) {
             AddTitle(list_, big, "Titel " + std::to_string(i), "/a/long/path/to/a/song.mp3");
         }
+    }
+
+    void TearDown() override { AllowUnnamedTemporaryFiles(true); }
+
+    [[nodiscard]] std::size_t TemporaryFileCount() const {
+        std::size_t count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder_.path())) {
+            count += IsTemporaryFileName(entry.path().filename().string()) ? 1 : 0;
+        }
+        return count;
     }
 
     // A file size limit below the new file's size stops the save in the middle of writing it.
@@ -368,7 +382,7 @@ class InterruptedSaveTest : public TitleListFileTest {
     std::string old_;
 };
 
-TEST_F(InterruptedSaveTest, ACrashWhileWritingLeavesTheOldFile) {
+TEST_P(InterruptedSaveTest, ACrashWhileWritingLeavesTheOldFile) {
     const int status = InChild([&] {
         LimitFileSize();
         return static_cast<int>(SaveTitleList(list_, path_));
@@ -381,7 +395,26 @@ TEST_F(InterruptedSaveTest, ACrashWhileWritingLeavesTheOldFile) {
     EXPECT_EQ(reloaded.Artists().size(), 2u);
 }
 
-TEST_F(InterruptedSaveTest, AFailedWriteIsReportedAndLeavesTheOldFile) {
+// A save that dies may leave its temporary file (on the named route it does); the next save
+// into that folder removes it, also when that save dies too.
+TEST_P(InterruptedSaveTest, TheNextSaveRemovesWhatACrashLeft) {
+    for (int crash = 0; crash < 3; ++crash) {
+        const int status = InChild([&] {
+            LimitFileSize();
+            return static_cast<int>(SaveTitleList(list_, path_));
+        });
+        ASSERT_TRUE(WIFSIGNALED(status));
+        EXPECT_EQ(TemporaryFileCount(), GetParam() ? 0u : 1u) << "after crash " << crash;
+    }
+    ASSERT_EQ(SaveTitleList(list_, path_), SaveResult::Saved);
+    EXPECT_EQ(TemporaryFileCount(), 0u);
+    EXPECT_EQ(folder_.EntryCount(), 1u);
+    TitleList reloaded;
+    ASSERT_EQ(LoadTitleList(reloaded, path_), LoadResult::Loaded);
+    EXPECT_EQ(reloaded.Titles().size(), list_.Titles().size());
+}
+
+TEST_P(InterruptedSaveTest, AFailedWriteIsReportedAndLeavesTheOldFile) {
     const int status = InChild([&] {
         ::signal(SIGXFSZ, SIG_IGN);
         LimitFileSize();
@@ -392,6 +425,9 @@ TEST_F(InterruptedSaveTest, AFailedWriteIsReportedAndLeavesTheOldFile) {
     EXPECT_EQ(ReadBytes(path_), old_);
     EXPECT_EQ(folder_.EntryCount(), 1u) << "the temporary file is removed";
 }
+
+INSTANTIATE_TEST_SUITE_P(Routes, InterruptedSaveTest, ::testing::Values(true, false),
+                         testing::WriterRouteName);
 
 }  // namespace
 }  // namespace tonvaro
