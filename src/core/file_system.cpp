@@ -119,6 +119,44 @@ void RemoveStaleTemporaryFiles(const std::string& folder) {
     ::closedir(dir);
 }
 
+// The target as it is just before the rename: missing (nothing to keep), or a regular file
+// whose start the guard accepts. A target that cannot be read is kept.
+bool GuardAllows(const std::string& target, ReplaceGuard guard) {
+    struct stat st {};
+    if (::stat(target.c_str(), &st) != 0) {
+        return errno == ENOENT;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        return false;
+    }
+    if (st.st_size == 0) {
+        return guard({}, true);
+    }
+    const int fd = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    char start[kReplaceGuardBytes];
+    std::size_t got = 0;
+    bool ended = false;
+    while (got < sizeof start && !ended) {
+        const ssize_t n = ::read(fd, start + got, sizeof start - got);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            CloseQuietly(fd);
+            return false;
+        }
+        ended = n == 0;
+        got += static_cast<std::size_t>(n);
+    }
+    const bool whole =
+        ended || (::fstat(fd, &st) == 0 && static_cast<std::uint64_t>(st.st_size) == got);
+    CloseQuietly(fd);
+    return guard(std::string_view(start, got), whole);
+}
+
 }  // namespace
 
 Entry EntryAt(std::string_view path) {
@@ -269,8 +307,9 @@ void AllowUnnamedTemporaryFiles(bool allowed) {
     unnamedAllowed = allowed;
 }
 
-bool AtomicFileWriter::Create(std::string_view path) {
+bool AtomicFileWriter::Create(std::string_view path, ReplaceGuard guard) {
     Abandon();
+    guard_ = guard;
     if (path.empty() || HasNul(path)) {
         return false;
     }
@@ -373,23 +412,31 @@ bool AtomicFileWriter::Write(std::string_view bytes) {
 }
 
 // The file is linked to a fresh name and renamed over the target, since linkat cannot replace
-// a name; the lock is held until the rename is done, so no sweep takes the name meanwhile.
-bool AtomicFileWriter::Commit() {
+// a name; the lock is held until the rename is done, so no sweep takes the name meanwhile. The
+// guard looks at the target as late as it can, so that what it saw is what the rename replaces.
+SaveResult AtomicFileWriter::Commit() {
     if (fd_ < 0) {
-        return false;
+        return SaveResult::WriteFailed;
     }
-    const bool flushed = !failed_ && ::fsync(fd_) == 0;
-    const bool named = flushed && (!temporary_.empty() || NameUnnamed());
-    const bool renamed = named && ::rename(temporary_.c_str(), target_.c_str()) == 0;
-    if (!renamed && !temporary_.empty()) {
+    SaveResult result = SaveResult::WriteFailed;
+    if (!failed_ && ::fsync(fd_) == 0) {
+        if (guard_ != nullptr && !GuardAllows(target_, guard_)) {
+            result = SaveResult::Refused;
+        } else if ((!temporary_.empty() || NameUnnamed()) &&
+                   ::rename(temporary_.c_str(), target_.c_str()) == 0) {
+            temporary_.clear();
+            result = SaveResult::Saved;
+        }
+    }
+    if (!temporary_.empty()) {
         ::unlink(temporary_.c_str());
+        temporary_.clear();
     }
-    temporary_.clear();
     // After fsync a failing close has nothing left to report, and the target is replaced.
     CloseQuietly(fd_);
     fd_ = -1;
-    if (!renamed) {
-        return false;
+    if (result != SaveResult::Saved) {
+        return result;
     }
     // The rename itself must reach the disk for the new content to survive a power loss.
     const int folderFd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -397,7 +444,7 @@ bool AtomicFileWriter::Commit() {
         static_cast<void>(::fsync(folderFd));
         CloseQuietly(folderFd);
     }
-    return true;
+    return SaveResult::Saved;
 }
 
 void AtomicFileWriter::Abandon() {

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/save_result.h"
+
 namespace tonvaro {
 
 enum class EntryKind { Nothing, Folder, File };
@@ -65,6 +67,11 @@ class NonEmptyFileProbe {
 // digits>.tmp" from the start. Either way the writer holds an flock on it until the rename is
 // done, and Create removes the files of that pattern beside the target that no live writer
 // holds: what a crash left there is gone at the next save into that folder.
+// Decides from the first bytes of an existing file whether a writer may replace it: `start`
+// holds at most kReplaceGuardBytes of them, `whole` tells whether that is the whole file.
+using ReplaceGuard = bool (*)(std::string_view start, bool whole);
+inline constexpr std::size_t kReplaceGuardBytes = 16 * 1024;
+
 class AtomicFileWriter {
   public:
     AtomicFileWriter() = default;
@@ -74,11 +81,13 @@ class AtomicFileWriter {
 
     // Fails, leaving everything as it was, when the target is a folder, is write-protected, or
     // no file can be created in its folder. A symbolic link stays and the file it names is
-    // replaced; a link that names nothing is replaced like a missing file.
-    [[nodiscard]] bool Create(std::string_view path);
+    // replaced; a link that names nothing is replaced like a missing file. With a guard, an
+    // existing target is replaced only when it is a regular file that the guard accepts.
+    [[nodiscard]] bool Create(std::string_view path, ReplaceGuard guard = nullptr);
     [[nodiscard]] bool Write(std::string_view bytes);
-    // Flushes to the disk and replaces the target; on failure the target keeps its old content.
-    [[nodiscard]] bool Commit();
+    // Flushes to the disk and replaces the target: Saved, or WriteFailed or Refused (the guard
+    // turned the target down, just before the rename), both leaving the target as it was.
+    [[nodiscard]] SaveResult Commit();
     void Abandon();
     [[nodiscard]] bool IsOpen() const { return fd_ >= 0; }
 
@@ -92,6 +101,7 @@ class AtomicFileWriter {
     // The temporary file's name; empty while it has none.
     std::string temporary_;
     std::string folder_;
+    ReplaceGuard guard_ = nullptr;
     bool failed_ = false;
 };
 

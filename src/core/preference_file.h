@@ -19,6 +19,26 @@
 
 namespace tonvaro {
 
+// How a file in this dialect begins, as the reader would see it, from the file's first bytes
+// (`whole` tells whether they are all of it): enough to tell what kind of file a writer is about
+// to replace without reading all of it.
+struct FileStart {
+    enum class Kind {
+        Blank,      // nothing but blanks and line ends (after a byte-order mark)
+        Group,      // a group line, named `firstGroup`, comes first or after other lines
+        NoGroup,    // lines, but no group line
+        Undecided,  // the first group line, or the end of the file, lies beyond these bytes
+    };
+    Kind kind = Kind::Undecided;
+    // As GroupName would hand it over, UTF-8 mode included.
+    std::string firstGroup;
+    // A key line stands before the first group line (or in a file without one); not set when
+    // the kind is Undecided.
+    bool topLevelKeys = false;
+};
+
+[[nodiscard]] FileStart DescribeFileStart(std::string_view start, bool whole);
+
 class PreferenceFile {
   public:
     PreferenceFile() = default;
@@ -33,12 +53,12 @@ class PreferenceFile {
     // malformed sequence or a character above U+00FF is handed over as empty text.
     [[nodiscard]] bool OpenForReading(std::string_view path);
     // Releases any open file first. Fails when the file cannot be created; the file on disk is
-    // not touched until Close.
-    [[nodiscard]] bool CreateForWriting(std::string_view path);
-    // In writing mode writes all lines and returns false when the file could not be written (it
-    // then keeps its old content); true in the other modes. Always releases the file and the
-    // lines.
-    [[nodiscard]] bool Close();
+    // not touched until Close, and then replaced only when the guard (if any) accepts it.
+    [[nodiscard]] bool CreateForWriting(std::string_view path, ReplaceGuard guard = nullptr);
+    // In writing mode writes all lines: WriteFailed or Refused (by the guard) when the file was
+    // not written, and it then keeps its old content. Saved in the other modes. Always releases
+    // the file and the lines.
+    [[nodiscard]] SaveResult Close();
     // Releases the file and the lines without writing anything.
     void Release();
 
@@ -133,7 +153,7 @@ class PreferenceFile {
     void ClearActiveLines();
     void InsertActiveLine(std::size_t position, ActiveLine line);
     void AppendActiveLine(ActiveLine line);
-    [[nodiscard]] bool WriteOut();
+    [[nodiscard]] SaveResult WriteOut();
     void ResetWriting();
 
     Mode mode_ = Mode::Closed;

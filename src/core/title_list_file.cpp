@@ -212,6 +212,13 @@ void WriteTitle(PreferenceFile& file, const Title& title, const TitleKeyNames& n
     }
 }
 
+// A file that is replaced must be a title list, as the loader decides, or hold nothing.
+bool MayReplaceWithList(std::string_view start, bool whole) {
+    const FileStart file = DescribeFileStart(start, whole);
+    return file.kind == FileStart::Kind::Blank ||
+           (file.kind == FileStart::Kind::Group && file.firstGroup == kOptionsGroup);
+}
+
 }  // namespace
 
 LoadResult LoadTitleList(TitleList& list, const std::string& path) {
@@ -246,7 +253,7 @@ SaveResult SaveTitleList(TitleList& list, const std::string& path) {
         return SaveResult::Refused;
     }
     PreferenceFile file;
-    if (!file.CreateForWriting(path)) {
+    if (!file.CreateForWriting(path, MayReplaceWithList)) {
         return SaveResult::CannotCreate;
     }
     file.ReserveForWriting(EstimatedFileSize(list));
@@ -266,22 +273,22 @@ SaveResult SaveTitleList(TitleList& list, const std::string& path) {
             WriteTitle(file, title, names);
         }
     }
-    return file.Close() ? SaveResult::Saved : SaveResult::WriteFailed;
+    return file.Close();
 }
 
-bool CreateEmptyTitleList(TitleList& list, const std::string& path) {
+SaveResult CreateEmptyTitleList(TitleList& list, const std::string& path) {
     PreferenceFile file;
-    if (!file.CreateForWriting(path)) {
-        return false;
+    if (!file.CreateForWriting(path, MayReplaceWithList)) {
+        return SaveResult::CannotCreate;
     }
     file.SetGroup(kOptionsGroup);
     file.WriteNumber(kOptionKeys[0].key, kNoWindowPosition);
     file.WriteNumber(kOptionKeys[1].key, kNoWindowPosition);
-    if (!file.Close()) {
-        return false;
+    const SaveResult result = file.Close();
+    if (result == SaveResult::Saved) {
+        list.ReleasePath(path);
     }
-    list.ReleasePath(path);
-    return true;
+    return result;
 }
 
 }  // namespace tonvaro

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 namespace tonvaro {
 namespace {
 
+using namespace std::string_literals;
 using testing::DataFile;
 using testing::ReadBytes;
 using testing::TempFolder;
@@ -127,7 +129,7 @@ TEST_F(TitleListFileTest, SaveAndLoadGiveTheSameListApartFromWhatTheFileCannotHo
 }
 
 TEST_F(TitleListFileTest, AnEmptyListFileHoldsOnlyTheWindowKeys) {
-    ASSERT_TRUE(CreateEmptyTitleList(list_, path_));
+    ASSERT_EQ(CreateEmptyTitleList(list_, path_), SaveResult::Saved);
     EXPECT_EQ(ReadBytes(path_), "[Optionen]\r\nWindowX = -65535\r\nWindowY = -65535\r\n");
     list_.Options = {1, 2, 3, 4, 5, 1};
     ASSERT_EQ(LoadTitleList(list_, path_), LoadResult::Loaded);
@@ -294,16 +296,78 @@ TEST_F(TitleListFileTest, NeverSavesOverAFileThatIsNoTitleList) {
     EXPECT_EQ(LoadBytes(foreign), LoadResult::NotATitleList);
     AddTitle(list_, list_.AddArtist(), "new");
     EXPECT_EQ(SaveTitleList(list_, path_), SaveResult::Refused);
+    EXPECT_EQ(CreateEmptyTitleList(list_, path_), SaveResult::Refused);
     EXPECT_EQ(ReadBytes(path_), foreign);
     EXPECT_EQ(SaveTitleList(list_, folder_.File("other.dat")), SaveResult::Saved);
 
-    // Creating a list there on purpose, or loading a real list from there, lifts the guard.
-    ASSERT_TRUE(CreateEmptyTitleList(list_, path_));
+    // The path stays refused after it became a list, until a list is created or loaded there.
+    WriteBytes(path_, kOptionsHeader);
+    EXPECT_EQ(SaveTitleList(list_, path_), SaveResult::Refused);
+    ASSERT_EQ(CreateEmptyTitleList(list_, path_), SaveResult::Saved);
     EXPECT_EQ(SaveTitleList(list_, path_), SaveResult::Saved);
     EXPECT_EQ(LoadBytes(foreign), LoadResult::NotATitleList);
     WriteBytes(path_, kOptionsHeader);
     ASSERT_EQ(LoadTitleList(list_, path_), LoadResult::Loaded);
     EXPECT_EQ(SaveTitleList(list_, path_), SaveResult::Saved);
+}
+
+// Whoever asks, and whether or not the list ever tried to load the file: only a title list or a
+// file without lines is replaced. The decision rests on the first 16 KiB.
+TEST_F(TitleListFileTest, BothWritersReplaceOnlyTitleListsAndEmptyFiles) {
+    // A JPEG's first bytes, with a byte 0A and what then looks like a group line.
+    const std::string jpeg =
+        "\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00\xFF\xDB\x00\x43\x00"
+        "\x08\x06\x06\x07\x06\x05\x08\x07\x07\x07\x09\x09\x08\x0A\x0C\x14\x0D\x0C\x0B\x0B\x0C\x19"
+        "\x12\x13\x0F\x14\x1D\x1A\x1F\x1E\x1D\x1A\x1C\x1C\x0A[\x80\x12]\xFF\xD9"s;
+    const std::string comments = [] {
+        std::string lines;
+        while (lines.size() < kReplaceGuardBytes - 100) {
+            lines += "; " + std::string(60, '-') + "\r\n";
+        }
+        return lines;
+    }();
+    const std::vector<testing::ReplaceCase> cases = {
+        {"JPEG bytes", jpeg, false},
+        {"text", "Einkaufsliste\nMilch\nBrot\n", false},
+        {"INI without [Optionen]", "[Desktop Entry]\nName=keep me\n", false},
+        {"\"optionen\" in lower case", "[optionen]\r\nMaxPos = 1\r\n", false},
+        {"[Optionen] after another group", "[A]\r\nTitel1 = a\r\n[Optionen]\r\n", false},
+        {"comments only", "; Titellist-Datei von Tonvaro\r\n", false},
+        {"[Optionen] beyond the first 16 KiB", comments + comments + kOptionsHeader, false},
+        {"an empty file", "", true},
+        {"blanks and line ends", "\r\n \t\n", true},
+        {"a title list", ReadBytes(DataFile("golden_list.dat")), true},
+        {"a title list in UTF-8 with its mark", "\xEF\xBB\xBF[Optionen]\nMaxPos = 1\n", true},
+        {"a title list with long comments first", comments + kOptionsHeader, true},
+    };
+    TitleList list;
+    AddTitle(list, list.AddArtist(), "neu");
+    list.Artists()[0]->Name = "A";
+    const std::string other = folder_.File("saved.dat");
+    ASSERT_EQ(SaveTitleList(list, other), SaveResult::Saved);
+    const std::string saved = ReadBytes(other);
+    std::filesystem::remove(other);
+    std::filesystem::remove(path_);
+    const std::string described = Describe(list);
+    testing::ExpectReplacedOrRefused(folder_, cases, saved, [&](const std::string& path) {
+        const SaveResult result = SaveTitleList(list, path);
+        EXPECT_EQ(Describe(list), described) << "the list in memory stays";
+        return result;
+    });
+    testing::ExpectReplacedOrRefused(
+        folder_, cases, "[Optionen]\r\nWindowX = -65535\r\nWindowY = -65535\r\n",
+        [&](const std::string& path) { return CreateEmptyTitleList(list, path); });
+}
+
+TEST_F(TitleListFileTest, ALinkToNothingIsReplacedAndAPipeIsRefused) {
+    std::filesystem::create_symlink("nowhere.dat", path_);
+    EXPECT_EQ(SaveTitleList(list_, path_), SaveResult::Saved);
+    EXPECT_EQ(LoadTitleList(list_, path_), LoadResult::Loaded);
+    const std::string pipe = folder_.File("pipe.dat");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_EQ(SaveTitleList(list_, pipe), SaveResult::Refused);
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+    EXPECT_EQ(folder_.EntryCount(), 2u);
 }
 
 TEST_F(TitleListFileTest, AnEmptyFileMayBecomeAList) {
