@@ -218,6 +218,10 @@ ReadStatus ReadWholeFile(std::string_view path, FileBytes& bytes, std::size_t ma
         size += static_cast<std::size_t>(got);
     }
     CloseQuietly(fd);
+    // A file that grew while it was read may have ended past the limit.
+    if (size > maxSize) {
+        return ReadStatus::TooLarge;
+    }
     bytes.data = std::move(data);
     bytes.size = size;
     return ReadStatus::Read;

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/save_result.h"
+#include "core/data_file.h"
 
 namespace tonvaro {
 
@@ -30,6 +30,7 @@ struct FileBytes {
 
 enum class ReadStatus { Read, Missing, Unreadable, TooLarge };
 
+// TooLarge for a file of more than `maxSize` bytes.
 [[nodiscard]] ReadStatus ReadWholeFile(std::string_view path, FileBytes& bytes,
                                        std::size_t maxSize);
 

@@ -18,7 +18,8 @@ constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kKeySeparator = " = ";
 // Small groups are searched directly; an index pays off only for large ones.
 constexpr std::size_t kLinearLookupLimit = 16;
-constexpr std::size_t kMaxFileSize = std::numeric_limits<std::uint32_t>::max() - 1;
+static_assert(kMaxDataFileSize < std::numeric_limits<std::uint32_t>::max(),
+              "offsets into the file and the arena are 32 bits");
 
 bool IsLineEnd(char c) {
     return c == '\r' || c == '\n';
@@ -216,7 +217,8 @@ bool PreferenceFile::OpenForReading(std::string_view path) {
     Release();
     fileName_.assign(path);
     FileBytes bytes;
-    if (ReadWholeFile(path, bytes, kMaxFileSize) != ReadStatus::Read || bytes.size > kMaxFileSize) {
+    openStatus_ = ReadWholeFile(path, bytes, kMaxDataFileSize);
+    if (openStatus_ != ReadStatus::Read) {
         return false;
     }
     bytes_ = std::move(bytes);
@@ -673,8 +675,8 @@ void PreferenceFile::WriteNumber(std::string_view key, std::int32_t value) {
 SaveResult PreferenceFile::WriteOut() {
     FreezeActiveGroup();
     // The arena only grows, so this tells whether it ever outgrew the 32-bit spans.
-    if (arena_.size() > kMaxFileSize) {
-        return SaveResult::WriteFailed;
+    if (arena_.size() > kMaxDataFileSize) {
+        return SaveResult::TooLarge;
     }
     // Consecutive runs that are adjacent in the arena go out in one write; in the usual case
     // of groups written one after the other that is the whole file in a single call.

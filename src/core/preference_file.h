@@ -52,12 +52,15 @@ class PreferenceFile {
     // UTF-8 mode: names and values are decoded to one byte per code point, and a text with a
     // malformed sequence or a character above U+00FF is handed over as empty text.
     [[nodiscard]] bool OpenForReading(std::string_view path);
+    // Why the last OpenForReading failed (or Read when it did not); files larger than
+    // kMaxDataFileSize are TooLarge.
+    [[nodiscard]] ReadStatus OpenStatus() const { return openStatus_; }
     // Releases any open file first. Fails when the file cannot be created; the file on disk is
     // not touched until Close, and then replaced only when the guard (if any) accepts it.
     [[nodiscard]] bool CreateForWriting(std::string_view path, ReplaceGuard guard = nullptr);
-    // In writing mode writes all lines: WriteFailed or Refused (by the guard) when the file was
-    // not written, and it then keeps its old content. Saved in the other modes. Always releases
-    // the file and the lines.
+    // In writing mode writes all lines: WriteFailed, Refused (by the guard) or TooLarge (beyond
+    // kMaxDataFileSize) when the file was not written, and it then keeps its old content. Saved
+    // in the other modes. Always releases the file and the lines.
     [[nodiscard]] SaveResult Close();
     // Releases the file and the lines without writing anything.
     void Release();
@@ -158,6 +161,7 @@ class PreferenceFile {
 
     Mode mode_ = Mode::Closed;
     std::string fileName_;
+    ReadStatus openStatus_ = ReadStatus::Read;
     bool utf8_ = false;
 
     FileBytes bytes_;

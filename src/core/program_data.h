@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/save_result.h"
+#include "core/data_file.h"
 
 namespace tonvaro {
 

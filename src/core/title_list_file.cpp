@@ -160,17 +160,59 @@ void RefreshAllFormats(TitleList& list) {
     }
 }
 
-// Enough for the usual lengths of numbers, so the output buffer grows at most once or twice.
-std::size_t EstimatedFileSize(const TitleList& list) {
-    std::size_t size = 1024;
-    for (const Title& title : list.Titles()) {
-        size += 200 + title.Titel.size() + title.ID.size() + title.Path.size();
+std::size_t DecimalLength(std::int32_t value) {
+    std::uint32_t magnitude =
+        value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+    std::size_t length = value < 0 ? 2 : 1;
+    for (; magnitude >= 10; magnitude /= 10) {
+        ++length;
+    }
+    return length;
+}
+
+constexpr std::size_t kKeyLineExtra = 5;  // " = " and CR LF
+
+constexpr std::size_t kHeaderSize = [] {
+    std::size_t size = 0;
+    for (const std::string_view comment : kHeaderComments) {
+        size += comment.size() + 4;  // "; " and CR LF
+    }
+    return size + kOptionsGroup.size() + 4;
+}();
+
+constexpr std::size_t kTitleKeyBaseSize = [] {
+    std::size_t size = 0;
+    for (const TitleKey& key : kTitleKeys) {
+        size += key.base.size() + kKeyLineExtra;
+    }
+    return size;
+}();
+
+}  // namespace
+
+std::uint64_t SavedSize(const TitleList& list) {
+    std::uint64_t size = kHeaderSize;
+    for (const OptionKey& option : kOptionKeys) {
+        size += option.key.size() + kKeyLineExtra + DecimalLength(list.Options.*option.field);
     }
     for (const auto& artist : list.Artists()) {
-        size += artist->Name.size() + 4;
+        if (artist->TitleCount() == 0) {
+            continue;
+        }
+        size += artist->Name.size() + 4;  // "[", "]" and CR LF
+        std::int32_t number = 0;
+        for (const Title& title : ArtistRun(*artist)) {
+            size += kTitleKeyBaseSize + kTitleKeys.size() * DecimalLength(++number);
+            for (const TitleKey& key : kTitleKeys) {
+                size += key.text != nullptr ? (title.*key.text).size()
+                                            : DecimalLength(title.*key.number);
+            }
+        }
     }
     return size;
 }
+
+namespace {
 
 // The key names of one title: each base name followed by the title's number. The base names
 // are copied once; a new number overwrites only the digits, with a copy of fixed size.
@@ -227,6 +269,10 @@ LoadResult LoadTitleList(TitleList& list, const std::string& path) {
         if (EntryAt(path).kind != EntryKind::Nothing) {
             list.ProtectPath(path);
         }
+        if (file.OpenStatus() == ReadStatus::TooLarge) {
+            list.ClearTitleList();
+            return LoadResult::TooLarge;
+        }
         return LoadResult::CannotOpen;
     }
     list.ClearTitleList();
@@ -238,11 +284,21 @@ LoadResult LoadTitleList(TitleList& list, const std::string& path) {
         }
         return LoadResult::NotATitleList;
     }
+    const ListOptions previous = list.Options;
     ReadOptions(file, list.Options);
     while (file.NextGroup()) {
         ReadArtist(file, list);
     }
     file.Release();
+    // Saving writes all ten keys of every title with CR LF, so a file of few keys per title or
+    // of single-byte line ends may load as a list whose file would pass the limit, and such a
+    // list could never be kept.
+    if (SavedSize(list) > kMaxDataFileSize) {
+        list.ClearTitleList();
+        list.Options = previous;
+        list.ProtectPath(path);
+        return LoadResult::TooLarge;
+    }
     RefreshAllFormats(list);
     list.ReleasePath(path);
     return LoadResult::Loaded;
@@ -252,11 +308,15 @@ SaveResult SaveTitleList(TitleList& list, const std::string& path) {
     if (list.IsProtectedPath(path)) {
         return SaveResult::Refused;
     }
+    const std::uint64_t size = SavedSize(list);
+    if (size > kMaxDataFileSize) {
+        return SaveResult::TooLarge;
+    }
     PreferenceFile file;
     if (!file.CreateForWriting(path, MayReplaceWithList)) {
         return SaveResult::CannotCreate;
     }
-    file.ReserveForWriting(EstimatedFileSize(list));
+    file.ReserveForWriting(static_cast<std::size_t>(size));
     for (const std::string_view comment : kHeaderComments) {
         file.WriteComment(comment);
     }

@@ -2,9 +2,10 @@
 // title ("Titel1", "ID1", ..., "Path1", "Titel2", ...).
 #pragma once
 
+#include <cstdint>
 #include <string>
 
-#include "core/save_result.h"
+#include "core/data_file.h"
 #include "core/title_list.h"
 
 namespace tonvaro {
@@ -13,6 +14,9 @@ enum class LoadResult {
     Loaded = 0,
     CannotOpen = 1,     // nothing there or unreadable; the model is untouched
     NotATitleList = 2,  // the model is left without artists and titles, options unchanged
+    // The file, or the file that saving its list would write, is larger than kMaxDataFileSize:
+    // the model is left as for NotATitleList, and the list refuses to save there.
+    TooLarge = 3,
 };
 
 // Artists and titles keep the order of the file; every title's `Format` is recomputed from the
@@ -29,5 +33,10 @@ enum class LoadResult {
 [[nodiscard]] SaveResult SaveTitleList(TitleList& list, const std::string& path);
 // The file of a new list: "Optionen" with the two window keys only.
 [[nodiscard]] SaveResult CreateEmptyTitleList(TitleList& list, const std::string& path);
+
+// The bytes that SaveTitleList writes for the list (its writer may hold more when artist names
+// fall into one group, and this counts those too). A list beyond kMaxDataFileSize is neither
+// loaded nor saved (TooLarge), so every list that loads can be saved.
+[[nodiscard]] std::uint64_t SavedSize(const TitleList& list);
 
 }  // namespace tonvaro

@@ -239,6 +239,54 @@ TEST_F(TitleListFileTest, AMissingFileLeavesTheModelAsItWas) {
     EXPECT_EQ(SaveTitleList(list_, folder_.File("missing.dat")), SaveResult::Saved);
 }
 
+// Too large to read says so, and the file is kept: it may well be a list.
+TEST_F(TitleListFileTest, AFileBeyondTheLimitIsTooLargeAndKept) {
+    WriteBytes(path_, kOptionsHeader);
+    ASSERT_EQ(::truncate(path_.c_str(), static_cast<off_t>(kMaxDataFileSize) + 1), 0);
+    FillGoldenList(list_);
+    EXPECT_EQ(LoadTitleList(list_, path_), LoadResult::TooLarge);
+    EXPECT_TRUE(list_.Artists().empty());
+    EXPECT_EQ(list_.Options.WindowX, 120) << "options keep their values";
+    AddTitle(list_, list_.AddArtist(), "neu");
+    EXPECT_EQ(SaveTitleList(list_, path_), SaveResult::Refused);
+    EXPECT_EQ(std::filesystem::file_size(path_), kMaxDataFileSize + 1);
+}
+
+// SavedSize decides whether a loaded list could be saved, so it must not fall short of what the
+// writer holds: exact for distinct artist names, more where names fall into one group.
+TEST_F(TitleListFileTest, TheSavedSizeIsWhatASaveWrites) {
+    const std::function<void(TitleList&)> lists[] = {
+        [](TitleList&) {},
+        FillGoldenList,
+        [](TitleList& list) {
+            list.Options = {INT32_MIN, INT32_MAX, -1, 10, 9, 99};
+            for (int a = 0; a < 3; ++a) {
+                Artist& artist = list.AddArtist();
+                artist.Name = "K\xFCnstler\r\n" + std::to_string(a);
+                for (int t = 0; t < 12; ++t) {
+                    Title& title = AddTitle(list, artist, std::string(t, 'x'), "p\n");
+                    title.Position = t * -1000;
+                    title.Lautstärke = INT32_MIN + t;
+                }
+            }
+        },
+    };
+    for (const auto& fill : lists) {
+        TitleList list;
+        fill(list);
+        ASSERT_EQ(SaveTitleList(list, path_), SaveResult::Saved);
+        EXPECT_EQ(SavedSize(list), ReadBytes(path_).size()) << Describe(list);
+    }
+    TitleList folding;
+    for (const char* name : {"abc", "ABC"}) {
+        Artist& artist = folding.AddArtist();
+        artist.Name = name;
+        AddTitle(folding, artist, "t");
+    }
+    ASSERT_EQ(SaveTitleList(folding, path_), SaveResult::Saved);
+    EXPECT_GT(SavedSize(folding), ReadBytes(path_).size());
+}
+
 TEST_F(TitleListFileTest, FormatFollowsTheDiskForEveryLoadedTitle) {
     std::filesystem::create_directories(folder_.File("gone2/sub"));
     WriteBytes(folder_.File("gone2/sub/here.mp3"), "x");
