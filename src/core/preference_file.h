@@ -67,6 +67,8 @@ class PreferenceFile {
 
     [[nodiscard]] bool IsUtf8() const { return utf8_; }
     [[nodiscard]] const std::string& FileName() const { return fileName_; }
+    // The bytes read, byte-order mark included.
+    [[nodiscard]] std::size_t FileSize() const { return bytes_.size; }
     // False for a file of nothing but blanks and line ends (after a byte-order mark).
     [[nodiscard]] bool HasLines() const { return hasLines_; }
 

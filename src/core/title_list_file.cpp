@@ -1,6 +1,7 @@
 #include "core/title_list_file.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -160,15 +161,27 @@ void RefreshAllFormats(TitleList& list) {
     }
 }
 
-std::size_t DecimalLength(std::int32_t value) {
-    std::uint32_t magnitude =
-        value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
-    std::size_t length = value < 0 ? 2 : 1;
-    for (; magnitude >= 10; magnitude /= 10) {
-        ++length;
+std::size_t DigitCount(std::uint64_t value) {
+    std::size_t count = 1;
+    for (; value >= 10; value /= 10) {
+        ++count;
     }
-    return length;
+    return count;
 }
+
+// Without divisions, as a save counts seven numbers per title: the bit width gives the number
+// of digits or one more.
+std::size_t DecimalLength(std::int32_t value) {
+    static constexpr std::uint32_t kPowersOfTen[] = {
+        1, 10, 100, 1'000, 10'000, 100'000, 1'000'000, 10'000'000, 100'000'000, 1'000'000'000};
+    const std::uint32_t magnitude =
+        (value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value)) |
+        1u;
+    const auto estimate = (static_cast<unsigned>(std::bit_width(magnitude)) * 1233u) >> 12;
+    return (value < 0 ? 2 : 1) + estimate - (magnitude < kPowersOfTen[estimate] ? 1 : 0);
+}
+
+constexpr std::size_t kMaxNumberLength = 11;  // "-2147483648"
 
 constexpr std::size_t kKeyLineExtra = 5;  // " = " and CR LF
 
@@ -187,6 +200,34 @@ constexpr std::size_t kTitleKeyBaseSize = [] {
     }
     return size;
 }();
+
+constexpr std::size_t kMaxOptionsSize = [] {
+    std::size_t size = 0;
+    for (const OptionKey& option : kOptionKeys) {
+        size += option.key.size() + kKeyLineExtra + kMaxNumberLength;
+    }
+    return size;
+}();
+
+constexpr std::size_t kMaxTitleNumbersSize = [] {
+    std::size_t size = 0;
+    for (const TitleKey& key : kTitleKeys) {
+        size += key.number != nullptr ? kMaxNumberLength : 0;
+    }
+    return size;
+}();
+
+// Every artist name and every text of a loaded list comes from bytes of its own in the file, so
+// the file's size and the counts of artists and titles bound the saved size; only a file close
+// to the limit needs the exact count.
+bool SavesWithinLimit(const TitleList& list, std::size_t fileSize) {
+    const std::uint64_t titles = list.Titles().size();
+    const std::uint64_t bound =
+        kHeaderSize + kMaxOptionsSize + fileSize + 4 * list.Artists().size() +
+        titles *
+            (kTitleKeyBaseSize + kTitleKeys.size() * DigitCount(titles) + kMaxTitleNumbersSize);
+    return bound <= kMaxDataFileSize || SavedSize(list) <= kMaxDataFileSize;
+}
 
 }  // namespace
 
@@ -289,11 +330,12 @@ LoadResult LoadTitleList(TitleList& list, const std::string& path) {
     while (file.NextGroup()) {
         ReadArtist(file, list);
     }
+    const std::size_t fileSize = file.FileSize();
     file.Release();
     // Saving writes all ten keys of every title with CR LF, so a file of few keys per title or
     // of single-byte line ends may load as a list whose file would pass the limit, and such a
     // list could never be kept.
-    if (SavedSize(list) > kMaxDataFileSize) {
+    if (!SavesWithinLimit(list, fileSize)) {
         list.ClearTitleList();
         list.Options = previous;
         list.ProtectPath(path);
