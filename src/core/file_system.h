@@ -59,6 +59,11 @@ class NonEmptyFileProbe {
     int folderFd_ = -1;
 };
 
+// Decides from the first bytes of an existing file whether a writer may replace it: `start`
+// holds at most kReplaceGuardBytes of them, `whole` tells whether that is the whole file.
+using ReplaceGuard = bool (*)(std::string_view start, bool whole);
+inline constexpr std::size_t kReplaceGuardBytes = 16 * 1024;
+
 // Writes a new file beside the target and renames it over the target on Commit, so that a crash
 // at any moment leaves either the old file or the complete new one. Until Commit succeeds the
 // target is untouched; a writer destroyed or abandoned before Commit leaves no file behind.
@@ -68,11 +73,6 @@ class NonEmptyFileProbe {
 // digits>.tmp" from the start. Either way the writer holds an flock on it until the rename is
 // done, and Create removes the files of that pattern beside the target that no live writer
 // holds: what a crash left there is gone at the next save into that folder.
-// Decides from the first bytes of an existing file whether a writer may replace it: `start`
-// holds at most kReplaceGuardBytes of them, `whole` tells whether that is the whole file.
-using ReplaceGuard = bool (*)(std::string_view start, bool whole);
-inline constexpr std::size_t kReplaceGuardBytes = 16 * 1024;
-
 class AtomicFileWriter {
   public:
     AtomicFileWriter() = default;

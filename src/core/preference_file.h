@@ -25,7 +25,7 @@ namespace tonvaro {
 struct FileStart {
     enum class Kind {
         Blank,      // nothing but blanks and line ends (after a byte-order mark)
-        Group,      // a group line, named `firstGroup`, comes first or after other lines
+        Group,      // the first group line is named `firstGroup`
         NoGroup,    // lines, but no group line
         Undecided,  // the first group line, or the end of the file, lies beyond these bytes
     };

@@ -21,8 +21,8 @@ enum class LoadResult {
 
 // Artists and titles keep the order of the file; every title's `Format` is recomputed from the
 // file system. When the path holds something other than a title list (a file that has lines but
-// no "Optionen" group first, or one that cannot be read), the list remembers the path and
-// refuses to save there until a list was loaded from it or created there.
+// no "Optionen" group first, or one that cannot be read or is too large), the list remembers the
+// path and refuses to save there until a list was loaded from it or created there.
 [[nodiscard]] LoadResult LoadTitleList(TitleList& list, const std::string& path);
 
 // Both writers replace an existing file only when it is a title list (its first group line is
@@ -34,9 +34,9 @@ enum class LoadResult {
 // The file of a new list: "Optionen" with the two window keys only.
 [[nodiscard]] SaveResult CreateEmptyTitleList(TitleList& list, const std::string& path);
 
-// The bytes that SaveTitleList writes for the list (its writer may hold more when artist names
-// fall into one group, and this counts those too). A list beyond kMaxDataFileSize is neither
-// loaded nor saved (TooLarge), so every list that loads can be saved.
+// The bytes that SaveTitleList writes for the list, or more where artist names fall into one
+// group (it counts what the writer holds before writing). A list beyond kMaxDataFileSize is
+// neither loaded nor saved (TooLarge), so every list that loads can be saved.
 [[nodiscard]] std::uint64_t SavedSize(const TitleList& list);
 
 }  // namespace tonvaro
