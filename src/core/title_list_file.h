@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "core/title_list.h"
 
@@ -30,5 +31,21 @@ SaveResult SaveTitleList(TitleList& list, const std::string& path);
 // The file of a new list: "Optionen" with the two window keys only. Returns false when the file
 // could not be written.
 bool CreateEmptyTitleList(TitleList& list, const std::string& path);
+
+// Why a name cannot be an artist's in a title list file. Each artist is one group, found by its
+// name with A-Z folded and read up to the first ']' of its line, so these names would merge with
+// another group or lose titles at the next load.
+enum class ArtistNameProblem {
+    none,
+    empty,         // the titles would stand outside any group
+    optionsGroup,  // "Optionen" in any case: the list options' group
+    unreadable,    // a ']' or a line break: the name does not read back
+    taken,         // another artist's name, A-Z case aside
+};
+
+// renamed: the artist that is to carry the name, whose own name does not count (a rename to the
+// same name in other case is fine); nullptr for a new artist.
+[[nodiscard]] ArtistNameProblem CheckArtistName(const TitleList& list, std::string_view name,
+                                                const Artist* renamed);
 
 }  // namespace tonvaro

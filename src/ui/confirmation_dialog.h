@@ -1,4 +1,5 @@
-// The yes/no question before a deletion in the management window.
+// The yes/no question before a deletion in the management window: an ordinary window of the
+// main loop, so the answer arrives as a button event.
 #pragma once
 
 #include <string>
@@ -11,9 +12,14 @@ class ConfirmationDialog final : public WindowUnit {
   public:
     using WindowUnit::WindowUnit;
 
-    // The caller has set the deletion marks.
+    // The caller has set the deletion marks. The window widens to the question, never cutting
+    // or wrapping it, also beyond the screen.
     void Ask(const std::string& caption, const std::string& question);
     void Handle(const Event& event);
+
+  private:
+    ControlId yesButton_ = 0;
+    ControlId noButton_ = 0;
 };
 
 }  // namespace tonvaro
