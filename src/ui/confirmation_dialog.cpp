@@ -1,5 +1,7 @@
 #include "ui/confirmation_dialog.h"
 
+#include <algorithm>
+
 #include "ui/application.h"
 
 namespace tonvaro {
@@ -9,6 +11,14 @@ constexpr int kNarrowestWidth = 200;
 constexpr int kClientHeight = 65;
 
 }  // namespace
+
+ConfirmationLayout LayOutConfirmation(int questionWidth) {
+    const int w = std::max(questionWidth + 20, kNarrowestWidth);
+    return {w,
+            {10, 10, w - 20, 18},
+            {w / 8 + w / 10, 30, w / 4, 25},
+            {5 * w / 8 - w / 10, 30, w / 4, 25}};
+}
 
 void ConfirmationDialog::Ask(const std::string& caption, const std::string& question) {
     WindowSpec layout;
@@ -20,17 +30,15 @@ void ConfirmationDialog::Ask(const std::string& caption, const std::string& ques
     Create(layout);
     const ControlId text = Label({10, 10, kNarrowestWidth - 20, 18}, question, TextAlign::centred);
 
-    int w = gui().TextWidth(text, question) + 20;
-    if (w > kNarrowestWidth) {
+    const ConfirmationLayout fit = LayOutConfirmation(gui().TextWidth(text, question));
+    if (fit.width > kNarrowestWidth) {
         const int top = gui().WindowPosition(window_).y;
-        gui().SetClientSize(window_, w, kClientHeight);
-        gui().MoveWindow(window_, {gui().FirstDisplayWidth() / 2 - w / 2, top});
-        gui().SetGeometry(text, {10, 10, w - 20, 18});
-    } else {
-        w = kNarrowestWidth;
+        gui().SetClientSize(window_, fit.width, kClientHeight);
+        gui().MoveWindow(window_, {gui().FirstDisplayWidth() / 2 - fit.width / 2, top});
+        gui().SetGeometry(text, fit.question);
     }
-    yesButton_ = Button({w / 8 + w / 10, 30, w / 4, 25}, "Ja");
-    noButton_ = Button({5 * w / 8 - w / 10, 30, w / 4, 25}, "Nein");
+    yesButton_ = Button(fit.yes, "Ja");
+    noButton_ = Button(fit.no, "Nein");
     gui().Beep(BeepSound::exclamation);
     gui().ShowWindow(window_);
 }

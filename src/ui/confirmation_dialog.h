@@ -8,6 +8,16 @@
 
 namespace tonvaro {
 
+// The dialog's client width and its three controls for a question of this width in pixels:
+// at least 200 wide, 20 more than the question; integer arithmetic as the window was designed.
+struct ConfirmationLayout {
+    int width = 0;
+    Rect question;
+    Rect yes;
+    Rect no;
+};
+[[nodiscard]] ConfirmationLayout LayOutConfirmation(int questionWidth);
+
 class ConfirmationDialog final : public WindowUnit {
   public:
     using WindowUnit::WindowUnit;
