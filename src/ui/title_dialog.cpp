@@ -82,11 +82,11 @@ void TitleDialog::Open(Title* title) {
                           "original Video im Browser \xF6"
                           "ffnen");
     (void)Label({10, 123, 70, 17}, "StartOffset:");
-    startOffsetField_ =
-        Field({80, 120, 60, 20}, std::to_string(shown.StartOffset), EditStyle::digitsOnly);
+    startOffsetField_ = Field({80, 120, 60, 20}, change ? std::to_string(shown.StartOffset) : "",
+                              EditStyle::digitsOnly);
     (void)Label({160, 123, 70, 20}, "EndOffset:");
-    endOffsetField_ =
-        Field({220, 120, 60, 20}, std::to_string(shown.EndOffset), EditStyle::digitsOnly);
+    endOffsetField_ = Field({220, 120, 60, 20}, change ? std::to_string(shown.EndOffset) : "",
+                            EditStyle::digitsOnly);
     (void)Label({10, 145, 70, 20}, "Lautst\xE4rke:");
     volumeSpin_ = gui().CreateSpinBox(window_, {80, 142, 60, 20}, 0, 100, shown.Lautstärke);
     (void)Label({160, 145, 70, 20}, "Priorit\xE4t:");

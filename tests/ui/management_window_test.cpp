@@ -127,10 +127,8 @@ TEST(ManagementWindow, IsBuiltAsItsLayoutTableSays) {
     const FakeControl& path = h.gui.Control(ManagementControl(h, kPathField));
     EXPECT_EQ(path.editStyle, EditStyle::readOnly);
     EXPECT_EQ(path.content, FieldContent::path);
-    EXPECT_EQ(h.gui.Control(ManagementControl(h, kMaxPosField)).editStyle,
-              EditStyle::digitsOnly);
-    EXPECT_EQ(h.gui.Control(ManagementControl(h, kLastPosField)).editStyle,
-              EditStyle::digitsOnly);
+    EXPECT_EQ(h.gui.Control(ManagementControl(h, kMaxPosField)).editStyle, EditStyle::digitsOnly);
+    EXPECT_EQ(h.gui.Control(ManagementControl(h, kLastPosField)).editStyle, EditStyle::digitsOnly);
     const FakeControl& spin = h.gui.Control(ManagementControl(h, kGlobalVolumeSpin));
     EXPECT_EQ(spin.minimum, 0);
     EXPECT_EQ(spin.maximum, 100);
@@ -153,8 +151,12 @@ TEST(ManagementWindow, OpensWithTheFirstArtistAndItsTitlesAndTheListsVolumeMode)
         spec.artists = {
             {"Q", {{"drei"}}},
             {"A",
-             {{.titel = "eins", .position = 4, .priority = 60, .startOffset = 1500,
-               .endOffset = -20, .id = "xyz"},
+             {{.titel = "eins",
+               .position = 4,
+               .priority = 60,
+               .startOffset = 1500,
+               .endOffset = -20,
+               .id = "xyz"},
               {"zwei"}}},
         };
         LoadList(h, spec);
@@ -191,8 +193,8 @@ TEST(ManagementWindow, AListWithoutArtistsLeavesEverythingEmptyAndTheButtonsDoNo
     EXPECT_EQ(h.gui.Geometry(ManagementControl(h, kArtistList)).height, 20);
     EXPECT_EQ(h.gui.RowCount(ManagementControl(h, kTitleView)), 0);
     const std::vector<WindowId> before = h.gui.OpenWindows();
-    for (const std::size_t button : {kChangeArtist, kDeleteArtist, kAddTitle, kChangeTitle,
-                                     kDeleteTitle}) {
+    for (const std::size_t button :
+         {kChangeArtist, kDeleteArtist, kAddTitle, kChangeTitle, kDeleteTitle}) {
         ClickAndSettle(h, ManagementControl(h, button));
         EXPECT_EQ(h.gui.OpenWindows(), before) << button;
     }
@@ -384,8 +386,7 @@ TEST(ManagementWindow, DeletingTheLastTitleAndThenTheLastArtistLeavesEverythingE
     OpenManagement(h);
     DeleteAndConfirm(h, kDeleteTitle);
     EXPECT_EQ(h.gui.RowCount(ManagementControl(h, kTitleView)), 0);
-    EXPECT_EQ(h.gui.ItemTexts(ManagementControl(h, kArtistList)),
-              std::vector<std::string>{"A"});
+    EXPECT_EQ(h.gui.ItemTexts(ManagementControl(h, kArtistList)), std::vector<std::string>{"A"});
     // Nothing is left to play.
     EXPECT_EQ(h.MainText(AppHarness::kArtistLabel),
               W("Es steht kein Titel zur Auswahl. Mögliche Ursachen:"));
@@ -404,8 +405,7 @@ TEST(ManagementWindow, DeletingAnArtistWithTitlesEmptiesTheViewAndSelectsTheFirs
     OpenManagement(h);
     SelectInManagement(h, 1, 1);
     DeleteAndConfirm(h, kDeleteArtist);
-    EXPECT_EQ(h.gui.ItemTexts(ManagementControl(h, kArtistList)),
-              std::vector<std::string>{"A"});
+    EXPECT_EQ(h.gui.ItemTexts(ManagementControl(h, kArtistList)), std::vector<std::string>{"A"});
     EXPECT_EQ(h.gui.SelectedItem(ManagementControl(h, kArtistList)), 0);
     EXPECT_EQ(h.gui.RowTexts(ManagementControl(h, kTitleView)),
               std::vector<std::string>{"eins | 0 | 0 | 0 | 0 | "});
