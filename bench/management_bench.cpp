@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <QComboBox>
+
 #include "core/title_list_file.h"
 #include "platform/qt/qt_application.h"
 #include "platform/qt/qt_gui.h"
@@ -105,8 +107,8 @@ int main(int argc, char** argv) {
     app.mainWindow.Show();
     Drain(gui);
     const tonvaro::Artist& first = *list.Artists().front();
-    std::printf("titles: %zu, artists: %zu, titles of the first artist: %d\n",
-                list.Titles().size(), list.Artists().size(), first.TitleCount());
+    std::printf("titles: %zu, artists: %zu, titles of the first artist: %d\n", list.Titles().size(),
+                list.Artists().size(), first.TitleCount());
     std::printf("%-34s %8.2f ms\n", "load (for comparison)", load);
 
     std::vector<double> opens;
@@ -119,6 +121,21 @@ int main(int argc, char** argv) {
         opens.push_back(Ms(Clock::now() - start));
     }
     Print("open, laid out and painted", Summarise(opens));
+
+    // The user opens the artist drop-down list, which is as tall as all artists.
+    std::vector<double> popups;
+    auto* artistList = gui.WindowWidget(app.management.Id())->findChild<QComboBox*>();
+    for (int i = 0; artistList != nullptr && i < rounds; ++i) {
+        start = Clock::now();
+        artistList->showPopup();
+        Drain(gui);
+        popups.push_back(Ms(Clock::now() - start));
+        artistList->hidePopup();
+        Drain(gui);
+    }
+    if (!popups.empty()) {
+        Print("artist list opened", Summarise(popups));
+    }
 
     std::vector<double> refills;
     for (int i = 0; i < rounds * 10; ++i) {
