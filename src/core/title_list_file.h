@@ -27,10 +27,10 @@ enum class SaveResult {
 // no "Optionen" group first, or one that cannot be read), the list remembers the path and
 // refuses to save there until a list was loaded from it or created there.
 [[nodiscard]] LoadResult LoadTitleList(TitleList& list, const std::string& path);
-SaveResult SaveTitleList(TitleList& list, const std::string& path);
+[[nodiscard]] SaveResult SaveTitleList(TitleList& list, const std::string& path);
 // The file of a new list: "Optionen" with the two window keys only. Returns false when the file
 // could not be written.
-bool CreateEmptyTitleList(TitleList& list, const std::string& path);
+[[nodiscard]] bool CreateEmptyTitleList(TitleList& list, const std::string& path);
 
 // Why a name cannot be an artist's in a title list file. Each artist is one group, found by its
 // name with A-Z folded and read up to the first ']' of its line, so these names would merge with

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 
 #include "core/title_list_file.h"
 #include "platform/text_encoding.h"
@@ -20,6 +21,11 @@ std::string MakeFolder() {
 }
 
 }  // namespace
+
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 AppHarness::AppHarness()
     : app(gui, sound.Table(),

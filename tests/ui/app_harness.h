@@ -18,6 +18,9 @@
 
 namespace tonvaro::testing {
 
+// The whole file, or empty text when there is none.
+[[nodiscard]] std::string ReadBytes(const std::string& path);
+
 // One title of a list written by ListSpec: a file of that length is made and known to the
 // FakeSound, unless missing is set (then no file exists at its path).
 struct TitleSpec {
