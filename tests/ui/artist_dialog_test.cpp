@@ -107,12 +107,12 @@ TEST(ArtistDialog, ABlankNameKeepsTheDialogOpenAndChangesNothing) {
     LoadList(h, AAndQ());
     OpenManagement(h);
     OpenArtistDialog(h);
-    const std::string before = FileBytes("liste.dat");
+    const std::string before = FileContent("liste.dat");
     TypeNameAndAccept(h, "   ");
     EXPECT_TRUE(h.app.artistDialog.IsOpen());
     EXPECT_EQ(h.app.list().Artists().size(), 2u);
     EXPECT_TRUE(h.gui.Messages().empty());
-    EXPECT_EQ(FileBytes("liste.dat"), before);
+    EXPECT_EQ(FileContent("liste.dat"), before);
     // Spaces around a name are dropped.
     TypeNameAndAccept(h, "  Neu ");
     EXPECT_FALSE(h.app.artistDialog.IsOpen());
@@ -167,7 +167,7 @@ TEST(ArtistDialog, RefusesTheNamesThatAListFileCannotKeepApart) {
         }
         OpenManagement(h);
         OpenArtistDialog(h, c.renamed);
-        const std::string before = FileBytes("liste.dat");
+        const std::string before = FileContent("liste.dat");
         if (!c.message.empty()) {
             h.gui.AnswerMessage();
         }
@@ -184,7 +184,7 @@ TEST(ArtistDialog, RefusesTheNamesThatAListFileCannotKeepApart) {
         }
         if (!accepted) {
             EXPECT_EQ(h.app.list().Artists().size(), 3u);
-            EXPECT_EQ(FileBytes("liste.dat"), before);
+            EXPECT_EQ(FileContent("liste.dat"), before);
             continue;
         }
         const std::vector<std::string> items = h.gui.ItemTexts(ManagementControl(h, kArtistList));

@@ -98,7 +98,7 @@ inline void SelectInManagement(AppHarness& h, int artist, int row = -1) {
     }
 }
 
-inline std::string FileBytes(const std::string& path) {
+inline std::string FileContent(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }

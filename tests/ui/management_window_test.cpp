@@ -207,7 +207,7 @@ TEST(ManagementWindow, AListWithoutArtistsLeavesEverythingEmptyAndTheButtonsDoNo
 TEST(ManagementWindow, TheValueFieldsTakeEffectWhenTheFocusLeavesThem) {
     AppHarness h;
     LoadList(h, TwelveTitles());
-    const std::string fileBefore = FileBytes("liste.dat");
+    const std::string fileBefore = FileContent("liste.dat");
     OpenManagement(h);
     const ControlId maxPos = ManagementControl(h, kMaxPosField);
     const ControlId lastPos = ManagementControl(h, kLastPosField);
@@ -243,7 +243,7 @@ TEST(ManagementWindow, TheValueFieldsTakeEffectWhenTheFocusLeavesThem) {
     EXPECT_EQ(options.MaxPos, 40);
 
     // Only memory changed; the list file follows with the next save.
-    EXPECT_EQ(FileBytes("liste.dat"), fileBefore);
+    EXPECT_EQ(FileContent("liste.dat"), fileBefore);
     ClickAndSettle(h, ManagementControl(h, kCloseButton));
     EXPECT_FALSE(h.app.management.IsOpen());
     TitleList saved;
@@ -283,8 +283,8 @@ TEST(ManagementWindow, TheNameFieldsFirstFocusLossChangesNothingButABlankName) {
     h.WriteList("liste.dat", TwelveTitles());
     h.WriteProgramData({{"", "liste.dat"}});
     h.StartAndLoad();
-    const std::string listBefore = FileBytes("liste.dat");
-    const std::string dataBefore = FileBytes("Data.dat");
+    const std::string listBefore = FileContent("liste.dat");
+    const std::string dataBefore = FileContent("Data.dat");
     OpenManagement(h);
     h.gui.ClickRow(ManagementControl(h, kTitleView), 1);
     h.Settle();
@@ -295,8 +295,8 @@ TEST(ManagementWindow, TheNameFieldsFirstFocusLossChangesNothingButABlankName) {
     EXPECT_EQ(h.app.list().Options.MaxPos, 3);
     EXPECT_EQ(h.app.list().Options.lastPos, 7);
     EXPECT_EQ(h.app.rememberedTitleRow, 1);
-    EXPECT_EQ(FileBytes("liste.dat"), listBefore);
-    EXPECT_EQ(FileBytes("Data.dat"), dataBefore);
+    EXPECT_EQ(FileContent("liste.dat"), listBefore);
+    EXPECT_EQ(FileContent("Data.dat"), dataBefore);
 }
 
 TEST(ManagementWindow, TheVolumeModeAndTheDefaultVolumeReachTheSoundAndTheMainWindow) {
@@ -561,12 +561,12 @@ TEST(ManagementWindow, TheChooserButtonOpensTheChooserOnTheLoadedListOrBringsItF
 
     // Loading the other list closes the window without saving.
     h.gui.Type(ManagementControl(h, kMaxPosField), "9");
-    const std::string before = FileBytes("b.dat");
+    const std::string before = FileContent("b.dat");
     h.gui.ChooseItem(h.gui.ControlAt(chooser, 0), 1);
     h.Settle();
     h.Press(chooser, kAcceptText);
     EXPECT_FALSE(h.app.management.IsOpen());
-    EXPECT_EQ(FileBytes("b.dat"), before);
+    EXPECT_EQ(FileContent("b.dat"), before);
 }
 
 TEST(ManagementWindow, VerwaltenBringsAMinimisedWindowBackInsteadOfOpeningASecond) {
