@@ -393,4 +393,23 @@ SaveResult CreateEmptyTitleList(TitleList& list, const std::string& path) {
     return result;
 }
 
+ArtistNameProblem CheckArtistName(const TitleList& list, std::string_view name,
+                                  const Artist* renamed) {
+    if (name.empty()) {
+        return ArtistNameProblem::empty;
+    }
+    if (EqualNamesIgnoringCase(name, kOptionsGroup)) {
+        return ArtistNameProblem::optionsGroup;
+    }
+    if (name.find_first_of("]\r\n") != std::string_view::npos) {
+        return ArtistNameProblem::unreadable;
+    }
+    for (const auto& artist : list.Artists()) {
+        if (artist.get() != renamed && EqualNamesIgnoringCase(artist->Name, name)) {
+            return ArtistNameProblem::taken;
+        }
+    }
+    return ArtistNameProblem::none;
+}
+
 }  // namespace tonvaro

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "core/data_file.h"
 #include "core/title_list.h"
@@ -38,5 +39,21 @@ enum class LoadResult {
 // group (it counts what the writer holds before writing). A list beyond kMaxDataFileSize is
 // neither loaded nor saved (TooLarge), so every list that loads can be saved.
 [[nodiscard]] std::uint64_t SavedSize(const TitleList& list);
+
+// Why a name cannot be an artist's in a title list file. Each artist is one group, found by its
+// name with A-Z folded and read up to the first ']' of its line, so these names would merge with
+// another group or lose titles at the next load.
+enum class ArtistNameProblem {
+    none,
+    empty,         // the titles would stand outside any group
+    optionsGroup,  // "Optionen" in any case: the list options' group
+    unreadable,    // a ']' or a line break: the name does not read back
+    taken,         // another artist's name, A-Z case aside
+};
+
+// renamed: the artist that is to carry the name, whose own name does not count (a rename to the
+// same name in other case is fine); nullptr for a new artist.
+[[nodiscard]] ArtistNameProblem CheckArtistName(const TitleList& list, std::string_view name,
+                                                const Artist* renamed);
 
 }  // namespace tonvaro
