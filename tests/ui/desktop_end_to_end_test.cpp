@@ -62,7 +62,7 @@ class DesktopProgramTest : public ::testing::Test {
         ASSERT_EQ(SaveTitleList(list, "liste.dat"), SaveResult::Saved);
         ProgramData data;
         data.KnownLists = {{"Liste", "liste.dat"}};
-        ASSERT_TRUE(WriteProgramData(data));
+        ASSERT_EQ(WriteProgramData(data), SaveResult::Saved);
     }
     void TearDown() override { std::filesystem::current_path(previous_); }
 
