@@ -43,6 +43,8 @@ void ArtistDialog::Open(const std::string& name) {
                            "\xDC"
                            "bernehmen");
     cancelButton_ = Button({100, 50, 90, 25}, "Abbrechen");
+    gui().SetDefaultButton(window_, acceptButton_);
+    gui().SetCancelButton(window_, cancelButton_);
     gui().ShowWindow(window_);
 }
 

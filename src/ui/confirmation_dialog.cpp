@@ -39,6 +39,8 @@ void ConfirmationDialog::Ask(const std::string& caption, const std::string& ques
     }
     yesButton_ = Button(fit.yes, "Ja");
     noButton_ = Button(fit.no, "Nein");
+    gui().SetDefaultButton(window_, yesButton_);
+    gui().SetCancelButton(window_, noButton_);
     gui().Beep(BeepSound::exclamation);
     gui().ShowWindow(window_);
 }

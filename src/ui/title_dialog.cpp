@@ -96,6 +96,8 @@ void TitleDialog::Open(Title* title) {
                            "\xDC"
                            "bernehmen");
     cancelButton_ = Button(change ? Rect{195, 164, 85, 25} : Rect{145, 164, 135, 25}, "Abbrechen");
+    gui().SetDefaultButton(window_, acceptButton_);
+    gui().SetCancelButton(window_, cancelButton_);
 
     std::vector<std::string> names;
     names.reserve(portals.size());

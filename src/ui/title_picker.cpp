@@ -33,6 +33,8 @@ void TitlePicker::Open() {
                                        {"ID", 100}});
     chooseButton_ = Button({10, 252, 135, 25}, "Ausw\xE4hlen");
     cancelButton_ = Button({145, 252, 135, 25}, "Abbrechen");
+    gui().SetDefaultButton(window_, chooseButton_);
+    gui().SetCancelButton(window_, cancelButton_);
 
     if (artists > 0) {
         RefreshArtistList(gui(), list, artistChoice_);

@@ -1,6 +1,5 @@
 // The player on the desktop: what it publishes each pass, and the desktop's requests (media
-// keys, player widgets) acting as the main window's controls do. The keyboard's Enter and Escape
-// in the windows.
+// keys, player widgets) acting as the main window's controls do.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -246,29 +245,6 @@ TEST_F(DesktopPlayerTest, RequestsFollowEachOtherAndTheClicksInTheOrderTheyCame)
     h.Settle();
     EXPECT_EQ(PlayButton(), ">") << "started by the click, paused by the request";
     EXPECT_EQ(h.gui.LastInputWindow(), h.MainWindow());
-}
-
-// --- The keyboard ------------------------------------------------------------------------------
-
-TEST(Keyboard, EnterInTheChooserLoadsTheListAndEscapeCancels) {
-    {
-        AppHarness h;
-        h.WriteList("liste.dat", {});
-        h.WriteProgramData({{"Liste", "liste.dat"}});
-        ASSERT_TRUE(h.Start());
-        h.gui.ChooseItem(h.gui.ControlAt(h.Chooser(), 0), 1);
-        h.gui.PressEnter(h.Chooser());
-        h.Settle();
-        EXPECT_TRUE(h.app.mainWindow.IsOpen());
-        EXPECT_FALSE(h.app.chooser.IsOpen());
-    }
-    {
-        AppHarness h;
-        ASSERT_TRUE(h.Start());
-        h.gui.PressEscape(h.Chooser());
-        h.Settle();
-        EXPECT_TRUE(h.app.Ended()) << "\"Abbrechen\" before any list ends the program";
-    }
 }
 
 }  // namespace

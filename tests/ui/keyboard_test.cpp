@@ -1,0 +1,157 @@
+// The keyboard in the windows: Enter presses the default button and Escape the cancel button,
+// with the same outcome as a click on them, wherever the focus is but on another button.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/text_encoding.h"
+#include "ui/management_helpers.h"
+
+namespace tonvaro::testing {
+namespace {
+
+ListSpec TwoArtists() {
+    ListSpec spec;
+    spec.options.MaxPos = 5;
+    spec.artists = {{"A", {{"a1"}, {"a2"}}}, {"Q", {{"q1"}}}};
+    return spec;
+}
+
+// A window opened and filled in as the user would, up to the press of one of its buttons.
+struct KeyCase {
+    const char* window;
+    std::function<WindowId(AppHarness&)> open;
+    std::string defaultButton;  // pressed by Enter
+    std::string cancelButton;   // pressed by Escape
+};
+
+const std::vector<KeyCase>& Cases() {
+    static const std::vector<KeyCase> cases = {
+        {"chooser at the start",
+         [](AppHarness& h) {
+             h.WriteList("liste.dat", TwoArtists());
+             h.WriteProgramData({{"Liste", "liste.dat"}});
+             EXPECT_TRUE(h.Start());
+             h.gui.ChooseItem(h.gui.ControlAt(h.Chooser(), 0), 1);
+             h.Settle();
+             return h.Chooser();
+         },
+         kAcceptText, "Abbrechen"},
+        {"artist dialog",
+         [](AppHarness& h) {
+             LoadList(h, TwoArtists());
+             OpenManagement(h);
+             ClickAndSettle(h, ManagementControl(h, kAddArtist));
+             h.gui.Type(ArtistDialogControl(h, kArtistNameField), "Z");
+             return h.app.artistDialog.Id();
+         },
+         kAcceptText, "Abbrechen"},
+        {"title dialog",
+         [](AppHarness& h) {
+             LoadList(h, TwoArtists());
+             OpenManagement(h);
+             SelectInManagement(h, 1);
+             ClickAndSettle(h, ManagementControl(h, kAddTitle));
+             h.gui.Type(TitleDialogControl(h, kTitleField), "neu");
+             return h.app.titleDialog.Id();
+         },
+         kAcceptText, "Abbrechen"},
+        {"confirmation dialog",
+         [](AppHarness& h) {
+             LoadList(h, TwoArtists());
+             OpenManagement(h);
+             SelectInManagement(h, 0, 1);
+             ClickAndSettle(h, ManagementControl(h, kDeleteTitle));
+             return h.app.confirmation.Id();
+         },
+         "Ja", "Nein"},
+        {"title picker",
+         [](AppHarness& h) {
+             LoadList(h, TwoArtists());
+             h.gui.Click(h.MainControl(AppHarness::kPick));
+             h.Settle();
+             h.gui.ClickRow(h.gui.ControlAt(h.app.titlePicker.Id(), 2), 1);
+             h.Settle();
+             return h.app.titlePicker.Id();
+         },
+         Utf8ToWindows1252("Auswählen"), "Abbrechen"},
+    };
+    return cases;
+}
+
+// What a press left behind: the list, the open windows, the main window's lines, the files.
+std::vector<std::string> Outcome(AppHarness& h) {
+    std::vector<std::string> lines = Outline(h.app.list());
+    for (const WindowId window : h.gui.OpenWindows()) {
+        lines.push_back("open: " + h.gui.WindowTitle(window));
+    }
+    if (h.app.mainWindow.IsOpen()) {
+        lines.push_back(h.MainText(AppHarness::kNextTitleLabel));
+    }
+    lines.push_back(h.app.Ended() ? "ended" : "running");
+    lines.push_back(FileContent(h.File("liste.dat")));
+    lines.push_back(FileContent(h.File("Data.dat")));
+    return lines;
+}
+
+enum class Role { accept, cancel };
+
+std::vector<std::string> PressWithTheMouse(const KeyCase& c, Role role) {
+    AppHarness h;
+    const WindowId window = c.open(h);
+    h.Press(window, role == Role::accept ? c.defaultButton : c.cancelButton);
+    return Outcome(h);
+}
+
+std::vector<std::string> PressWithTheKeyboard(const KeyCase& c, Role role) {
+    AppHarness h;
+    const WindowId window = c.open(h);
+    EXPECT_EQ(h.gui.ForegroundWindow(), window);
+    if (role == Role::accept) {
+        h.gui.PressEnter(window);
+    } else {
+        h.gui.PressEscape(window);
+    }
+    h.Settle();
+    EXPECT_FALSE(h.gui.IsOpen(window)) << "the press closed it";
+    return Outcome(h);
+}
+
+TEST(Keyboard, EnterActsAsAClickOnTheDefaultButtonAndEscapeAsOneOnTheCancelButton) {
+    for (const KeyCase& c : Cases()) {
+        SCOPED_TRACE(c.window);
+        for (const Role role : {Role::accept, Role::cancel}) {
+            SCOPED_TRACE(role == Role::accept ? "Enter" : "Escape");
+            const std::vector<std::string> clicked = PressWithTheMouse(c, role);
+            EXPECT_EQ(PressWithTheKeyboard(c, role), clicked);
+        }
+    }
+}
+
+TEST(Keyboard, TheOutcomesDifferSoTheComparisonMeansSomething) {
+    for (const KeyCase& c : Cases()) {
+        SCOPED_TRACE(c.window);
+        EXPECT_NE(PressWithTheMouse(c, Role::accept), PressWithTheMouse(c, Role::cancel));
+    }
+}
+
+TEST(Keyboard, TheMainWindowHasNeitherButtonAndSpacePressesTheFocusedOne) {
+    AppHarness h;
+    LoadList(h, TwoArtists());
+    EXPECT_EQ(h.gui.Window(h.MainWindow()).defaultButton, 0);
+    EXPECT_EQ(h.gui.Window(h.MainWindow()).cancelButton, 0);
+    h.gui.Click(h.MainControl(AppHarness::kPlayPause));
+    h.Settle();
+    EXPECT_EQ(h.MainText(AppHarness::kPlayPause), "||");
+    h.gui.PressSpace(h.MainWindow());  // the play button has the focus since the click
+    h.Settle();
+    EXPECT_EQ(h.MainText(AppHarness::kPlayPause), ">");
+    h.gui.PressEscape(h.MainWindow());
+    h.Settle();
+    EXPECT_FALSE(h.app.Ended());
+}
+
+}  // namespace
+}  // namespace tonvaro::testing
