@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +18,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -218,6 +222,46 @@ TEST_F(LauncherTest, FindsTheProgramThroughASymbolicLink) {
     fs::create_symlink(root_ / "prefix/bin/tonvaro", root_ / "elsewhere/tonvaro");
     EXPECT_EQ(Launch(root_ / "elsewhere/tonvaro", "", nullptr),
               (root_ / "terminal").string() + "|0\n");
+}
+
+// The installed program itself, started from the menu: the launcher puts it into the data folder,
+// and it loads its sound library from its own folder (SDL's dummy driver, Qt's offscreen
+// platform, no session bus).
+TEST(InstalledProgram, StartsInTheDataFolderWithItsSoundLibrary) {
+    const fs::path data =
+        fs::temp_directory_path() / ("tonvaro-installed-" + std::to_string(::getpid()));
+    fs::remove_all(data);
+    const std::string launcher = (Prefix() / "bin/tonvaro").string();
+    const pid_t program = ::fork();
+    ASSERT_GE(program, 0);
+    if (program == 0) {
+        ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus", 1);
+        ::execl(launcher.c_str(), launcher.c_str(), "--desktop", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    // The launcher replaces itself with the program, which keeps the process.
+    const fs::path library = fs::canonical(Prefix() / "lib/tonvaro/libtonvaro-sound.so");
+    const std::string maps = "/proc/" + std::to_string(program) + "/maps";
+    bool loaded = false;
+    for (int i = 0; i < 200 && !loaded; ++i) {
+        loaded = ReadFile(maps).find(library.string()) != std::string::npos;
+        if (!loaded) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    std::error_code ignored;
+    const fs::path folder = fs::read_symlink("/proc/" + std::to_string(program) + "/cwd", ignored);
+    int status = 0;
+    const bool running = ::waitpid(program, &status, WNOHANG) == 0;
+    ::kill(program, SIGTERM);
+    ::waitpid(program, &status, 0);
+    EXPECT_TRUE(loaded) << "the library from " << library;
+    EXPECT_TRUE(running) << "the chooser waits for the user";
+    EXPECT_EQ(folder, data / "tonvaro");
+    fs::remove_all(data);
 }
 
 }  // namespace
