@@ -340,6 +340,17 @@ TEST_F(DesktopTest, APlayerInAnotherFolderTakesAnInstanceName) {
     EXPECT_FALSE(client_.interface()->isServiceRegistered(instance).value());
 }
 
+TEST_F(DesktopTest, ARefusedOfferLeavesTheFirstPlayerOnItsConnection) {
+    QtGui first;
+    Offer(first);
+    {
+        QtGui second;  // the same connection: the object path is taken
+        EXPECT_FALSE(second.OfferDesktopPlayer(*lock_));
+    }
+    EXPECT_EQ(Property(kRoot, QStringLiteral("Identity")).toString(), QStringLiteral("Tonvaro"));
+    EXPECT_TRUE(client_.interface()->isServiceRegistered(kName).value());
+}
+
 TEST_F(DesktopTest, WithoutABusThePlayerRunsWithoutItAndSaysNothing) {
     static int messages = 0;
     messages = 0;

@@ -11,6 +11,6 @@ if(TONVARO_GUI)
     TONVARO_PROGRAM="$<TARGET_FILE:tonvaro>")
   add_dependencies(desktop_end_to_end_test tonvaro tonvaro-sound)
   gtest_discover_tests(desktop_end_to_end_test DISCOVERY_TIMEOUT 60 PROPERTIES
-    TIMEOUT 60 LABELS "ui;desktop" ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    TIMEOUT 60 LABELS desktop ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     ENVIRONMENT_MODIFICATION "SDL_AUDIODRIVER=set:dummy")
 endif()

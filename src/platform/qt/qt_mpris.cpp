@@ -60,12 +60,12 @@ std::unique_ptr<MprisService> MprisService::Offer(QDBusConnection bus, const QSt
     if (!bus.registerObject(path, service.get())) {
         return nullptr;
     }
+    service->objectRegistered_ = true;
     // The object is in place before a name leads to it.
     QString name = QString::fromLatin1(kMprisName);
     if (!bus.registerService(name)) {
         name += QStringLiteral(".instance%1").arg(::getpid());
         if (!bus.registerService(name)) {
-            bus.unregisterObject(path);
             return nullptr;
         }
     }
@@ -76,12 +76,17 @@ std::unique_ptr<MprisService> MprisService::Offer(QDBusConnection bus, const QSt
     return service;
 }
 
+// Takes back only what this object registered: a refused registration leaves another object's
+// path and names alone.
 MprisService::~MprisService() {
-    if (!extraName_.isEmpty()) {
-        bus_.unregisterService(extraName_);
+    for (const QString& name : {extraName_, playerName_}) {
+        if (!name.isEmpty()) {
+            bus_.unregisterService(name);
+        }
     }
-    bus_.unregisterService(playerName_);
-    bus_.unregisterObject(QString::fromLatin1(kMprisPath));
+    if (objectRegistered_) {
+        bus_.unregisterObject(QString::fromLatin1(kMprisPath));
+    }
 }
 
 void MprisService::Request(MediaRequest request, qlonglong microseconds, double volume) {

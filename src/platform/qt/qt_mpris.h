@@ -62,6 +62,7 @@ class MprisService final : public QObject {
     DesktopPlayerState state_;
     QString playerName_;
     QString extraName_;
+    bool objectRegistered_ = false;
     QObject* player_ = nullptr;  // the Player adaptor, owned by this object
 };
 
