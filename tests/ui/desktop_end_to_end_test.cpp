@@ -242,25 +242,10 @@ TEST_F(DesktopProgramTest, AfterAKilledPlayerTheNextStartRunsNormally) {
 }  // namespace
 }  // namespace tonvaro
 
-namespace {
-
-QtMessageHandler previousHandler = nullptr;
-
-// The offscreen platform warns about every raise(); the warning says nothing about our code.
-void DropPlatformNoise(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (!message.startsWith(QStringLiteral("This plugin does not support")) &&
-        previousHandler != nullptr) {
-        previousHandler(type, context, message);
-    }
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    previousHandler = qInstallMessageHandler(DropPlatformNoise);
     // Before the application: its session bus, the tools' and the started program's is this one.
     tonvaro::testing::PrivateSessionBus bus;
     if (bus.Address().empty()) {

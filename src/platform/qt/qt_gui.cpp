@@ -254,35 +254,39 @@ Point QtGui::WindowPosition(WindowId window) {
     return {};
 }
 
+std::optional<QPushButton*> QtGui::RoleButton(WindowId window, ControlId button) const {
+    if (button == 0) {
+        return nullptr;
+    }
+    const ControlRecord* control = FindControl(button);
+    if (control == nullptr || control->kind != ControlKind::button || control->window != window) {
+        return std::nullopt;
+    }
+    return static_cast<QPushButton*>(control->widget);
+}
+
 void QtGui::SetDefaultButton(WindowId window, ControlId button) {
     WindowRecord* record = FindWindow(window);
-    const ControlRecord* control = FindControl(button);
-    if (record == nullptr ||
-        (button != 0 && (control == nullptr || control->kind != ControlKind::button ||
-                         control->window != window))) {
+    const std::optional<QPushButton*> role = RoleButton(window, button);
+    if (record == nullptr || !role) {
         return;
     }
     // The default button is drawn as such, as a dialog draws it.
     if (record->widget->defaultButton) {
         record->widget->defaultButton->setDefault(false);
     }
-    record->widget->defaultButton =
-        control == nullptr ? nullptr : static_cast<QPushButton*>(control->widget);
-    if (record->widget->defaultButton) {
-        record->widget->defaultButton->setDefault(true);
+    record->widget->defaultButton = *role;
+    if (*role != nullptr) {
+        (*role)->setDefault(true);
     }
 }
 
 void QtGui::SetCancelButton(WindowId window, ControlId button) {
     WindowRecord* record = FindWindow(window);
-    const ControlRecord* control = FindControl(button);
-    if (record == nullptr ||
-        (button != 0 && (control == nullptr || control->kind != ControlKind::button ||
-                         control->window != window))) {
-        return;
+    const std::optional<QPushButton*> role = RoleButton(window, button);
+    if (record != nullptr && role) {
+        record->widget->cancelButton = *role;
     }
-    record->widget->cancelButton =
-        control == nullptr ? nullptr : static_cast<QPushButton*>(control->widget);
 }
 
 // --- Controls ------------------------------------------------------------------------------

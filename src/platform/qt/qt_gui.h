@@ -18,6 +18,7 @@
 #include <unordered_map>
 
 class QButtonGroup;
+class QPushButton;
 class QEvent;
 class QEventLoop;
 class QObject;
@@ -168,6 +169,9 @@ class QtGui final : public Gui {
     template <typename Widget>
     [[nodiscard]] Widget* WidgetAs(ControlId control, ControlKind kind) const;
     [[nodiscard]] QWidget* ActiveDialogParent() const;
+    // The button that may take the default or cancel role in the window: nullptr for 0 (no
+    // button), std::nullopt for a control that is no button of the window.
+    [[nodiscard]] std::optional<QPushButton*> RoleButton(WindowId window, ControlId button) const;
     ControlId AddControl(WindowId window, ControlKind kind, QWidget* widget, Rect rect,
                          FieldContent content);
     void Post(Event event);
