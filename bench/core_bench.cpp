@@ -3,6 +3,8 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -25,7 +27,10 @@ std::string MakeList(const std::string& path) {
                          std::to_string(t) + " Ein Titel mit Namen.mp3";
         }
     }
-    static_cast<void>(tonvaro::SaveTitleList(list, path));
+    if (tonvaro::SaveTitleList(list, path) != tonvaro::SaveResult::Saved) {
+        std::fprintf(stderr, "%s: cannot be written\n", path.c_str());
+        std::exit(1);
+    }
     return path;
 }
 
@@ -39,17 +44,26 @@ const std::string& ListPath() {
 void BM_LoadTitleList(benchmark::State& state) {
     for (auto _ : state) {
         tonvaro::TitleList list;
-        benchmark::DoNotOptimize(tonvaro::LoadTitleList(list, ListPath()));
+        if (tonvaro::LoadTitleList(list, ListPath()) != tonvaro::LoadResult::Loaded) {
+            state.SkipWithError("the list does not load");
+            break;
+        }
     }
 }
 BENCHMARK(BM_LoadTitleList)->Unit(benchmark::kMillisecond);
 
 void BM_SaveTitleList(benchmark::State& state) {
     tonvaro::TitleList list;
-    static_cast<void>(tonvaro::LoadTitleList(list, ListPath()));
+    if (tonvaro::LoadTitleList(list, ListPath()) != tonvaro::LoadResult::Loaded) {
+        state.SkipWithError("the list does not load");
+        return;
+    }
     const std::string out = ListPath() + ".out";
     for (auto _ : state) {
-        benchmark::DoNotOptimize(tonvaro::SaveTitleList(list, out));
+        if (tonvaro::SaveTitleList(list, out) != tonvaro::SaveResult::Saved) {
+            state.SkipWithError("the list cannot be saved");
+            break;
+        }
     }
     std::filesystem::remove(out);
 }

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Measures load + save of a generated 5,000 x 20 title list against the read-split-write floor,
-# whole process, with /usr/bin/time. Usage: bench/measure_list_file.sh [BUILD_DIR] [RUNS]
+# whole process, with /usr/bin/time, then the medians of list_file_bench's own load and save
+# times. Each save after the first replaces the list saved before, as the player's saves do.
+# Usage: bench/measure_list_file.sh [BUILD_DIR] [RUNS]
 set -euo pipefail
 build=${1:-build}
 runs=${2:-5}
@@ -21,4 +23,22 @@ measure "list_file_bench" "$bin/list_file_bench" "$work/list.dat" "$work/out.dat
 if [ -x "$bin/inih_parse" ]; then
   measure "inih parse only" "$bin/inih_parse" "$work/list.dat"
 fi
-"$bin/list_file_bench" "$work/list.dat" "$work/out.dat"
+for _ in $(seq "$runs"); do
+  "$bin/list_file_bench" "$work/list.dat" "$work/out.dat"
+done | awk '
+  /^titles:/ { shape = $0 }
+  /^load:/ { load[++n] = $2 }
+  /^save:/ { save[++m] = $2 }
+  function median(a, count,   i, j, t) {
+    for (i = 2; i <= count; i++) {
+      t = a[i]
+      for (j = i - 1; j >= 1 && a[j] > t; j--) a[j + 1] = a[j]
+      a[j + 1] = t
+    }
+    return count % 2 ? a[(count + 1) / 2] : (a[count / 2] + a[count / 2 + 1]) / 2
+  }
+  END {
+    print shape
+    printf "load: median %.1f ms of %d runs\nsave: median %.1f ms of %d runs\n",
+           median(load, n), n, median(save, m), m
+  }'

@@ -1,9 +1,39 @@
 #!/usr/bin/env bash
-# Configures and builds Tonvaro in build/ (or $TONVARO_BUILD_DIR); extra arguments go to cmake.
+# Configures build/ (or $TONVARO_BUILD_DIR) with warnings as errors and builds in it.
+#   build.sh player   only the player and its sound library (tonvaro, tonvaro-sound); a new
+#                     folder is configured without tests and benchmarks, which need more packages
+#   build.sh          everything, tests and benchmarks included
+# The two differ in nothing that the player's objects are compiled with, so switching from one
+# to the other builds only what is missing. $TONVARO_JOBS caps the parallel jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${TONVARO_BUILD_DIR:-build}
-if [ ! -f "$build/CMakeCache.txt" ] || [ $# -gt 0 ]; then
-  cmake -S . -B "$build" -G Ninja "$@"
-fi
-cmake --build "$build"
+jobs=(-j "${TONVARO_JOBS:-$(nproc)}")
+cache=$build/CMakeCache.txt
+
+configure() {
+  if [ -f "$cache" ]; then
+    cmake -S . -B "$build" "$@" >/dev/null
+  else
+    cmake -S . -B "$build" -G Ninja "$@" >/dev/null
+  fi
+}
+has() { grep -qsx "$1" "$cache"; }
+
+case "${1:-all}" in
+  player)
+    [ -f "$cache" ] || configure -DTONVARO_WERROR=ON -DBUILD_TESTING=OFF -DTONVARO_BENCH=OFF
+    cmake --build "$build" "${jobs[@]}" --target tonvaro tonvaro-sound
+    ;;
+  all)
+    if ! has 'TONVARO_WERROR:BOOL=ON' || ! has 'BUILD_TESTING:BOOL=ON' ||
+      ! has 'TONVARO_BENCH:BOOL=ON'; then
+      configure -DTONVARO_WERROR=ON -DBUILD_TESTING=ON -DTONVARO_BENCH=ON
+    fi
+    cmake --build "$build" "${jobs[@]}"
+    ;;
+  *)
+    echo "usage: $0 [player]" >&2
+    exit 2
+    ;;
+esac

@@ -1,7 +1,24 @@
 #!/usr/bin/env bash
-# One command for a user: install what is missing, build, start the player.
+# One command for a user: install what the player needs, build it, and start it in a working
+# folder, which holds its "Data.dat" and title lists.
+#   play.sh          in build/demo/, written with a demo list of free music when it is missing
+#   play.sh FOLDER   in FOLDER; a FOLDER that does not exist yet gets the demo too
 set -euo pipefail
+if [ $# -gt 1 ]; then
+  echo "usage: $0 [FOLDER]" >&2
+  exit 2
+fi
+folder=${1:+$(realpath -m -- "$1")}
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh
-bash scripts/build.sh
-exec build/bin/tonvaro "$@"
+build=$(realpath -m -- "${TONVARO_BUILD_DIR:-build}")
+folder=${folder:-$build/demo}
+
+bash scripts/deps.sh player
+bash scripts/build.sh player
+if [ ! -e "$folder" ]; then
+  bash scripts/demo.sh "$folder"
+  echo "play: demo written to $folder"
+fi
+cd "$folder"
+echo "play: starting the player in $folder"
+exec "$build/bin/tonvaro"

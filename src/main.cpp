@@ -1,8 +1,16 @@
-#include <cstdio>
+// Wires the Qt window layer and the sound library, loaded from the program's own folder, into
+// the application.
+#include "platform/qt/qt_application.h"
+#include "platform/qt/qt_gui.h"
+#include "playback/sound_output.h"
+#include "ui/program.h"
 
-// The application is not wired up yet; the data layer, the sound library and the GUI layer are
-// built and tested on their own.
-int main() {
-    std::puts("Tonvaro: die Anwendung ist noch nicht fertig (nur die Bibliotheken sind gebaut).");
-    return 0;
+int main(int argc, char** argv) {
+    const auto qtApplication = tonvaro::qt::CreateQtApplication(argc, argv);
+    tonvaro::qt::QtGui gui;
+    tonvaro::SoundOutput sound;
+    const tonvaro::SoundLoadResult load = sound.Load(tonvaro::ProgramFolder());
+    const int exitCode = tonvaro::RunProgram(gui, load, sound.Table());
+    sound.Unload();
+    return exitCode;
 }

@@ -162,14 +162,10 @@ void EncodeLatin1AsUtf8(std::string_view text, std::string& out) {
 
 }  // namespace
 
-PreferenceFile::~PreferenceFile() {
-    Close();
-}
-
 // ---------------------------------------------------------------------------------- reading
 
 bool PreferenceFile::OpenForReading(std::string_view path) {
-    Close();
+    Release();
     fileName_.assign(path);
     FileBytes bytes;
     if (ReadWholeFile(path, bytes, kMaxFileSize) != ReadStatus::Read || bytes.size > kMaxFileSize) {
@@ -404,7 +400,7 @@ std::int32_t PreferenceFile::ReadNumber(std::string_view key, std::int32_t fallb
 // ---------------------------------------------------------------------------------- writing
 
 bool PreferenceFile::CreateForWriting(std::string_view path) {
-    Close();
+    Release();
     fileName_.assign(path);
     if (!output_.Create(path)) {
         return false;
@@ -669,10 +665,12 @@ void PreferenceFile::ResetWriting() {
 }
 
 bool PreferenceFile::Close() {
-    bool ok = true;
-    if (mode_ == Mode::Writing) {
-        ok = WriteOut();
-    }
+    const bool ok = mode_ != Mode::Writing || WriteOut();
+    Release();
+    return ok;
+}
+
+void PreferenceFile::Release() {
     ResetWriting();
     bytes_ = {};
     text_ = {};
@@ -686,7 +684,6 @@ bool PreferenceFile::Close() {
     lookupValid_ = false;
     utf8_ = false;
     mode_ = Mode::Closed;
-    return ok;
 }
 
 }  // namespace tonvaro

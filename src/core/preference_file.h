@@ -24,19 +24,23 @@ class PreferenceFile {
     PreferenceFile() = default;
     PreferenceFile(const PreferenceFile&) = delete;
     PreferenceFile& operator=(const PreferenceFile&) = delete;
-    // An open writer is closed, that is, its file is written.
-    ~PreferenceFile();
+    // Only Close writes a file: a writer destroyed, released or reopened before its Close is
+    // discarded, and its file keeps what it held.
+    ~PreferenceFile() { Release(); }
 
-    // Closes any open file first. A file that starts with the UTF-8 byte-order mark is read in
+    // Releases any open file first. A file that starts with the UTF-8 byte-order mark is read in
     // UTF-8 mode: names and values are decoded to one byte per code point, and a text with a
     // malformed sequence or a character above U+00FF is handed over as empty text.
     [[nodiscard]] bool OpenForReading(std::string_view path);
-    // Closes any open file first. Fails when the file cannot be created; the file on disk is not
-    // touched until Close.
+    // Releases any open file first. Fails when the file cannot be created; the file on disk is
+    // not touched until Close.
     [[nodiscard]] bool CreateForWriting(std::string_view path);
     // In writing mode writes all lines and returns false when the file could not be written (it
-    // then keeps its old content). Always releases the file and the lines.
-    bool Close();
+    // then keeps its old content); true in the other modes. Always releases the file and the
+    // lines.
+    [[nodiscard]] bool Close();
+    // Releases the file and the lines without writing anything.
+    void Release();
 
     [[nodiscard]] bool IsUtf8() const { return utf8_; }
     [[nodiscard]] const std::string& FileName() const { return fileName_; }

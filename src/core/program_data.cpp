@@ -63,7 +63,7 @@ bool ReadProgramData(ProgramData& data, std::string_view path) {
             data.KnownLists.push_back(std::move(list));
         }
     }
-    file.Close();
+    file.Release();
     return true;
 }
 

@@ -30,8 +30,9 @@ struct ProgramData {
 // Leading groups named "VideoSharingWebsite..." are portals; every group after them is a known
 // list, kept only when something other than a folder exists at its "Path". When the file
 // cannot be read, returns false and leaves `data` as it was.
-bool ReadProgramData(ProgramData& data, std::string_view path = kProgramDataFile);
+[[nodiscard]] bool ReadProgramData(ProgramData& data, std::string_view path = kProgramDataFile);
 // Returns false when the file could not be written; it then keeps its old content.
-bool WriteProgramData(const ProgramData& data, std::string_view path = kProgramDataFile);
+[[nodiscard]] bool WriteProgramData(const ProgramData& data,
+                                    std::string_view path = kProgramDataFile);
 
 }  // namespace tonvaro

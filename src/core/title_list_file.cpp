@@ -235,7 +235,7 @@ LoadResult LoadTitleList(TitleList& list, const std::string& path) {
     while (file.NextGroup()) {
         ReadArtist(file, list);
     }
-    file.Close();
+    file.Release();
     RefreshAllFormats(list);
     list.ReleasePath(path);
     return LoadResult::Loaded;

@@ -26,9 +26,9 @@ enum class SaveResult {
 // no "Optionen" group first, or one that cannot be read), the list remembers the path and
 // refuses to save there until a list was loaded from it or created there.
 [[nodiscard]] LoadResult LoadTitleList(TitleList& list, const std::string& path);
-SaveResult SaveTitleList(TitleList& list, const std::string& path);
+[[nodiscard]] SaveResult SaveTitleList(TitleList& list, const std::string& path);
 // The file of a new list: "Optionen" with the two window keys only. Returns false when the file
 // could not be written.
-bool CreateEmptyTitleList(TitleList& list, const std::string& path);
+[[nodiscard]] bool CreateEmptyTitleList(TitleList& list, const std::string& path);
 
 }  // namespace tonvaro

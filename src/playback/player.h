@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/title_list.h"
 #include "playback/sound_output.h"
@@ -97,7 +98,8 @@ class Player {
     bool ChooseNextTitle(Artist& artist, Title& title);
     // Position 0; the management window's titles list view follows. Nothing is written.
     void ResetTitlePosition(Title& title);
-    // Before a title, or an artist with all its titles, is removed.
+    // Before a title, or an artist with all its titles, is removed. The next-title line is left
+    // to AfterRemoval, which follows every removal.
     void ForgetRemovedTitle(const Title& title);
     void ForgetRemovedArtist(const Artist& artist);
     // After the removal: draws a next title if there is none; with no current title stops and
@@ -105,10 +107,15 @@ class Player {
     void AfterRemoval();
 
     // --- Playback --------------------------------------------------------------------------
+    // Opens the current title at its StartOffset and plays it on channel 0, paused unless the
+    // button shows "||". 1 when a stream was opened.
     [[nodiscard]] int StartTitle();
     void StopTitle();
-    // Once per pass of the main loop: time display, end of the title, end of a seek.
+    // Once per pass of the main loop: time display, end of the title, end of a seek. A title
+    // also ends when its stream stops by itself before the playable part is over.
     void PlaybackTick();
+    // A drag of the position bar: the channel pauses at the first event and resumes (or stays
+    // paused) in the first PlaybackTick that finds the left mouse button up.
     void SeekTo(int seconds);
     void TogglePause();
     void SkipTitle();
@@ -125,13 +132,26 @@ class Player {
     void CloseStreamAtEnd();
 
   private:
+    struct Candidate {
+        Artist* artist;
+        Title* title;
+    };
+
+    // DrawNextTitle without the next-title line, for AdvanceTitle, which shows both lines itself.
+    void DrawCandidate();
+    // Runs only while a title is current.
     void RotatePositions();
+    // Whole seconds played since the current title's StartOffset.
+    [[nodiscard]] int ElapsedSeconds() const;
+    [[nodiscard]] int PlayableSeconds(const Title& title) const;
 
     TitleList& list_;
     const SoundTable& sound_;
     PlayerHost& host_;
     RandomDraw draw_;
     PlaybackState state_;
+    // Kept between draws, so that a draw over a large list allocates nothing.
+    std::vector<Candidate> candidates_;
 };
 
 }  // namespace tonvaro

@@ -621,18 +621,43 @@ TEST_F(PreferenceFileTest, WrittenValuesReadBackWithoutOuterBlanks) {
 TEST_F(PreferenceFileTest, TheOldFileStaysUntilCloseAndKeepsItsMode) {
     WriteBytes(path_, "old");
     ASSERT_EQ(::chmod(path_.c_str(), 0640), 0);
-    {
-        PreferenceFile file;
-        ASSERT_TRUE(file.CreateForWriting(path_));
-        file.SetGroup("G");
-        file.WriteText("k", "new");
-        EXPECT_EQ(ReadBytes(path_), "old");
-    }
+    PreferenceFile file;
+    ASSERT_TRUE(file.CreateForWriting(path_));
+    file.SetGroup("G");
+    file.WriteText("k", "new");
+    EXPECT_EQ(ReadBytes(path_), "old");
+    ASSERT_TRUE(file.Close());
     EXPECT_EQ(ReadBytes(path_), "[G]\r\nk = new\r\n");
     struct stat st {};
     ASSERT_EQ(::stat(path_.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
     EXPECT_EQ(folder_.EntryCount(), 1u);
+}
+
+// Only Close writes: a result nobody looked at must not stand for a file that was written.
+TEST_F(PreferenceFileTest, AWriterLeftWithoutCloseWritesNothing) {
+    const struct {
+        const char* what;
+        std::function<void(PreferenceFile&)> leave;
+    } cases[] = {
+        {"destroyed", [](PreferenceFile&) {}},
+        {"released", [](PreferenceFile& f) { f.Release(); }},
+        {"opened for reading", [&](PreferenceFile& f) { EXPECT_TRUE(f.OpenForReading(path_)); }},
+        {"created again",
+         [&](PreferenceFile& f) { EXPECT_TRUE(f.CreateForWriting(folder_.File("other.ini"))); }},
+    };
+    for (const auto& c : cases) {
+        WriteBytes(path_, "old");
+        {
+            PreferenceFile file;
+            ASSERT_TRUE(file.CreateForWriting(path_));
+            file.SetGroup("G");
+            file.WriteText("k", "new");
+            c.leave(file);
+        }
+        EXPECT_EQ(ReadBytes(path_), "old") << c.what;
+        EXPECT_EQ(folder_.EntryCount(), 1u) << c.what << ": no temporary file is left";
+    }
 }
 
 TEST_F(PreferenceFileTest, WritingThroughALinkReplacesTheFileItNames) {

@@ -371,8 +371,7 @@ class InterruptedSaveTest : public TitleListFileTest {
 TEST_F(InterruptedSaveTest, ACrashWhileWritingLeavesTheOldFile) {
     const int status = InChild([&] {
         LimitFileSize();
-        static_cast<void>(SaveTitleList(list_, path_));
-        return 0;
+        return static_cast<int>(SaveTitleList(list_, path_));
     });
     ASSERT_TRUE(WIFSIGNALED(status)) << "the child should die of SIGXFSZ";
     EXPECT_EQ(WTERMSIG(status), SIGXFSZ);

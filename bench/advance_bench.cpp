@@ -1,0 +1,142 @@
+// advance_bench LIST [benchmark flags]: one move on from a played title on a large list (made by
+// make_bench_list: 100,000 titles, MaxPos 40000), that is the rotation, the save of the list file
+// and the draw, next to the draw and the move on without the save. Every title counts as present
+// (the generated paths name no files) and the sound table does nothing, so that only the player's
+// own work is timed.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <utility>
+
+#include "core/title_list_file.h"
+#include "playback/player.h"
+
+namespace {
+
+std::string listPath;
+
+// A handle for the streams that the table opens; never dereferenced.
+FSOUND_STREAM* FakeStream() {
+    static int anything = 0;
+    return reinterpret_cast<FSOUND_STREAM*>(&anything);
+}
+
+tonvaro::SoundTable SilentTable() {
+    tonvaro::SoundTable table;
+    table.FSOUND_Init = [](int, int, unsigned) { return 1; };
+    table.FSOUND_GetError = [] { return 0; };
+    table.FSOUND_Close = [] {};
+    table.FSOUND_Stream_Open = [](const char*, unsigned, int, int) { return FakeStream(); };
+    table.FSOUND_Stream_Play = [](int, FSOUND_STREAM*) { return 0; };
+    table.FSOUND_Stream_SetTime = [](FSOUND_STREAM*, int) { return 1; };
+    table.FSOUND_Stream_GetTime = [](FSOUND_STREAM*) { return 0; };
+    table.FSOUND_Stream_GetLengthMs = [](FSOUND_STREAM*) { return 200'000; };
+    table.FSOUND_Stream_Close = [](FSOUND_STREAM*) { return 1; };
+    table.FSOUND_IsPlaying = [](int) { return 1; };
+    table.FSOUND_StopSound = [](int) { return 1; };
+    table.FSOUND_SetPaused = [](int, int) { return 1; };
+    table.FSOUND_SetVolume = [](int, int) { return 1; };
+    return table;
+}
+
+// Saves where the program would: the list file, replaced atomically.
+class BenchHost : public tonvaro::PlayerHost {
+  public:
+    BenchHost(tonvaro::TitleList& list, std::string savePath, bool save)
+        : list_(list), savePath_(std::move(savePath)), save_(save) {}
+    void ShowCurrentTitle(const tonvaro::Artist&, const tonvaro::Title&) override {}
+    void ShowNothingToPlay() override {}
+    void ShowNextTitle(const tonvaro::Artist*, const tonvaro::Title*) override {}
+    void ShowEditedTitleName(const tonvaro::Title&) override {}
+    void ShowTime(int, int) override {}
+    void SetPositionBarMaximum(int) override {}
+    void SetPositionBarValue(int) override {}
+    void SetVolumeSpin(int) override {}
+    void ShowPlayButton(bool, bool) override {}
+    void ShowGlobalVolume(int) override {}
+    void TitlePositionsChanged() override {}
+    void SaveTitleList() override {
+        if (save_) {
+            static_cast<void>(tonvaro::SaveTitleList(list_, savePath_));
+        }
+    }
+    bool IsLeftButtonDown() override { return false; }
+    std::int64_t TickCount() override { return 1; }
+
+  private:
+    tonvaro::TitleList& list_;
+    std::string savePath_;
+    bool save_;
+};
+
+std::string SavePath() {
+    return (std::filesystem::temp_directory_path() /
+            ("tonvaro-advance-bench-" + std::to_string(getpid()) + ".dat"))
+        .string();
+}
+
+struct Setup {
+    explicit Setup(bool save) : host(list, SavePath(), save) {
+        if (tonvaro::LoadTitleList(list, listPath) != tonvaro::LoadResult::Loaded) {
+            std::fprintf(stderr, "advance_bench: cannot load %s\n", listPath.c_str());
+            std::exit(1);
+        }
+        for (tonvaro::Title& title : list.EveryTitle()) {
+            title.Format = tonvaro::kFormatAvailable;
+        }
+        player.DrawNextTitle();
+        static_cast<void>(player.AdvanceTitle());  // from now on a title is current
+    }
+    ~Setup() { std::filesystem::remove(SavePath()); }
+
+    tonvaro::TitleList list;
+    tonvaro::SoundTable sound = SilentTable();
+    BenchHost host;
+    tonvaro::Player player{list, sound, host, tonvaro::ClockSeededDraw([] { return 42; })};
+};
+
+void BM_MoveOn(benchmark::State& state) {
+    Setup setup(true);
+    for (auto _ : state) {
+        setup.player.StopTitle();
+        benchmark::DoNotOptimize(setup.player.AdvanceTitle());
+    }
+    state.counters["titles"] = static_cast<double>(setup.list.Titles().size());
+}
+BENCHMARK(BM_MoveOn)->Unit(benchmark::kMillisecond);
+
+void BM_MoveOnWithoutSave(benchmark::State& state) {
+    Setup setup(false);
+    for (auto _ : state) {
+        setup.player.StopTitle();
+        benchmark::DoNotOptimize(setup.player.AdvanceTitle());
+    }
+}
+BENCHMARK(BM_MoveOnWithoutSave)->Unit(benchmark::kMillisecond);
+
+void BM_DrawNextTitle(benchmark::State& state) {
+    Setup setup(false);
+    for (auto _ : state) {
+        setup.player.DrawNextTitle();
+        benchmark::DoNotOptimize(setup.list.nextTitle());
+    }
+}
+BENCHMARK(BM_DrawNextTitle)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: advance_bench LIST [benchmark flags]\n");
+        return 2;
+    }
+    listPath = argv[1];
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

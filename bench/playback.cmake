@@ -1,0 +1,7 @@
+# The player's move on from a title (rotation, save, draw) on a generated 100,000-title list:
+# bench/measure_advance.sh builds the list with make_bench_list and runs advance_bench on it.
+if(benchmark_FOUND)
+  add_executable(advance_bench ${CMAKE_CURRENT_SOURCE_DIR}/advance_bench.cpp)
+  target_link_libraries(advance_bench PRIVATE tonvaro_playback tonvaro_warnings
+                        benchmark::benchmark)
+endif()

@@ -1,0 +1,39 @@
+#include "ui/window_unit.h"
+
+#include "ui/application.h"
+
+namespace tonvaro {
+
+void WindowUnit::Close() {
+    if (window_ != 0) {
+        gui().CloseWindow(window_);
+        window_ = 0;
+    }
+}
+
+Gui& WindowUnit::gui() {
+    return app_.gui();
+}
+
+void WindowUnit::Create(const WindowSpec& layout) {
+    window_ = gui().CreateWindow(layout);
+}
+
+ControlId WindowUnit::Label(Rect rect, std::string_view text, TextAlign align) {
+    return gui().CreateStaticText(window_, rect, text, align);
+}
+
+ControlId WindowUnit::Field(Rect rect, std::string_view text, EditStyle style,
+                            FieldContent content) {
+    return gui().CreateEdit(window_, rect, text, style, content);
+}
+
+ControlId WindowUnit::Button(Rect rect, std::string_view text, std::string_view toolTip) {
+    const ControlId button = gui().CreateButton(window_, rect, text);
+    if (!toolTip.empty()) {
+        gui().SetToolTip(button, toolTip);
+    }
+    return button;
+}
+
+}  // namespace tonvaro

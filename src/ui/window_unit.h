@@ -1,0 +1,41 @@
+// What every window of the program shares: its number in the window table (0 while it is closed)
+// and the application it belongs to.
+#pragma once
+
+#include <string_view>
+
+#include "platform/gui.h"
+
+namespace tonvaro {
+
+class Application;
+
+class WindowUnit {
+  public:
+    explicit WindowUnit(Application& app) : app_(app) {}
+    WindowUnit(const WindowUnit&) = delete;
+    WindowUnit& operator=(const WindowUnit&) = delete;
+
+    [[nodiscard]] WindowId Id() const { return window_; }
+    [[nodiscard]] bool IsOpen() const { return window_ != 0; }
+    // Closes the window without anything else; its control numbers must not be used any more.
+    void Close();
+
+  protected:
+    ~WindowUnit() = default;
+    [[nodiscard]] Gui& gui();
+    // Creates the window, hidden; its controls follow.
+    void Create(const WindowSpec& layout);
+    // A control at fixed client geometry, so that layout tables read as tables.
+    [[nodiscard]] ControlId Label(Rect rect, std::string_view text,
+                                  TextAlign align = TextAlign::left);
+    [[nodiscard]] ControlId Field(Rect rect, std::string_view text,
+                                  EditStyle style = EditStyle::plain,
+                                  FieldContent content = FieldContent::text);
+    [[nodiscard]] ControlId Button(Rect rect, std::string_view text, std::string_view toolTip = {});
+
+    Application& app_;
+    WindowId window_ = 0;
+};
+
+}  // namespace tonvaro

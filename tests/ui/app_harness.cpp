@@ -1,0 +1,145 @@
+#include "ui/app_harness.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "core/title_list_file.h"
+#include "platform/text_encoding.h"
+
+namespace tonvaro::testing {
+namespace {
+
+std::string MakeFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tonvaro-ui-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        ADD_FAILURE() << "no temporary folder";
+    }
+    return pattern;
+}
+
+}  // namespace
+
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+AppHarness::AppHarness()
+    : app(gui, sound.Table(),
+          [this](std::uint32_t n) {
+              drawSizes_.push_back(n);
+              std::uint32_t index = 0;
+              if (!draws_.empty()) {
+                  index = draws_.front();
+                  draws_.pop_front();
+              }
+              EXPECT_LT(index, n) << "a forced draw outside the candidates";
+              return index < n ? index : 0;
+          }),
+      previousFolder_(std::filesystem::current_path()),
+      folder_(MakeFolder()) {
+    std::filesystem::current_path(folder_);
+    gui.SetIdleLimit(20'000);
+}
+
+AppHarness::~AppHarness() {
+    std::error_code ignored;
+    std::filesystem::current_path(previousFolder_, ignored);
+    std::filesystem::remove_all(folder_, ignored);
+}
+
+std::string AppHarness::File(std::string_view name) const {
+    return folder_ + "/" + std::string(name);
+}
+
+void AppHarness::WriteList(const std::string& path, const ListSpec& spec) {
+    TitleList list;
+    list.Options = spec.options;
+    for (const ArtistSpec& artistSpec : spec.artists) {
+        Artist& artist = list.AddArtist();
+        artist.Name = artistSpec.name;
+        for (const TitleSpec& t : artistSpec.titles) {
+            Title& title = list.AddTitle(artist);
+            title.Titel = t.titel;
+            title.Path = t.path.empty() ? artistSpec.name + "-" + t.titel + ".mp3" : t.path;
+            title.Position = t.position;
+            title.Priorität = t.priority;
+            title.StartOffset = t.startOffset;
+            title.EndOffset = t.endOffset;
+            title.Lautstärke = t.volume;
+            title.ID = t.id;
+            title.VideoSharingID = t.videoSharingId;
+            if (!t.missing) {
+                std::ofstream(title.Path, std::ios::binary) << "audio";
+                sound.AddFile(title.Path, t.lengthMs);
+            }
+        }
+    }
+    ASSERT_EQ(SaveTitleList(list, path), SaveResult::Saved) << path;
+}
+
+void AppHarness::WriteProgramData(const std::vector<KnownList>& lists,
+                                  const std::vector<VideoSharingWebsite>& portals) {
+    ProgramData data;
+    data.KnownLists = lists;
+    data.Portals = portals;
+    ASSERT_TRUE(tonvaro::WriteProgramData(data));
+}
+
+void AppHarness::ReadList(const std::string& path, TitleList& into) const {
+    ASSERT_EQ(LoadTitleList(into, path), LoadResult::Loaded) << path;
+}
+
+void AppHarness::ForceDraws(std::vector<std::uint32_t> indices) {
+    draws_.insert(draws_.end(), indices.begin(), indices.end());
+}
+
+bool AppHarness::Start() {
+    return app.Start();
+}
+
+void AppHarness::Settle() {
+    for (int i = 0; i < 1000 && gui.QueuedEvents() > 0 && !app.Ended(); ++i) {
+        app.Pass();
+    }
+    if (!app.Ended()) {
+        app.Pass();
+    }
+}
+
+void AppHarness::Wait(int ms) {
+    for (int waited = 0; waited < ms && !app.Ended(); waited += Application::kWaitMs) {
+        const int step = std::min(Application::kWaitMs, ms - waited);
+        sound.Advance(step);
+        gui.AdvanceTicks(step);
+        app.Pass();
+    }
+}
+
+void AppHarness::StartAndLoad(int item) {
+    ASSERT_TRUE(Start());
+    const WindowId chooser = Chooser();
+    ASSERT_NE(chooser, 0);
+    gui.ChooseItem(gui.ControlAt(chooser, 0), item);
+    Settle();
+    Press(chooser, Utf8ToWindows1252("Übernehmen"));
+    ASSERT_NE(MainWindow(), 0);
+}
+
+void AppHarness::Press(WindowId window, std::string_view buttonText, int occurrence) {
+    gui.Click(gui.FindControl(window, buttonText, occurrence));
+    Settle();
+}
+
+ControlId AppHarness::MainControl(std::size_t index) const {
+    return gui.ControlAt(MainWindow(), index);
+}
+
+std::string AppHarness::MainText(std::size_t index) const {
+    return gui.Control(MainControl(index)).text;
+}
+
+}  // namespace tonvaro::testing

@@ -1,0 +1,145 @@
+// Start-up, the ways out before a list is loaded, the end with saving, and the start-up failures.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "core/title_list_file.h"
+#include "platform/text_encoding.h"
+#include "ui/app_harness.h"
+#include "ui/program.h"
+
+namespace tonvaro::testing {
+namespace {
+
+const std::string kAccept = Utf8ToWindows1252("Übernehmen");
+
+TEST(ApplicationStart, WithoutDataFileOnlyTheHintIsOfferedAndEveryWayOutEnds) {
+    enum class Way { closeBox, cancel, accept };
+    for (const Way way : {Way::closeBox, Way::cancel, Way::accept}) {
+        SCOPED_TRACE(static_cast<int>(way));
+        AppHarness h;
+        ASSERT_TRUE(h.Start());
+        EXPECT_TRUE(h.sound.Initialised());
+        EXPECT_EQ(h.gui.PriorityRaises(), 1);
+        const WindowId chooser = h.Chooser();
+        ASSERT_EQ(h.gui.OpenWindows(), std::vector<WindowId>{chooser});
+        EXPECT_EQ(h.gui.WindowTitle(chooser), Utf8ToWindows1252("Tonvaro - Titelliste wählen"));
+        EXPECT_EQ(
+            h.gui.ItemTexts(h.gui.ControlAt(chooser, 0)),
+            std::vector<std::string>{Utf8ToWindows1252("Titelliste auswählen oder 'Neu' drücken")});
+        switch (way) {
+            case Way::closeBox:
+                h.gui.ClickCloseBox(chooser);
+                break;
+            case Way::cancel:
+                h.gui.Click(h.gui.FindControl(chooser, "Abbrechen"));
+                break;
+            case Way::accept:
+                h.gui.Click(h.gui.FindControl(chooser, kAccept));
+                break;
+        }
+        h.Settle();
+        EXPECT_TRUE(h.app.Ended());
+        EXPECT_EQ(h.app.ExitCode(), 0);
+        EXPECT_FALSE(h.sound.Initialised());
+        EXPECT_TRUE(h.gui.OpenWindows().empty());
+        // Leaving without a list writes no file.
+        EXPECT_FALSE(std::filesystem::exists(h.File("Data.dat")));
+    }
+}
+
+TEST(ApplicationStart, ASoundSystemThatDoesNotStartShowsItsErrorAndEndsWithZero) {
+    AppHarness h;
+    h.WriteProgramData({{"Liste", "liste.dat"}});
+    h.sound.FailInit(3);
+    h.gui.AnswerMessage();
+    EXPECT_FALSE(h.Start());
+    ASSERT_EQ(h.gui.Messages().size(), 1u);
+    EXPECT_EQ(h.gui.Messages()[0].caption, "Tonvaro - Error");
+    EXPECT_EQ(h.gui.Messages()[0].text, "Error initializing output device.");
+    EXPECT_TRUE(h.app.Ended());
+    EXPECT_EQ(h.app.ExitCode(), 0);
+    EXPECT_TRUE(h.gui.OpenWindows().empty());
+    EXPECT_TRUE(h.app.data().KnownLists.empty()) << "Data.dat must not be read";
+}
+
+TEST(ApplicationStart, AMissingLibraryOrNameShowsTheBoxAndEndsWithOne) {
+    struct Case {
+        SoundLoadResult load;
+        std::string text;
+    };
+    const Case cases[] = {
+        {{SoundLoadStatus::LibraryNotLoadable, "cannot open shared object file"},
+         "Cant load dynamic link library !"},
+        {{SoundLoadStatus::NameMissing, "FSOUND_SetVolume"}, "FSOUND_SetVolume"},
+    };
+    for (const Case& c : cases) {
+        FakeGui gui;
+        FakeSound sound;
+        gui.AnswerMessage();
+        EXPECT_EQ(RunProgram(gui, c.load, sound.Table()), 1);
+        ASSERT_EQ(gui.Messages().size(), 1u);
+        EXPECT_EQ(gui.Messages()[0].caption, "libtonvaro-sound.so");
+        EXPECT_EQ(gui.Messages()[0].text, c.text);
+        EXPECT_EQ(gui.Messages()[0].icon, MessageIcon::error);
+        EXPECT_TRUE(gui.OpenWindows().empty());
+        EXPECT_FALSE(sound.Initialised());
+    }
+}
+
+TEST(ApplicationEnd, TheMainWindowsCloseBoxSavesBothFilesAndClosesTheStream) {
+    AppHarness h;
+    ListSpec spec;
+    spec.artists = {{"A", {{"eins"}, {"zwei"}}}};
+    h.WriteList("liste.dat", spec);
+    h.WriteProgramData({{"Liste", "liste.dat"}});
+    h.StartAndLoad();
+    h.gui.Click(h.MainControl(AppHarness::kPlayPause));
+    h.Settle();
+    ASSERT_EQ(h.sound.OpenStreams(), 1);
+    h.gui.DragWindow(h.MainWindow(), {300, 200});
+    h.Settle();
+    h.app.data().KnownLists[0].Name = "Umbenannt";
+    h.sound.ClearCalls();
+
+    h.gui.ClickCloseBox(h.MainWindow());
+    h.Settle();
+    EXPECT_TRUE(h.app.Ended());
+    EXPECT_EQ(h.app.ExitCode(), 0);
+    // The tick of the last pass polls; then the stream is closed without stopping the channel.
+    const std::vector<std::string>& calls = h.sound.Calls();
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(calls.end() - 2, calls.end()),
+              (std::vector<std::string>{"FSOUND_Stream_Close(#1)", "FSOUND_Close()"}));
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "FSOUND_StopSound(0)"), 0);
+    TitleList saved;
+    h.ReadList("liste.dat", saved);
+    EXPECT_EQ(saved.Options.WindowX, 300);
+    EXPECT_EQ(saved.Options.WindowY, 200);
+    ProgramData data;
+    ASSERT_TRUE(ReadProgramData(data));
+    ASSERT_EQ(data.KnownLists.size(), 1u);
+    EXPECT_EQ(data.KnownLists[0].Name, "Umbenannt");
+}
+
+TEST(ApplicationLoop, ATimeoutIsNeverDispatchedAndTheClockAdvancesWithoutInput) {
+    AppHarness h;
+    ListSpec spec;
+    spec.artists = {{"A", {{"kurz", 2'000}, {"lang", 60'000}}}};
+    spec.options.MaxPos = 5;
+    h.WriteList("liste.dat", spec);
+    h.WriteProgramData({{"Liste", "liste.dat"}});
+    h.ForceDraws({0, 0});  // "kurz" next after loading; then "lang"
+    h.StartAndLoad();
+    h.gui.Click(h.MainControl(AppHarness::kPlayPause));
+    h.Settle();
+    EXPECT_EQ(h.MainText(AppHarness::kTitleLabel), "kurz");
+    h.Wait(2'400);
+    // The title ended by itself and the next one follows without any input.
+    EXPECT_EQ(h.MainText(AppHarness::kTitleLabel), "lang");
+    EXPECT_EQ(h.gui.QueuedEvents(), 0u);
+}
+
+}  // namespace
+}  // namespace tonvaro::testing

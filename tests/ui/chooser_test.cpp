@@ -1,0 +1,219 @@
+// The title-list chooser: registering, re-pointing and loading lists.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/title_list_file.h"
+#include "platform/text_encoding.h"
+#include "ui/app_harness.h"
+
+namespace tonvaro::testing {
+namespace {
+
+const std::string kAccept = Utf8ToWindows1252("Übernehmen");
+const std::string kHint = Utf8ToWindows1252("Titelliste auswählen oder 'Neu' drücken");
+
+class ChooserTest : public ::testing::Test {
+  protected:
+    ControlId ListChoice() { return h.gui.ControlAt(h.Chooser(), 0); }
+    ControlId PathField() { return h.gui.ControlAt(h.Chooser(), 2); }
+    ControlId NewButton() { return h.gui.ControlAt(h.Chooser(), 3); }
+
+    AppHarness h;
+};
+
+TEST_F(ChooserTest, NewAppendsDatUnlessTheExtensionIsDatInAnyCase) {
+    struct Case {
+        std::string chosen;
+        std::string stored;
+    };
+    const Case cases[] = {
+        {"neu", "neu.dat"},
+        {"neu.DaT", "neu.DaT"},
+        {"neu.txt", "neu.txt.dat"},
+        {"ordner.dat/liste", "ordner.dat/liste.dat"},
+    };
+    std::filesystem::create_directory(h.File("ordner.dat"));
+    ASSERT_TRUE(h.Start());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        h.gui.ChooseItem(ListChoice(), 0);
+        h.gui.AnswerOpenFile(h.File(c.chosen));
+        h.gui.AnswerInputText("Name " + c.chosen);
+        h.gui.Click(NewButton());
+        h.Settle();
+        const KnownList& added = h.app.data().KnownLists.back();
+        EXPECT_EQ(added.Path, h.File(c.stored));
+        EXPECT_EQ(added.Name, "Name " + c.chosen);
+        // A new file holds the options group with the two window keys only.
+        EXPECT_EQ(ReadBytes(added.Path), "[Optionen]\r\nWindowX = -65535\r\nWindowY = -65535\r\n");
+        // The new entry is selected and the path shown.
+        const int count = static_cast<int>(h.app.data().KnownLists.size());
+        EXPECT_EQ(h.gui.SelectedItem(ListChoice()), count);
+        EXPECT_EQ(h.gui.Control(NewButton()).text, "Neu");
+    }
+    ASSERT_EQ(h.gui.OpenFileRequests().size(), 4u);
+    const OpenFileRequest& asked = h.gui.OpenFileRequests()[0];
+    EXPECT_EQ(asked.title, Utf8ToWindows1252("Tonvaro - Titelliste auswählen/ erstellen"));
+    ASSERT_EQ(asked.filters.size(), 1u);
+    EXPECT_EQ(asked.filters[0].description, "Titelliste (*.dat)");
+    EXPECT_EQ(asked.filters[0].pattern, "*.dat");
+    EXPECT_EQ(h.gui.InputTextRequests()[0].prompt,
+              Utf8ToWindows1252("Bitte gewünschten Namen eingeben:"));
+    ProgramData written;
+    ASSERT_TRUE(ReadProgramData(written));
+    EXPECT_EQ(written.KnownLists.size(), 4u);
+
+    // "Übernehmen" then loads the new, empty list.
+    h.Press(h.Chooser(), kAccept);
+    ASSERT_NE(h.MainWindow(), 0);
+    EXPECT_EQ(h.app.list().LoadedListIndex, 3);
+    EXPECT_TRUE(h.app.list().Artists().empty());
+    EXPECT_EQ(h.MainText(AppHarness::kArtistLabel),
+              Utf8ToWindows1252("Drücke '>' um den nächsten Titel ab zu spielen."));
+    EXPECT_EQ(h.MainText(AppHarness::kNextTitleLabel),
+              Utf8ToWindows1252("nächster Titel: - keine Auswahl -"));
+}
+
+TEST_F(ChooserTest, CancellingTheFileDialogChangesNothingAndADismissedNameIsEmpty) {
+    ASSERT_TRUE(h.Start());
+    h.gui.AnswerOpenFile("");
+    h.gui.Click(NewButton());
+    h.Settle();
+    EXPECT_TRUE(h.app.data().KnownLists.empty());
+    EXPECT_FALSE(std::filesystem::exists(h.File("Data.dat")));
+
+    h.gui.AnswerOpenFile(h.File("x"));
+    h.gui.AnswerInputText("");
+    h.gui.Click(NewButton());
+    h.Settle();
+    ASSERT_EQ(h.app.data().KnownLists.size(), 1u);
+    EXPECT_EQ(h.app.data().KnownLists[0].Name, "");
+}
+
+TEST_F(ChooserTest, ChangingAnEntryKeepsItsFileAndRepointsTheLoadedList) {
+    ListSpec spec;
+    spec.artists = {{"A", {{"eins"}}}};
+    h.WriteList("alt.dat", spec);
+    h.WriteList("neu.dat", spec);
+    const std::string before = ReadBytes(h.File("neu.dat"));
+    h.WriteProgramData({{"Alt", "alt.dat"}});
+    h.StartAndLoad();
+
+    h.gui.Click(h.MainControl(AppHarness::kManage));  // not built here: nothing opens
+    h.Settle();
+    h.app.chooser.Open(h.app.list().LoadedListIndex);
+    EXPECT_EQ(h.gui.Control(NewButton()).text, "...");
+    EXPECT_EQ(h.gui.Control(NewButton()).toolTip,
+              Utf8ToWindows1252("ausgewählte Titelliste ändern"));
+    EXPECT_EQ(h.gui.Control(PathField()).text, "alt.dat");
+    h.gui.AnswerOpenFile(h.File("neu.dat"));
+    h.gui.AnswerInputText("Neu");
+    h.gui.Click(NewButton());
+    h.Settle();
+    EXPECT_EQ(ReadBytes(h.File("neu.dat")), before) << "an existing file is not touched";
+    EXPECT_EQ(h.app.data().KnownLists[0].Path, h.File("neu.dat"));
+    EXPECT_EQ(h.app.data().KnownLists[0].Name, "Neu");
+    EXPECT_EQ(h.gui.ItemTexts(ListChoice()), (std::vector<std::string>{kHint, "Neu"}));
+
+    // The loaded list is not reloaded; "Übernehmen" on it closes the chooser only.
+    h.Press(h.Chooser(), kAccept);
+    EXPECT_EQ(h.Chooser(), 0);
+    EXPECT_FALSE(h.app.Ended());
+    h.app.list().Options.MaxPos = 7;
+    h.app.SaveTitleList();
+    TitleList saved;
+    h.ReadList("neu.dat", saved);
+    EXPECT_EQ(saved.Options.MaxPos, 7);
+}
+
+TEST_F(ChooserTest, SelectingEntriesShowsTheirPathsAndSwitchesTheButton) {
+    h.WriteProgramData({{"Eins", "eins.dat"}, {"Zwei", "zwei.dat"}});
+    std::ofstream("eins.dat") << "[Optionen]\r\n";
+    std::ofstream("zwei.dat") << "[Optionen]\r\n";
+    ASSERT_TRUE(h.Start());
+    EXPECT_EQ(h.gui.ItemTexts(ListChoice()), (std::vector<std::string>{kHint, "Eins", "Zwei"}));
+    EXPECT_EQ(h.gui.SelectedItem(ListChoice()), 0);
+    h.gui.ChooseItem(ListChoice(), 2);
+    h.Settle();
+    EXPECT_EQ(h.gui.Control(PathField()).text, "zwei.dat");
+    EXPECT_EQ(h.gui.Control(NewButton()).text, "...");
+    h.gui.ChooseItem(ListChoice(), 0);
+    h.Settle();
+    EXPECT_EQ(h.gui.Control(PathField()).text, "");
+    EXPECT_EQ(h.gui.Control(NewButton()).text, "Neu");
+    EXPECT_EQ(h.gui.Control(NewButton()).toolTip,
+              Utf8ToWindows1252("eine neue Titelliste hinzufügen"));
+}
+
+TEST_F(ChooserTest, ALongPathIsShortenedWithTheFullPathAsTooltip) {
+    const std::string longPath = std::string(60, 'o') + "/liste.dat";
+    std::filesystem::create_directory(h.File(std::string(60, 'o')));
+    std::ofstream(longPath) << "[Optionen]\r\n";
+    h.WriteProgramData({{"Lang", longPath}, {"Kurz", "k.dat"}});
+    std::ofstream("k.dat") << "[Optionen]\r\n";
+    ASSERT_TRUE(h.Start());
+    h.gui.ChooseItem(ListChoice(), 1);
+    h.Settle();
+    EXPECT_NE(h.gui.Control(PathField()).text, longPath);
+    EXPECT_NE(h.gui.Control(PathField()).text.find("liste.dat"), std::string::npos);
+    EXPECT_EQ(h.gui.Control(PathField()).toolTip, longPath);
+    h.gui.ChooseItem(ListChoice(), 2);
+    h.Settle();
+    EXPECT_EQ(h.gui.Control(PathField()).text, "k.dat");
+    EXPECT_EQ(h.gui.Control(PathField()).toolTip, "");
+}
+
+TEST_F(ChooserTest, LoadingAnotherListWhileATitlePlaysStopsItAndStartsWithoutRotation) {
+    ListSpec first;
+    first.options.MaxPos = 5;
+    first.artists = {{"A", {{"a1"}, {"a2"}}}};
+    ListSpec second;
+    second.options.MaxPos = 5;
+    second.artists = {{"B", {{"b1", 180'000, false, 3}}}};
+    h.WriteList("eins.dat", first);
+    h.WriteList("zwei.dat", second);
+    h.WriteProgramData({{"Eins", "eins.dat"}, {"Zwei", "zwei.dat"}});
+    h.StartAndLoad(1);
+    h.gui.Click(h.MainControl(AppHarness::kPlayPause));
+    h.Settle();
+    ASSERT_NE(h.sound.Playing(), nullptr);
+
+    h.app.chooser.Open(h.app.list().LoadedListIndex);
+    h.gui.ChooseItem(ListChoice(), 2);
+    h.Press(h.Chooser(), kAccept);
+    EXPECT_EQ(h.sound.Playing(), nullptr);
+    EXPECT_EQ(h.sound.OpenStreams(), 0);
+    EXPECT_EQ(h.app.list().currentTitle(), nullptr);
+    EXPECT_EQ(h.MainText(AppHarness::kPlayPause), ">");
+    EXPECT_EQ(h.MainText(AppHarness::kNextTitleLabel), Utf8ToWindows1252("nächster Titel: B - b1"));
+    h.gui.Click(h.MainControl(AppHarness::kPlayPause));
+    h.Settle();
+    EXPECT_EQ(h.MainText(AppHarness::kTitleLabel), "b1");
+    EXPECT_EQ(h.app.list().currentTitle()->Position, 3) << "the first start rotates nothing";
+}
+
+TEST_F(ChooserTest, AnUnreadableOrForeignListLoadsEmptyAndIsNeverOverwritten) {
+    ListSpec spec;
+    spec.artists = {{"A", {{"a1"}}}};
+    h.WriteList("gut.dat", spec);
+    std::ofstream("fremd.dat") << "kein Inhalt einer Titelliste\r\n";
+    h.WriteList("weg.dat", spec);
+    h.WriteProgramData({{"Gut", "gut.dat"}, {"Fremd", "fremd.dat"}, {"Weg", "weg.dat"}});
+    h.StartAndLoad(1);
+    std::filesystem::remove("weg.dat");
+    ASSERT_EQ(h.app.list().Artists().size(), 1u);
+    for (int item : {2, 3}) {
+        SCOPED_TRACE(item);
+        h.app.chooser.Open(h.app.list().LoadedListIndex);
+        h.gui.ChooseItem(ListChoice(), item);
+        h.Press(h.Chooser(), kAccept);
+        EXPECT_TRUE(h.app.list().Artists().empty());
+        h.app.SaveTitleList();
+    }
+    EXPECT_EQ(ReadBytes(h.File("fremd.dat")), "kein Inhalt einer Titelliste\r\n");
+}
+
+}  // namespace
+}  // namespace tonvaro::testing

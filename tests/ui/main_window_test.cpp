@@ -1,0 +1,252 @@
+// The main window driving the player: the rotation through the program, timing, pause, seeking,
+// volume and the fitted lines.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/title_list_file.h"
+#include "platform/text_encoding.h"
+#include "ui/app_harness.h"
+
+namespace tonvaro::testing {
+namespace {
+
+class MainWindowTest : public ::testing::Test {
+  protected:
+    void Load(const ListSpec& spec, std::vector<std::uint32_t> draws = {}) {
+        h.WriteList("liste.dat", spec);
+        h.WriteProgramData({{"Liste", "liste.dat"}},
+                           {{"Portal", "https://video.example/watch?v=[ID]", 1}});
+        h.ForceDraws(std::move(draws));
+        h.StartAndLoad();
+    }
+    void Click(std::size_t control) {
+        h.gui.Click(h.MainControl(control));
+        h.Settle();
+    }
+    // Positions as the list file holds them, in the file's order.
+    std::vector<std::int32_t> SavedPositions() {
+        TitleList saved;
+        h.ReadList("liste.dat", saved);
+        std::vector<std::int32_t> positions;
+        for (const Title& title : saved.Titles()) {
+            positions.push_back(title.Position);
+        }
+        return positions;
+    }
+    std::string TitleShown() { return h.MainText(AppHarness::kTitleLabel); }
+
+    AppHarness h;
+};
+
+TEST_F(MainWindowTest, ThreeTitlesSettleIntoTheFixedCycleWithTheFileSavedAfterEachTitle) {
+    ListSpec spec;
+    spec.options.MaxPos = 1;
+    spec.artists = {{"A", {{"A", 3'000}, {"B", 3'000}, {"C", 3'000}}}};
+    // B next after loading; at the first start A (of A, C).
+    Load(spec, {1, 0});
+    EXPECT_EQ(h.MainText(AppHarness::kNextTitleLabel), Utf8ToWindows1252("nächster Titel: A - B"));
+    Click(AppHarness::kPlayPause);
+    EXPECT_EQ(TitleShown(), "B");
+    EXPECT_EQ(h.MainText(AppHarness::kNextTitleLabel), Utf8ToWindows1252("nächster Titel: A - A"));
+    struct Step {
+        std::string playing;
+        std::vector<std::int32_t> positions;  // A, B, C after the previous title ended
+    };
+    const Step steps[] = {{"A", {0, 2, 0}}, {"C", {2, 1, 0}}, {"B", {1, 0, 2}},
+                          {"A", {0, 2, 1}}, {"C", {2, 1, 0}}, {"B", {1, 0, 2}}};
+    for (const Step& step : steps) {
+        h.Wait(3'300);
+        EXPECT_EQ(TitleShown(), step.playing);
+        EXPECT_EQ(SavedPositions(), step.positions) << "while " << step.playing << " plays";
+    }
+    // Every draw after the first start had exactly one candidate.
+    const std::vector<std::uint32_t>& sizes = h.DrawSizes();
+    EXPECT_EQ(sizes[0], 3u);
+    EXPECT_EQ(sizes[1], 2u);
+    for (std::size_t i = 2; i < sizes.size(); ++i) {
+        EXPECT_EQ(sizes[i], 1u) << "draw " << i;
+    }
+}
+
+TEST_F(MainWindowTest, AOneTitleListPlaysOnceThenNothingIsLeftToDraw) {
+    ListSpec spec;
+    spec.artists = {{"Solo", {{"Lied", 2'000}}}};
+    Load(spec);
+    Click(AppHarness::kPlayPause);
+    EXPECT_EQ(TitleShown(), "Lied");
+    EXPECT_EQ(h.MainText(AppHarness::kNextTitleLabel),
+              Utf8ToWindows1252("nächster Titel: - keine Auswahl -"));
+    h.Wait(2'400);
+    EXPECT_EQ(h.MainText(AppHarness::kArtistLabel),
+              Utf8ToWindows1252("Es steht kein Titel zur Auswahl. Mögliche Ursachen:"));
+    EXPECT_EQ(TitleShown(), "Kein Titel eingegeben oder zu hohe 'max. Pos.'?");
+    EXPECT_EQ(h.sound.OpenStreams(), 0);
+    EXPECT_EQ(SavedPositions(), std::vector<std::int32_t>{0});
+}
+
+TEST_F(MainWindowTest, WithEveryTitleBeyondMaxPosRepeatedPressesChangeNothing) {
+    ListSpec spec;
+    spec.options.MaxPos = 1;
+    spec.artists = {{"A", {{"x", 1000, false, 4}, {"y", 1000, false, 9}}}};
+    Load(spec);
+    for (int press = 0; press < 3; ++press) {
+        Click(AppHarness::kPlayPause);
+        EXPECT_EQ(TitleShown(), "Kein Titel eingegeben oder zu hohe 'max. Pos.'?");
+    }
+    EXPECT_EQ(h.app.list().Titles().front()->Position, 4);
+    EXPECT_EQ(h.sound.OpenStreams(), 0);
+}
+
+TEST_F(MainWindowTest, OffsetsSetTheStartTheLengthAndTheEnd) {
+    ListSpec spec;
+    spec.options.MaxPos = 5;
+    spec.artists = {{"A", {{"lang", 200'000, false, 0, 0, 30'000, 10'000}, {"danach"}}}};
+    Load(spec, {0, 0});
+    Click(AppHarness::kPlayPause);
+    ASSERT_EQ(TitleShown(), "lang");
+    EXPECT_EQ(h.MainText(AppHarness::kTimeLabel), "00:00 (02:40)");
+    EXPECT_EQ(h.gui.Control(h.MainControl(AppHarness::kPositionBar)).maximum, 160);
+    h.Wait(159'900);
+    EXPECT_EQ(TitleShown(), "lang");
+    EXPECT_EQ(h.MainText(AppHarness::kTimeLabel), "02:39 (02:40)");
+    h.Wait(300);
+    EXPECT_EQ(TitleShown(), "danach");
+}
+
+TEST_F(MainWindowTest, SkipBeforeTheFirstStartOpensTheTitlePausedAndPlayResumesIt) {
+    ListSpec spec;
+    spec.options.MaxPos = 5;
+    spec.artists = {{"A", {{"eins", 100'000, false, 0, 0, 5'000}, {"zwei"}}}};
+    Load(spec, {0, 0});
+    h.sound.ClearCalls();
+    Click(AppHarness::kSkip);
+    EXPECT_EQ(TitleShown(), "eins");
+    EXPECT_EQ(h.MainText(AppHarness::kPlayPause), ">");
+    EXPECT_EQ(h.MainText(AppHarness::kTimeLabel), "00:00 (01:35)");
+    EXPECT_TRUE(h.sound.Paused());
+    const auto& calls = h.sound.Calls();
+    const auto pause = std::find(calls.begin(), calls.end(), "FSOUND_SetPaused(0, 1)");
+    const auto play = std::find(calls.begin(), calls.end(), "FSOUND_Stream_Play(0, #1)");
+    EXPECT_LT(pause, play) << "paused before it plays, so nothing is heard";
+    h.Wait(3'000);
+    EXPECT_EQ(h.MainText(AppHarness::kTimeLabel), "00:00 (01:35)");
+
+    Click(AppHarness::kPlayPause);
+    EXPECT_FALSE(h.sound.Paused());
+    EXPECT_EQ(h.MainText(AppHarness::kPlayPause), "||");
+    EXPECT_EQ(h.gui.Control(h.MainControl(AppHarness::kPlayPause)).toolTip,
+              "pausiert aktuellen Titel");
+    h.Wait(2'100);
+    EXPECT_EQ(h.MainText(AppHarness::kTimeLabel), "00:02 (01:35)");
+}
+
+TEST_F(MainWindowTest, DraggingTheBarPausesFollowsAndResumesOnRelease) {
+    ListSpec spec;
+    spec.options.MaxPos = 5;
+    spec.artists = {{"A", {{"eins", 100'000}, {"zwei"}}}};
+    Load(spec, {0, 0});
+    Click(AppHarness::kPlayPause);
+    const ControlId bar = h.MainControl(AppHarness::kPositionBar);
+    h.gui.DragBar(bar, 30);
+    h.Settle();
+    EXPECT_TRUE(h.sound.Paused());
+    h.gui.DragBar(bar, 40);
+    h.Wait(600);
+    EXPECT_EQ(h.gui.GetValue(bar), 40) << "the tick leaves a dragged bar alone";
+    h.gui.ReleaseLeftButton();
+    h.Wait(300);
+    EXPECT_FALSE(h.sound.Paused());
+    h.Wait(1'200);
+    EXPECT_EQ(h.MainText(AppHarness::kTimeLabel), "00:41 (01:40)");
+}
+
+TEST_F(MainWindowTest, TheVolumeSpinGivesTheLevelsOfEachMode) {
+    struct Case {
+        std::int32_t mode;
+        std::int32_t global;
+        std::int32_t titleVolume;
+        int steps;  // from the spin box's start
+        int level;
+    };
+    const Case cases[] = {
+        {1, 50, 50, 0, 127}, {1, 50, 50, -50, -1}, {1, 50, 50, 50, 255},
+        {0, 50, 50, 0, 152}, {0, 50, 0, 0, 49},    {2, 40, 0, 10, 127},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "mode " << c.mode << " steps " << c.steps);
+        AppHarness local;
+        ListSpec spec;
+        spec.options.VolumeMode = c.mode;
+        spec.options.GlobalVolume = c.global;
+        spec.options.MaxPos = 5;
+        spec.artists = {{"A", {{"eins", 100'000, false, 0, 0, 0, 0, c.titleVolume}}}};
+        local.WriteList("liste.dat", spec);
+        local.WriteProgramData({{"Liste", "liste.dat"}});
+        local.StartAndLoad();
+        local.gui.Click(local.MainControl(AppHarness::kPlayPause));
+        local.Settle();
+        if (c.steps != 0) {
+            local.gui.StepSpinBox(local.MainControl(AppHarness::kVolumeSpin), c.steps);
+            local.Settle();
+        }
+        EXPECT_EQ(local.sound.Volume(), c.level);
+    }
+}
+
+TEST_F(MainWindowTest, LongNamesAreCutToFitWithTheFullTextAsTooltip) {
+    // The fake measures 10 pixels per character in bold Arial and 6 otherwise.
+    const std::string artist(40, 'a');
+    const std::string next(80, 'n');
+    ListSpec spec;
+    spec.options.MaxPos = 5;
+    spec.artists = {{artist, {{"kurz"}, {next}}}};
+    Load(spec, {0, 0});
+    Click(AppHarness::kPlayPause);
+    EXPECT_EQ(h.MainText(AppHarness::kArtistLabel), std::string(36, 'a'));
+    EXPECT_EQ(h.gui.Control(h.MainControl(AppHarness::kArtistLabel)).toolTip, artist);
+    EXPECT_EQ(h.gui.Control(h.MainControl(AppHarness::kTitleLabel)).toolTip, "");
+    const std::string line = h.MainText(AppHarness::kNextTitleLabel);
+    EXPECT_EQ(line.size(), 340u / 6u);
+    EXPECT_TRUE(line.ends_with("..."));
+    EXPECT_EQ(h.gui.Control(h.MainControl(AppHarness::kNextTitleLabel)).toolTip,
+              Utf8ToWindows1252("nächster Titel: ") + artist + " - " + next);
+}
+
+TEST_F(MainWindowTest, TheVideoButtonFollowsTheCurrentTitleAndOpensItsPage) {
+    ListSpec spec;
+    spec.options.MaxPos = 5;
+    TitleSpec withVideo{"mit"};
+    withVideo.id = "abc";
+    withVideo.videoSharingId = 1;
+    spec.artists = {{"A", {withVideo, {"ohne"}}}};
+    Load(spec, {0, 0});
+    const ControlId video = h.MainControl(AppHarness::kVideo);
+    EXPECT_FALSE(h.gui.IsEnabled(video));
+    Click(AppHarness::kPlayPause);
+    ASSERT_EQ(TitleShown(), "mit");
+    EXPECT_TRUE(h.gui.IsEnabled(video));
+    Click(AppHarness::kVideo);
+    EXPECT_EQ(h.gui.OpenedWebAddresses(),
+              std::vector<std::string>{"https://video.example/watch?v=abc"});
+    Click(AppHarness::kSkip);
+    EXPECT_EQ(TitleShown(), "ohne");
+    EXPECT_FALSE(h.gui.IsEnabled(video));
+}
+
+TEST_F(MainWindowTest, RandomTitleRedrawsTheNextTitleAmongTheCandidates) {
+    ListSpec spec;
+    spec.options.MaxPos = 5;
+    spec.artists = {{"A", {{"eins"}, {"zwei"}, {"drei"}}}};
+    Load(spec, {0, 0, 1});
+    Click(AppHarness::kPlayPause);
+    ASSERT_EQ(TitleShown(), "eins");
+    Click(AppHarness::kRandom);
+    EXPECT_EQ(h.MainText(AppHarness::kNextTitleLabel),
+              Utf8ToWindows1252("nächster Titel: A - drei"));
+    EXPECT_EQ(h.DrawSizes().back(), 2u) << "only the playing title is left out";
+}
+
+}  // namespace
+}  // namespace tonvaro::testing
