@@ -1,10 +1,66 @@
 #include "ui/overview_window.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "ui/application.h"
 
 namespace tonvaro {
+namespace {
 
-void OverviewWindow::Open() {}
+// One row while the overview fills; the list view copies the texts, so nothing here outlives
+// Open. The position is held here, so that the sort does not chase every title through memory.
+struct OverviewRow {
+    std::int32_t position;
+    const Artist* artist;
+    const Title* title;
+};
+
+}  // namespace
+
+void OverviewWindow::Open() {
+    const TitleList& list = app_.list();
+    WindowSpec layout;
+    layout.title =
+        "Tonvaro - Titel \xDC"
+        "bersicht ( " +
+        std::to_string(list.Titles().size()) + " )";
+    layout.clientWidth = 460;
+    layout.clientHeight = 500;
+    layout.frame = WindowFrame::closeAndMinimise;
+    layout.placement = WindowPlacement::centred;
+    Create(layout);
+    titleView_ = gui().CreateListView(window_, {0, 0, 460, 500},
+                                      {{"", 30},
+                                       {"Interpret", 100},
+                                       {"Titel", 100},
+                                       {"Priorit\xE4t", 60},
+                                       {"StartOffset", 70},
+                                       {"EndOffset", 70},
+                                       {"ID", 95}});
+
+    std::vector<OverviewRow> rows;
+    rows.reserve(list.Titles().size());
+    for (const auto& artist : list.Artists()) {
+        for (const Title& title : ArtistRun(*artist)) {
+            rows.push_back({title.Position, artist.get(), &title});
+        }
+    }
+    std::sort(rows.begin(), rows.end(), [](const OverviewRow& a, const OverviewRow& b) {
+        return a.position < b.position;
+    });
+    for (const OverviewRow& row : rows) {
+        const Title& title = *row.title;
+        gui().AddRow(titleView_,
+                     {std::to_string(row.position), row.artist->Name, title.Titel,
+                      std::to_string(title.Priorität), std::to_string(title.StartOffset),
+                      std::to_string(title.EndOffset), title.ID},
+                     std::nullopt);
+    }
+    gui().ShowWindow(window_);
+}
 
 void OverviewWindow::Handle(const Event& event) {
     if (event.kind == EventKind::closeRequest) {

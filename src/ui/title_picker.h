@@ -1,4 +1,5 @@
-// The title picker "Tonvaro - Titel auswählen": the next title chosen by hand.
+// The title picker "Tonvaro - Titel auswählen": the next title chosen by hand, one artist at a
+// time. Filled when it opens; only a new artist choice refills its titles.
 #pragma once
 
 #include "ui/window_unit.h"
@@ -11,6 +12,15 @@ class TitlePicker final : public WindowUnit {
 
     void Open();
     void Handle(const Event& event);
+
+  private:
+    void RowChosen();
+    void Choose();
+
+    ControlId artistChoice_ = 0;
+    ControlId titleView_ = 0;
+    ControlId chooseButton_ = 0;
+    ControlId cancelButton_ = 0;
 };
 
 }  // namespace tonvaro

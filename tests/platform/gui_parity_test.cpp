@@ -13,7 +13,7 @@
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionSlider>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -100,7 +100,7 @@ class QtUser final : public User {
     }
 
     void ClickRow(ControlId list, int row) override {
-        auto* table = static_cast<QTableWidget*>(gui_.WidgetOf(list));
+        auto* table = static_cast<QTableView*>(gui_.WidgetOf(list));
         QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
                           table->visualRect(table->model()->index(row, 0)).center());
     }

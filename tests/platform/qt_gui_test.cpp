@@ -22,7 +22,7 @@
 #include <QScreen>
 #include <QSlider>
 #include <QSpinBox>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -365,12 +365,13 @@ TEST_F(QtGuiTest, ListViewStyleColoursAndSelection) {
     const WindowId window = OpenWindow(400, 300);
     const ControlId view = gui.CreateListView(
         window, {20, 20, 360, 210}, {{"Name", 100}, {"Priorit\xE4t", 60}, {"Pos.", 40}, {"", 70}});
-    auto* table = W<QTableWidget>(view);
+    auto* table = W<QTableView>(view);
     EXPECT_TRUE(table->showGrid());
     EXPECT_EQ(table->selectionBehavior(), QAbstractItemView::SelectRows);
     EXPECT_EQ(table->selectionMode(), QAbstractItemView::SingleSelection);
     EXPECT_EQ(table->editTriggers(), QAbstractItemView::NoEditTriggers);
-    EXPECT_EQ(table->horizontalHeaderItem(1)->text(), QStringLiteral("Priorität"));
+    EXPECT_EQ(table->model()->headerData(1, Qt::Horizontal).toString(),
+              QStringLiteral("Priorität"));
     EXPECT_EQ(table->horizontalHeader()->sectionSize(2), 40);
     for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText}) {
         EXPECT_EQ(table->palette().color(QPalette::Inactive, role),
@@ -387,7 +388,10 @@ TEST_F(QtGuiTest, ListViewStyleColoursAndSelection) {
     EXPECT_EQ(gui.CellText(view, 2, 1), "");
     EXPECT_EQ(gui.RowTextColour(view, 0), std::nullopt);
     EXPECT_EQ(gui.RowTextColour(view, 1), grey);
-    EXPECT_EQ(table->item(1, 3)->foreground().color(), QColor(191, 191, 191)) << "whole row";
+    EXPECT_EQ(table->model()->index(1, 3).data(Qt::ForegroundRole).value<QColor>(),
+              QColor(191, 191, 191))
+        << "whole row";
+    EXPECT_EQ(table->model()->index(1, 1).data().toString(), QStringLiteral("3"));
     EXPECT_EQ(gui.SelectedRow(view), -1);
     gui.SelectRow(view, 2);
     EXPECT_EQ(gui.SelectedRow(view), 2);

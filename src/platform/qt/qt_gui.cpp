@@ -619,17 +619,10 @@ int QtGui::SelectedItem(ControlId control) {
     return dropDown == nullptr ? -1 : dropDown->currentIndex();
 }
 
-namespace {
-
-// Where a row's own colour is kept, apart from the brush that shows it.
-constexpr int kRowColourRole = Qt::UserRole + 1;
-
-}  // namespace
-
 void QtGui::ClearRows(ControlId control) {
     if (auto* view = WidgetAs<ListView>(control, ControlKind::listView)) {
         const QSignalBlocker blocker(view);
-        view->setRowCount(0);
+        view->Rows().Clear();
     }
 }
 
@@ -640,41 +633,33 @@ void QtGui::AddRow(ControlId control, const std::vector<std::string>& cells,
         return;
     }
     const QSignalBlocker blocker(view);
-    const int row = view->rowCount();
-    view->insertRow(row);
-    for (int column = 0; column < view->columnCount(); ++column) {
-        const auto index = static_cast<std::size_t>(column);
-        auto* item =
-            new QTableWidgetItem(index < cells.size() ? FromWindows1252(cells[index]) : QString());
-        if (textColour) {
-            const QColor colour(textColour->red, textColour->green, textColour->blue);
-            item->setForeground(colour);
-            item->setData(kRowColourRole, colour);
-        }
-        view->setItem(row, column, item);
+    std::optional<QColor> colour;
+    if (textColour) {
+        colour = QColor(textColour->red, textColour->green, textColour->blue);
     }
+    view->Rows().Append(cells, colour);
 }
 
 int QtGui::RowCount(ControlId control) {
     const auto* view = WidgetAs<ListView>(control, ControlKind::listView);
-    return view == nullptr ? 0 : view->rowCount();
+    return view == nullptr ? 0 : view->Rows().rowCount();
 }
 
 std::string QtGui::CellText(ControlId control, int row, int column) {
     const auto* view = WidgetAs<ListView>(control, ControlKind::listView);
-    const QTableWidgetItem* item = view == nullptr ? nullptr : view->item(row, column);
-    return item == nullptr ? std::string() : ToWindows1252(item->text());
+    const std::string* cell = view == nullptr ? nullptr : view->Rows().Cell(row, column);
+    return cell == nullptr ? std::string() : *cell;
 }
 
 std::optional<Rgb> QtGui::RowTextColour(ControlId control, int row) {
     const auto* view = WidgetAs<ListView>(control, ControlKind::listView);
-    const QTableWidgetItem* item = view == nullptr ? nullptr : view->item(row, 0);
-    if (item == nullptr || !item->data(kRowColourRole).isValid()) {
+    const std::optional<QColor> colour =
+        view == nullptr ? std::nullopt : view->Rows().TextColour(row);
+    if (!colour) {
         return std::nullopt;
     }
-    const auto colour = item->data(kRowColourRole).value<QColor>();
-    return Rgb{static_cast<std::uint8_t>(colour.red()), static_cast<std::uint8_t>(colour.green()),
-               static_cast<std::uint8_t>(colour.blue())};
+    return Rgb{static_cast<std::uint8_t>(colour->red()), static_cast<std::uint8_t>(colour->green()),
+               static_cast<std::uint8_t>(colour->blue())};
 }
 
 void QtGui::SelectRow(ControlId control, int row) {

@@ -1,5 +1,7 @@
 #include "platform/qt/qt_widgets.h"
 
+#include "platform/qt/qt_text.h"
+
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -96,8 +98,86 @@ void PushButton::keyPressEvent(QKeyEvent* event) {
     QPushButton::keyPressEvent(event);
 }
 
+RowModel::RowModel(QObject* parent, std::vector<QString> headers)
+    : QAbstractTableModel(parent), headers_(std::move(headers)) {}
+
+int RowModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int RowModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(headers_.size());
+}
+
+QVariant RowModel::data(const QModelIndex& index, int role) const {
+    if (role == Qt::DisplayRole) {
+        const std::string* cell = Cell(index.row(), index.column());
+        return cell == nullptr ? QVariant() : QVariant(FromWindows1252(*cell));
+    }
+    if (role == Qt::ForegroundRole) {
+        const std::optional<QColor> colour = TextColour(index.row());
+        return colour ? QVariant(*colour) : QVariant();
+    }
+    return {};
+}
+
+QVariant RowModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+        section >= static_cast<int>(headers_.size())) {
+        return {};
+    }
+    return headers_[static_cast<std::size_t>(section)];
+}
+
+Qt::ItemFlags RowModel::flags(const QModelIndex& index) const {
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
+
+void RowModel::Clear() {
+    beginResetModel();
+    rows_.clear();
+    endResetModel();
+}
+
+void RowModel::Append(const std::vector<std::string>& cells, std::optional<QColor> textColour) {
+    const int row = static_cast<int>(rows_.size());
+    Row added{cells, textColour};
+    added.cells.resize(headers_.size());
+    beginInsertRows({}, row, row);
+    rows_.push_back(std::move(added));
+    endInsertRows();
+}
+
+const std::string* RowModel::Cell(int row, int column) const {
+    if (row < 0 || row >= static_cast<int>(rows_.size()) || column < 0 ||
+        column >= static_cast<int>(headers_.size())) {
+        return nullptr;
+    }
+    return &rows_[static_cast<std::size_t>(row)].cells[static_cast<std::size_t>(column)];
+}
+
+std::optional<QColor> RowModel::TextColour(int row) const {
+    if (row < 0 || row >= static_cast<int>(rows_.size())) {
+        return std::nullopt;
+    }
+    return rows_[static_cast<std::size_t>(row)].textColour;
+}
+
+namespace {
+
+std::vector<QString> Headers(const std::vector<ColumnSpec>& columns) {
+    std::vector<QString> headers;
+    for (const ColumnSpec& column : columns) {
+        headers.push_back(column.header);
+    }
+    return headers;
+}
+
+}  // namespace
+
 ListView::ListView(QWidget* parent, const std::vector<ColumnSpec>& columns)
-    : QTableWidget(0, static_cast<int>(columns.size()), parent) {
+    : QTableView(parent), rows_(new RowModel(this, Headers(columns))) {
+    setModel(rows_);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -106,6 +186,8 @@ ListView::ListView(QWidget* parent, const std::vector<ColumnSpec>& columns)
     setTabKeyNavigation(false);
     setCornerButtonEnabled(false);
     verticalHeader()->hide();
+    // Every row is as high as the default: no row is ever measured, however many there are.
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     QHeaderView* header = horizontalHeader();
     header->setStretchLastSection(false);
     header->setHighlightSections(false);
@@ -113,8 +195,6 @@ ListView::ListView(QWidget* parent, const std::vector<ColumnSpec>& columns)
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     header->setMinimumSectionSize(0);
     for (int i = 0; i < static_cast<int>(columns.size()); ++i) {
-        setHorizontalHeaderItem(i,
-                                new QTableWidgetItem(columns[static_cast<std::size_t>(i)].header));
         header->resizeSection(i, columns[static_cast<std::size_t>(i)].width);
     }
     QPalette shades = palette();
@@ -131,8 +211,8 @@ int ListView::SelectedRow() const {
 
 void ListView::SelectRowQuietly(int row) {
     const QSignalBlocker blocker(this);
-    if (row >= 0 && row < rowCount()) {
-        const QModelIndex index = model()->index(row, 0);
+    if (row >= 0 && row < rows_->rowCount()) {
+        const QModelIndex index = rows_->index(row, 0);
         selectionModel()->setCurrentIndex(
             index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     } else {
@@ -149,7 +229,7 @@ void ListView::mousePressEvent(QMouseEvent* event) {
         event->accept();
         return;
     }
-    QTableWidget::mousePressEvent(event);
+    QTableView::mousePressEvent(event);
     if (onUserSelection) {
         onUserSelection();
     }
@@ -157,7 +237,7 @@ void ListView::mousePressEvent(QMouseEvent* event) {
 
 void ListView::keyPressEvent(QKeyEvent* event) {
     const int before = SelectedRow();
-    QTableWidget::keyPressEvent(event);
+    QTableView::keyPressEvent(event);
     if (SelectedRow() != before && onUserSelection) {
         onUserSelection();
     }

@@ -3,12 +3,15 @@
 // The widgets behind QtGui's windows and controls. They never act on user input themselves
 // beyond what the toolkit does: they report it through their callbacks, which only queue events.
 
+#include <QAbstractTableModel>
+#include <QColor>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -72,12 +75,43 @@ struct ColumnSpec {
     int width = 0;
 };
 
+// The rows of a list view as the program gave them: Windows-1252 bytes, turned into Qt's text
+// only for the cells that are drawn, so that filling 100,000 rows costs no conversion and no
+// item per cell.
+class RowModel final : public QAbstractTableModel {
+  public:
+    RowModel(QObject* parent, std::vector<QString> headers);
+
+    [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
+    [[nodiscard]] int columnCount(const QModelIndex& parent = {}) const override;
+    [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
+    [[nodiscard]] QVariant headerData(int section, Qt::Orientation orientation,
+                                      int role) const override;
+    [[nodiscard]] Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    void Clear();
+    // Missing cells are empty, extra ones dropped.
+    void Append(const std::vector<std::string>& cells, std::optional<QColor> textColour);
+    // nullptr outside the rows and columns.
+    [[nodiscard]] const std::string* Cell(int row, int column) const;
+    [[nodiscard]] std::optional<QColor> TextColour(int row) const;
+
+  private:
+    struct Row {
+        std::vector<std::string> cells;
+        std::optional<QColor> textColour;
+    };
+    std::vector<QString> headers_;
+    std::vector<Row> rows_;
+};
+
 // Report list view: one whole-row selection, grid lines, selection drawn alike with and without
 // the focus, cells not editable.
-class ListView : public QTableWidget {
+class ListView : public QTableView {
   public:
     ListView(QWidget* parent, const std::vector<ColumnSpec>& columns);
 
+    [[nodiscard]] RowModel& Rows() const { return *rows_; }
     [[nodiscard]] int SelectedRow() const;
     // A row outside the table selects nothing.
     void SelectRowQuietly(int row);
@@ -88,6 +122,9 @@ class ListView : public QTableWidget {
   protected:
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    RowModel* rows_;  // owned by the view
 };
 
 }  // namespace tonvaro::qt

@@ -1,0 +1,131 @@
+// window_fill_bench [RUNS]: how long the overview of a 100,000-title list (5,000 artists) takes
+// to open and draw, how long the title picker takes to open on that list, and how long it takes
+// to switch between two artists of 10,000 titles each, on QtGui. Runs on Qt's offscreen platform
+// unless QT_QPA_PLATFORM says otherwise. The lists are built in memory with the model's own
+// operations.
+#include <QComboBox>
+#include <QWidget>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/qt/qt_application.h"
+#include "platform/qt/qt_gui.h"
+#include "support/fake_sound.h"
+#include "ui/application.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double MillisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Positions spread over the whole list, a few titles missing, names of realistic length.
+void FillList(tonvaro::TitleList& list, int artists, int titlesEach) {
+    std::mt19937 random(20240607);
+    std::uniform_int_distribution<int> position(0, artists * titlesEach);
+    for (int a = 0; a < artists; ++a) {
+        tonvaro::Artist& artist = list.AddArtist();
+        artist.Name = "Interpret Nummer " + std::to_string(a);
+        for (int t = 0; t < titlesEach; ++t) {
+            tonvaro::Title& title = list.AddTitle(artist);
+            title.Titel = "Ein Titel mit Namen " + std::to_string(t);
+            title.ID = t % 3 == 0 ? "dQw4w9WgXcQ" : "";
+            title.Position = position(random);
+            title.Priorität = t % 10;
+            title.StartOffset = 1000 * (t % 7);
+            title.EndOffset = 500 * (t % 5);
+            title.Format = t % 17 == 0 ? tonvaro::kFormatMissing : tonvaro::kFormatAvailable;
+            title.Path = "/music/" + artist.Name + "/" + title.Titel + ".mp3";
+        }
+    }
+}
+
+// Draws the window as the screen would show it, so that the figure includes the first paint.
+void Draw(tonvaro::qt::QtGui& gui, tonvaro::WindowId window) {
+    (void)gui.WaitEvent(0);
+    (void)gui.WindowWidget(window)->grab();
+}
+
+struct Figures {
+    std::vector<double> runs;
+    void Print(const char* what) {
+        std::sort(runs.begin(), runs.end());
+        std::printf("%-44s median %8.1f ms   min %8.1f ms   max %8.1f ms   (%zu runs)\n", what,
+                    runs[runs.size() / 2], runs.front(), runs.back(), runs.size());
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    const auto qtApplication = tonvaro::qt::CreateQtApplication(argc, argv);
+
+    {
+        tonvaro::qt::QtGui gui;
+        tonvaro::FakeSound sound;
+        tonvaro::Application app(gui, sound.Table());
+        FillList(app.list(), 5'000, 20);
+        Figures open;
+        Figures close;
+        for (int run = 0; run < runs; ++run) {
+            const Clock::time_point start = Clock::now();
+            app.overview.Open();
+            Draw(gui, app.overview.Id());
+            open.runs.push_back(MillisecondsSince(start));
+            const Clock::time_point closing = Clock::now();
+            app.overview.Close();
+            (void)gui.WaitEvent(0);
+            close.runs.push_back(MillisecondsSince(closing));
+        }
+        open.Print("overview, 100,000 titles: open and draw");
+        close.Print("overview, 100,000 titles: close");
+
+        Figures picker;
+        for (int run = 0; run < runs; ++run) {
+            const Clock::time_point start = Clock::now();
+            app.titlePicker.Open();
+            Draw(gui, app.titlePicker.Id());
+            picker.runs.push_back(MillisecondsSince(start));
+            app.titlePicker.Close();
+            (void)gui.WaitEvent(0);
+        }
+        picker.Print("picker, 5,000 artists: open and draw");
+    }
+    {
+        tonvaro::qt::QtGui gui;
+        tonvaro::FakeSound sound;
+        tonvaro::Application app(gui, sound.Table());
+        FillList(app.list(), 2, 10'000);
+        Figures open;
+        const Clock::time_point start = Clock::now();
+        app.titlePicker.Open();
+        Draw(gui, app.titlePicker.Id());
+        open.runs.push_back(MillisecondsSince(start));
+        open.Print("picker, 10,000 titles: open and draw");
+
+        auto* artists = gui.WindowWidget(app.titlePicker.Id())->findChild<QComboBox*>();
+        Figures change;
+        for (int run = 0; run < 2 * runs; ++run) {
+            const int artist = (run + 1) % 2;
+            const Clock::time_point switching = Clock::now();
+            // As the user's choice arrives: the combo box's signal, then one pass of the loop.
+            artists->setCurrentIndex(artist);
+            Q_EMIT artists->activated(artist);
+            app.Pass();
+            Draw(gui, app.titlePicker.Id());
+            change.runs.push_back(MillisecondsSince(switching));
+        }
+        change.Print("picker, 10,000 titles: switch artist, draw");
+    }
+    return 0;
+}

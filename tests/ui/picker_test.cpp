@@ -1,0 +1,326 @@
+// The title picker: its layout, the grey rows of missing files, the state of "Auswählen", the
+// choice of the next title, and what happens when the list changed behind it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/text_encoding.h"
+#include "playback/player.h"
+#include "ui/app_harness.h"
+#include "ui/list_views.h"
+
+namespace tonvaro::testing {
+namespace {
+
+// As the artist dialog adds one: in memory, in name order.
+void AddEmptyArtist(AppHarness& h, std::string name) {
+    h.app.list().AddArtist().Name = std::move(name);
+    SortArtists(h.app.list());
+}
+
+class PickerTest : public ::testing::Test {
+  protected:
+    enum PickerIndex : std::size_t { kLabel, kArtists, kTitles, kChoose, kCancel };
+
+    void Load(const ListSpec& spec, std::vector<std::uint32_t> draws = {}) {
+        h.WriteList("liste.dat", spec);
+        h.WriteProgramData({{"Liste", "liste.dat"}});
+        h.ForceDraws(std::move(draws));
+        h.StartAndLoad();
+    }
+    // Band (three titles, the second missing), Leer (no titles: only an artist added since the
+    // load has none) and Solo (one title).
+    void LoadBands(std::vector<std::uint32_t> draws = {}) {
+        ListSpec spec;
+        spec.options.MaxPos = 5;
+        spec.artists = {{"Band",
+                         {{"eins", 3'000, false, 1, 2, 100, 200, 0, "v1"},
+                          {"zwei", 3'000, true, 4},
+                          {"drei", 3'000, false, 7, 9}}},
+                        {"Solo", {{"Lied"}}}};
+        Load(spec, std::move(draws));
+        AddEmptyArtist(h, "Leer");
+    }
+    void OpenPicker() {
+        h.gui.Click(h.MainControl(AppHarness::kPick));
+        h.Settle();
+        ASSERT_NE(h.app.titlePicker.Id(), 0);
+    }
+    [[nodiscard]] WindowId Picker() const { return h.app.titlePicker.Id(); }
+    [[nodiscard]] ControlId PickerControl(std::size_t index) const {
+        return h.gui.ControlAt(Picker(), index);
+    }
+    void ClickRow(int row) {
+        h.gui.ClickRow(PickerControl(kTitles), row);
+        h.Settle();
+    }
+    void ChooseArtist(int index) {
+        h.gui.ChooseItem(PickerControl(kArtists), index);
+        h.Settle();
+    }
+    void Click(std::size_t control) {
+        h.gui.Click(PickerControl(control));
+        h.Settle();
+    }
+    [[nodiscard]] bool ChooseEnabled() { return h.gui.IsEnabled(PickerControl(kChoose)); }
+    [[nodiscard]] std::string NextLine() const { return h.MainText(AppHarness::kNextTitleLabel); }
+
+    AppHarness h;
+};
+
+TEST_F(PickerTest, OpensWithItsLayoutTheFirstArtistAndItsTitles) {
+    LoadBands();
+    OpenPicker();
+    const FakeWindow& window = h.gui.Window(Picker());
+    EXPECT_EQ(window.title, Utf8ToWindows1252("Tonvaro - Titel auswählen"));
+    EXPECT_EQ(window.clientWidth, 290);
+    EXPECT_EQ(window.clientHeight, 280);
+    EXPECT_EQ(window.frame, WindowFrame::closeAndMinimise);
+    EXPECT_EQ(window.placement, WindowPlacement::centred);
+    EXPECT_TRUE(window.shown);
+    EXPECT_EQ(h.gui.ForegroundWindow(), Picker());
+
+    struct Expected {
+        ControlKind kind;
+        Rect rect;
+        std::string text;
+    };
+    const Expected controls[] = {
+        {ControlKind::staticText, {10, 13, 70, 17}, "Interpret:"},
+        {ControlKind::dropDown, {80, 10, 200, 20 * 3 + 20}, ""},
+        {ControlKind::listView, {10, 32, 270, 210}, ""},
+        {ControlKind::button, {10, 252, 135, 25}, Utf8ToWindows1252("Auswählen")},
+        {ControlKind::button, {145, 252, 135, 25}, "Abbrechen"},
+    };
+    ASSERT_EQ(window.controls.size(), std::size(controls));
+    for (std::size_t i = 0; i < std::size(controls); ++i) {
+        const FakeControl& control = h.gui.Control(window.controls[i]);
+        EXPECT_EQ(control.kind, controls[i].kind) << i;
+        EXPECT_EQ(control.rect, controls[i].rect) << i;
+        EXPECT_EQ(control.text, controls[i].text) << i;
+        EXPECT_EQ(control.toolTip, "") << i;
+    }
+    std::vector<std::string> columns;
+    for (const ListColumn& column : h.gui.Control(PickerControl(kTitles)).columns) {
+        columns.push_back(column.header + " " + std::to_string(column.width));
+    }
+    EXPECT_EQ(columns,
+              (std::vector<std::string>{"Titel 100", Utf8ToWindows1252("Priorität 60"), "Pos. 40",
+                                        "StartOffset 70", "EndOffset 70", "ID 100"}));
+
+    EXPECT_EQ(h.gui.ItemTexts(PickerControl(kArtists)),
+              (std::vector<std::string>{"Band", "Leer", "Solo"}));
+    EXPECT_EQ(h.gui.SelectedItem(PickerControl(kArtists)), 0);
+    EXPECT_EQ(h.gui.RowTexts(PickerControl(kTitles)),
+              (std::vector<std::string>{"eins | 2 | 1 | 100 | 200 | v1", "zwei | 0 | 4 | 0 | 0 | ",
+                                        "drei | 9 | 7 | 0 | 0 | "}));
+    EXPECT_EQ(h.gui.SelectedRow(PickerControl(kTitles)), 0);
+    EXPECT_TRUE(ChooseEnabled());
+}
+
+TEST_F(PickerTest, TheMissingTitleIsGreyAndOnlyPresentTitlesEnableAuswaehlen) {
+    LoadBands();
+    OpenPicker();
+    const ControlId titles = PickerControl(kTitles);
+    EXPECT_EQ(h.gui.RowTextColour(titles, 0), std::nullopt);
+    EXPECT_EQ(h.gui.RowTextColour(titles, 1), (Rgb{191, 191, 191}));
+    EXPECT_EQ(h.gui.RowTextColour(titles, 2), std::nullopt);
+
+    ClickRow(1);
+    EXPECT_FALSE(ChooseEnabled());
+    Click(kChoose);  // a disabled button reaches only its window
+    ClickRow(0);
+    EXPECT_TRUE(ChooseEnabled());
+    ClickRow(1);
+    ClickRow(1);
+    EXPECT_FALSE(ChooseEnabled());
+    ClickRow(2);
+    EXPECT_TRUE(ChooseEnabled());
+
+    const WindowId picker = Picker();
+    Click(kChoose);
+    EXPECT_FALSE(h.app.titlePicker.IsOpen());
+    EXPECT_FALSE(h.gui.IsOpen(picker));
+    ASSERT_NE(h.app.list().nextTitle(), nullptr);
+    EXPECT_EQ(h.app.list().nextTitle()->Titel, "drei");
+    EXPECT_EQ(h.app.list().nextArtist()->Name, "Band");
+    EXPECT_EQ(NextLine(), Utf8ToWindows1252("nächster Titel: Band - drei"));
+
+    // It plays next although its Position lies beyond MaxPos.
+    h.gui.Click(h.MainControl(AppHarness::kPlayPause));
+    h.Settle();
+    EXPECT_EQ(h.MainText(AppHarness::kTitleLabel), "drei");
+}
+
+TEST_F(PickerTest, AGreyFirstRowLeavesAuswaehlenEnabledButChoosesNothing) {
+    ListSpec spec;
+    spec.artists = {{"A", {{"fehlt", 3'000, true}, {"da"}}}};
+    Load(spec);
+    const std::string before = NextLine();
+    OpenPicker();
+    EXPECT_EQ(h.gui.RowTextColour(PickerControl(kTitles), 0), kGreyedRow);
+    EXPECT_TRUE(ChooseEnabled());
+    Click(kChoose);
+    EXPECT_TRUE(h.app.titlePicker.IsOpen());
+    EXPECT_EQ(h.app.list().nextTitle()->Titel, "da");
+    EXPECT_EQ(NextLine(), before);
+}
+
+TEST_F(PickerTest, ThePlayingTitleCanBeChosenAndPlaysAgainAfterItself) {
+    ListSpec spec;
+    spec.options.MaxPos = 5;
+    spec.artists = {{"A", {{"eins", 3'000}, {"zwei", 3'000}}}};
+    Load(spec, {0, 0});
+    h.gui.Click(h.MainControl(AppHarness::kPlayPause));
+    h.Settle();
+    ASSERT_EQ(h.MainText(AppHarness::kTitleLabel), "eins");
+    ASSERT_EQ(h.app.list().nextTitle()->Titel, "zwei");
+
+    OpenPicker();
+    Click(kChoose);  // row 0: the playing title
+    EXPECT_FALSE(h.app.titlePicker.IsOpen());
+    EXPECT_EQ(h.app.list().nextTitle(), h.app.list().currentTitle());
+    EXPECT_EQ(NextLine(), Utf8ToWindows1252("nächster Titel: A - eins"));
+    h.Wait(3'300);
+    EXPECT_EQ(h.MainText(AppHarness::kTitleLabel), "eins");
+    EXPECT_EQ(h.sound.OpenStreams(), 1);
+}
+
+TEST_F(PickerTest, AnArtistWithoutTitlesEmptiesTheViewAndAuswaehlenKeepsItsStateButDoesNothing) {
+    LoadBands();
+    OpenPicker();
+    Title* next = h.app.list().nextTitle();
+    ChooseArtist(1);
+    EXPECT_EQ(h.gui.RowCount(PickerControl(kTitles)), 0);
+    EXPECT_EQ(h.gui.SelectedRow(PickerControl(kTitles)), -1);
+    EXPECT_TRUE(ChooseEnabled());
+    Click(kChoose);
+    EXPECT_TRUE(h.app.titlePicker.IsOpen());
+    EXPECT_EQ(h.app.list().nextTitle(), next);
+
+    // Back to the first artist: with no row selected, its first row is.
+    ChooseArtist(0);
+    EXPECT_EQ(h.gui.SelectedRow(PickerControl(kTitles)), 0);
+    ClickRow(1);
+    ChooseArtist(2);
+    EXPECT_EQ(h.gui.RowTexts(PickerControl(kTitles)),
+              std::vector<std::string>{"Lied | 0 | 0 | 0 | 0 | "});
+    EXPECT_EQ(h.gui.SelectedRow(PickerControl(kTitles)), -1) << "row 1 lies beyond one title";
+    EXPECT_FALSE(ChooseEnabled()) << "the grey row's state is kept";
+}
+
+TEST_F(PickerTest, ListsWithoutArtistsOrWithoutTitlesOpenEmptyWithAuswaehlenDisabled) {
+    for (const int artists : {0, 1}) {
+        AppHarness local;
+        local.WriteList("liste.dat", ListSpec{});
+        local.WriteProgramData({{"Liste", "liste.dat"}});
+        local.StartAndLoad();
+        if (artists == 1) {
+            AddEmptyArtist(local, "Niemand");
+        }
+        local.gui.Click(local.MainControl(AppHarness::kPick));
+        local.Settle();
+        const WindowId picker = local.app.titlePicker.Id();
+        ASSERT_NE(picker, 0);
+        EXPECT_EQ(local.gui.ItemCount(local.gui.ControlAt(picker, kArtists)), artists);
+        EXPECT_EQ(local.gui.RowCount(local.gui.ControlAt(picker, kTitles)), 0);
+        EXPECT_FALSE(local.gui.IsEnabled(local.gui.ControlAt(picker, kChoose)));
+        EXPECT_EQ(local.gui.Control(local.gui.ControlAt(picker, kArtists)).rect.height,
+                  20 * artists + 20);
+    }
+}
+
+TEST_F(PickerTest, AuswahlBringsTheOpenPickerForwardUnchanged) {
+    LoadBands();
+    OpenPicker();
+    const WindowId picker = Picker();
+    ChooseArtist(2);
+    h.gui.Minimise(picker);
+    h.gui.Click(h.MainControl(AppHarness::kPick));
+    h.Settle();
+    EXPECT_EQ(Picker(), picker);
+    EXPECT_FALSE(h.gui.Window(picker).minimised);
+    EXPECT_EQ(h.gui.ForegroundWindow(), picker);
+    EXPECT_EQ(h.gui.SelectedItem(PickerControl(kArtists)), 2);
+    int pickers = 0;
+    for (const WindowId window : h.gui.OpenWindows()) {
+        pickers += h.gui.WindowTitle(window) == Utf8ToWindows1252("Tonvaro - Titel auswählen");
+    }
+    EXPECT_EQ(pickers, 1);
+}
+
+TEST_F(PickerTest, AbbrechenAndTheCloseBoxCloseWithoutChoosing) {
+    LoadBands({0});
+    Title* next = h.app.list().nextTitle();
+    OpenPicker();
+    ClickRow(2);
+    Click(kCancel);
+    EXPECT_FALSE(h.app.titlePicker.IsOpen());
+    OpenPicker();
+    ClickRow(2);
+    h.gui.ClickCloseBox(Picker());
+    h.Settle();
+    EXPECT_FALSE(h.app.titlePicker.IsOpen());
+    EXPECT_EQ(h.app.list().nextTitle(), next);
+}
+
+TEST_F(PickerTest, RowsAndArtistsDeletedMeanwhileChooseNothing) {
+    LoadBands({0});
+    OpenPicker();
+    ClickRow(2);
+    TitleList& list = h.app.list();
+    Player& player = h.app.player();
+    Artist& band = *list.Artists()[0];
+
+    // The third title goes as the management window deletes it; the picker still shows it.
+    player.ForgetRemovedTitle(*list.TitleOfArtist(band, 2));
+    list.RemoveTitle(band, 2);
+    player.AfterRemoval();
+    Title* next = list.nextTitle();
+    EXPECT_EQ(h.gui.RowCount(PickerControl(kTitles)), 3);
+    Click(kChoose);
+    EXPECT_TRUE(h.app.titlePicker.IsOpen());
+    EXPECT_EQ(list.nextTitle(), next);
+
+    // Every artist after the first goes: the selected "Solo" entry denotes none any more.
+    ChooseArtist(2);
+    ClickRow(0);
+    for (int i = 2; i >= 1; --i) {
+        Artist& artist = *list.Artists()[static_cast<std::size_t>(i)];
+        player.ForgetRemovedArtist(artist);
+        list.RemoveArtist(artist);
+    }
+    player.AfterRemoval();
+    next = list.nextTitle();
+    ASSERT_TRUE(ChooseEnabled());
+    Click(kChoose);
+    EXPECT_TRUE(h.app.titlePicker.IsOpen());
+    EXPECT_EQ(list.nextTitle(), next);
+}
+
+TEST_F(PickerTest, LoadingAnotherListClosesThePickerAndTheOverview) {
+    ListSpec first;
+    first.artists = {{"Erste", {{"x"}}}};
+    ListSpec other;
+    other.artists = {{"Andere", {{"y"}}}};
+    h.WriteList("liste.dat", first);
+    h.WriteList("andere.dat", other);
+    h.WriteProgramData({{"Liste", "liste.dat"}, {"Andere", "andere.dat"}});
+    h.StartAndLoad(1);
+    OpenPicker();
+    h.app.overview.Open();
+    h.Settle();
+    // As the management window's "Liste laden/ erstellen" reopens the chooser.
+    h.app.chooser.Open(h.app.list().LoadedListIndex);
+    h.Settle();
+    h.gui.ChooseItem(h.gui.ControlAt(h.Chooser(), 0), 2);
+    h.Settle();
+    h.Press(h.Chooser(), Utf8ToWindows1252("Übernehmen"));
+    EXPECT_FALSE(h.app.titlePicker.IsOpen());
+    EXPECT_FALSE(h.app.overview.IsOpen());
+    EXPECT_EQ(h.app.list().Artists()[0]->Name, "Andere");
+}
+
+}  // namespace
+}  // namespace tonvaro::testing
