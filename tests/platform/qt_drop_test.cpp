@@ -75,8 +75,14 @@ TEST_F(QtDropTest, ADropNamesTheControlUnderItAndKeepsThePathsBytes) {
     const ControlId button = gui.CreateButton(window, {10, 10, 80, 25}, "Knopf");
     const ControlId field =
         gui.CreateEdit(window, {10, 50, 200, 20}, "alt", EditStyle::plain, FieldContent::path);
+    const ControlId view = gui.CreateListView(window, {10, 80, 200, 60}, {{"Name", 100}});
+    gui.AddRow(view, {"Zeile"}, std::nullopt);
     gui.AcceptFileDrops(window, true);
     Drain();
+
+    // Over a list view's rows (its viewport, a widget of its own).
+    ASSERT_TRUE(Drag(gui.WindowWidget(window), {60, 120}, {FileUrl("/musik/a.mp3")}));
+    ASSERT_EQ(Drain(), (std::vector<Event>{{EventKind::filesDropped, window, view, {}}}));
 
     const std::string umlaut = "/musik/M\xC3\xA4use.mp3";
     ASSERT_TRUE(Drag(gui.WindowWidget(window), {40, 20}, {FileUrl(umlaut), FileUrl("/musik")}));
