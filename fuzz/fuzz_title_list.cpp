@@ -1,5 +1,7 @@
 // Loads any bytes as a title list, saves what was loaded and loads that again: whatever was
-// loaded must save, and what was saved must load.
+// loaded must save, no larger than SavedSize said, and what was saved must load.
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -15,6 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const FuzzInputFile output(nullptr, 0);
     if (tonvaro::SaveTitleList(list, output.path()) != tonvaro::SaveResult::Saved) {
+        std::abort();
+    }
+    struct stat saved {};
+    if (::stat(output.path().c_str(), &saved) != 0 ||
+        static_cast<std::uint64_t>(saved.st_size) > tonvaro::SavedSize(list)) {
         std::abort();
     }
     tonvaro::TitleList again;

@@ -1,10 +1,13 @@
 #include "core/file_system.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <random>
@@ -52,16 +55,106 @@ std::string ResolveLinkTarget(const std::string& path) {
     return result;
 }
 
+constexpr std::string_view kTemporaryPrefix = ".tonvaro-";
+constexpr std::string_view kTemporarySuffix = ".tmp";
+constexpr std::size_t kTemporaryDigits = 16;
+constexpr int kNameAttempts = 8;
+
+std::atomic<bool> unnamedAllowed{true};
+
 std::string RandomHex() {
     static constexpr char kDigits[] = "0123456789abcdef";
     std::random_device device;
     std::uint64_t bits = (static_cast<std::uint64_t>(device()) << 32) ^ device();
-    std::string hex(16, '0');
+    std::string hex(kTemporaryDigits, '0');
     for (char& c : hex) {
         c = kDigits[bits & 15u];
         bits >>= 4;
     }
     return hex;
+}
+
+std::string TemporaryName(const std::string& folder) {
+    return folder + "/" + std::string(kTemporaryPrefix) + RandomHex() +
+           std::string(kTemporarySuffix);
+}
+
+bool LockExclusive(int fd, int flags) {
+    int result = 0;
+    do {
+        result = ::flock(fd, LOCK_EX | flags);
+    } while (result != 0 && errno == EINTR);
+    return result == 0;
+}
+
+// Removes the temporary files beside a target that a writer which died has left: files of our
+// name pattern and our user that no live writer holds locked. Another user's files, links and
+// anything of another name are never touched.
+void RemoveStaleTemporaryFiles(const std::string& folder) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) {
+        return;
+    }
+    const int dirFd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!IsTemporaryFileName(entry->d_name)) {
+            continue;
+        }
+        const int fd =
+            ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            continue;
+        }
+        struct stat held {};
+        struct stat named {};
+        // The name must still be the file we locked, not one a writer created since.
+        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == ::geteuid() &&
+            LockExclusive(fd, LOCK_NB) &&
+            ::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            named.st_dev == held.st_dev && named.st_ino == held.st_ino) {
+            ::unlinkat(dirFd, entry->d_name, 0);
+        }
+        CloseQuietly(fd);
+    }
+    ::closedir(dir);
+}
+
+// The target as it is just before the rename: missing (nothing to keep), or a regular file
+// whose start the guard accepts. A target that cannot be read is kept.
+bool GuardAllows(const std::string& target, ReplaceGuard guard) {
+    struct stat st {};
+    if (::stat(target.c_str(), &st) != 0) {
+        return errno == ENOENT;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        return false;
+    }
+    if (st.st_size == 0) {
+        return guard({}, true);
+    }
+    const int fd = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    char start[kReplaceGuardBytes];
+    std::size_t got = 0;
+    bool ended = false;
+    while (got < sizeof start && !ended) {
+        const ssize_t n = ::read(fd, start + got, sizeof start - got);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            CloseQuietly(fd);
+            return false;
+        }
+        ended = n == 0;
+        got += static_cast<std::size_t>(n);
+    }
+    const bool whole =
+        ended || (::fstat(fd, &st) == 0 && static_cast<std::uint64_t>(st.st_size) == got);
+    CloseQuietly(fd);
+    return guard(std::string_view(start, got), whole);
 }
 
 }  // namespace
@@ -125,6 +218,10 @@ ReadStatus ReadWholeFile(std::string_view path, FileBytes& bytes, std::size_t ma
         size += static_cast<std::size_t>(got);
     }
     CloseQuietly(fd);
+    // A file that grew while it was read may have ended past the limit.
+    if (size > maxSize) {
+        return ReadStatus::TooLarge;
+    }
     bytes.data = std::move(data);
     bytes.size = size;
     return ReadStatus::Read;
@@ -200,8 +297,23 @@ bool NonEmptyFileProbe::IsNonEmptyFile(std::string_view path) {
     return KindOf(st) == EntryKind::File && st.st_size > 0;
 }
 
-bool AtomicFileWriter::Create(std::string_view path) {
+bool IsTemporaryFileName(std::string_view name) {
+    if (name.size() != kTemporaryPrefix.size() + kTemporaryDigits + kTemporarySuffix.size() ||
+        !name.starts_with(kTemporaryPrefix) || !name.ends_with(kTemporarySuffix)) {
+        return false;
+    }
+    const std::string_view digits = name.substr(kTemporaryPrefix.size(), kTemporaryDigits);
+    return std::all_of(digits.begin(), digits.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+void AllowUnnamedTemporaryFiles(bool allowed) {
+    unnamedAllowed = allowed;
+}
+
+bool AtomicFileWriter::Create(std::string_view path, ReplaceGuard guard) {
     Abandon();
+    guard_ = guard;
     if (path.empty() || HasNul(path)) {
         return false;
     }
@@ -213,15 +325,8 @@ bool AtomicFileWriter::Create(std::string_view path) {
         return false;
     }
     folder_ = FolderOf(target_);
-    for (int attempt = 0; attempt < 8 && fd_ < 0; ++attempt) {
-        temporary_ = folder_ + "/.tonvaro-" + RandomHex() + ".tmp";
-        fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd_ < 0 && errno != EEXIST) {
-            break;
-        }
-    }
-    if (fd_ < 0) {
-        temporary_.clear();
+    RemoveStaleTemporaryFiles(folder_);
+    if (!(unnamedAllowed && CreateUnnamed()) && !CreateNamed()) {
         return false;
     }
     // The new file takes the old one's place, so it keeps its owner (where we may set it) and mode.
@@ -231,6 +336,65 @@ bool AtomicFileWriter::Create(std::string_view path) {
     }
     failed_ = false;
     return true;
+}
+
+// No one else can reach the file before it has a name, so the lock cannot be contended. The
+// name is given through /proc; without /proc the named route is taken instead.
+bool AtomicFileWriter::CreateUnnamed() {
+    fd_ = ::open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd_ < 0) {
+        return false;
+    }
+    struct stat st {};
+    if (::lstat(("/proc/self/fd/" + std::to_string(fd_)).c_str(), &st) != 0) {
+        CloseQuietly(fd_);
+        fd_ = -1;
+        return false;
+    }
+    static_cast<void>(LockExclusive(fd_, 0));
+    return true;
+}
+
+// A file of the pattern is fair game for another writer's sweep until it is locked, so a file
+// that was swept between its creation and the lock is given up for a new one.
+bool AtomicFileWriter::CreateNamed() {
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        temporary_ = TemporaryName(folder_);
+        const int fd = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno == EEXIST) {
+            continue;
+        }
+        if (fd < 0) {
+            break;
+        }
+        // Where flock is not supported, no sweep can lock the file either, so none removes it.
+        static_cast<void>(LockExclusive(fd, 0));
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && st.st_nlink == 0) {
+            CloseQuietly(fd);
+            continue;
+        }
+        fd_ = fd;
+        return true;
+    }
+    temporary_.clear();
+    return false;
+}
+
+bool AtomicFileWriter::NameUnnamed() {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        temporary_ = TemporaryName(folder_);
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary_.c_str(), AT_SYMLINK_FOLLOW) ==
+            0) {
+            return true;
+        }
+        if (errno != EEXIST) {
+            break;
+        }
+    }
+    temporary_.clear();
+    return false;
 }
 
 bool AtomicFileWriter::Write(std::string_view bytes) {
@@ -251,36 +415,50 @@ bool AtomicFileWriter::Write(std::string_view bytes) {
     return true;
 }
 
-bool AtomicFileWriter::Commit() {
+// The file is linked to a fresh name and renamed over the target, since linkat cannot replace
+// a name; the lock is held until the rename is done, so no sweep takes the name meanwhile. The
+// guard looks at the target as late as it can, so that what it saw is what the rename replaces.
+SaveResult AtomicFileWriter::Commit() {
     if (fd_ < 0) {
-        return false;
+        return SaveResult::WriteFailed;
     }
-    const bool flushed = !failed_ && ::fsync(fd_) == 0;
-    const bool closed = ::close(fd_) == 0;
-    fd_ = -1;
-    if (!flushed || !closed || ::rename(temporary_.c_str(), target_.c_str()) != 0) {
+    SaveResult result = SaveResult::WriteFailed;
+    if (!failed_ && ::fsync(fd_) == 0) {
+        if (guard_ != nullptr && !GuardAllows(target_, guard_)) {
+            result = SaveResult::Refused;
+        } else if ((!temporary_.empty() || NameUnnamed()) &&
+                   ::rename(temporary_.c_str(), target_.c_str()) == 0) {
+            temporary_.clear();
+            result = SaveResult::Saved;
+        }
+    }
+    if (!temporary_.empty()) {
         ::unlink(temporary_.c_str());
         temporary_.clear();
-        return false;
     }
-    temporary_.clear();
+    // After fsync a failing close has nothing left to report, and the target is replaced.
+    CloseQuietly(fd_);
+    fd_ = -1;
+    if (result != SaveResult::Saved) {
+        return result;
+    }
     // The rename itself must reach the disk for the new content to survive a power loss.
     const int folderFd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd >= 0) {
         static_cast<void>(::fsync(folderFd));
         CloseQuietly(folderFd);
     }
-    return true;
+    return SaveResult::Saved;
 }
 
 void AtomicFileWriter::Abandon() {
-    if (fd_ >= 0) {
-        CloseQuietly(fd_);
-        fd_ = -1;
-    }
     if (!temporary_.empty()) {
         ::unlink(temporary_.c_str());
         temporary_.clear();
+    }
+    if (fd_ >= 0) {
+        CloseQuietly(fd_);
+        fd_ = -1;
     }
 }
 

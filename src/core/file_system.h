@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/data_file.h"
+
 namespace tonvaro {
 
 enum class EntryKind { Nothing, Folder, File };
@@ -28,6 +30,7 @@ struct FileBytes {
 
 enum class ReadStatus { Read, Missing, Unreadable, TooLarge };
 
+// TooLarge for a file of more than `maxSize` bytes.
 [[nodiscard]] ReadStatus ReadWholeFile(std::string_view path, FileBytes& bytes,
                                        std::size_t maxSize);
 
@@ -56,9 +59,20 @@ class NonEmptyFileProbe {
     int folderFd_ = -1;
 };
 
+// Decides from the first bytes of an existing file whether a writer may replace it: `start`
+// holds at most kReplaceGuardBytes of them, `whole` tells whether that is the whole file.
+using ReplaceGuard = bool (*)(std::string_view start, bool whole);
+inline constexpr std::size_t kReplaceGuardBytes = 16 * 1024;
+
 // Writes a new file beside the target and renames it over the target on Commit, so that a crash
 // at any moment leaves either the old file or the complete new one. Until Commit succeeds the
-// target is untouched; a writer destroyed without Commit removes its temporary file.
+// target is untouched; a writer destroyed or abandoned before Commit leaves no file behind.
+//
+// The new file is unnamed (O_TMPFILE) where the file system allows, and gets a name only just
+// before the rename, so a crash leaves nothing. Elsewhere it is named ".tonvaro-<16 hex
+// digits>.tmp" from the start. Either way the writer holds an flock on it until the rename is
+// done, and Create removes the files of that pattern beside the target that no live writer
+// holds: what a crash left there is gone at the next save into that folder.
 class AtomicFileWriter {
   public:
     AtomicFileWriter() = default;
@@ -67,20 +81,36 @@ class AtomicFileWriter {
     ~AtomicFileWriter() { Abandon(); }
 
     // Fails, leaving everything as it was, when the target is a folder, is write-protected, or
-    // no file can be created in its folder.
-    [[nodiscard]] bool Create(std::string_view path);
+    // no file can be created in its folder. A symbolic link stays and the file it names is
+    // replaced; a link that names nothing is replaced like a missing file. With a guard, an
+    // existing target is replaced only when it is a regular file that the guard accepts.
+    [[nodiscard]] bool Create(std::string_view path, ReplaceGuard guard = nullptr);
     [[nodiscard]] bool Write(std::string_view bytes);
-    // Flushes to the disk and replaces the target; on failure the target keeps its old content.
-    [[nodiscard]] bool Commit();
+    // Flushes to the disk and replaces the target: Saved, or WriteFailed or Refused (the guard
+    // turned the target down, just before the rename), both leaving the target as it was.
+    [[nodiscard]] SaveResult Commit();
     void Abandon();
     [[nodiscard]] bool IsOpen() const { return fd_ >= 0; }
 
   private:
+    [[nodiscard]] bool CreateUnnamed();
+    [[nodiscard]] bool CreateNamed();
+    [[nodiscard]] bool NameUnnamed();
+
     int fd_ = -1;
     std::string target_;
+    // The temporary file's name; empty while it has none.
     std::string temporary_;
     std::string folder_;
+    ReplaceGuard guard_ = nullptr;
     bool failed_ = false;
 };
+
+// True for the names of the writer's temporary files: ".tonvaro-" + 16 hex digits + ".tmp".
+[[nodiscard]] bool IsTemporaryFileName(std::string_view name);
+
+// Unnamed temporary files are on by default; tests turn them off to take the route of the file
+// systems that have none.
+void AllowUnnamedTemporaryFiles(bool allowed);
 
 }  // namespace tonvaro

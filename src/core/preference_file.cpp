@@ -18,7 +18,8 @@ constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kKeySeparator = " = ";
 // Small groups are searched directly; an index pays off only for large ones.
 constexpr std::size_t kLinearLookupLimit = 16;
-constexpr std::size_t kMaxFileSize = std::numeric_limits<std::uint32_t>::max() - 1;
+static_assert(kMaxDataFileSize < std::numeric_limits<std::uint32_t>::max(),
+              "offsets into the file and the arena are 32 bits");
 
 bool IsLineEnd(char c) {
     return c == '\r' || c == '\n';
@@ -162,13 +163,62 @@ void EncodeLatin1AsUtf8(std::string_view text, std::string& out) {
 
 }  // namespace
 
+// The reader's rules for the kind of a line and the name of a group, on a prefix of the file.
+// Whatever the end of the prefix cuts off leaves the answer undecided.
+FileStart DescribeFileStart(std::string_view start, bool whole) {
+    std::string_view text = start;
+    const bool utf8 = text.starts_with(kByteOrderMark);
+    if (utf8) {
+        text.remove_prefix(kByteOrderMark.size());
+    }
+    FileStart result;
+    bool sawLine = false;
+    std::size_t pos = 0;
+    for (;;) {
+        while (pos < text.size() && IsBlankOrLineEnd(text[pos])) {
+            ++pos;
+        }
+        if (pos == text.size()) {
+            if (!whole) {
+                return {};
+            }
+            result.kind = sawLine ? FileStart::Kind::NoGroup : FileStart::Kind::Blank;
+            return result;
+        }
+        const std::size_t lineEnd = LineEndFrom(text, pos + 1);
+        const bool cut = lineEnd == text.size() && !whole;
+        if (text[pos] == '[') {
+            const std::string_view line = text.substr(pos + 1, lineEnd - pos - 1);
+            const std::size_t bracket = line.find(']');
+            if (bracket == std::string_view::npos && cut) {
+                return {};
+            }
+            const std::string_view name = line.substr(0, bracket);
+            result.kind = FileStart::Kind::Group;
+            if (!utf8 || IsAscii(name)) {
+                result.firstGroup.assign(name);
+            } else if (!DecodeLatin1FromUtf8(name, result.firstGroup)) {
+                result.firstGroup.clear();
+            }
+            return result;
+        }
+        if (cut) {
+            return {};
+        }
+        sawLine = true;
+        result.topLevelKeys = result.topLevelKeys || text[pos] != ';';
+        pos = lineEnd;
+    }
+}
+
 // ---------------------------------------------------------------------------------- reading
 
 bool PreferenceFile::OpenForReading(std::string_view path) {
     Release();
     fileName_.assign(path);
     FileBytes bytes;
-    if (ReadWholeFile(path, bytes, kMaxFileSize) != ReadStatus::Read || bytes.size > kMaxFileSize) {
+    openStatus_ = ReadWholeFile(path, bytes, kMaxDataFileSize);
+    if (openStatus_ != ReadStatus::Read) {
         return false;
     }
     bytes_ = std::move(bytes);
@@ -399,10 +449,10 @@ std::int32_t PreferenceFile::ReadNumber(std::string_view key, std::int32_t fallb
 
 // ---------------------------------------------------------------------------------- writing
 
-bool PreferenceFile::CreateForWriting(std::string_view path) {
+bool PreferenceFile::CreateForWriting(std::string_view path, ReplaceGuard guard) {
     Release();
     fileName_.assign(path);
-    if (!output_.Create(path)) {
+    if (!output_.Create(path, guard)) {
         return false;
     }
     mode_ = Mode::Writing;
@@ -622,11 +672,11 @@ void PreferenceFile::WriteNumber(std::string_view key, std::int32_t value) {
     WriteText(key, std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
 }
 
-bool PreferenceFile::WriteOut() {
+SaveResult PreferenceFile::WriteOut() {
     FreezeActiveGroup();
     // The arena only grows, so this tells whether it ever outgrew the 32-bit spans.
-    if (arena_.size() > kMaxFileSize) {
-        return false;
+    if (arena_.size() > kMaxDataFileSize) {
+        return SaveResult::TooLarge;
     }
     // Consecutive runs that are adjacent in the arena go out in one write; in the usual case
     // of groups written one after the other that is the whole file in a single call.
@@ -648,7 +698,7 @@ bool PreferenceFile::WriteOut() {
         }
     }
     flush();
-    return ok && output_.Commit();
+    return ok ? output_.Commit() : SaveResult::WriteFailed;
 }
 
 void PreferenceFile::ResetWriting() {
@@ -664,10 +714,10 @@ void PreferenceFile::ResetWriting() {
     hasWritePosition_ = false;
 }
 
-bool PreferenceFile::Close() {
-    const bool ok = mode_ != Mode::Writing || WriteOut();
+SaveResult PreferenceFile::Close() {
+    const SaveResult result = mode_ == Mode::Writing ? WriteOut() : SaveResult::Saved;
     Release();
-    return ok;
+    return result;
 }
 
 void PreferenceFile::Release() {

@@ -19,6 +19,26 @@
 
 namespace tonvaro {
 
+// How a file in this dialect begins, as the reader would see it, from the file's first bytes
+// (`whole` tells whether they are all of it): enough to tell what kind of file a writer is about
+// to replace without reading all of it.
+struct FileStart {
+    enum class Kind {
+        Blank,      // nothing but blanks and line ends (after a byte-order mark)
+        Group,      // the first group line is named `firstGroup`
+        NoGroup,    // lines, but no group line
+        Undecided,  // the first group line, or the end of the file, lies beyond these bytes
+    };
+    Kind kind = Kind::Undecided;
+    // As GroupName would hand it over, UTF-8 mode included.
+    std::string firstGroup;
+    // A key line stands before the first group line (or in a file without one); not set when
+    // the kind is Undecided.
+    bool topLevelKeys = false;
+};
+
+[[nodiscard]] FileStart DescribeFileStart(std::string_view start, bool whole);
+
 class PreferenceFile {
   public:
     PreferenceFile() = default;
@@ -32,18 +52,23 @@ class PreferenceFile {
     // UTF-8 mode: names and values are decoded to one byte per code point, and a text with a
     // malformed sequence or a character above U+00FF is handed over as empty text.
     [[nodiscard]] bool OpenForReading(std::string_view path);
+    // Why the last OpenForReading failed (or Read when it did not); files larger than
+    // kMaxDataFileSize are TooLarge.
+    [[nodiscard]] ReadStatus OpenStatus() const { return openStatus_; }
     // Releases any open file first. Fails when the file cannot be created; the file on disk is
-    // not touched until Close.
-    [[nodiscard]] bool CreateForWriting(std::string_view path);
-    // In writing mode writes all lines and returns false when the file could not be written (it
-    // then keeps its old content); true in the other modes. Always releases the file and the
-    // lines.
-    [[nodiscard]] bool Close();
+    // not touched until Close, and then replaced only when the guard (if any) accepts it.
+    [[nodiscard]] bool CreateForWriting(std::string_view path, ReplaceGuard guard = nullptr);
+    // In writing mode writes all lines: WriteFailed, Refused (by the guard) or TooLarge (beyond
+    // kMaxDataFileSize) when the file was not written, and it then keeps its old content. Saved
+    // in the other modes. Always releases the file and the lines.
+    [[nodiscard]] SaveResult Close();
     // Releases the file and the lines without writing anything.
     void Release();
 
     [[nodiscard]] bool IsUtf8() const { return utf8_; }
     [[nodiscard]] const std::string& FileName() const { return fileName_; }
+    // The bytes read, byte-order mark included.
+    [[nodiscard]] std::size_t FileSize() const { return bytes_.size; }
     // False for a file of nothing but blanks and line ends (after a byte-order mark).
     [[nodiscard]] bool HasLines() const { return hasLines_; }
 
@@ -133,11 +158,12 @@ class PreferenceFile {
     void ClearActiveLines();
     void InsertActiveLine(std::size_t position, ActiveLine line);
     void AppendActiveLine(ActiveLine line);
-    [[nodiscard]] bool WriteOut();
+    [[nodiscard]] SaveResult WriteOut();
     void ResetWriting();
 
     Mode mode_ = Mode::Closed;
     std::string fileName_;
+    ReadStatus openStatus_ = ReadStatus::Read;
     bool utf8_ = false;
 
     FileBytes bytes_;

@@ -42,6 +42,25 @@ bool IsListFile(const std::string& path) {
     return kind != EntryKind::Nothing && kind != EntryKind::Folder;
 }
 
+// A file that is replaced must be one of ours: its first group a portal or a known list as
+// this file names them, or, without any group, nothing but comments (the file of no portals
+// and no lists); or it holds nothing at all.
+bool MayReplaceWithProgramData(std::string_view start, bool whole) {
+    const FileStart file = DescribeFileStart(start, whole);
+    switch (file.kind) {
+        case FileStart::Kind::Blank:
+            return true;
+        case FileStart::Kind::NoGroup:
+            return !file.topLevelKeys;
+        case FileStart::Kind::Group:
+            return file.firstGroup.starts_with(kPortalGroup) ||
+                   file.firstGroup.starts_with(kListGroup);
+        case FileStart::Kind::Undecided:
+            break;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool ReadProgramData(ProgramData& data, std::string_view path) {
@@ -67,10 +86,10 @@ bool ReadProgramData(ProgramData& data, std::string_view path) {
     return true;
 }
 
-bool WriteProgramData(const ProgramData& data, std::string_view path) {
+SaveResult WriteProgramData(const ProgramData& data, std::string_view path) {
     PreferenceFile file;
-    if (!file.CreateForWriting(path)) {
-        return false;
+    if (!file.CreateForWriting(path, MayReplaceWithProgramData)) {
+        return SaveResult::CannotCreate;
     }
     for (const std::string_view comment : kHeaderComments) {
         file.WriteComment(comment);

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/data_file.h"
+
 namespace tonvaro {
 
 inline constexpr std::string_view kNoValue = "<no value>";
@@ -31,8 +33,11 @@ struct ProgramData {
 // list, kept only when something other than a folder exists at its "Path". When the file
 // cannot be read, returns false and leaves `data` as it was.
 [[nodiscard]] bool ReadProgramData(ProgramData& data, std::string_view path = kProgramDataFile);
-// Returns false when the file could not be written; it then keeps its old content.
-[[nodiscard]] bool WriteProgramData(const ProgramData& data,
-                                    std::string_view path = kProgramDataFile);
+// An existing file is replaced only when it holds nothing, or when its first group line is a
+// portal ("VideoSharingWebsite...") or a known list ("List..."), or when it has no group line
+// and nothing but comments; any other file is Refused and stays as it was. Only the file's
+// first 16 KiB are read for this, and a file that they do not decide is refused.
+[[nodiscard]] SaveResult WriteProgramData(const ProgramData& data,
+                                          std::string_view path = kProgramDataFile);
 
 }  // namespace tonvaro

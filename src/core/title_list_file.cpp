@@ -1,6 +1,7 @@
 #include "core/title_list_file.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -160,17 +161,99 @@ void RefreshAllFormats(TitleList& list) {
     }
 }
 
-// Enough for the usual lengths of numbers, so the output buffer grows at most once or twice.
-std::size_t EstimatedFileSize(const TitleList& list) {
-    std::size_t size = 1024;
-    for (const Title& title : list.Titles()) {
-        size += 200 + title.Titel.size() + title.ID.size() + title.Path.size();
+std::size_t DigitCount(std::uint64_t value) {
+    std::size_t count = 1;
+    for (; value >= 10; value /= 10) {
+        ++count;
+    }
+    return count;
+}
+
+// Without divisions, as a save counts seven numbers per title: the bit width gives the number
+// of digits or one more.
+std::size_t DecimalLength(std::int32_t value) {
+    static constexpr std::uint32_t kPowersOfTen[] = {
+        1, 10, 100, 1'000, 10'000, 100'000, 1'000'000, 10'000'000, 100'000'000, 1'000'000'000};
+    const std::uint32_t magnitude =
+        (value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value)) |
+        1u;
+    const auto estimate = (static_cast<unsigned>(std::bit_width(magnitude)) * 1233u) >> 12;
+    return (value < 0 ? 2 : 1) + estimate - (magnitude < kPowersOfTen[estimate] ? 1 : 0);
+}
+
+constexpr std::size_t kMaxNumberLength = 11;  // "-2147483648"
+
+constexpr std::size_t kKeyLineExtra = 5;  // " = " and CR LF
+
+constexpr std::size_t kHeaderSize = [] {
+    std::size_t size = 0;
+    for (const std::string_view comment : kHeaderComments) {
+        size += comment.size() + 4;  // "; " and CR LF
+    }
+    return size + kOptionsGroup.size() + 4;
+}();
+
+constexpr std::size_t kTitleKeyBaseSize = [] {
+    std::size_t size = 0;
+    for (const TitleKey& key : kTitleKeys) {
+        size += key.base.size() + kKeyLineExtra;
+    }
+    return size;
+}();
+
+constexpr std::size_t kMaxOptionsSize = [] {
+    std::size_t size = 0;
+    for (const OptionKey& option : kOptionKeys) {
+        size += option.key.size() + kKeyLineExtra + kMaxNumberLength;
+    }
+    return size;
+}();
+
+constexpr std::size_t kMaxTitleNumbersSize = [] {
+    std::size_t size = 0;
+    for (const TitleKey& key : kTitleKeys) {
+        size += key.number != nullptr ? kMaxNumberLength : 0;
+    }
+    return size;
+}();
+
+// Every artist name and every text of a loaded list comes from bytes of its own in the file, so
+// the file's size and the counts of artists and titles bound the saved size; only a file close
+// to the limit needs the exact count.
+bool SavesWithinLimit(const TitleList& list, std::size_t fileSize) {
+    const std::uint64_t titles = list.Titles().size();
+    const std::uint64_t bound =
+        kHeaderSize + kMaxOptionsSize + fileSize + 4 * list.Artists().size() +
+        titles *
+            (kTitleKeyBaseSize + kTitleKeys.size() * DigitCount(titles) + kMaxTitleNumbersSize);
+    return bound <= kMaxDataFileSize || SavedSize(list) <= kMaxDataFileSize;
+}
+
+}  // namespace
+
+std::uint64_t SavedSize(const TitleList& list) {
+    std::uint64_t size = kHeaderSize;
+    for (const OptionKey& option : kOptionKeys) {
+        size += option.key.size() + kKeyLineExtra + DecimalLength(list.Options.*option.field);
     }
     for (const auto& artist : list.Artists()) {
-        size += artist->Name.size() + 4;
+        if (artist->TitleCount() == 0) {
+            continue;
+        }
+        size += artist->Name.size() + 4;  // "[", "]" and CR LF
+        std::int32_t number = 0;
+        for (const Title& title : ArtistRun(*artist)) {
+            size += kTitleKeyBaseSize + kTitleKeys.size() * DecimalLength(++number);
+            for (const TitleKey& key : kTitleKeys) {
+                size += key.text != nullptr ? (title.*key.text).size()
+                                            : DecimalLength(title.*key.number);
+            }
+        }
     }
     return size;
 }
+
+namespace {
 
 // The key names of one title: each base name followed by the title's number. The base names
 // are copied once; a new number overwrites only the digits, with a copy of fixed size.
@@ -212,6 +295,13 @@ void WriteTitle(PreferenceFile& file, const Title& title, const TitleKeyNames& n
     }
 }
 
+// A file that is replaced must be a title list, as the loader decides, or hold nothing.
+bool MayReplaceWithList(std::string_view start, bool whole) {
+    const FileStart file = DescribeFileStart(start, whole);
+    return file.kind == FileStart::Kind::Blank ||
+           (file.kind == FileStart::Kind::Group && file.firstGroup == kOptionsGroup);
+}
+
 }  // namespace
 
 LoadResult LoadTitleList(TitleList& list, const std::string& path) {
@@ -219,6 +309,10 @@ LoadResult LoadTitleList(TitleList& list, const std::string& path) {
     if (!file.OpenForReading(path)) {
         if (EntryAt(path).kind != EntryKind::Nothing) {
             list.ProtectPath(path);
+        }
+        if (file.OpenStatus() == ReadStatus::TooLarge) {
+            list.ClearTitleList();
+            return LoadResult::TooLarge;
         }
         return LoadResult::CannotOpen;
     }
@@ -231,11 +325,22 @@ LoadResult LoadTitleList(TitleList& list, const std::string& path) {
         }
         return LoadResult::NotATitleList;
     }
+    const ListOptions previous = list.Options;
     ReadOptions(file, list.Options);
     while (file.NextGroup()) {
         ReadArtist(file, list);
     }
+    const std::size_t fileSize = file.FileSize();
     file.Release();
+    // Saving writes all ten keys of every title with CR LF, so a file of few keys per title or
+    // of single-byte line ends may load as a list whose file would pass the limit, and such a
+    // list could never be kept.
+    if (!SavesWithinLimit(list, fileSize)) {
+        list.ClearTitleList();
+        list.Options = previous;
+        list.ProtectPath(path);
+        return LoadResult::TooLarge;
+    }
     RefreshAllFormats(list);
     list.ReleasePath(path);
     return LoadResult::Loaded;
@@ -245,11 +350,15 @@ SaveResult SaveTitleList(TitleList& list, const std::string& path) {
     if (list.IsProtectedPath(path)) {
         return SaveResult::Refused;
     }
+    const std::uint64_t size = SavedSize(list);
+    if (size > kMaxDataFileSize) {
+        return SaveResult::TooLarge;
+    }
     PreferenceFile file;
-    if (!file.CreateForWriting(path)) {
+    if (!file.CreateForWriting(path, MayReplaceWithList)) {
         return SaveResult::CannotCreate;
     }
-    file.ReserveForWriting(EstimatedFileSize(list));
+    file.ReserveForWriting(static_cast<std::size_t>(size));
     for (const std::string_view comment : kHeaderComments) {
         file.WriteComment(comment);
     }
@@ -266,22 +375,41 @@ SaveResult SaveTitleList(TitleList& list, const std::string& path) {
             WriteTitle(file, title, names);
         }
     }
-    return file.Close() ? SaveResult::Saved : SaveResult::WriteFailed;
+    return file.Close();
 }
 
-bool CreateEmptyTitleList(TitleList& list, const std::string& path) {
+SaveResult CreateEmptyTitleList(TitleList& list, const std::string& path) {
     PreferenceFile file;
-    if (!file.CreateForWriting(path)) {
-        return false;
+    if (!file.CreateForWriting(path, MayReplaceWithList)) {
+        return SaveResult::CannotCreate;
     }
     file.SetGroup(kOptionsGroup);
     file.WriteNumber(kOptionKeys[0].key, kNoWindowPosition);
     file.WriteNumber(kOptionKeys[1].key, kNoWindowPosition);
-    if (!file.Close()) {
-        return false;
+    const SaveResult result = file.Close();
+    if (result == SaveResult::Saved) {
+        list.ReleasePath(path);
     }
-    list.ReleasePath(path);
-    return true;
+    return result;
+}
+
+ArtistNameProblem CheckArtistName(const TitleList& list, std::string_view name,
+                                  const Artist* renamed) {
+    if (name.empty()) {
+        return ArtistNameProblem::empty;
+    }
+    if (EqualNamesIgnoringCase(name, kOptionsGroup)) {
+        return ArtistNameProblem::optionsGroup;
+    }
+    if (name.find_first_of("]\r\n") != std::string_view::npos) {
+        return ArtistNameProblem::unreadable;
+    }
+    for (const auto& artist : list.Artists()) {
+        if (artist.get() != renamed && EqualNamesIgnoringCase(artist->Name, name)) {
+            return ArtistNameProblem::taken;
+        }
+    }
+    return ArtistNameProblem::none;
 }
 
 }  // namespace tonvaro

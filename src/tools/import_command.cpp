@@ -146,6 +146,11 @@ Opened OpenList(TitleList& list, const Arguments& args, Output& output) {
                     return Opened::failed;
                 }
                 break;  // holds nothing at all: taken as a new list
+            case LoadResult::TooLarge:
+                output.Error(
+                    "ist zu gro\xDF f\xFCr eine Titelliste; die Datei bleibt unver\xE4ndert",
+                    args.list);
+                return Opened::failed;
             case LoadResult::CannotOpen:
             default:
                 output.Error("kann nicht als Titelliste gelesen werden", args.list);
@@ -155,7 +160,7 @@ Opened OpenList(TitleList& list, const Arguments& args, Output& output) {
     if (args.dryRun) {
         return Opened::inMemory;
     }
-    if (!CreateEmptyTitleList(list, args.list) ||
+    if (CreateEmptyTitleList(list, args.list) != SaveResult::Saved ||
         LoadTitleList(list, args.list) != LoadResult::Loaded) {
         output.Error("kann nicht angelegt werden", args.list);
         return Opened::failed;
@@ -171,6 +176,12 @@ bool Save(TitleList& list, const std::string& path, Output& output) {
             output.Error(
                 "ist keine Titelliste und wird nicht \xFC"
                 "berschrieben",
+                path);
+            return false;
+        case SaveResult::TooLarge:
+            output.Error(
+                "die Liste w\xFC"
+                "rde zu gro\xDF; die Datei bleibt, wie sie war",
                 path);
             return false;
         case SaveResult::CannotCreate:

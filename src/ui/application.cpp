@@ -122,7 +122,7 @@ void Application::SaveTitleList() {
 }
 
 bool Application::WriteProgramData() {
-    return tonvaro::WriteProgramData(data_);
+    return tonvaro::WriteProgramData(data_) == SaveResult::Saved;
 }
 
 void Application::EndProgram(int exitCode) {

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "core/title_list.h"
 #include "ui/window_unit.h"
 
 namespace tonvaro {
@@ -12,9 +13,17 @@ class ArtistDialog final : public WindowUnit {
     using WindowUnit::WindowUnit;
 
     // An empty name opens it for a new artist, any other for the artist selected in the
-    // management window.
+    // management window; that target stays fixed while the dialog is open.
     void Open(const std::string& name);
     void Handle(const Event& event);
+
+  private:
+    void Accept();
+
+    Artist* renamed_ = nullptr;  // nullptr: a new artist
+    ControlId nameField_ = 0;
+    ControlId acceptButton_ = 0;
+    ControlId cancelButton_ = 0;
 };
 
 }  // namespace tonvaro

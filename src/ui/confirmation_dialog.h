@@ -1,4 +1,5 @@
-// The yes/no question before a deletion in the management window.
+// The yes/no question before a deletion in the management window: an ordinary window of the
+// main loop, so the answer arrives as a button event.
 #pragma once
 
 #include <string>
@@ -7,13 +8,28 @@
 
 namespace tonvaro {
 
+// The dialog's client width and its three controls for a question of this width in pixels:
+// at least 200 wide, 20 more than the question; integer arithmetic as the window was designed.
+struct ConfirmationLayout {
+    int width = 0;
+    Rect question;
+    Rect yes;
+    Rect no;
+};
+[[nodiscard]] ConfirmationLayout LayOutConfirmation(int questionWidth);
+
 class ConfirmationDialog final : public WindowUnit {
   public:
     using WindowUnit::WindowUnit;
 
-    // The caller has set the deletion marks.
+    // The caller has set the deletion marks. The window widens to the question, never cutting
+    // or wrapping it, also beyond the screen.
     void Ask(const std::string& caption, const std::string& question);
     void Handle(const Event& event);
+
+  private:
+    ControlId yesButton_ = 0;
+    ControlId noButton_ = 0;
 };
 
 }  // namespace tonvaro

@@ -1,6 +1,8 @@
 // The title dialog: every editable field of a new or an existing title.
 #pragma once
 
+#include <string>
+
 #include "core/title_list.h"
 #include "ui/window_unit.h"
 
@@ -10,9 +12,35 @@ class TitleDialog final : public WindowUnit {
   public:
     using WindowUnit::WindowUnit;
 
-    // nullptr opens it for a new title of the artist selected in the management window.
+    // nullptr opens it for a new title of the artist selected in the management window, a title
+    // for that title of that artist; the target stays fixed while the dialog is open.
     void Open(Title* title);
     void Handle(const Event& event);
+
+  private:
+    void ChooseFile();
+    void OpenVideoPage();
+    void Accept();
+
+    Artist* artist_ = nullptr;
+    Title* title_ = nullptr;  // nullptr: a new title of artist_
+    ControlId titleField_ = 0;
+    ControlId pathField_ = 0;
+    ControlId fileButton_ = 0;
+    ControlId idField_ = 0;
+    ControlId portalList_ = 0;
+    ControlId videoButton_ = 0;
+    ControlId startOffsetField_ = 0;
+    ControlId endOffsetField_ = 0;
+    ControlId prioritySpin_ = 0;
+    ControlId volumeSpin_ = 0;
+    ControlId resetButton_ = 0;  // 0 for a new title
+    ControlId acceptButton_ = 0;
+    ControlId cancelButton_ = 0;
 };
+
+// The folder that chosen audio files are stored relative to: the working directory, with a
+// trailing '/'; empty when it cannot be found.
+[[nodiscard]] std::string ProgramFolderPrefix();
 
 }  // namespace tonvaro

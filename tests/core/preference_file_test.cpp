@@ -58,7 +58,7 @@ class PreferenceFileTest : public ::testing::Test {
         PreferenceFile file;
         EXPECT_TRUE(file.CreateForWriting(path_));
         write(file);
-        EXPECT_TRUE(file.Close());
+        EXPECT_EQ(file.Close(), SaveResult::Saved);
         return ReadBytes(path_);
     }
 
@@ -158,6 +158,73 @@ TEST_F(PreferenceFileTest, ReaderAgreesWithThePlainRulesOnRandomBytes) {
             c = kAlphabet[letter(random)];
         }
         ASSERT_EQ(ReadDump(bytes), PlainDump(bytes)) << ::testing::PrintToString(bytes);
+    }
+}
+
+std::string Describe(const FileStart& start) {
+    static constexpr const char* kKinds[] = {"blank", "group", "no group", "undecided"};
+    std::string out = kKinds[static_cast<int>(start.kind)];
+    if (start.kind == FileStart::Kind::Group) {
+        out += " [" + start.firstGroup + "]";
+    }
+    const bool decided = start.kind != FileStart::Kind::Undecided;
+    return out + (decided && start.topLevelKeys ? " after keys" : "");
+}
+
+TEST(FileStartTest, TellsTheFirstGroupFromTheFirstBytes) {
+    const struct {
+        std::string bytes;
+        bool whole;
+        std::string seen;
+    } cases[] = {
+        {"", true, "blank"},
+        {"\xEF\xBB\xBF \r\n\t", true, "blank"},
+        {"; c\r\n", true, "no group"},
+        {"k = v\r\n; c", true, "no group after keys"},
+        {"; c\r\n  \t[Optionen] rest\r\nk = v", true, "group [Optionen]"},
+        {"x\n[G", true, "group [G] after keys"},
+        {"\xEF\xBB\xBF[\xC3\x84rzte]", true, "group [\xC4rzte]"},
+        {"\xEF\xBB\xBF[\xE2\x82\xAC]", true, "group []"},
+        {"[\xC3\x84rzte]", true, "group [\xC3\x84rzte]"},
+        // Cut off by the end of the bytes read: decided only where the rest cannot matter.
+        {"[Optionen]", false, "group [Optionen]"},
+        {"[Optio", false, "undecided"},
+        {"; a comment that goes on", false, "undecided"},
+        {"; c\r\n \r\n", false, "undecided"},
+        {"", false, "undecided"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Describe(DescribeFileStart(c.bytes, c.whole)), c.seen)
+            << ::testing::PrintToString(c.bytes);
+    }
+}
+
+// Whatever the bytes, the whole file is described as the reader reads it, and a prefix either
+// is undecided or says the same.
+TEST_F(PreferenceFileTest, TheFileStartAgreesWithTheReader) {
+    static constexpr char kAlphabet[] = {'\r', '\n', ' ', '\t', '[', ']', ';', '=', 'a', '\xC3'};
+    std::mt19937 random(13);
+    std::uniform_int_distribution<std::size_t> letter(0, sizeof kAlphabet - 1);
+    std::uniform_int_distribution<std::size_t> length(0, 30);
+    for (int round = 0; round < 1000; ++round) {
+        std::string bytes = round % 2 == 0 ? "\xEF\xBB\xBF" : "";
+        bytes.resize(bytes.size() + length(random), ' ');
+        for (std::size_t i = round % 2 == 0 ? 3 : 0; i < bytes.size(); ++i) {
+            bytes[i] = kAlphabet[letter(random)];
+        }
+        WriteBytes(path_, bytes);
+        PreferenceFile file;
+        ASSERT_TRUE(file.OpenForReading(path_));
+        const std::string whole = Describe(DescribeFileStart(bytes, true));
+        std::string read = !file.HasLines()   ? "blank"
+                           : file.NextGroup() ? "group [" + std::string(file.GroupName()) + "]"
+                                              : "no group";
+        ASSERT_EQ(whole.substr(0, read.size()), read) << ::testing::PrintToString(bytes);
+        for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
+            const std::string part = Describe(DescribeFileStart(bytes.substr(0, cut), false));
+            ASSERT_TRUE(part == "undecided" || part == whole)
+                << ::testing::PrintToString(bytes) << " cut at " << cut << ": " << part;
+        }
     }
 }
 
@@ -626,7 +693,7 @@ TEST_F(PreferenceFileTest, TheOldFileStaysUntilCloseAndKeepsItsMode) {
     file.SetGroup("G");
     file.WriteText("k", "new");
     EXPECT_EQ(ReadBytes(path_), "old");
-    ASSERT_TRUE(file.Close());
+    ASSERT_EQ(file.Close(), SaveResult::Saved);
     EXPECT_EQ(ReadBytes(path_), "[G]\r\nk = new\r\n");
     struct stat st {};
     ASSERT_EQ(::stat(path_.c_str(), &st), 0);
@@ -677,7 +744,7 @@ TEST_F(PreferenceFileTest, CreateFailsWhereNoFileCanBeMade) {
     EXPECT_FALSE(file.CreateForWriting(""));
     EXPECT_FALSE(file.CreateForWriting("a\0b"s));
     file.WriteText("k", "v");
-    EXPECT_TRUE(file.Close());
+    EXPECT_EQ(file.Close(), SaveResult::Saved);
     EXPECT_EQ(folder_.EntryCount(), 0u);
 }
 

@@ -4,12 +4,16 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
+
+#include "core/file_system.h"
 
 #include "core_test_util.h"
 
 namespace tonvaro {
 namespace {
 
+using namespace std::string_literals;
 using testing::DataFile;
 using testing::ReadBytes;
 using testing::TempFolder;
@@ -47,7 +51,7 @@ TEST_F(ProgramDataTest, WritesTheGoldenFileByteForByte) {
           "https://example.org/v/[ID]/page", -7}},
         {{"Meine Liste", "/home/anna/Musik/liste.dat"}, {"", "relativ.dat"}},
     };
-    ASSERT_TRUE(WriteProgramData(data, path_));
+    ASSERT_EQ(WriteProgramData(data, path_), SaveResult::Saved);
     EXPECT_EQ(ReadBytes(path_), ReadBytes(DataFile("golden_data.dat")));
 }
 
@@ -56,7 +60,7 @@ TEST_F(ProgramDataTest, WritingAndReadingKeepsPortalsAndTheListsThatExist) {
         {{"A", "https://a/[ID]", 3}, {"B", "https://b/", 0}},
         {{"Liste", list_}, {"Weg", folder_.File("gone.dat")}, {"Leer", empty_}, {"Liste", list_}},
     };
-    ASSERT_TRUE(WriteProgramData(data, path_));
+    ASSERT_EQ(WriteProgramData(data, path_), SaveResult::Saved);
     ProgramData read;
     ASSERT_TRUE(ReadProgramData(read, path_));
     EXPECT_EQ(Describe(read), "P(A|https://a/[ID]|3)P(B|https://b/|0)L(Liste|" + list_ +
@@ -101,14 +105,51 @@ TEST_F(ProgramDataTest, AMissingFileChangesNothing) {
     ProgramData data{{{"P", "u", 1}}, {{"L", "p"}}};
     EXPECT_FALSE(ReadProgramData(data, folder_.File("missing.dat")));
     EXPECT_EQ(Describe(data), "P(P|u|1)L(L|p)");
-    EXPECT_FALSE(WriteProgramData(data, folder_.File("missing/Data.dat")));
+    EXPECT_EQ(WriteProgramData(data, folder_.File("missing/Data.dat")), SaveResult::CannotCreate);
+}
+
+// Only a file of ours, or an empty one, is replaced, and the decision rests on the first 16 KiB.
+TEST_F(ProgramDataTest, ReplacesOnlyProgramDataAndEmptyFiles) {
+    const ProgramData none;
+    ASSERT_EQ(WriteProgramData(none, path_), SaveResult::Saved);
+    const std::string commentsOnly = ReadBytes(path_);
+    const std::string comments = [] {
+        std::string lines;
+        while (lines.size() < kReplaceGuardBytes + 100) {
+            lines += "; " + std::string(60, '-') + "\r\n";
+        }
+        return lines;
+    }();
+    const std::vector<testing::ReplaceCase> cases = {
+        {"JPEG bytes", "\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01\x0A[\x80]\xFF\xD9"s, false},
+        {"text", "Einkaufsliste\nMilch\nBrot\n", false},
+        {"INI of another program", "[Desktop Entry]\nName=keep me\n", false},
+        {"a title list", ReadBytes(DataFile("golden_list.dat")), false},
+        {"keys without any group", "Name = top\r\nPath = " + list_ + "\r\n", false},
+        {"a portal group beyond the first 16 KiB", comments + "[VideoSharingWebsite0]\r\n", false},
+        {"an empty file", "", true},
+        {"blanks and line ends", "\r\n \n", true},
+        {"program data", ReadBytes(DataFile("golden_data.dat")), true},
+        {"program data without portals", "[List0]\r\nName = L\r\nPath = x\r\n", true},
+        {"program data of comments only", commentsOnly, true},
+    };
+    const ProgramData data{{{"P", "https://p/", 1}}, {{"L", list_}}};
+    const std::string other = folder_.File("written.dat");
+    ASSERT_EQ(WriteProgramData(data, other), SaveResult::Saved);
+    const std::string written = ReadBytes(other);
+    for (const std::string& made : {other, path_, list_, empty_}) {
+        std::filesystem::remove(made);
+    }
+    testing::ExpectReplacedOrRefused(folder_, cases, written, [&](const std::string& path) {
+        return WriteProgramData(data, path);
+    });
 }
 
 TEST_F(ProgramDataTest, TheDefaultFileIsDataDatInTheWorkingDirectory) {
     const auto previous = std::filesystem::current_path();
     std::filesystem::current_path(folder_.path());
     const ProgramData data{{}, {{"L", "liste.dat"}}};
-    EXPECT_TRUE(WriteProgramData(data));
+    EXPECT_EQ(WriteProgramData(data), SaveResult::Saved);
     ProgramData read;
     EXPECT_TRUE(ReadProgramData(read));
     std::filesystem::current_path(previous);

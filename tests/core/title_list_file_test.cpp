@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,11 +12,13 @@
 #include <string>
 #include <thread>
 
+#include "core/file_system.h"
 #include "core_test_util.h"
 
 namespace tonvaro {
 namespace {
 
+using namespace std::string_literals;
 using testing::DataFile;
 using testing::ReadBytes;
 using testing::TempFolder;
@@ -126,7 +129,7 @@ TEST_F(TitleListFileTest, SaveAndLoadGiveTheSameListApartFromWhatTheFileCannotHo
 }
 
 TEST_F(TitleListFileTest, AnEmptyListFileHoldsOnlyTheWindowKeys) {
-    ASSERT_TRUE(CreateEmptyTitleList(list_, path_));
+    ASSERT_EQ(CreateEmptyTitleList(list_, path_), SaveResult::Saved);
     EXPECT_EQ(ReadBytes(path_), "[Optionen]\r\nWindowX = -65535\r\nWindowY = -65535\r\n");
     list_.Options = {1, 2, 3, 4, 5, 1};
     ASSERT_EQ(LoadTitleList(list_, path_), LoadResult::Loaded);
@@ -236,6 +239,54 @@ TEST_F(TitleListFileTest, AMissingFileLeavesTheModelAsItWas) {
     EXPECT_EQ(SaveTitleList(list_, folder_.File("missing.dat")), SaveResult::Saved);
 }
 
+// Too large to read says so, and the file is kept: it may well be a list.
+TEST_F(TitleListFileTest, AFileBeyondTheLimitIsTooLargeAndKept) {
+    WriteBytes(path_, kOptionsHeader);
+    ASSERT_EQ(::truncate(path_.c_str(), static_cast<off_t>(kMaxDataFileSize) + 1), 0);
+    FillGoldenList(list_);
+    EXPECT_EQ(LoadTitleList(list_, path_), LoadResult::TooLarge);
+    EXPECT_TRUE(list_.Artists().empty());
+    EXPECT_EQ(list_.Options.WindowX, 120) << "options keep their values";
+    AddTitle(list_, list_.AddArtist(), "neu");
+    EXPECT_EQ(SaveTitleList(list_, path_), SaveResult::Refused);
+    EXPECT_EQ(std::filesystem::file_size(path_), kMaxDataFileSize + 1);
+}
+
+// SavedSize decides whether a loaded list could be saved, so it must not fall short of what the
+// writer holds: exact for distinct artist names, more where names fall into one group.
+TEST_F(TitleListFileTest, TheSavedSizeIsWhatASaveWrites) {
+    const std::function<void(TitleList&)> lists[] = {
+        [](TitleList&) {},
+        FillGoldenList,
+        [](TitleList& list) {
+            list.Options = {INT32_MIN, INT32_MAX, -1, 10, 9, 99};
+            for (int a = 0; a < 3; ++a) {
+                Artist& artist = list.AddArtist();
+                artist.Name = "K\xFCnstler\r\n" + std::to_string(a);
+                for (int t = 0; t < 12; ++t) {
+                    Title& title = AddTitle(list, artist, std::string(t, 'x'), "p\n");
+                    title.Position = t * -1000;
+                    title.Lautstärke = INT32_MIN + t;
+                }
+            }
+        },
+    };
+    for (const auto& fill : lists) {
+        TitleList list;
+        fill(list);
+        ASSERT_EQ(SaveTitleList(list, path_), SaveResult::Saved);
+        EXPECT_EQ(SavedSize(list), ReadBytes(path_).size()) << Describe(list);
+    }
+    TitleList folding;
+    for (const char* name : {"abc", "ABC"}) {
+        Artist& artist = folding.AddArtist();
+        artist.Name = name;
+        AddTitle(folding, artist, "t");
+    }
+    ASSERT_EQ(SaveTitleList(folding, path_), SaveResult::Saved);
+    EXPECT_GT(SavedSize(folding), ReadBytes(path_).size());
+}
+
 TEST_F(TitleListFileTest, FormatFollowsTheDiskForEveryLoadedTitle) {
     std::filesystem::create_directories(folder_.File("gone2/sub"));
     WriteBytes(folder_.File("gone2/sub/here.mp3"), "x");
@@ -293,16 +344,78 @@ TEST_F(TitleListFileTest, NeverSavesOverAFileThatIsNoTitleList) {
     EXPECT_EQ(LoadBytes(foreign), LoadResult::NotATitleList);
     AddTitle(list_, list_.AddArtist(), "new");
     EXPECT_EQ(SaveTitleList(list_, path_), SaveResult::Refused);
+    EXPECT_EQ(CreateEmptyTitleList(list_, path_), SaveResult::Refused);
     EXPECT_EQ(ReadBytes(path_), foreign);
     EXPECT_EQ(SaveTitleList(list_, folder_.File("other.dat")), SaveResult::Saved);
 
-    // Creating a list there on purpose, or loading a real list from there, lifts the guard.
-    ASSERT_TRUE(CreateEmptyTitleList(list_, path_));
+    // The path stays refused after it became a list, until a list is created or loaded there.
+    WriteBytes(path_, kOptionsHeader);
+    EXPECT_EQ(SaveTitleList(list_, path_), SaveResult::Refused);
+    ASSERT_EQ(CreateEmptyTitleList(list_, path_), SaveResult::Saved);
     EXPECT_EQ(SaveTitleList(list_, path_), SaveResult::Saved);
     EXPECT_EQ(LoadBytes(foreign), LoadResult::NotATitleList);
     WriteBytes(path_, kOptionsHeader);
     ASSERT_EQ(LoadTitleList(list_, path_), LoadResult::Loaded);
     EXPECT_EQ(SaveTitleList(list_, path_), SaveResult::Saved);
+}
+
+// Whoever asks, and whether or not the list ever tried to load the file: only a title list or a
+// file without lines is replaced. The decision rests on the first 16 KiB.
+TEST_F(TitleListFileTest, BothWritersReplaceOnlyTitleListsAndEmptyFiles) {
+    // A JPEG's first bytes, with a byte 0A and what then looks like a group line.
+    const std::string jpeg =
+        "\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00\xFF\xDB\x00\x43\x00"
+        "\x08\x06\x06\x07\x06\x05\x08\x07\x07\x07\x09\x09\x08\x0A\x0C\x14\x0D\x0C\x0B\x0B\x0C\x19"
+        "\x12\x13\x0F\x14\x1D\x1A\x1F\x1E\x1D\x1A\x1C\x1C\x0A[\x80\x12]\xFF\xD9"s;
+    const std::string comments = [] {
+        std::string lines;
+        while (lines.size() < kReplaceGuardBytes - 100) {
+            lines += "; " + std::string(60, '-') + "\r\n";
+        }
+        return lines;
+    }();
+    const std::vector<testing::ReplaceCase> cases = {
+        {"JPEG bytes", jpeg, false},
+        {"text", "Einkaufsliste\nMilch\nBrot\n", false},
+        {"INI without [Optionen]", "[Desktop Entry]\nName=keep me\n", false},
+        {"\"optionen\" in lower case", "[optionen]\r\nMaxPos = 1\r\n", false},
+        {"[Optionen] after another group", "[A]\r\nTitel1 = a\r\n[Optionen]\r\n", false},
+        {"comments only", "; Titellist-Datei von Tonvaro\r\n", false},
+        {"[Optionen] beyond the first 16 KiB", comments + comments + kOptionsHeader, false},
+        {"an empty file", "", true},
+        {"blanks and line ends", "\r\n \t\n", true},
+        {"a title list", ReadBytes(DataFile("golden_list.dat")), true},
+        {"a title list in UTF-8 with its mark", "\xEF\xBB\xBF[Optionen]\nMaxPos = 1\n", true},
+        {"a title list with long comments first", comments + kOptionsHeader, true},
+    };
+    TitleList list;
+    AddTitle(list, list.AddArtist(), "neu");
+    list.Artists()[0]->Name = "A";
+    const std::string other = folder_.File("saved.dat");
+    ASSERT_EQ(SaveTitleList(list, other), SaveResult::Saved);
+    const std::string saved = ReadBytes(other);
+    std::filesystem::remove(other);
+    std::filesystem::remove(path_);
+    const std::string described = Describe(list);
+    testing::ExpectReplacedOrRefused(folder_, cases, saved, [&](const std::string& path) {
+        const SaveResult result = SaveTitleList(list, path);
+        EXPECT_EQ(Describe(list), described) << "the list in memory stays";
+        return result;
+    });
+    testing::ExpectReplacedOrRefused(
+        folder_, cases, "[Optionen]\r\nWindowX = -65535\r\nWindowY = -65535\r\n",
+        [&](const std::string& path) { return CreateEmptyTitleList(list, path); });
+}
+
+TEST_F(TitleListFileTest, ALinkToNothingIsReplacedAndAPipeIsRefused) {
+    std::filesystem::create_symlink("nowhere.dat", path_);
+    EXPECT_EQ(SaveTitleList(list_, path_), SaveResult::Saved);
+    EXPECT_EQ(LoadTitleList(list_, path_), LoadResult::Loaded);
+    const std::string pipe = folder_.File("pipe.dat");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_EQ(SaveTitleList(list_, pipe), SaveResult::Refused);
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+    EXPECT_EQ(folder_.EntryCount(), 2u);
 }
 
 TEST_F(TitleListFileTest, AnEmptyFileMayBecomeAList) {
@@ -346,9 +459,12 @@ int InChild(const std::function<int()>& work) {
     return status;
 }
 
-class InterruptedSaveTest : public TitleListFileTest {
+// On both routes of the writer: unnamed temporary files, and named ones where the file system
+// has no unnamed files.
+class InterruptedSaveTest : public TitleListFileTest, public ::testing::WithParamInterface<bool> {
   protected:
     void SetUp() override {
+        AllowUnnamedTemporaryFiles(GetParam());
         FillGoldenList(list_);
         ASSERT_EQ(SaveTitleList(list_, path_), SaveResult::Saved);
         old_ = ReadBytes(path_);
@@ -357,6 +473,16 @@ class InterruptedSaveTest : public TitleListFileTest {
         for (int i = 0; i < 2000; ++i) {
             AddTitle(list_, big, "Titel " + std::to_string(i), "/a/long/path/to/a/song.mp3");
         }
+    }
+
+    void TearDown() override { AllowUnnamedTemporaryFiles(true); }
+
+    [[nodiscard]] std::size_t TemporaryFileCount() const {
+        std::size_t count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder_.path())) {
+            count += IsTemporaryFileName(entry.path().filename().string()) ? 1 : 0;
+        }
+        return count;
     }
 
     // A file size limit below the new file's size stops the save in the middle of writing it.
@@ -368,7 +494,7 @@ class InterruptedSaveTest : public TitleListFileTest {
     std::string old_;
 };
 
-TEST_F(InterruptedSaveTest, ACrashWhileWritingLeavesTheOldFile) {
+TEST_P(InterruptedSaveTest, ACrashWhileWritingLeavesTheOldFile) {
     const int status = InChild([&] {
         LimitFileSize();
         return static_cast<int>(SaveTitleList(list_, path_));
@@ -381,7 +507,26 @@ TEST_F(InterruptedSaveTest, ACrashWhileWritingLeavesTheOldFile) {
     EXPECT_EQ(reloaded.Artists().size(), 2u);
 }
 
-TEST_F(InterruptedSaveTest, AFailedWriteIsReportedAndLeavesTheOldFile) {
+// A save that dies may leave its temporary file (on the named route it does); the next save
+// into that folder removes it, also when that save dies too.
+TEST_P(InterruptedSaveTest, TheNextSaveRemovesWhatACrashLeft) {
+    for (int crash = 0; crash < 3; ++crash) {
+        const int status = InChild([&] {
+            LimitFileSize();
+            return static_cast<int>(SaveTitleList(list_, path_));
+        });
+        ASSERT_TRUE(WIFSIGNALED(status));
+        EXPECT_EQ(TemporaryFileCount(), GetParam() ? 0u : 1u) << "after crash " << crash;
+    }
+    ASSERT_EQ(SaveTitleList(list_, path_), SaveResult::Saved);
+    EXPECT_EQ(TemporaryFileCount(), 0u);
+    EXPECT_EQ(folder_.EntryCount(), 1u);
+    TitleList reloaded;
+    ASSERT_EQ(LoadTitleList(reloaded, path_), LoadResult::Loaded);
+    EXPECT_EQ(reloaded.Titles().size(), list_.Titles().size());
+}
+
+TEST_P(InterruptedSaveTest, AFailedWriteIsReportedAndLeavesTheOldFile) {
     const int status = InChild([&] {
         ::signal(SIGXFSZ, SIG_IGN);
         LimitFileSize();
@@ -392,6 +537,9 @@ TEST_F(InterruptedSaveTest, AFailedWriteIsReportedAndLeavesTheOldFile) {
     EXPECT_EQ(ReadBytes(path_), old_);
     EXPECT_EQ(folder_.EntryCount(), 1u) << "the temporary file is removed";
 }
+
+INSTANTIATE_TEST_SUITE_P(Routes, InterruptedSaveTest, ::testing::Values(true, false),
+                         testing::WriterRouteName);
 
 }  // namespace
 }  // namespace tonvaro

@@ -138,7 +138,8 @@ TEST_F(ImportCommand, ReportsAListThatCannotBeCreated) {
 }
 
 TEST_F(ImportCommand, ReportsAFailedSaveAndKeepsTheOldList) {
-    ASSERT_TRUE(CreateEmptyTitleList(*std::make_unique<TitleList>(), List()));
+    TitleList empty;
+    ASSERT_EQ(CreateEmptyTitleList(empty, List()), SaveResult::Saved);
     const std::string before = ReadBytes(List());
     ASSERT_EQ(chmod(lists_.path().c_str(), 0555), 0);  // no new file beside the list
     const std::string result = testing::RunBoundByPermissions([&] {

@@ -86,7 +86,7 @@ void AppHarness::WriteProgramData(const std::vector<KnownList>& lists,
     ProgramData data;
     data.KnownLists = lists;
     data.Portals = portals;
-    ASSERT_TRUE(tonvaro::WriteProgramData(data));
+    ASSERT_EQ(tonvaro::WriteProgramData(data), SaveResult::Saved);
 }
 
 void AppHarness::ReadList(const std::string& path, TitleList& into) const {

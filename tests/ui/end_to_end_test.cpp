@@ -59,7 +59,7 @@ TEST(EndToEnd, ATitleEndsByItselfAndTheNextOnePlaysWithTheRotationSaved) {
     ASSERT_EQ(SaveTitleList(list, "liste.dat"), SaveResult::Saved);
     ProgramData data;
     data.KnownLists = {{"Liste", "liste.dat"}};
-    ASSERT_TRUE(WriteProgramData(data));
+    ASSERT_EQ(WriteProgramData(data), SaveResult::Saved);
 
     SoundOutput output;
     ASSERT_EQ(output.Load(TONVARO_SOUND_LIBRARY_DIR).status, SoundLoadStatus::Loaded);

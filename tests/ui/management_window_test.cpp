@@ -1,0 +1,587 @@
+// The management window: its layout and contents, the value fields, the volume mode, the
+// deletions, the guard of its dialogs and the ways it closes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/text_encoding.h"
+#include "ui/management_helpers.h"
+
+namespace tonvaro::testing {
+namespace {
+
+std::string W(std::string_view utf8) {
+    return Utf8ToWindows1252(utf8);
+}
+
+// A: eins, zwei; B: drei, vier, fünf; C: sechs ... zwölf (12 titles in 3 artists).
+ListSpec TwelveTitles() {
+    ListSpec spec;
+    spec.options.MaxPos = 3;
+    spec.options.lastPos = 7;
+    spec.artists = {
+        {"A", {{"eins"}, {"zwei"}}},
+        {"B", {{"drei"}, {"vier"}, {W("fünf")}}},
+        {"C", {{"acht"}, {"elf"}, {"neun"}, {"sechs"}, {"sieben"}, {"zehn"}, {W("zwölf")}}},
+    };
+    return spec;
+}
+
+struct ControlRow {
+    ControlKind kind;
+    Rect rect;
+    const char* text;     // UTF-8
+    const char* toolTip;  // UTF-8
+};
+
+TEST(ManagementWindow, IsBuiltAsItsLayoutTableSays) {
+    AppHarness h;
+    LoadList(h, TwelveTitles());
+    OpenManagement(h);
+    const WindowId window = h.app.management.Id();
+    const FakeWindow& w = h.gui.Window(window);
+    EXPECT_EQ(w.title, "Tonvaro - Liste verwalten");
+    EXPECT_EQ(w.clientWidth, 400);
+    EXPECT_EQ(w.clientHeight, 615);
+    EXPECT_EQ(w.frame, WindowFrame::closeAndMinimise);
+    EXPECT_EQ(w.placement, WindowPlacement::centred);
+    EXPECT_TRUE(w.shown);
+
+    using K = ControlKind;
+    const ControlRow rows[] = {
+        {K::staticText, {10, 13, 40, 17}, "Name:", ""},
+        {K::edit, {50, 10, 340, 20}, "Liste", ""},
+        {K::staticText, {10, 38, 40, 17}, "Pfad:", ""},
+        {K::edit, {50, 35, 340, 20}, "liste.dat", ""},
+        {K::staticText, {10, 63, 100, 17}, "maximale Position:", ""},
+        {K::edit,
+         {110, 60, 80, 20},
+         "3",
+         "Alle Titel die eine gleiche oder niedrigere Position haben als hier angegeben, werden "
+         "vom Zufallsgenerator erfasst."},
+        {K::staticText, {210, 63, 100, 17}, "letzte Position:", ""},
+        {K::edit,
+         {310, 60, 80, 20},
+         "7",
+         "'0' eingeben um die wirkliche Anzahl von Titeln als 'letzte Position' zu nutzen"},
+        {K::frame, {10, 85, 380, 105}, "Standartlautstärke", ""},
+        {K::optionButton,
+         {20, 105, 360, 20},
+         "jeder Titel hat eine Lautstärke relativ zu einem Standartwert",
+         ""},
+        {K::optionButton, {20, 125, 360, 20}, "jeder Titel hat eine absolute Lautstärke", ""},
+        {K::optionButton,
+         {20, 145, 360, 20},
+         "Lauststärke gilt für jeden Titel gleich, Titellautstärke wird ignoriert",
+         ""},
+        {K::staticText, {20, 168, 100, 17}, "Standartlautstärke:", ""},
+        {K::spinBox, {120, 165, 260, 20}, "", ""},
+        {K::frame, {10, 205, 380, 85}, "Interpret", ""},
+        {K::dropDown, {20, 225, 360, 80}, "", ""},
+        {K::button,
+         {20, 250, 117, 25},
+         "Hinzufügen",
+         "Öffnet ein Fenster zum eingeben eines neuen Interpreten."},
+        {K::button,
+         {142, 250, 118, 25},
+         "Ändern",
+         "Öffnet ein Fenster zum den Namen des ausgewählten Interpreten zu ändern."},
+        {K::button,
+         {265, 250, 117, 25},
+         "Löschen",
+         "Löscht den ausgewählten Interpreten mit allen seinen eingetragenen Titeln."},
+        {K::frame, {10, 300, 380, 270}, "Titel", ""},
+        {K::listView, {20, 320, 360, 210}, "", ""},
+        {K::button,
+         {20, 540, 117, 25},
+         "Hinzufügen",
+         "Öffnet ein Fenster zum hinzufügen eines neuen Titels zum ausgewählten Interpreten."},
+        {K::button,
+         {142, 540, 118, 25},
+         "Ändern",
+         "Öffnet ein Fenster zum ändern des ausgewählten Titels."},
+        {K::button,
+         {265, 540, 117, 25},
+         "Löschen",
+         "Entfernt den gerade ausgewählten Titel. Sicherheitsabfrage."},
+        {K::button,
+         {10, 580, 123, 25},
+         "Liste laden/ erstellen",
+         "eine andere List laden oder eine Neue anlegen"},
+        {K::button,
+         {138, 580, 124, 25},
+         "Übersicht aller Titel",
+         "öffnet ein Fenster mit allen Titeln, sortiert nach Position."},
+        {K::button, {268, 580, 123, 25}, "Schließen", "schließt das Verwalten-Fenster"},
+    };
+    ASSERT_EQ(w.controls.size(), std::size(rows));
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(i);
+        const FakeControl& c = h.gui.Control(w.controls[i]);
+        EXPECT_EQ(c.kind, rows[i].kind);
+        EXPECT_EQ(c.rect, rows[i].rect);
+        EXPECT_EQ(c.text, W(rows[i].text));
+        EXPECT_EQ(c.toolTip, W(rows[i].toolTip));
+    }
+    const FakeControl& path = h.gui.Control(ManagementControl(h, kPathField));
+    EXPECT_EQ(path.editStyle, EditStyle::readOnly);
+    EXPECT_EQ(path.content, FieldContent::path);
+    EXPECT_EQ(h.gui.Control(ManagementControl(h, kMaxPosField)).editStyle, EditStyle::digitsOnly);
+    EXPECT_EQ(h.gui.Control(ManagementControl(h, kLastPosField)).editStyle, EditStyle::digitsOnly);
+    const FakeControl& spin = h.gui.Control(ManagementControl(h, kGlobalVolumeSpin));
+    EXPECT_EQ(spin.minimum, 0);
+    EXPECT_EQ(spin.maximum, 100);
+    EXPECT_EQ(spin.value, 50);
+    std::vector<std::string> headers;
+    for (const ListColumn& column : h.gui.Control(ManagementControl(h, kTitleView)).columns) {
+        headers.push_back(column.header + " " + std::to_string(column.width));
+    }
+    EXPECT_EQ(headers, (std::vector<std::string>{"Name 100", W("Priorität 60"), "Pos. 40",
+                                                 "StartOffset 70", "EndOffset 70", "ID 100"}));
+}
+
+TEST(ManagementWindow, OpensWithTheFirstArtistAndItsTitlesAndTheListsVolumeMode) {
+    for (const int mode : {0, 1, 2}) {
+        SCOPED_TRACE(mode);
+        AppHarness h;
+        ListSpec spec;
+        spec.options.VolumeMode = mode;
+        spec.options.GlobalVolume = 35;
+        spec.artists = {
+            {"Q", {{"drei"}}},
+            {"A",
+             {{.titel = "eins",
+               .position = 4,
+               .priority = 60,
+               .startOffset = 1500,
+               .endOffset = -20,
+               .id = "xyz"},
+              {"zwei"}}},
+        };
+        LoadList(h, spec);
+        OpenManagement(h);
+        const ControlId artists = ManagementControl(h, kArtistList);
+        // The order of the file; only an edit sorts.
+        EXPECT_EQ(h.gui.ItemTexts(artists), (std::vector<std::string>{"Q", "A"}));
+        EXPECT_EQ(h.gui.SelectedItem(artists), 0);
+        EXPECT_EQ(h.gui.Geometry(artists).height, 60);
+        EXPECT_EQ(h.gui.RowTexts(ManagementControl(h, kTitleView)),
+                  std::vector<std::string>{"drei | 0 | 0 | 0 | 0 | "});
+        EXPECT_EQ(h.gui.SelectedRow(ManagementControl(h, kTitleView)), 0);
+        for (int m = 0; m < 3; ++m) {
+            EXPECT_EQ(h.gui.IsChecked(ManagementControl(h, kModeOption0 + m)), m == mode);
+        }
+        EXPECT_EQ(h.gui.IsEnabled(ManagementControl(h, kGlobalVolumeSpin)), mode != 1);
+        EXPECT_EQ(h.gui.GetValue(ManagementControl(h, kGlobalVolumeSpin)), 35);
+
+        // Another artist: its titles, numbers in signed decimal, the row kept.
+        SelectInManagement(h, 1);
+        EXPECT_EQ(h.gui.RowTexts(ManagementControl(h, kTitleView)),
+                  (std::vector<std::string>{"eins | 60 | 4 | 1500 | -20 | xyz",
+                                            "zwei | 0 | 0 | 0 | 0 | "}));
+        EXPECT_EQ(h.gui.SelectedRow(ManagementControl(h, kTitleView)), 0);
+        EXPECT_EQ(h.gui.RowTextColour(ManagementControl(h, kTitleView), 0), std::nullopt);
+    }
+}
+
+TEST(ManagementWindow, AListWithoutArtistsLeavesEverythingEmptyAndTheButtonsDoNothing) {
+    AppHarness h;
+    LoadList(h, ListSpec{});
+    OpenManagement(h);
+    EXPECT_TRUE(h.gui.ItemTexts(ManagementControl(h, kArtistList)).empty());
+    EXPECT_EQ(h.gui.Geometry(ManagementControl(h, kArtistList)).height, 20);
+    EXPECT_EQ(h.gui.RowCount(ManagementControl(h, kTitleView)), 0);
+    const std::vector<WindowId> before = h.gui.OpenWindows();
+    for (const std::size_t button :
+         {kChangeArtist, kDeleteArtist, kAddTitle, kChangeTitle, kDeleteTitle}) {
+        ClickAndSettle(h, ManagementControl(h, button));
+        EXPECT_EQ(h.gui.OpenWindows(), before) << button;
+    }
+    EXPECT_TRUE(h.gui.Beeps().empty());
+    // A first artist can still be added.
+    ClickAndSettle(h, ManagementControl(h, kAddArtist));
+    EXPECT_TRUE(h.app.artistDialog.IsOpen());
+}
+
+TEST(ManagementWindow, TheValueFieldsTakeEffectWhenTheFocusLeavesThem) {
+    AppHarness h;
+    LoadList(h, TwelveTitles());
+    const std::string fileBefore = FileContent("liste.dat");
+    OpenManagement(h);
+    const ControlId maxPos = ManagementControl(h, kMaxPosField);
+    const ControlId lastPos = ManagementControl(h, kLastPosField);
+    ListOptions& options = h.app.list().Options;
+
+    // Typing alone changes nothing.
+    h.gui.ReplaceText(lastPos, "5");
+    h.Settle();
+    EXPECT_EQ(options.lastPos, 7);
+    h.gui.LeaveField(lastPos);
+    h.Settle();
+    EXPECT_EQ(options.lastPos, 5);
+    EXPECT_EQ(options.MaxPos, 3);
+
+    // An empty max-position field becomes the number of titles of the whole list.
+    h.gui.EraseText(maxPos);
+    h.gui.LeaveField(maxPos);
+    h.Settle();
+    EXPECT_EQ(h.gui.GetText(maxPos), "12");
+    EXPECT_EQ(options.MaxPos, 12);
+
+    // An empty last-position field becomes "0"; MaxPos keeps its value.
+    h.gui.EraseText(lastPos);
+    h.gui.Click(ManagementControl(h, kModeOption2));  // focus elsewhere by a click
+    h.Settle();
+    EXPECT_EQ(h.gui.GetText(lastPos), "0");
+    EXPECT_EQ(options.lastPos, 0);
+    EXPECT_EQ(options.MaxPos, 12);
+
+    h.gui.ReplaceText(maxPos, "40");
+    h.gui.LeaveField(maxPos);
+    h.Settle();
+    EXPECT_EQ(options.MaxPos, 40);
+
+    // Only memory changed; the list file follows with the next save.
+    EXPECT_EQ(FileContent("liste.dat"), fileBefore);
+    ClickAndSettle(h, ManagementControl(h, kCloseButton));
+    EXPECT_FALSE(h.app.management.IsOpen());
+    TitleList saved;
+    h.ReadList("liste.dat", saved);
+    EXPECT_EQ(saved.Options.MaxPos, 40);
+    EXPECT_EQ(saved.Options.lastPos, 0);
+}
+
+TEST(ManagementWindow, TheNameFieldKeepsSpacesAndMakesABlankNameUnbenannt) {
+    struct Case {
+        const char* typed;
+        const char* name;
+    };
+    const Case cases[] = {{"   ", "Unbenannt"}, {"", "Unbenannt"}, {" Mix ", " Mix "}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        AppHarness h;
+        LoadList(h, TwelveTitles());
+        OpenManagement(h);
+        const ControlId name = ManagementControl(h, kNameField);
+        h.gui.ReplaceText(name, c.typed);
+        h.gui.LeaveField(name);
+        h.Settle();
+        EXPECT_EQ(h.gui.GetText(name), c.name);
+        EXPECT_EQ(h.app.data().KnownLists[0].Name, c.name);
+        // "Data.dat" is written when the program ends, not here.
+        ProgramData data;
+        ASSERT_TRUE(ReadProgramData(data));
+        EXPECT_EQ(data.KnownLists[0].Name, "Liste");
+    }
+}
+
+// The name field has the focus from the opening on, so the user's first click elsewhere makes
+// it report a lost focus: only a blank name changes, nothing else, and no file is written.
+TEST(ManagementWindow, TheNameFieldsFirstFocusLossChangesNothingButABlankName) {
+    AppHarness h;
+    h.WriteList("liste.dat", TwelveTitles());
+    h.WriteProgramData({{"", "liste.dat"}});
+    h.StartAndLoad();
+    const std::string listBefore = FileContent("liste.dat");
+    const std::string dataBefore = FileContent("Data.dat");
+    OpenManagement(h);
+    h.gui.ClickRow(ManagementControl(h, kTitleView), 1);
+    h.Settle();
+    EXPECT_EQ(h.gui.GetText(ManagementControl(h, kNameField)), "Unbenannt");
+    EXPECT_EQ(h.app.data().KnownLists[0].Name, "Unbenannt");
+    EXPECT_EQ(h.gui.GetText(ManagementControl(h, kMaxPosField)), "3");
+    EXPECT_EQ(h.gui.GetText(ManagementControl(h, kLastPosField)), "7");
+    EXPECT_EQ(h.app.list().Options.MaxPos, 3);
+    EXPECT_EQ(h.app.list().Options.lastPos, 7);
+    EXPECT_EQ(h.app.rememberedTitleRow, 1);
+    EXPECT_EQ(FileContent("liste.dat"), listBefore);
+    EXPECT_EQ(FileContent("Data.dat"), dataBefore);
+}
+
+TEST(ManagementWindow, TheVolumeModeAndTheDefaultVolumeReachTheSoundAndTheMainWindow) {
+    AppHarness h;
+    ListSpec spec;
+    spec.options.VolumeMode = 0;
+    spec.options.GlobalVolume = 50;
+    spec.artists = {{"A", {{.titel = "eins", .volume = 80}}}};
+    LoadList(h, spec);
+    h.gui.Click(h.MainControl(AppHarness::kPlayPause));
+    h.Settle();
+    ASSERT_NE(h.sound.Playing(), nullptr);
+    OpenManagement(h);
+    const ControlId spin = ManagementControl(h, kGlobalVolumeSpin);
+    const ControlId mainSpin = h.MainControl(AppHarness::kVolumeSpin);
+    EXPECT_EQ(h.gui.GetValue(mainSpin), 80);
+
+    ClickAndSettle(h, ManagementControl(h, kModeOption1));
+    EXPECT_EQ(h.app.list().Options.VolumeMode, 1);
+    EXPECT_FALSE(h.gui.IsEnabled(spin));
+    EXPECT_EQ(h.sound.Volume(), 80 * 256 / 100 - 1);
+
+    ClickAndSettle(h, ManagementControl(h, kModeOption2));
+    EXPECT_EQ(h.app.list().Options.VolumeMode, 2);
+    EXPECT_TRUE(h.gui.IsEnabled(spin));
+    EXPECT_EQ(h.gui.GetValue(mainSpin), 50);
+    EXPECT_EQ(h.sound.Volume(), 50 * 256 / 100 - 1);
+
+    // In mode 2 the main window's volume follows every step.
+    h.gui.StepSpinBox(spin, 3);
+    h.Settle();
+    EXPECT_EQ(h.app.list().Options.GlobalVolume, 53);
+    EXPECT_EQ(h.gui.GetValue(mainSpin), 53);
+    EXPECT_EQ(h.sound.Volume(), 53 * 256 / 100 - 1);
+
+    // ... and the default volume follows the main window's.
+    h.gui.StepSpinBox(mainSpin, -10);
+    h.Settle();
+    EXPECT_EQ(h.app.list().Options.GlobalVolume, 43);
+    EXPECT_EQ(h.gui.GetValue(spin), 43);
+
+    // Mode 0: the main window shows the title's own volume and stays when the default moves.
+    ClickAndSettle(h, ManagementControl(h, kModeOption0));
+    EXPECT_TRUE(h.gui.IsEnabled(spin));
+    EXPECT_EQ(h.gui.GetValue(mainSpin), 80);
+    h.gui.StepSpinBox(spin, -1);
+    h.Settle();
+    EXPECT_EQ(h.app.list().Options.GlobalVolume, 42);
+    EXPECT_EQ(h.gui.GetValue(mainSpin), 80);
+    EXPECT_EQ(h.sound.Volume(), 42 + (256 - 42) * 80 / 100 - 1);
+}
+
+// Presses "Löschen" of the artist frame (titleIndex -1) or of the titles frame, then "Ja".
+void DeleteAndConfirm(AppHarness& h, std::size_t button) {
+    ClickAndSettle(h, ManagementControl(h, button));
+    ASSERT_TRUE(h.app.confirmation.IsOpen());
+    h.Press(h.app.confirmation.Id(), "Ja");
+    ASSERT_FALSE(h.app.confirmation.IsOpen());
+}
+
+TEST(ManagementWindow, DeletingTheOnlyTitleOfTheLastArtistRemovesExactlyThatTitle) {
+    AppHarness h;
+    ListSpec spec;
+    spec.artists = {{"A", {{"eins"}, {"zwei"}}}, {"B", {{"drei"}}}};
+    LoadList(h, spec);
+    OpenManagement(h);
+    SelectInManagement(h, 1, 0);
+    DeleteAndConfirm(h, kDeleteTitle);
+    EXPECT_EQ(Outline(h.app.list()), (std::vector<std::string>{"A: eins@0, zwei@0", "B:"}));
+    EXPECT_EQ(h.app.list().Titles().size(), 2u);
+    EXPECT_EQ(h.gui.RowCount(ManagementControl(h, kTitleView)), 0);
+    // The deletion reaches the file with the next save: here the close box.
+    EXPECT_EQ(SavedOutline(h).size(), 2u);
+    EXPECT_EQ(SavedOutline(h)[1], "B: drei@0");
+    h.gui.ClickCloseBox(h.app.management.Id());
+    h.Settle();
+    EXPECT_FALSE(h.app.management.IsOpen());
+    // An artist without titles has no group in the file.
+    EXPECT_EQ(SavedOutline(h), std::vector<std::string>{"A: eins@0, zwei@0"});
+}
+
+TEST(ManagementWindow, DeletingTheLastTitleAndThenTheLastArtistLeavesEverythingEmpty) {
+    AppHarness h;
+    ListSpec spec;
+    spec.artists = {{"A", {{"eins"}}}};
+    LoadList(h, spec);
+    OpenManagement(h);
+    DeleteAndConfirm(h, kDeleteTitle);
+    EXPECT_EQ(h.gui.RowCount(ManagementControl(h, kTitleView)), 0);
+    EXPECT_EQ(h.gui.ItemTexts(ManagementControl(h, kArtistList)), std::vector<std::string>{"A"});
+    // Nothing is left to play.
+    EXPECT_EQ(h.MainText(AppHarness::kArtistLabel),
+              W("Es steht kein Titel zur Auswahl. Mögliche Ursachen:"));
+    DeleteAndConfirm(h, kDeleteArtist);
+    EXPECT_TRUE(h.gui.ItemTexts(ManagementControl(h, kArtistList)).empty());
+    EXPECT_EQ(h.gui.SelectedItem(ManagementControl(h, kArtistList)), -1);
+    ClickAndSettle(h, ManagementControl(h, kCloseButton));
+    EXPECT_TRUE(SavedOutline(h).empty());
+}
+
+TEST(ManagementWindow, DeletingAnArtistWithTitlesEmptiesTheViewAndSelectsTheFirstArtist) {
+    AppHarness h;
+    ListSpec spec;
+    spec.artists = {{"A", {{"eins"}}}, {"B", {{"zwei"}, {"drei"}}}};
+    LoadList(h, spec);
+    OpenManagement(h);
+    SelectInManagement(h, 1, 1);
+    DeleteAndConfirm(h, kDeleteArtist);
+    EXPECT_EQ(h.gui.ItemTexts(ManagementControl(h, kArtistList)), std::vector<std::string>{"A"});
+    EXPECT_EQ(h.gui.SelectedItem(ManagementControl(h, kArtistList)), 0);
+    EXPECT_EQ(h.gui.RowTexts(ManagementControl(h, kTitleView)),
+              std::vector<std::string>{"eins | 0 | 0 | 0 | 0 | "});
+    DeleteAndConfirm(h, kDeleteArtist);
+    EXPECT_TRUE(h.gui.ItemTexts(ManagementControl(h, kArtistList)).empty());
+    EXPECT_EQ(h.gui.RowCount(ManagementControl(h, kTitleView)), 0);
+}
+
+TEST(ManagementWindow, DeletingATitleBeforeAnythingPlayedStartsTheNextTitle) {
+    AppHarness h;
+    ListSpec spec;
+    spec.artists = {{"A", {{"eins"}, {"zwei"}, {"drei"}}}};
+    h.ForceDraws({1});  // "zwei" is the next title after loading
+    LoadList(h, spec);
+    OpenManagement(h);
+    ASSERT_EQ(h.sound.Playing(), nullptr);
+    DeleteAndConfirm(h, kDeleteTitle);  // "eins"
+    EXPECT_EQ(h.sound.PathOf(h.sound.Playing()), "A-zwei.mp3");
+    EXPECT_EQ(h.MainText(AppHarness::kTitleLabel), "zwei");
+    EXPECT_EQ(h.MainText(AppHarness::kNextTitleLabel), W("nächster Titel: A - drei"));
+    EXPECT_EQ(h.app.player().State().active, 1);
+    EXPECT_EQ(Outline(h.app.list()), std::vector<std::string>{"A: zwei@0, drei@0"});
+}
+
+TEST(ManagementWindow, DeletingTheCurrentTitleStartsTheNextAndDeletingTheNextDrawsAgain) {
+    AppHarness h;
+    ListSpec spec;
+    spec.artists = {{"A", {{"drei"}, {"eins"}, {"vier"}, {"zwei"}}}};
+    h.ForceDraws({1, 1});  // next "eins" after loading; "vier" drawn when it starts
+    LoadList(h, spec);
+    h.gui.Click(h.MainControl(AppHarness::kPlayPause));
+    h.Settle();
+    ASSERT_EQ(h.MainText(AppHarness::kTitleLabel), "eins");
+    ASSERT_EQ(h.app.list().nextTitle()->Titel, "vier");
+    OpenManagement(h);
+
+    // The current title: the sound stops, "vier" starts at once and a new next title is drawn.
+    h.ForceDraws({1});  // of drei, zwei (vier is current)
+    SelectInManagement(h, 0, 1);
+    DeleteAndConfirm(h, kDeleteTitle);
+    EXPECT_EQ(h.sound.PathOf(h.sound.Playing()), "A-vier.mp3");
+    EXPECT_EQ(h.sound.OpenStreams(), 1);
+    EXPECT_EQ(h.MainText(AppHarness::kNextTitleLabel), W("nächster Titel: A - zwei"));
+    EXPECT_EQ(h.gui.RowTexts(ManagementControl(h, kTitleView)).size(), 3u);
+
+    // The next title: "vier" plays on, the next title is drawn again.
+    FSOUND_STREAM* playing = h.sound.Playing();
+    SelectInManagement(h, 0, 2);
+    DeleteAndConfirm(h, kDeleteTitle);
+    EXPECT_EQ(h.sound.Playing(), playing);
+    EXPECT_EQ(h.MainText(AppHarness::kNextTitleLabel), W("nächster Titel: A - drei"));
+    EXPECT_EQ(Outline(h.app.list()), std::vector<std::string>{"A: drei@0, vier@0"});
+}
+
+TEST(ManagementWindow, NeinDeletesNothingAndTheWindowIsUsableAgain) {
+    AppHarness h;
+    ListSpec spec;
+    spec.artists = {{"A", {{"eins"}}}};
+    LoadList(h, spec);
+    OpenManagement(h);
+    ClickAndSettle(h, ManagementControl(h, kDeleteArtist));
+    EXPECT_EQ(h.app.deletionMarks.artistIndex, 0);
+    EXPECT_EQ(h.app.deletionMarks.titleIndex, -1);
+    h.Press(h.app.confirmation.Id(), "Nein");
+    EXPECT_FALSE(h.app.confirmation.IsOpen());
+    EXPECT_EQ(Outline(h.app.list()), std::vector<std::string>{"A: eins@0"});
+    EXPECT_EQ(h.sound.Playing(), nullptr);
+    ClickAndSettle(h, ManagementControl(h, kChangeArtist));
+    EXPECT_TRUE(h.app.artistDialog.IsOpen());
+}
+
+TEST(ManagementWindow, ADeletionReachesTheFileAtTheEndWhenTheWindowIsNeverClosed) {
+    AppHarness h;
+    ListSpec spec;
+    spec.artists = {{"A", {{"eins"}, {"zwei"}}}};
+    LoadList(h, spec);
+    OpenManagement(h);
+    DeleteAndConfirm(h, kDeleteTitle);
+    EXPECT_EQ(SavedOutline(h), std::vector<std::string>{"A: eins@0, zwei@0"});
+    h.gui.ClickCloseBox(h.MainWindow());
+    h.Settle();
+    ASSERT_TRUE(h.app.Ended());
+    EXPECT_EQ(SavedOutline(h), std::vector<std::string>{"A: zwei@0"});
+}
+
+TEST(ManagementWindow, TheGuardBringsTheDialogForwardAndUndoesTheBlockedSelection) {
+    AppHarness h;
+    LoadList(h, TwelveTitles());
+    OpenManagement(h);
+    SelectInManagement(h, 2, 3);
+    ASSERT_EQ(h.app.rememberedTitleRow, 3);
+    ClickAndSettle(h, ManagementControl(h, kAddTitle));
+    const WindowId dialog = h.app.titleDialog.Id();
+    ASSERT_NE(dialog, 0);
+    const std::vector<std::string> rows = h.gui.RowTexts(ManagementControl(h, kTitleView));
+
+    h.gui.ClickRow(ManagementControl(h, kTitleView), 5);
+    h.Settle();
+    EXPECT_EQ(h.gui.ForegroundWindow(), dialog);
+    EXPECT_EQ(h.gui.Window(dialog).flashes, 1);
+    EXPECT_EQ(h.gui.Beeps(), std::vector<BeepSound>{BeepSound::standard});
+    EXPECT_EQ(h.gui.SelectedRow(ManagementControl(h, kTitleView)), 3);
+    EXPECT_EQ(h.app.rememberedTitleRow, 3);
+    EXPECT_EQ(h.gui.RowTexts(ManagementControl(h, kTitleView)), rows);
+
+    // A blocked button does nothing either.
+    h.gui.Click(ManagementControl(h, kCloseButton));
+    h.Settle();
+    EXPECT_TRUE(h.app.management.IsOpen());
+    EXPECT_EQ(h.gui.Window(dialog).flashes, 2);
+
+    // While the management window is not in the foreground its input is only dropped.
+    h.gui.SwitchTo(h.app.management.Id());
+    h.gui.SwitchAway();
+    h.Settle();
+    EXPECT_EQ(h.gui.Beeps().size(), 2u);
+    EXPECT_EQ(h.gui.Window(dialog).flashes, 2);
+}
+
+TEST(ManagementWindow, ThePositionColumnFollowsEveryRotation) {
+    AppHarness h;
+    ListSpec spec;
+    spec.options.MaxPos = 5;
+    spec.artists = {{"A", {{"kurz", 2'000}, {"lang", 60'000}, {"mittel", 30'000}}}};
+    h.ForceDraws({0, 0});  // "kurz" next after loading, then "lang"
+    LoadList(h, spec);
+    OpenManagement(h);
+    h.gui.Click(h.MainControl(AppHarness::kPlayPause));
+    h.Settle();
+    h.Wait(2'400);
+    ASSERT_EQ(h.MainText(AppHarness::kTitleLabel), "lang");
+    // p = 3 - 1 = 2 for the played title; the others stay at 0.
+    EXPECT_EQ(h.gui.CellText(ManagementControl(h, kTitleView), 0, 2), "2");
+    EXPECT_EQ(h.gui.CellText(ManagementControl(h, kTitleView), 1, 2), "0");
+    EXPECT_EQ(SavedOutline(h), std::vector<std::string>{"A: kurz@2, lang@0, mittel@0"});
+}
+
+TEST(ManagementWindow, TheChooserButtonOpensTheChooserOnTheLoadedListOrBringsItForward) {
+    AppHarness h;
+    h.WriteList("a.dat", TwelveTitles());
+    h.WriteList("b.dat", TwelveTitles());
+    h.WriteProgramData({{"Erste", "a.dat"}, {"Zweite", "b.dat"}});
+    h.StartAndLoad(2);
+    OpenManagement(h);
+    ClickAndSettle(h, ManagementControl(h, kChooserButton));
+    const WindowId chooser = h.app.chooser.Id();
+    ASSERT_NE(chooser, 0);
+    EXPECT_EQ(h.gui.SelectedItem(h.gui.ControlAt(chooser, 0)), 2);
+    h.gui.SwitchTo(h.app.management.Id());
+    ClickAndSettle(h, ManagementControl(h, kChooserButton));
+    EXPECT_EQ(h.app.chooser.Id(), chooser);
+    EXPECT_EQ(h.gui.ForegroundWindow(), chooser);
+
+    // Loading the other list closes the window without saving.
+    h.gui.Type(ManagementControl(h, kMaxPosField), "9");
+    const std::string before = FileContent("b.dat");
+    h.gui.ChooseItem(h.gui.ControlAt(chooser, 0), 1);
+    h.Settle();
+    h.Press(chooser, kAcceptText);
+    EXPECT_FALSE(h.app.management.IsOpen());
+    EXPECT_EQ(FileContent("b.dat"), before);
+}
+
+TEST(ManagementWindow, VerwaltenBringsAMinimisedWindowBackInsteadOfOpeningASecond) {
+    AppHarness h;
+    LoadList(h, TwelveTitles());
+    OpenManagement(h);
+    const WindowId window = h.app.management.Id();
+    h.gui.Minimise(window);
+    h.gui.Click(h.MainControl(AppHarness::kManage));
+    h.Settle();
+    EXPECT_EQ(h.app.management.Id(), window);
+    EXPECT_FALSE(h.gui.Window(window).minimised);
+    EXPECT_EQ(h.gui.ForegroundWindow(), window);
+    EXPECT_EQ(h.gui.OpenWindows().size(), 2u);
+}
+
+}  // namespace
+}  // namespace tonvaro::testing

@@ -1,0 +1,437 @@
+// The title dialog: both layouts, the file dialog with the relative path rule, "->",
+// "Pos. resetten" and "Übernehmen" with the playing and the next title.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/text_encoding.h"
+#include "ui/management_helpers.h"
+
+namespace tonvaro::testing {
+namespace {
+
+std::string W(std::string_view utf8) {
+    return Utf8ToWindows1252(utf8);
+}
+
+const std::vector<VideoSharingWebsite> kPortals = {
+    {"Tube", "https://tube.example/watch?v=[ID]", 7},
+    {"Other", "http://other.example/v/", 9},
+};
+
+// Opens the dialog for a new title of the artist at index, or for its title at row.
+void OpenTitleDialog(AppHarness& h, int artist, int row = -1) {
+    SelectInManagement(h, artist, row);
+    ClickAndSettle(h, ManagementControl(h, row >= 0 ? kChangeTitle : kAddTitle));
+    ASSERT_TRUE(h.app.titleDialog.IsOpen());
+}
+
+void Accept(AppHarness& h) {
+    h.Press(h.app.titleDialog.Id(), kAcceptText);
+    ASSERT_FALSE(h.app.titleDialog.IsOpen());
+}
+
+// A file with content, which the sound fake plays for lengthMs.
+void AddAudioFile(AppHarness& h, const std::string& path, int lengthMs = 120'000) {
+    std::ofstream(path, std::ios::binary) << "audio";
+    h.sound.AddFile(path, lengthMs);
+}
+
+struct LayoutRow {
+    ControlKind kind;
+    Rect rect;
+    const char* text;  // UTF-8
+};
+
+TEST(TitleDialog, BothModesAreBuiltAsTheirLayoutTableSays) {
+    AppHarness h;
+    ListSpec spec;
+    spec.artists = {{"A",
+                     {{.titel = "eins",
+                       .startOffset = 1200,
+                       .endOffset = 300,
+                       .volume = 70,
+                       .id = "abc",
+                       .videoSharingId = 9,
+                       .path = "musik/eins.mp3"}}}};
+    LoadList(h, spec, kPortals);
+    OpenManagement(h);
+    using K = ControlKind;
+    const LayoutRow common[] = {
+        {K::staticText, {10, 13, 70, 17}, "Interpret:"},
+        {K::edit, {80, 10, 200, 20}, "A"},
+        {K::staticText, {10, 35, 70, 17}, "Titel:"},
+        {K::edit, {80, 32, 200, 20}, ""},
+        {K::staticText, {10, 57, 100, 17}, "Pfad:"},
+        {K::edit, {80, 54, 172, 20}, ""},
+        {K::button, {252, 53, 28, 22}, "..."},
+        {K::staticText, {10, 79, 100, 17}, "ID:"},
+        {K::edit, {80, 76, 200, 20}, ""},
+        {K::staticText, {10, 101, 100, 17}, "Portal:"},
+        {K::dropDown, {80, 98, 172, 60}, ""},
+        {K::button, {252, 97, 28, 22}, "->"},
+        {K::staticText, {10, 123, 70, 17}, "StartOffset:"},
+        {K::edit, {80, 120, 60, 20}, ""},
+        {K::staticText, {160, 123, 70, 20}, "EndOffset:"},
+        {K::edit, {220, 120, 60, 20}, ""},
+        {K::staticText, {10, 145, 70, 20}, "Lautstärke:"},
+        {K::spinBox, {80, 142, 60, 20}, ""},
+        {K::staticText, {160, 145, 70, 20}, "Priorität:"},
+        {K::spinBox, {220, 142, 60, 20}, ""},
+    };
+    struct Mode {
+        int row;
+        const char* title;
+        std::vector<LayoutRow> buttons;
+        std::vector<std::pair<std::size_t, std::string>> texts;
+    };
+    const Mode modes[] = {
+        {-1,
+         "neuer Titel",
+         {{K::button, {10, 164, 135, 25}, "Übernehmen"},
+          {K::button, {145, 164, 135, 25}, "Abbrechen"}},
+         {}},
+        {0,
+         "Titel ändern",
+         {{K::button, {10, 164, 80, 25}, "Pos. resetten"},
+          {K::button, {110, 164, 85, 25}, "Übernehmen"},
+          {K::button, {195, 164, 85, 25}, "Abbrechen"}},
+         {{kTitleField, "eins"},
+          {kPathEdit, "musik/eins.mp3"},
+          {kIdField, "abc"},
+          {kStartOffsetField, "1200"},
+          {kEndOffsetField, "300"}}},
+    };
+    for (const Mode& mode : modes) {
+        SCOPED_TRACE(mode.title);
+        OpenTitleDialog(h, 0, mode.row);
+        const FakeWindow& w = h.gui.Window(h.app.titleDialog.Id());
+        EXPECT_EQ(w.title, W(mode.title));
+        EXPECT_EQ(w.clientWidth, 290);
+        EXPECT_EQ(w.clientHeight, 202);
+        EXPECT_EQ(w.frame, WindowFrame::closeAndMinimise);
+        EXPECT_EQ(w.placement, WindowPlacement::centred);
+        std::vector<LayoutRow> rows(std::begin(common), std::end(common));
+        rows.insert(rows.end(), mode.buttons.begin(), mode.buttons.end());
+        ASSERT_EQ(w.controls.size(), rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            SCOPED_TRACE(i);
+            const FakeControl& c = h.gui.Control(w.controls[i]);
+            EXPECT_EQ(c.kind, rows[i].kind);
+            EXPECT_EQ(c.rect, rows[i].rect);
+            std::string text = W(rows[i].text);
+            for (const auto& [index, value] : mode.texts) {
+                if (index == i) {
+                    text = value;
+                }
+            }
+            EXPECT_EQ(c.text, text);
+        }
+        EXPECT_EQ(h.gui.Control(TitleDialogControl(h, kDialogArtistField)).editStyle,
+                  EditStyle::readOnly);
+        EXPECT_EQ(h.gui.Control(TitleDialogControl(h, kPathEdit)).content, FieldContent::path);
+        EXPECT_EQ(h.gui.Control(TitleDialogControl(h, kStartOffsetField)).editStyle,
+                  EditStyle::digitsOnly);
+        EXPECT_EQ(h.gui.Control(TitleDialogControl(h, kEndOffsetField)).editStyle,
+                  EditStyle::digitsOnly);
+        EXPECT_EQ(h.gui.GetToolTip(TitleDialogControl(h, kVideoButton)),
+                  W("original Video im Browser öffnen"));
+        EXPECT_EQ(h.gui.ItemTexts(TitleDialogControl(h, kPortalList)),
+                  (std::vector<std::string>{"Tube", "Other"}));
+        // The portal of the title's VideoSharingID; the first one for a new title.
+        EXPECT_EQ(h.gui.SelectedItem(TitleDialogControl(h, kPortalList)), mode.row < 0 ? 0 : 1);
+        EXPECT_EQ(h.gui.GetValue(TitleDialogControl(h, kVolumeSpin)), mode.row < 0 ? 0 : 70);
+        EXPECT_EQ(h.gui.Control(TitleDialogControl(h, kVolumeSpin)).maximum, 100);
+        EXPECT_EQ(h.gui.GetValue(TitleDialogControl(h, kPrioritySpin)), 0);
+        h.Press(h.app.titleDialog.Id(), "Abbrechen");
+    }
+}
+
+TEST(TitleDialog, ANewTitleWithEveryFieldEmptyGetsZerosAndTheFirstPortal) {
+    AppHarness h;
+    ListSpec spec;
+    spec.artists = {{"A", {{"eins"}}}, {"B", {{"zwei"}}}};
+    LoadList(h, spec, kPortals);
+    OpenManagement(h);
+    OpenTitleDialog(h, 0);
+    Accept(h);
+    // Stored after A's last title, and in name order the empty name comes first.
+    EXPECT_EQ(Outline(h.app.list()), (std::vector<std::string>{"A: @0, eins@0", "B: zwei@0"}));
+    const Title& added = *h.app.list().TitleOfArtist(*h.app.list().Artists()[0], 0);
+    EXPECT_EQ(added.Path, "");
+    EXPECT_EQ(added.ID, "");
+    EXPECT_EQ(added.StartOffset, 0);
+    EXPECT_EQ(added.EndOffset, 0);
+    EXPECT_EQ(added.Lautstärke, 0);
+    EXPECT_EQ(added.Priorität, 0);
+    EXPECT_EQ(added.Format, 0);
+    EXPECT_EQ(added.VideoSharingID, 7);
+    EXPECT_EQ(h.gui.RowTexts(ManagementControl(h, kTitleView)),
+              (std::vector<std::string>{" | 0 | 0 | 0 | 0 | ", "eins | 0 | 0 | 0 | 0 | "}));
+    TitleList saved;
+    h.ReadList("liste.dat", saved);
+    ASSERT_EQ(Outline(saved), (std::vector<std::string>{"A: @0, eins@0", "B: zwei@0"}));
+    EXPECT_EQ(saved.TitleOfArtist(*saved.Artists()[0], 0)->VideoSharingID, 7);
+}
+
+TEST(TitleDialog, WithoutPortalsTheListIsEmptyTheArrowDoesNothingAndTheIdIsZero) {
+    AppHarness h;
+    ListSpec spec;
+    spec.artists = {{"A", {{.titel = "eins", .id = "abc", .videoSharingId = 7}}}};
+    LoadList(h, spec);
+    OpenManagement(h);
+    OpenTitleDialog(h, 0, 0);
+    EXPECT_EQ(h.gui.ItemCount(TitleDialogControl(h, kPortalList)), 0);
+    ClickAndSettle(h, TitleDialogControl(h, kVideoButton));
+    EXPECT_TRUE(h.gui.OpenedWebAddresses().empty());
+    Accept(h);
+    EXPECT_EQ(h.app.list().Titles().front()->VideoSharingID, 0);
+}
+
+TEST(TitleDialog, TheArrowOpensTheVideoAsTheFieldsShowItNow) {
+    AppHarness h;
+    ListSpec spec;
+    spec.artists = {{"A", {{.titel = "eins", .id = "alt", .videoSharingId = 7}}}};
+    LoadList(h, spec, kPortals);
+    OpenManagement(h);
+    OpenTitleDialog(h, 0, 0);
+    ClickAndSettle(h, TitleDialogControl(h, kVideoButton));
+    h.gui.ReplaceText(TitleDialogControl(h, kIdField), "neu");
+    h.gui.ChooseItem(TitleDialogControl(h, kPortalList), 1);
+    h.Settle();
+    ClickAndSettle(h, TitleDialogControl(h, kVideoButton));
+    EXPECT_EQ(h.gui.OpenedWebAddresses(),
+              (std::vector<std::string>{"https://tube.example/watch?v=alt",
+                                        "http://other.example/v/neu"}));
+    // Nothing is stored until "Übernehmen".
+    EXPECT_EQ(h.app.list().Titles().front()->ID, "alt");
+}
+
+TEST(TitleDialog, TheFileDialogStoresFilesBelowTheProgramsFolderRelativeToIt) {
+    AppHarness h;
+    ListSpec spec;
+    spec.artists = {{"A", {{.titel = "eins", .path = "alt/eins.mp3"}}}};
+    LoadList(h, spec);
+    OpenManagement(h);
+    const std::string folder = h.folder() + "/";
+    std::string otherCase = folder;
+    otherCase[1] = static_cast<char>(std::toupper(static_cast<unsigned char>(otherCase[1])));
+    ASSERT_NE(otherCase, folder);
+
+    OpenTitleDialog(h, 0);
+    const ControlId path = TitleDialogControl(h, kPathEdit);
+    h.gui.AnswerOpenFile(folder + "Musik/lied.mp3");
+    ClickAndSettle(h, TitleDialogControl(h, kFileButton));
+    ASSERT_EQ(h.gui.OpenFileRequests().size(), 1u);
+    const OpenFileRequest& request = h.gui.OpenFileRequests()[0];
+    EXPECT_EQ(request.title, W("Tonvaro - Musikdatei auswählen"));
+    EXPECT_EQ(request.proposedName, folder);
+    const std::vector<std::pair<std::string, std::string>> filters = {
+        {"MPEG I/II Layer 3 (*.MP3)", "*.mp3;*.MP3"},
+        {"MPEG I/II Layer 2 (*.MP2)", "*.mp2;*.MP2"},
+        {"Ogg Vorbis Format(*.OGG)", "*.ogg;*.OGG"},
+        {"Windows Media Audio Format (*.wma)", "*.wma;*.WMA"},
+        {"Microsoft Wave Dateien (*.wmv)", "*.wav;*.WAV"},
+        {"Alle Dateien", "*.*"},
+    };
+    ASSERT_EQ(request.filters.size(), filters.size());
+    for (std::size_t i = 0; i < filters.size(); ++i) {
+        EXPECT_EQ(request.filters[i].description, filters[i].first);
+        EXPECT_EQ(request.filters[i].pattern, filters[i].second);
+    }
+    EXPECT_EQ(h.gui.GetText(path), "Musik/lied.mp3");
+
+    // Other letter case, a folder beside it and a cancelled dialog.
+    struct Case {
+        std::string answer;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {otherCase + "Musik/lied.mp3", otherCase + "Musik/lied.mp3"},
+        {h.folder() + "-daneben/lied.mp3", h.folder() + "-daneben/lied.mp3"},
+        {"", h.folder() + "-daneben/lied.mp3"},
+    };
+    for (const Case& c : cases) {
+        h.gui.AnswerOpenFile(c.answer);
+        ClickAndSettle(h, TitleDialogControl(h, kFileButton));
+        EXPECT_EQ(h.gui.GetText(path), c.shown) << c.answer;
+    }
+    h.Press(h.app.titleDialog.Id(), "Abbrechen");
+
+    // The change mode proposes the stored path, not what the field shows.
+    OpenTitleDialog(h, 0, 0);
+    h.gui.ReplaceText(TitleDialogControl(h, kPathEdit), "getippt.mp3");
+    h.gui.AnswerOpenFile(folder + "neu.mp3");
+    ClickAndSettle(h, TitleDialogControl(h, kFileButton));
+    EXPECT_EQ(h.gui.OpenFileRequests().back().proposedName, "alt/eins.mp3");
+    EXPECT_EQ(h.gui.GetText(TitleDialogControl(h, kPathEdit)), "neu.mp3");
+    AddAudioFile(h, "neu.mp3");
+    Accept(h);
+    const Title& title = *h.app.list().Titles().front();
+    EXPECT_EQ(title.Path, "neu.mp3");
+    EXPECT_EQ(title.Format, kFormatAvailable);
+}
+
+TEST(TitleDialog, ChangingEveryFieldOfATitleStoresItSortsAndSaves) {
+    AppHarness h;
+    ListSpec spec;
+    spec.artists = {{"A", {{"b-titel"}, {"c-titel"}}}, {"B", {{"d"}}}};
+    h.ForceDraws({0});  // "b-titel" is the next title
+    LoadList(h, spec, kPortals);
+    OpenManagement(h);
+    OpenTitleDialog(h, 0, 0);
+    h.gui.ReplaceText(TitleDialogControl(h, kTitleField), "z-titel ");
+    h.gui.ReplaceText(TitleDialogControl(h, kIdField), "vid");
+    h.gui.ReplaceText(TitleDialogControl(h, kStartOffsetField), "1500");
+    h.gui.ReplaceText(TitleDialogControl(h, kEndOffsetField), "250");
+    h.gui.StepSpinBox(TitleDialogControl(h, kVolumeSpin), 5);
+    h.gui.StepSpinBox(TitleDialogControl(h, kPrioritySpin), 3);
+    h.gui.ChooseItem(TitleDialogControl(h, kPortalList), 1);
+    Accept(h);
+    // The next title keeps its record and shows its new name.
+    EXPECT_EQ(h.MainText(AppHarness::kNextTitleLabel), W("nächster Titel: A - z-titel "));
+    EXPECT_EQ(h.gui.RowTexts(ManagementControl(h, kTitleView)),
+              (std::vector<std::string>{"c-titel | 0 | 0 | 0 | 0 | ",
+                                        "z-titel  | 3 | 0 | 1500 | 250 | vid"}));
+    TitleList saved;
+    h.ReadList("liste.dat", saved);
+    EXPECT_EQ(Outline(saved), (std::vector<std::string>{"A: c-titel@0, z-titel@0", "B: d@0"}));
+    const Title& changed = *saved.TitleOfArtist(*saved.Artists()[0], 1);
+    // The file drops blanks at the ends of its values.
+    EXPECT_EQ(changed.Titel, "z-titel");
+    EXPECT_EQ(changed.ID, "vid");
+    EXPECT_EQ(changed.StartOffset, 1500);
+    EXPECT_EQ(changed.EndOffset, 250);
+    EXPECT_EQ(changed.Lautstärke, 5);
+    EXPECT_EQ(changed.Priorität, 3);
+    EXPECT_EQ(changed.VideoSharingID, 9);
+    EXPECT_EQ(changed.Path, "A-b-titel.mp3");
+}
+
+// The playing title "eins" (current) with "zwei" next, "drei" a third.
+class PlayingTitle : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ListSpec spec;
+        spec.options.MaxPos = 5;
+        spec.artists = {{"A",
+                         {{.titel = "eins", .startOffset = 2000},
+                          {"zwei"},
+                          {.titel = "drei", .missing = true}}}};
+        h.ForceDraws({0, 0});  // "eins" next after loading and started; then "zwei"
+        LoadList(h, spec);
+        h.gui.Click(h.MainControl(AppHarness::kPlayPause));
+        h.Settle();
+        ASSERT_EQ(h.MainText(AppHarness::kTitleLabel), "eins");
+        h.Wait(3'000);
+        OpenManagement(h);
+        OpenTitleDialog(h, 0, 0);
+        h.sound.ClearCalls();
+    }
+
+    [[nodiscard]] int Opens() const {
+        int opens = 0;
+        for (const std::string& call : h.sound.Calls()) {
+            opens += call.starts_with("FSOUND_Stream_Open(") ? 1 : 0;
+        }
+        return opens;
+    }
+
+    AppHarness h;
+};
+
+TEST_F(PlayingTitle, ANewNameKeepsItPlayingAndShowsTheName) {
+    FSOUND_STREAM* playing = h.sound.Playing();
+    h.gui.ReplaceText(TitleDialogControl(h, kTitleField), "vier");
+    Accept(h);
+    EXPECT_EQ(h.sound.Playing(), playing);
+    EXPECT_EQ(Opens(), 0);
+    EXPECT_EQ(h.MainText(AppHarness::kTitleLabel), "vier");
+    EXPECT_EQ(h.app.list().currentTitle()->Titel, "vier");
+    EXPECT_EQ(Outline(h.app.list()), std::vector<std::string>{"A: drei@0, vier@0, zwei@0"});
+    EXPECT_EQ(SavedOutline(h), std::vector<std::string>{"A: drei@0, vier@0, zwei@0"});
+}
+
+TEST_F(PlayingTitle, AnotherExistingFileRestartsItFromItsStartOffset) {
+    AddAudioFile(h, "anders.mp3");
+    h.gui.ReplaceText(TitleDialogControl(h, kPathEdit), "anders.mp3");
+    Accept(h);
+    EXPECT_EQ(h.sound.PathOf(h.sound.Playing()), "anders.mp3");
+    EXPECT_EQ(Opens(), 1);
+    const std::vector<std::string>& calls = h.sound.Calls();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "FSOUND_Stream_SetTime(#2, 2000)"),
+              calls.end());
+    EXPECT_EQ(h.sound.OpenStreams(), 1);
+    EXPECT_EQ(h.app.list().currentTitle()->Titel, "eins");
+    EXPECT_EQ(h.app.player().State().active, 1);
+    // No rotation: the positions stay; the run is in name order now.
+    EXPECT_EQ(SavedOutline(h), std::vector<std::string>{"A: drei@0, eins@0, zwei@0"});
+}
+
+TEST_F(PlayingTitle, AMissingFileStopsItAndStartsTheNextTitle) {
+    h.gui.ReplaceText(TitleDialogControl(h, kPathEdit), "fehlt.mp3");
+    Accept(h);
+    EXPECT_EQ(h.sound.PathOf(h.sound.Playing()), "A-zwei.mp3");
+    EXPECT_EQ(h.sound.OpenStreams(), 1);
+    EXPECT_EQ(h.MainText(AppHarness::kTitleLabel), "zwei");
+    EXPECT_EQ(h.app.player().State().active, 1);
+    // The advance rotated "eins" to p = 2; the view and the file show it, in name order.
+    const Title& changed = *h.app.list().TitleOfArtist(*h.app.list().Artists()[0], 1);
+    EXPECT_EQ(changed.Titel, "eins");
+    EXPECT_EQ(changed.Path, "fehlt.mp3");
+    EXPECT_EQ(changed.Format, 0);
+    EXPECT_EQ(h.gui.CellText(ManagementControl(h, kTitleView), 1, 0), "eins");
+    EXPECT_EQ(h.gui.CellText(ManagementControl(h, kTitleView), 1, 2), "2");
+    EXPECT_EQ(SavedOutline(h), std::vector<std::string>{"A: drei@0, eins@2, zwei@0"});
+}
+
+TEST_F(PlayingTitle, PosResettenShowsZeroAtOnceAndAbbrechenKeepsItInMemoryOnly) {
+    h.Press(h.app.titleDialog.Id(), "Abbrechen");
+    // "eins" plays to its end and is rotated to 2.
+    h.Wait(180'000);
+    ASSERT_EQ(h.MainText(AppHarness::kTitleLabel), "zwei");
+    ASSERT_EQ(h.gui.CellText(ManagementControl(h, kTitleView), 0, 2), "2");
+    OpenTitleDialog(h, 0, 0);
+    h.Press(h.app.titleDialog.Id(), "Pos. resetten");
+    EXPECT_TRUE(h.app.titleDialog.IsOpen());
+    EXPECT_EQ(h.gui.CellText(ManagementControl(h, kTitleView), 0, 2), "0");
+    h.Press(h.app.titleDialog.Id(), "Abbrechen");
+    EXPECT_EQ(h.app.list().Titles().front()->Position, 0);
+    EXPECT_EQ(SavedOutline(h), std::vector<std::string>{"A: eins@2, zwei@0, drei@0"});
+    ClickAndSettle(h, ManagementControl(h, kCloseButton));
+    EXPECT_EQ(SavedOutline(h), std::vector<std::string>{"A: eins@0, zwei@0, drei@0"});
+}
+
+TEST(TitleDialog, TheCloseBoxBringsBackAMinimisedManagementWindowAbbrechenDoesNot) {
+    for (const bool closeBox : {true, false}) {
+        SCOPED_TRACE(closeBox);
+        AppHarness h;
+        ListSpec spec;
+        spec.artists = {{"A", {{"eins"}}}};
+        LoadList(h, spec);
+        OpenManagement(h);
+        const WindowId management = h.app.management.Id();
+        OpenTitleDialog(h, 0, 0);
+        h.gui.ReplaceText(TitleDialogControl(h, kTitleField), "anders");
+        h.gui.Minimise(management);
+        if (closeBox) {
+            h.gui.ClickCloseBox(h.app.titleDialog.Id());
+        } else {
+            h.gui.Click(h.gui.FindControl(h.app.titleDialog.Id(), "Abbrechen"));
+        }
+        h.Settle();
+        EXPECT_FALSE(h.app.titleDialog.IsOpen());
+        EXPECT_EQ(h.gui.Window(management).minimised, !closeBox);
+        if (closeBox) {
+            EXPECT_EQ(h.gui.ForegroundWindow(), management);
+        }
+        EXPECT_EQ(h.app.list().Titles().front()->Titel, "eins");
+    }
+}
+
+}  // namespace
+}  // namespace tonvaro::testing
