@@ -1,5 +1,6 @@
 // Music brought into the loaded list: the import with its progress requester, the save at once,
-// the message about what was left out.
+// the message about what was left out; files dropped onto the management window and onto the
+// title dialog's path field.
 #include "ui/music_drop.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "ui/app_harness.h"
+#include "core/title_list_file.h"
+#include "ui/management_helpers.h"
 
 namespace tonvaro::testing {
 namespace {
@@ -94,6 +96,79 @@ TEST_F(MusicDropTest, DoesNothingWithoutALoadedList) {
     EXPECT_EQ(ImportIntoLoadedList(h.app, {h.File("musik")}).added, 0u);
     EXPECT_TRUE(h.gui.Progresses().empty());
     EXPECT_TRUE(h.app.list().Artists().empty());
+}
+
+TEST_F(MusicDropTest, DroppedOntoTheManagementWindowItIsSavedAndShown) {
+    h.StartAndLoad();
+    OpenManagement(h);
+    std::filesystem::remove(h.File("musik/kein Ton.mp3"));
+    // The file to expect: the same import on the list as the program holds it.
+    ASSERT_EQ(SaveTitleList(h.app.list(), h.File("vorher.dat")), SaveResult::Saved);
+    TitleList expected;
+    h.ReadList("vorher.dat", expected);
+    ASSERT_EQ(
+        ImportFiles(expected, FindMusicFiles(std::vector<std::string>{h.File("musik")})).added, 2u);
+    ASSERT_EQ(SaveTitleList(expected, h.File("erwartet.dat")), SaveResult::Saved);
+    const Title* next = h.app.list().nextTitle();
+    const std::string nextLine = h.MainText(AppHarness::kNextTitleLabel);
+
+    const ControlId artists = ManagementControl(h, kArtistList);
+    const ControlId titles = ManagementControl(h, kTitleView);
+    h.gui.DropFiles(h.app.management.Id(), titles, {h.File("musik")});
+    h.Settle();
+    EXPECT_EQ(ReadBytes(h.File("liste.dat")), ReadBytes(h.File("erwartet.dat")));
+    EXPECT_EQ(SavedOutline(h), (std::vector<std::string>{"Die \xC4rzte: M\xE4nner sind Schweine@0",
+                                                         "Nena: 99 Luftballons@0", "Zeta: z@0"}));
+    // Shown as after the artist dialog: the artists refilled, the last one selected.
+    EXPECT_EQ(h.gui.ItemTexts(artists), (std::vector<std::string>{"Die \xC4rzte", "Nena", "Zeta"}));
+    EXPECT_EQ(h.gui.SelectedItem(artists), 2);
+    EXPECT_EQ(h.gui.RowTexts(titles), (std::vector<std::string>{"z | 0 | 0 | 0 | 0 | "}));
+    EXPECT_EQ(h.app.list().nextTitle(), next);
+    EXPECT_EQ(h.app.list().currentTitle(), nullptr);
+    EXPECT_EQ(h.MainText(AppHarness::kNextTitleLabel), nextLine);
+    ASSERT_EQ(h.gui.Progresses().size(), 1u);
+    EXPECT_FALSE(h.gui.Progresses()[0].open);
+    EXPECT_TRUE(h.gui.Messages().empty());
+}
+
+TEST_F(MusicDropTest, WhileADialogIsOpenTheManagementWindowTakesNoMusic) {
+    h.StartAndLoad();
+    OpenManagement(h);
+    ClickAndSettle(h, ManagementControl(h, kAddArtist));
+    ASSERT_TRUE(h.app.artistDialog.IsOpen());
+    const std::string saved = ReadBytes(h.File("liste.dat"));
+    h.gui.DropFiles(h.app.management.Id(), 0, {h.File("musik")});
+    h.Settle();
+    EXPECT_TRUE(h.gui.Progresses().empty());
+    EXPECT_EQ(h.app.list().Artists().size(), 1u);
+    EXPECT_EQ(ReadBytes(h.File("liste.dat")), saved);
+}
+
+TEST_F(MusicDropTest, OneFileDroppedOntoTheTitleDialogsPathFieldBecomesItsPath) {
+    h.StartAndLoad();
+    OpenManagement(h);
+    SelectInManagement(h, 0);
+    ClickAndSettle(h, ManagementControl(h, kAddTitle));
+    const WindowId dialog = h.app.titleDialog.Id();
+    ASSERT_NE(dialog, 0);
+    const ControlId path = TitleDialogControl(h, kPathEdit);
+    const ControlId title = TitleDialogControl(h, kTitleField);
+    const auto drop = [&](ControlId control, std::vector<std::string> paths) {
+        h.gui.DropFiles(dialog, control, std::move(paths));
+        h.Settle();
+        return h.gui.GetText(path);
+    };
+    // Below the program's folder (the working folder) relative to it, as "..." stores it.
+    EXPECT_EQ(drop(path, {h.File("musik/2.flac")}), "musik/2.flac");
+    EXPECT_EQ(drop(path, {Fixture("no_tags.mp3")}), Fixture("no_tags.mp3"));
+    // A folder, two files, or a drop beside the field change nothing.
+    EXPECT_EQ(drop(path, {h.File("musik")}), Fixture("no_tags.mp3"));
+    EXPECT_EQ(drop(path, {h.File("musik/2.flac"), h.File("musik/Nena/1.mp3")}),
+              Fixture("no_tags.mp3"));
+    EXPECT_EQ(drop(title, {h.File("musik/2.flac")}), Fixture("no_tags.mp3"));
+    EXPECT_EQ(h.gui.GetText(title), "");
+    EXPECT_TRUE(h.gui.Progresses().empty());
+    EXPECT_EQ(h.app.list().Titles().size(), 1u);  // nothing stored before "Übernehmen"
 }
 
 }  // namespace
