@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "core/title_list_file.h"
+
 namespace tonvaro {
 namespace {
 
@@ -55,7 +57,12 @@ void PrintTo(const ArtistCase& artist, std::ostream* out) {
 class StorableArtistNameTest : public ::testing::TestWithParam<ArtistCase> {};
 
 TEST_P(StorableArtistNameTest, CanBeAGroupOfTheListFile) {
-    EXPECT_EQ(StorableArtistName(GetParam().given), GetParam().stored);
+    const std::string stored = StorableArtistName(GetParam().given);
+    EXPECT_EQ(stored, GetParam().stored);
+    // What the artist dialog refuses, the importer changes; only an empty name is left to it.
+    const TitleList empty;
+    EXPECT_EQ(CheckArtistName(empty, stored, nullptr),
+              stored.empty() ? ArtistNameProblem::empty : ArtistNameProblem::none);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StorableArtistNameTest,
