@@ -106,7 +106,9 @@ TEST_F(Api, OpenErrorsByCode) {
          {Case{fixture("missing.mp3"), FSOUND_ERR_FILE_NOT_FOUND},
           Case{fixture(""), FSOUND_ERR_FILE_NOT_FOUND}, Case{fifo, 9},
           Case{"", FSOUND_ERR_FILE_NOT_FOUND}, Case{fixture("empty.mp3"), FSOUND_ERR_FILE_FORMAT},
-          Case{fixture("garbage.mp3"), FSOUND_ERR_FILE_FORMAT}}) {
+          Case{fixture("garbage.mp3"), FSOUND_ERR_FILE_FORMAT},
+          Case{fixture("rate.wav"), FSOUND_ERR_FILE_FORMAT},
+          Case{fixture("rate.apc"), FSOUND_ERR_FILE_FORMAT}}) {
         EXPECT_EQ(FSOUND_Stream_Open(c.path.c_str(), FSOUND_2D, 0, 0), nullptr) << c.path;
         EXPECT_EQ(FSOUND_GetError(), c.error) << c.path;
     }

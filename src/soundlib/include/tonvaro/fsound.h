@@ -83,10 +83,13 @@ FSOUND_API void FSOUND_Close(void);
  * a plain file name (no URL or protocol prefixes) and a file can make the library open no other
  * file. mode, offset and length are accepted and ignored.
  * Returns NULL with FSOUND_ERR_FILE_NOT_FOUND (missing, or not a regular file),
- * FSOUND_ERR_FILE_FORMAT (no audio that FFmpeg can decode), FSOUND_ERR_FILE_READ (cannot be
- * read), FSOUND_ERR_MEMORY, or FSOUND_ERR_INVALID_PARAM for a NULL path. Opening measures the
- * length: exact within a few milliseconds of the decoded samples, also where the container only
- * estimates it (an MP3 without a VBR header is scanned packet by packet). */
+ * FSOUND_ERR_FILE_FORMAT (no audio that FFmpeg can decode, or a stream whose header claims what no
+ * real file has: a rate outside 1 Hz to 768 kHz, more than 64 channels), FSOUND_ERR_FILE_READ
+ * (cannot be read), FSOUND_ERR_MEMORY, or FSOUND_ERR_INVALID_PARAM for a NULL path. Opening
+ * measures the length: exact within a few milliseconds of the decoded samples, also where the
+ * container only estimates it (an MP3 without a VBR header is scanned packet by packet).
+ * Whatever a header claims, opening, seeking and decoding take time and memory in proportion to
+ * the file's size, not to its claimed rate, channels or length. */
 FSOUND_API FSOUND_STREAM* FSOUND_Stream_Open(const char* path, unsigned int mode, int offset,
                                              int length);
 
