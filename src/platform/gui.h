@@ -106,6 +106,8 @@ enum class EventKind {
     control,       // a control was used; see ControlEventType
     other,  // a program window was activated, by the user or by the program; no handler acts on it
     mediaRequest,  // the desktop asks the player to act (media keys, a player widget); see below
+    // --- Dropped files ---
+    filesDropped,  // files or folders dropped onto the window (AcceptFileDrops); see DroppedPaths
 };
 
 enum class ControlEventType {
@@ -133,8 +135,9 @@ enum class MediaRequest {
 };
 
 // One user action. window is the program window it belongs to; control is 0 unless kind is
-// EventKind::control. A media request belongs to no window (window 0) and leaves
-// LastInputWindow as it was; request, microseconds and volume are set for it only.
+// EventKind::control (or EventKind::filesDropped onto a control). A media request belongs to no
+// window (window 0) and leaves LastInputWindow as it was; request, microseconds and volume are
+// set for it only.
 struct Event {
     EventKind kind = EventKind::none;
     WindowId window = 0;
@@ -418,6 +421,31 @@ class Gui {
     // decides which media requests come through WaitEvent. Until the first call nothing is
     // allowed. Where the desktop has no such service, nothing happens.
     virtual void PublishPlayerState(const DesktopPlayerState& state) = 0;
+
+    // --- Dropped files and the progress requester (bringing music into a list) --------------
+
+    // Lets the user drop files and folders from the file manager onto the window, anywhere in it
+    // (its controls included, whose own handling of drops then does not apply). Each drop is one
+    // EventKind::filesDropped event; its control is the control under the drop point, or 0 for
+    // the window's background. No window takes drops until this is called; a drag that carries
+    // no local file is refused.
+    virtual void AcceptFileDrops(WindowId window, bool accept) = 0;
+
+    // The paths of the drop that WaitEvent returned last, as the file manager gave them: absolute,
+    // file-system bytes, in its order. Empty before the first drop.
+    [[nodiscard]] virtual std::vector<std::string> DroppedPaths() = 0;
+
+    // A requester for work that takes a while: the text (Windows-1252) over a bar from 0 to total
+    // and a cancel button "Abbrechen", in a window with the title. It appears only once the work
+    // has taken about half a second, so that short work shows nothing. While it is open, the
+    // program windows take no input and produce no events; the program goes on working and
+    // calls StepProgress between its steps, which draws the requester and lets the user cancel.
+    // One at a time: BeginProgress, StepProgress as often as needed, EndProgress.
+    virtual void BeginProgress(std::string_view title, std::string_view text, int total) = 0;
+    // Shows `done` of the total as done. Returns true once the user has cancelled (the button, or
+    // the requester's close box); the program then stops its work and calls EndProgress.
+    [[nodiscard]] virtual bool StepProgress(int done) = 0;
+    virtual void EndProgress() = 0;
 };
 
 }  // namespace tonvaro

@@ -1,6 +1,7 @@
 #include "decoder.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <mutex>
 #include <string>
@@ -22,9 +23,26 @@ namespace {
 
 constexpr int kOutputChannels = 2;
 // Decoded audio before a seek target, dropped so that decoders that need history (bit
-// reservoirs, overlapping transforms) are settled when the target is reached.
+// reservoirs, overlapping transforms) are settled when the target is reached. A container may
+// ask for more, up to a second.
 constexpr int kSeekPrerollDivisor = 5;  // a fifth of a second
 constexpr int kMaxConsecutiveDecodeErrors = 64;
+
+// What real files have. A header's rate sizes the resampler's filter bank (a claimed 386 MHz took
+// seconds and most of a gigabyte to set up) and its channel count the frames; a stream outside
+// these bounds is no audio that can be played. 64 channels is all that a channel mask names.
+constexpr int kMinimumSourceRate = 1;
+constexpr int kMaximumSourceRate = 768000;
+constexpr int kMaximumSourceChannels = 64;
+
+// At most this many output frames are converted at a time, so that a frame's memory does not
+// grow with the ratio of the rates: a long frame at a low rate resamples to hours.
+constexpr int64_t kSliceOutputFrames = 8192;
+
+[[nodiscard]] bool plausible(int rate, int channels) {
+    return rate >= kMinimumSourceRate && rate <= kMaximumSourceRate && channels >= 1 &&
+           channels <= kMaximumSourceChannels;
+}
 
 struct FormatCloser {
     void operator()(AVFormatContext* format) const { avformat_close_input(&format); }
@@ -93,6 +111,10 @@ struct Demuxer {
         if (streamIndex < 0) {
             return OpenStatus::unknownFormat;
         }
+        const AVCodecParameters* parameters = context->streams[streamIndex]->codecpar;
+        if (!plausible(parameters->sample_rate, parameters->ch_layout.nb_channels)) {
+            return OpenStatus::unknownFormat;
+        }
         for (unsigned i = 0; i < context->nb_streams; ++i) {
             if (static_cast<int>(i) != streamIndex) {
                 context->streams[i]->discard = AVDISCARD_ALL;
@@ -115,6 +137,11 @@ struct Decoder::State {
     CodecPtr codec;
     PacketPtr packet{av_packet_alloc()};
     FramePtr frame{av_frame_alloc()};
+    // The decoded frame being converted, slice by slice, and how far.
+    FramePtr converting{av_frame_alloc()};
+    int64_t convertedSamples = 0;
+    bool resamplerHolds = false;  // may hold converted frames that did not fit the last call
+    bool flushing = false;
 
     ResamplerPtr resampler;
     int resamplerRate = 0;
@@ -172,7 +199,7 @@ struct Decoder::State {
         if (const int error = avcodec_open2(codec.get(), decoder, nullptr); error < 0) {
             return statusOf(error);
         }
-        if (codec->sample_rate <= 0 || codec->ch_layout.nb_channels <= 0) {
+        if (!plausible(codec->sample_rate, codec->ch_layout.nb_channels)) {
             return OpenStatus::unknownFormat;
         }
         anchorRate = codec->sample_rate;
@@ -243,7 +270,8 @@ struct Decoder::State {
                 if (countable && stamp != AV_NOPTS_VALUE) {
                     packetStarts.push_back({stamp, counted - skippedAtStart});
                 }
-                ticks += std::max<int64_t>(0, packet->duration);
+                // Bounded so that no claimed duration can overflow the sum.
+                ticks += std::clamp<int64_t>(packet->duration, 0, INT32_MAX);
                 const int exact = av_get_audio_frame_duration2(
                     const_cast<AVCodecParameters*>(parameters), packet->size);
                 countable = countable && exact > 0;
@@ -338,10 +366,14 @@ struct Decoder::State {
         return true;
     }
 
-    void convert(const uint8_t* const* planes, int count, std::vector<int16_t>& out) {
-        const int room = swr_get_out_samples(resampler.get(), count);
+    // Converts count samples (planes nullptr: flushes the resampler's last ones at the end) into
+    // at most kSliceOutputFrames frames. True when that filled the room: the resampler may hold
+    // more, which the next steps take out before it is given further input.
+    [[nodiscard]] bool convert(const uint8_t* const* planes, int count, std::vector<int16_t>& out) {
+        const int room = static_cast<int>(
+            std::min<int64_t>(swr_get_out_samples(resampler.get(), count), kSliceOutputFrames));
         if (room <= 0) {
-            return;
+            return false;
         }
         const size_t start = out.size();
         out.resize(start + static_cast<size_t>(room) * kOutputChannels);
@@ -349,6 +381,7 @@ struct Decoder::State {
         const int got =
             swr_convert(resampler.get(), &target, room, const_cast<const uint8_t**>(planes), count);
         out.resize(start + static_cast<size_t>(std::max(got, 0)) * kOutputChannels);
+        return got == room;
     }
 
     // The source samples of input to drop at its start, or -1 to drop it whole.
@@ -394,7 +427,10 @@ struct Decoder::State {
         return skip;
     }
 
-    void takeFrame(const AVFrame& input, std::vector<int16_t>& out) {
+    void takeFrame(AVFrame& input, std::vector<int16_t>& out) {
+        if (!plausible(input.sample_rate, input.ch_layout.nb_channels)) {
+            return;  // as damaged as a frame that does not decode
+        }
         if (!originKnown) {
             const AVStream* stream = demuxer.stream();
             origin = input.best_effort_timestamp != AV_NOPTS_VALUE ? input.best_effort_timestamp
@@ -413,30 +449,51 @@ struct Decoder::State {
         } else if (input.sample_rate != anchorRate) {
             reanchor(position(), input.sample_rate);
         }
-        if (input.nb_samples <= 0 || !configureResampler(input)) {
+        if (input.nb_samples <= skip || !configureResampler(input)) {
             return;
         }
-        const auto format = static_cast<AVSampleFormat>(input.format);
-        const int channels = input.ch_layout.nb_channels;
-        const size_t bytes = static_cast<size_t>(av_get_bytes_per_sample(format));
-        const bool planar = av_sample_fmt_is_planar(format) != 0;
-        std::vector<const uint8_t*> planes(planar ? static_cast<size_t>(channels) : 1);
-        for (size_t c = 0; c < planes.size(); ++c) {
-            const size_t stride = planar ? bytes : bytes * static_cast<size_t>(channels);
-            planes[c] = input.extended_data[c] + static_cast<size_t>(skip) * stride;
-        }
-        convert(planes.data(), input.nb_samples - static_cast<int>(skip), out);
-        sourceSinceAnchor += input.nb_samples - skip;
+        av_frame_move_ref(converting.get(), &input);
+        convertedSamples = skip;
+        convertSlice(out);
     }
 
-    void flushResampler(std::vector<int16_t>& out) {
-        if (resampler && !locating) {
-            convert(nullptr, 0, out);
+    [[nodiscard]] bool converts() const { return converting->nb_samples > convertedSamples; }
+
+    // The next slice of the frame being converted.
+    void convertSlice(std::vector<int16_t>& out) {
+        const AVFrame& input = *converting;
+        const auto format = static_cast<AVSampleFormat>(input.format);
+        const int channels = input.ch_layout.nb_channels;
+        const int64_t count =
+            std::min(int64_t{input.nb_samples} - convertedSamples,
+                     std::max<int64_t>(1, kSliceOutputFrames * input.sample_rate / outputRate));
+        const size_t bytes = static_cast<size_t>(av_get_bytes_per_sample(format));
+        const bool planar = av_sample_fmt_is_planar(format) != 0;
+        const size_t stride = planar ? bytes : bytes * static_cast<size_t>(channels);
+        std::array<const uint8_t*, kMaximumSourceChannels> planes{};
+        for (size_t c = 0; c < (planar ? static_cast<size_t>(channels) : 1); ++c) {
+            planes[c] = input.extended_data[c] + static_cast<size_t>(convertedSamples) * stride;
+        }
+        resamplerHolds = convert(planes.data(), static_cast<int>(count), out);
+        sourceSinceAnchor += count;
+        convertedSamples += count;
+        if (!converts()) {
+            av_frame_unref(converting.get());
+            convertedSamples = 0;
         }
     }
 
     // One step of the decoding loop; false when the stream has ended.
     [[nodiscard]] bool step(std::vector<int16_t>& out, int& errors) {
+        if (resamplerHolds) {
+            static constexpr std::array<const uint8_t*, kMaximumSourceChannels> kNoInput{};
+            resamplerHolds = convert(flushing ? nullptr : kNoInput.data(), 0, out);
+            return true;
+        }
+        if (converts()) {
+            convertSlice(out);
+            return true;
+        }
         const int received = avcodec_receive_frame(codec.get(), frame.get());
         if (received == 0) {
             errors = 0;
@@ -449,7 +506,13 @@ struct Decoder::State {
             return true;
         }
         if (received == AVERROR_EOF || draining || ++errors > kMaxConsecutiveDecodeErrors) {
-            flushResampler(out);
+            if (resampler && !locating && !flushing) {
+                flushing = true;
+                resamplerHolds = convert(nullptr, 0, out);
+                if (resamplerHolds) {
+                    return true;
+                }
+            }
             finished = true;
             return false;
         }
@@ -487,6 +550,10 @@ struct Decoder::State {
 
     [[nodiscard]] bool seek(int64_t target) {
         primed.clear();
+        av_frame_unref(converting.get());
+        convertedSamples = 0;
+        resamplerHolds = false;
+        flushing = false;
         finished = false;
         draining = false;
         resampler.reset();
@@ -496,7 +563,8 @@ struct Decoder::State {
         const int rate = codec->sample_rate;
         const AVStream* stream = demuxer.stream();
         const int64_t preroll =
-            std::max<int64_t>(rate / kSeekPrerollDivisor, int64_t{stream->codecpar->seek_preroll});
+            std::max<int64_t>(rate / kSeekPrerollDivisor,
+                              std::min(int64_t{stream->codecpar->seek_preroll}, int64_t{rate}));
         const int64_t sourceTarget = av_rescale(seekTarget, rate, outputRate) - preroll;
         bool positioned = false;
         if (sourceTarget > 0) {

@@ -110,7 +110,6 @@ void Mixer::play(StreamFeed& stream) {
     captureTail();
     stream_ = &stream;
     stream.ended = false;
-    paused_ = false;
     fadeInDone_ = 0;
 }
 

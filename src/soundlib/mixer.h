@@ -23,7 +23,8 @@ class Mixer {
 
     [[nodiscard]] std::unique_lock<std::mutex> lock() { return std::unique_lock(mutex_); }
 
-    // Puts stream on the channel, unpaused, in place of the one there.
+    // Puts stream on the channel in place of the one there. The channel stays paused if it is:
+    // the stream then waits, silent, until setPaused(false).
     void play(StreamFeed& stream);
     // Takes whatever stream is on the channel off it.
     void stop();
@@ -32,6 +33,7 @@ class Mixer {
     // Before the stream's ring is emptied and refilled from elsewhere (a seek), with lock() held:
     // fades out what would have followed, so that the jump does not click.
     void replacingContent(StreamFeed& stream);
+    // The channel's state, with or without a stream on it.
     void setPaused(bool paused);
     void setVolume(int level);
     [[nodiscard]] bool isPlaying();

@@ -5,6 +5,7 @@
 #include "core/text_rules.h"
 #include "ui/application.h"
 #include "ui/list_views.h"
+#include "ui/music_drop.h"
 
 namespace tonvaro {
 namespace {
@@ -43,6 +44,8 @@ void ManagementWindow::Open() {
     layout.frame = WindowFrame::closeAndMinimise;
     layout.placement = WindowPlacement::centred;
     Create(layout);
+    // Files and folders from the file manager go into the list (MusicDropped).
+    gui().AcceptFileDrops(window_, true);
 
     (void)Label({10, 13, 40, 17}, "Name:");
     nameField_ = Field({50, 10, 340, 20}, known->Name);
@@ -123,6 +126,15 @@ void ManagementWindow::Handle(const Event& event) {
         SaveAndClose();
     } else if (event.kind == EventKind::control) {
         HandleControl(event.control, event.type);
+    } else if (event.kind == EventKind::filesDropped) {
+        MusicDropped();
+    }
+}
+
+// Saved at once and shown as after the dialogs; the current and the next title stay.
+void ManagementWindow::MusicDropped() {
+    if (ImportIntoLoadedList(app_, gui().DroppedPaths()).added > 0) {
+        RefreshArtists();
     }
 }
 

@@ -35,6 +35,7 @@ class ManagementWindow final : public WindowUnit {
 
   private:
     void HandleControl(ControlId control, ControlEventType type);
+    void MusicDropped();
     void NameLeft();
     void MaxPosLeft();
     void LastPosLeft();

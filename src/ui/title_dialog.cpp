@@ -5,6 +5,7 @@
 #include <system_error>
 #include <vector>
 
+#include "core/file_system.h"
 #include "core/text_rules.h"
 #include "ui/application.h"
 #include "ui/video_portal.h"
@@ -33,6 +34,13 @@ int PortalIndexOf(const ProgramData& data, std::int32_t id) {
 }
 
 }  // namespace
+
+std::string StoredPath(std::string chosen, std::string_view folder) {
+    if (!folder.empty() && chosen.starts_with(folder)) {
+        chosen.erase(0, folder.size());
+    }
+    return chosen;
+}
 
 std::string ProgramFolderPrefix() {
     std::error_code error;
@@ -64,6 +72,8 @@ void TitleDialog::Open(Title* title) {
     layout.frame = WindowFrame::closeAndMinimise;
     layout.placement = WindowPlacement::centred;
     Create(layout);
+    // One file dropped onto the path field is taken as "..." would take it (FileDropped).
+    gui().AcceptFileDrops(window_, true);
 
     (void)Label({10, 13, 70, 17}, "Interpret:");
     (void)Field({80, 10, 200, 20}, artist_->Name, EditStyle::readOnly);
@@ -117,6 +127,10 @@ void TitleDialog::Handle(const Event& event) {
         }
         return;
     }
+    if (event.kind == EventKind::filesDropped && event.control == pathField_) {
+        FileDropped();
+        return;
+    }
     if (event.kind != EventKind::control) {
         return;
     }
@@ -142,14 +156,19 @@ void TitleDialog::ChooseFile() {
     request.title = "Tonvaro - Musikdatei ausw\xE4hlen";
     request.filters = kAudioFilters;
     request.proposedName = title_ != nullptr ? title_->Path : folder;
-    std::string chosen = gui().OpenFileName(request);
+    const std::string chosen = gui().OpenFileName(request);
     if (chosen.empty()) {
         return;
     }
-    if (!folder.empty() && chosen.starts_with(folder)) {
-        chosen.erase(0, folder.size());
+    gui().SetText(pathField_, StoredPath(chosen, folder));
+}
+
+// A folder, or several files, would be no path of one title: such a drop changes nothing.
+void TitleDialog::FileDropped() {
+    const std::vector<std::string> paths = gui().DroppedPaths();
+    if (paths.size() == 1 && EntryAt(paths.front()).kind == EntryKind::File) {
+        gui().SetText(pathField_, StoredPath(paths.front(), ProgramFolderPrefix()));
     }
-    gui().SetText(pathField_, chosen);
 }
 
 void TitleDialog::OpenVideoPage() {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "core/title_list.h"
 #include "ui/window_unit.h"
@@ -19,6 +20,7 @@ class TitleDialog final : public WindowUnit {
 
   private:
     void ChooseFile();
+    void FileDropped();
     void OpenVideoPage();
     void Accept();
 
@@ -42,5 +44,9 @@ class TitleDialog final : public WindowUnit {
 // The folder that chosen audio files are stored relative to: the working directory, with a
 // trailing '/'; empty when it cannot be found.
 [[nodiscard]] std::string ProgramFolderPrefix();
+
+// How a chosen file's full path is stored: relative to the folder (a ProgramFolderPrefix) when
+// it lies below it, byte for byte (other letter case keeps the full name); unchanged otherwise.
+[[nodiscard]] std::string StoredPath(std::string chosen, std::string_view folder);
 
 }  // namespace tonvaro

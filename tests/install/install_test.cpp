@@ -85,6 +85,7 @@ TEST_F(InstallTreeTest, HoldsTheProgramBesideItsLibraryTheLauncherAndTheDesktopF
     }
     std::set<std::string> expected = {
         "bin/tonvaro",
+        "bin/tonvaro-import",  // the command-line importer
         "lib/tonvaro/tonvaro",
         "lib/tonvaro/libtonvaro-sound.so",
         "share/applications/tonvaro.desktop",

@@ -44,6 +44,27 @@ TEST_F(FakeSoundTest, TimePassesOnlyWhilePlayingAndNotPaused) {
     EXPECT_EQ(fake.Playing(), nullptr);
 }
 
+TEST_F(FakeSoundTest, ThePausedStateBelongsToTheChannel) {
+    EXPECT_NE(sound.FSOUND_SetPaused(0, 1), 0) << "also without a stream on the channel";
+    EXPECT_EQ(sound.FSOUND_GetError(), FSOUND_ERR_NONE);
+    FSOUND_STREAM* stream = sound.FSOUND_Stream_Open("/musik/lang.mp3", FSOUND_2D, 0, 0);
+    EXPECT_EQ(sound.FSOUND_Stream_Play(0, stream), 0);
+    EXPECT_TRUE(fake.Paused()) << "playing keeps the channel paused";
+    EXPECT_EQ(fake.Playing(), stream);
+    fake.Advance(1000);
+    EXPECT_EQ(sound.FSOUND_Stream_GetTime(stream), 0);
+    sound.FSOUND_StopSound(0);
+    EXPECT_TRUE(fake.Paused());
+    sound.FSOUND_Stream_Play(0, stream);
+    sound.FSOUND_SetPaused(0, 0);
+    fake.Advance(1000);
+    EXPECT_EQ(sound.FSOUND_Stream_GetTime(stream), 1000);
+
+    sound.FSOUND_SetPaused(0, 1);
+    sound.FSOUND_Close();
+    EXPECT_FALSE(fake.Paused()) << "FSOUND_Close forgets the state";
+}
+
 TEST_F(FakeSoundTest, StreamsEndByThemselvesAndReportTheirLength) {
     for (const char* path : {"/musik/lang.mp3", "/musik/kaputt.mp3"}) {
         FSOUND_STREAM* stream = sound.FSOUND_Stream_Open(path, FSOUND_2D, 0, 0);

@@ -2,9 +2,11 @@
 // does wherever no time passes, so tests of the player that use it hold for the library too.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "playback/sound_output.h"
 #include "support/fake_sound.h"
@@ -22,6 +24,8 @@ class Sound {
   public:
     virtual ~Sound() = default;
     [[nodiscard]] virtual const SoundTable& Table() const = 0;
+    // Lets ms milliseconds pass: the library's device plays meanwhile, the fake's clock advances.
+    virtual void Pass(int ms) = 0;
 };
 
 class RealSound : public Sound {
@@ -30,6 +34,7 @@ class RealSound : public Sound {
         loaded_ = output_.Load(TONVARO_SOUND_LIBRARY_DIR).status == SoundLoadStatus::Loaded;
     }
     [[nodiscard]] const SoundTable& Table() const override { return output_.Table(); }
+    void Pass(int ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
     [[nodiscard]] bool Loaded() const { return loaded_; }
 
   private:
@@ -41,6 +46,7 @@ class FakedSound : public Sound {
   public:
     FakedSound() { fake_.AddFile(kTone, 4000); }
     [[nodiscard]] const SoundTable& Table() const override { return fake_.Table(); }
+    void Pass(int ms) override { fake_.Advance(ms); }
 
   private:
     FakeSound fake_;
@@ -91,12 +97,20 @@ TEST_P(SoundContract, AnswersAsTheLibraryDoes) {
 
     EXPECT_EQ(s.FSOUND_Stream_Play(3, stream), -1);
     EXPECT_EQ(s.FSOUND_GetError(), FSOUND_ERR_INVALID_PARAM);
-    EXPECT_EQ(s.FSOUND_Stream_Play(0, stream), 0);
+    // Paused before it plays: the stream goes on the channel and waits there, silent.
     EXPECT_NE(s.FSOUND_SetPaused(0, 1), 0);
+    EXPECT_EQ(s.FSOUND_GetError(), FSOUND_ERR_NONE);
+    EXPECT_EQ(s.FSOUND_Stream_Play(0, stream), 0);
     EXPECT_NE(s.FSOUND_IsPlaying(0), 0);
+    sound_->Pass(150);
+    EXPECT_EQ(s.FSOUND_Stream_GetTime(stream), 1000);
+    EXPECT_NE(s.FSOUND_SetPaused(0, 0), 0);
+    sound_->Pass(150);
+    EXPECT_NE(s.FSOUND_SetPaused(0, 1), 0);
     const int pausedAt = s.FSOUND_Stream_GetTime(stream);
-    EXPECT_GE(pausedAt, 1000);
+    EXPECT_GT(pausedAt, 1000);
     EXPECT_LT(pausedAt, 1500);
+    sound_->Pass(100);
     EXPECT_EQ(s.FSOUND_Stream_GetTime(stream), pausedAt);
     EXPECT_NE(s.FSOUND_StopSound(0), 0);
     EXPECT_EQ(s.FSOUND_IsPlaying(0), 0);

@@ -106,7 +106,9 @@ TEST_F(Api, OpenErrorsByCode) {
          {Case{fixture("missing.mp3"), FSOUND_ERR_FILE_NOT_FOUND},
           Case{fixture(""), FSOUND_ERR_FILE_NOT_FOUND}, Case{fifo, 9},
           Case{"", FSOUND_ERR_FILE_NOT_FOUND}, Case{fixture("empty.mp3"), FSOUND_ERR_FILE_FORMAT},
-          Case{fixture("garbage.mp3"), FSOUND_ERR_FILE_FORMAT}}) {
+          Case{fixture("garbage.mp3"), FSOUND_ERR_FILE_FORMAT},
+          Case{fixture("rate.wav"), FSOUND_ERR_FILE_FORMAT},
+          Case{fixture("rate.apc"), FSOUND_ERR_FILE_FORMAT}}) {
         EXPECT_EQ(FSOUND_Stream_Open(c.path.c_str(), FSOUND_2D, 0, 0), nullptr) << c.path;
         EXPECT_EQ(FSOUND_GetError(), c.error) << c.path;
     }
@@ -169,6 +171,31 @@ TEST_F(Api, PlayingPausingAndSeekingInRealTime) {
     const int stoppedAt = FSOUND_Stream_GetTime(stream);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(FSOUND_Stream_GetTime(stream), stoppedAt);
+    EXPECT_NE(FSOUND_Stream_Close(stream), 0);
+}
+
+TEST_F(Api, ThePausedStateBelongsToTheChannel) {
+    EXPECT_NE(FSOUND_SetPaused(0, 1), 0) << "also without a stream on the channel";
+    EXPECT_EQ(FSOUND_GetError(), FSOUND_ERR_NONE);
+    FSOUND_STREAM* stream = open("tone.ogg");
+    ASSERT_NE(stream, nullptr);
+    ASSERT_NE(FSOUND_Stream_SetTime(stream, 500), 0);
+    EXPECT_EQ(FSOUND_Stream_Play(0, stream), 0);
+    EXPECT_NE(FSOUND_IsPlaying(0), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    EXPECT_EQ(FSOUND_Stream_GetTime(stream), 500) << "played onto a paused channel";
+    EXPECT_NE(FSOUND_SetPaused(0, 0), 0);
+    EXPECT_TRUE(
+        eventually([&] { return FSOUND_Stream_GetTime(stream) > 500; }, std::chrono::seconds(5)));
+
+    // FSOUND_Close forgets the state: a new FSOUND_Init starts unpaused.
+    EXPECT_NE(FSOUND_SetPaused(0, 1), 0);
+    FSOUND_Close();
+    ASSERT_NE(FSOUND_Init(32000, 1, 0), 0);
+    stream = open("tone.ogg");
+    ASSERT_EQ(FSOUND_Stream_Play(0, stream), 0);
+    EXPECT_TRUE(
+        eventually([&] { return FSOUND_Stream_GetTime(stream) > 0; }, std::chrono::seconds(5)));
     EXPECT_NE(FSOUND_Stream_Close(stream), 0);
 }
 

@@ -141,6 +141,67 @@ INSTANTIATE_TEST_SUITE_P(
                       OpenFailure{"garbage.mp3", OpenStatus::unknownFormat},
                       OpenFailure{"picture.png", OpenStatus::unknownFormat}));
 
+// Headers that claim a rate, a channel count or a length that the file does not have. Each is
+// refused as no audio or opens, and what opens decodes and seeks in steps whose size does not grow
+// with what the header claims.
+struct HostileHeader {
+    const char* name;
+    OpenStatus expected;
+};
+
+void PrintTo(const HostileHeader& file, std::ostream* out) {
+    *out << '"' << file.name << '"';
+}
+
+class HostileHeaders : public ::testing::TestWithParam<HostileHeader> {};
+
+TEST_P(HostileHeaders, OpenByWhatTheFileHolds) {
+    std::unique_ptr<Decoder> decoder;
+    ASSERT_EQ(Decoder::open(fixture(GetParam().name).c_str(), kRate, decoder), GetParam().expected);
+    if (!decoder) {
+        return;
+    }
+    constexpr size_t kMostFramesAtOnce = kRate / 2;
+    const auto decodeSome = [&] {
+        std::vector<int16_t> samples;
+        for (int i = 0; i < 40; ++i) {
+            const size_t before = samples.size();
+            if (!decoder->decodeMore(samples)) {
+                break;
+            }
+            EXPECT_LE((samples.size() - before) / 2, kMostFramesAtOnce);
+        }
+    };
+    decodeSome();
+    if (decoder->seek(decoder->lengthFrames() / 2)) {
+        decodeSome();
+    }
+    ASSERT_TRUE(decoder->seek(0));
+    decodeSome();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Claims, HostileHeaders,
+    ::testing::Values(HostileHeader{"rate.wav", OpenStatus::unknownFormat},  // 385,898,018 Hz
+                      HostileHeader{"rate.apc", OpenStatus::unknownFormat},  // 811,729,088 Hz
+                      HostileHeader{"rate768001.wav", OpenStatus::unknownFormat},
+                      HostileHeader{"rate768000.wav", OpenStatus::ok},
+                      HostileHeader{"rate2.wav", OpenStatus::ok},  // 1,000 samples for 500 s
+                      HostileHeader{"channels.wav", OpenStatus::unknownFormat},  // 100 channels
+                      HostileHeader{"duration.wav", OpenStatus::ok},  // 2 GB claimed, 4 kB held
+                      HostileHeader{"duration.vbr.mp3", OpenStatus::ok}));
+
+TEST(HostileHeaders, ClaimedLengthsAndRatesAreNotBelieved) {
+    // The Xing header counts four billion frames; the file holds a second of them.
+    auto counted = openOrFail(fixture("duration.vbr.mp3"));
+    const int64_t reported = counted->lengthFrames();
+    EXPECT_NEAR(msOf(reported), msOf(static_cast<int64_t>(decodeAll(*counted).size() / 2)), 30);
+    EXPECT_LT(msOf(reported), 4000);
+    // Two samples a second: the thousand samples last 500 s, and sound as long.
+    auto slow = openOrFail(fixture("rate2.wav"));
+    EXPECT_NEAR(msOf(slow->lengthFrames()), 500'000, 30);
+}
+
 TEST(OpenFailures, SpecialFilesAreRefusedWithoutBlocking) {
     const std::string fifo = fixture("fifo-" + std::to_string(getpid()));
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);

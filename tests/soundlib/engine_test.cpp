@@ -125,6 +125,38 @@ TEST_F(Offline, PauseLosesNoSampleAndNothingClicks) {
     EXPECT_LT(largestStep(cut), 4000);
 }
 
+// The player pauses before it plays a title that is to start paused: not one sample may sound.
+TEST_F(Offline, PausingBeforePlayingSticks) {
+    engine.mixer().setPaused(true);
+    StreamFeed& first = open("tone.wav");
+    engine.setTime(first, 1000);
+    engine.play(first);
+    EXPECT_EQ(rms(render(200)), 0.0);
+    EXPECT_EQ(engine.timeMs(first), 1000);
+    EXPECT_TRUE(engine.mixer().isPlaying()) << "on the channel, paused";
+
+    // A stream that takes over the paused channel waits too.
+    StreamFeed& second = open("tone.flac");
+    engine.play(second);
+    EXPECT_EQ(rms(render(200)), 0.0);
+    EXPECT_EQ(engine.timeMs(second), 0);
+
+    engine.mixer().setPaused(false);
+    const Samples heard = render(200);
+    EXPECT_EQ(engine.timeMs(second), 200);
+    EXPECT_NEAR(rms(heard, 10 * kFramesPerMs, testing::frameCount(heard)),
+                0.5 * 32767 / std::sqrt(2.0), 100);
+    EXPECT_LT(largestStep(heard), 4000) << "resuming fades in";
+
+    // Stopping keeps the state as well: the channel's, not the stream's.
+    engine.mixer().setPaused(true);
+    engine.mixer().stop();
+    engine.play(first);
+    const Samples afterFade = render(100);
+    EXPECT_EQ(rms(afterFade, 10 * kFramesPerMs, testing::frameCount(afterFade)), 0.0);
+    EXPECT_EQ(engine.timeMs(first), 1000);
+}
+
 TEST_F(Offline, WhatIsHeardAfterSetTimeStartsThere) {
     engine.play(open("click.ogg"));
     const Samples reference = render(4000);

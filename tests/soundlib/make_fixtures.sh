@@ -57,6 +57,34 @@ size=$(stat -c %s tone.noxing.mp3)
 head -c $((size / 2 + 77)) tone.noxing.mp3 >truncated.noxing.mp3
 : >empty.mp3
 head -c 40000 < <(yes 'Kein Ton, nur Text.') >garbage.mp3
+# Headers that claim what no real file has, or far more than the file holds. The first two are
+# the fuzzer's finds: a 3,863-byte WAV at 385,898,018 Hz and a 166-byte CRYO APC at 811,729,088 Hz.
+le() {  # le VALUE BYTES: VALUE as BYTES little-endian bytes
+  local i out=''
+  for ((i = 0; i < $2; i++)); do out+=$(printf '\\x%02x' $((($1 >> (8 * i)) & 255))); done
+  printf "$out"
+}
+filler() { head -c "$1" < <(yes 'Tonvaro'); }
+wav() {  # wav FILE RATE CHANNELS CLAIMED_DATA_BYTES DATA_BYTES: 16-bit PCM
+  local align=$(($3 * 2))
+  {
+    printf RIFF; le $((36 + $5)) 4; printf 'WAVEfmt '; le 16 4; le 1 2; le "$3" 2; le "$2" 4
+    le $((($2 * align) & 0xffffffff)) 4; le "$align" 2; le 16 2; printf data; le "$4" 4
+    filler "$5"
+  } >"$1"
+}
+wav rate.wav 385898018 1 3819 3819
+{ printf CRYO_APC1.20; le 1000 4; le 811729088 4; le 0 12; filler 134; } >rate.apc
+wav rate768001.wav 768001 2 4000 4000
+wav rate768000.wav 768000 2 4000 4000
+wav rate2.wav 2 2 4000 4000
+wav channels.wav 44100 100 4000 4000
+wav duration.wav 44100 2 2000000000 4000
+# A Xing header that counts four billion frames in front of about a second of them.
+head -c 6000 tone.vbr.mp3 >duration.vbr.mp3
+xing=$(grep -obUa Xing duration.vbr.mp3 | head -n 1 | cut -d: -f1)
+printf '\xff\xff\xff\x00' | dd of=duration.vbr.mp3 bs=1 seek=$((xing + 8)) conv=notrunc status=none
+
 # A picture: a file FFmpeg opens that holds no audio.
 ff -f lavfi -i color=c=blue:s=16x16 -frames:v 1 picture.png
 echo "$stamp" >.complete

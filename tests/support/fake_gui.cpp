@@ -109,13 +109,16 @@ const char* AnswerName(std::size_t kind) {
 }  // namespace
 
 void PrintTo(const Event& event, std::ostream* out) {
-    constexpr const char* kKinds[] = {"none",    "closeRequest", "windowMoved",
-                                      "control", "other",        "mediaRequest"};
+    constexpr const char* kKinds[] = {"none",  "closeRequest", "windowMoved", "control",
+                                      "other", "mediaRequest", "filesDropped"};
     constexpr const char* kTypes[] = {"none", "clicked", "changed", "selection", "focusLost"};
     constexpr const char* kRequests[] = {"none",      "playPause", "play",   "pause",
                                          "stop",      "next",      "seekBy", "setPosition",
                                          "setVolume", "raise",     "quit"};
     *out << "{" << kKinds[static_cast<int>(event.kind)] << ", window " << event.window;
+    if (event.kind == EventKind::filesDropped) {
+        *out << ", control " << event.control;
+    }
     if (event.kind == EventKind::control) {
         *out << ", control " << event.control << " " << kTypes[static_cast<int>(event.type)];
     }
@@ -130,6 +133,10 @@ FakeGui::~FakeGui() {
     if (!script_.empty()) {
         ADD_FAILURE() << script_.size() << " scripted answer(s) left unused; the next answers "
                       << AnswerName(script_.front().index());
+    }
+    if (cancelProgressAt_) {
+        ADD_FAILURE() << "CancelProgressAt(" << *cancelProgressAt_
+                      << ") was not reached by any progress requester";
     }
 }
 
@@ -534,6 +541,10 @@ std::optional<Event> FakeGui::NextQueuedEvent() {
         queue_.pop_front();
         if (input.event.kind != EventKind::mediaRequest) {
             lastInput_ = input.event.window;
+        }
+        if (input.event.kind == EventKind::filesDropped) {
+            droppedPaths_ = std::move(queuedDrops_.front());
+            queuedDrops_.pop_front();
         }
         if (!input.silent) {
             return input.event;
@@ -1117,6 +1128,61 @@ std::vector<std::string> FakeGui::RowTexts(ControlId listView) const {
         texts.push_back(std::move(text));
     }
     return texts;
+}
+
+// --- Dropped files and the progress requester ------------------------------------------------
+
+void FakeGui::AcceptFileDrops(WindowId window, bool accept) {
+    if (FakeWindow* w = OpenWindow(window)) {
+        w->acceptsFileDrops = accept;
+    }
+}
+
+void FakeGui::DropFiles(WindowId window, ControlId control, std::vector<std::string> paths) {
+    const FakeWindow* w = ReachableWindow(window, "DropFiles");
+    if (!w) {
+        return;
+    }
+    if (control != 0 &&
+        std::find(w->controls.begin(), w->controls.end(), control) == w->controls.end()) {
+        ADD_FAILURE() << "DropFiles: control " << control << " is not in window " << window;
+        return;
+    }
+    if (!w->acceptsFileDrops || paths.empty()) {
+        return;
+    }
+    Enqueue({EventKind::filesDropped, window, control});
+    queuedDrops_.push_back(std::move(paths));
+}
+
+void FakeGui::BeginProgress(std::string_view title, std::string_view text, int total) {
+    if (!progresses_.empty() && progresses_.back().open) {
+        ADD_FAILURE() << "BeginProgress: the progress requester \"" << progresses_.back().title
+                      << "\" is still open";
+    }
+    progresses_.push_back({std::string(title), std::string(text), total, {}, false, true});
+}
+
+bool FakeGui::StepProgress(int done) {
+    if (progresses_.empty() || !progresses_.back().open) {
+        ADD_FAILURE() << "StepProgress(" << done << ") without an open progress requester";
+        return false;
+    }
+    ProgressRecord& progress = progresses_.back();
+    progress.steps.push_back(done);
+    if (cancelProgressAt_ && done >= *cancelProgressAt_) {
+        progress.cancelled = true;
+        cancelProgressAt_.reset();
+    }
+    return progress.cancelled;
+}
+
+void FakeGui::EndProgress() {
+    if (progresses_.empty() || !progresses_.back().open) {
+        ADD_FAILURE() << "EndProgress without an open progress requester";
+        return;
+    }
+    progresses_.back().open = false;
 }
 
 }  // namespace tonvaro

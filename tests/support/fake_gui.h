@@ -86,12 +86,23 @@ struct FakeWindow {
     ControlId focus = 0;              // the control with the keyboard focus inside the window
     ControlId defaultButton = 0;      // pressed by Enter
     ControlId cancelButton = 0;       // pressed by Escape
+    bool acceptsFileDrops = false;    // AcceptFileDrops
 };
 
 struct InputTextRequest {
     std::string title;
     std::string prompt;
     std::string proposed;
+};
+
+// A progress requester as the program ran it.
+struct ProgressRecord {
+    std::string title;
+    std::string text;
+    int total = 0;
+    std::vector<int> steps;  // the `done` of every StepProgress, in order
+    bool cancelled = false;  // the user pressed cancel (CancelProgressAt)
+    bool open = true;        // until EndProgress
 };
 
 struct MessageRecord {
@@ -330,6 +341,25 @@ class FakeGui final : public Gui {
         return Control(dropDown).items;
     }
 
+    // --- Dropped files and the progress requester ----------------------------------------------
+    void AcceptFileDrops(WindowId window, bool accept) override;
+    [[nodiscard]] std::vector<std::string> DroppedPaths() override { return droppedPaths_; }
+    // Fails the test when a requester is already open.
+    void BeginProgress(std::string_view title, std::string_view text, int total) override;
+    // Fails the test when no requester is open.
+    [[nodiscard]] bool StepProgress(int done) override;
+    void EndProgress() override;
+
+    // The user drops files or folders (file-system bytes) from the file manager onto the window,
+    // over the control (0: the window's background, else a control of that window). A window
+    // that does not take drops, or a drop without paths, produces nothing, as the file manager
+    // then refuses the drop. A drop activates nothing.
+    void DropFiles(WindowId window, ControlId control, std::vector<std::string> paths);
+    // The user presses the cancel button of the next progress requester as soon as it shows at
+    // least `done` steps done: that StepProgress returns true, and every later one too.
+    void CancelProgressAt(int done) { cancelProgressAt_ = done; }
+    [[nodiscard]] const std::vector<ProgressRecord>& Progresses() const { return progresses_; }
+
   private:
     struct QueuedInput {
         Event event;
@@ -402,6 +432,10 @@ class FakeGui final : public Gui {
     int priorityRaises_ = 0;
     DesktopPlayerState playerState_;
     std::vector<DesktopPlayerState> playerStateChanges_;
+    std::deque<std::vector<std::string>> queuedDrops_;  // of the queued filesDropped events
+    std::vector<std::string> droppedPaths_;
+    std::vector<ProgressRecord> progresses_;
+    std::optional<int> cancelProgressAt_;
     FakeWindow noWindow_;
     FakeControl noControl_;
 };

@@ -162,7 +162,6 @@ int FakeSound::Play(int channel, FSOUND_STREAM* handle) {
         stream->positionMs = 0;
     }
     channel_ = reinterpret_cast<uintptr_t>(handle);
-    paused_ = false;
     if (stream->positionMs >= stream->endsAtMs) {
         Advance(1);  // nothing left to play: it ends at once, as the library's would
     }

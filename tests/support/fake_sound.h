@@ -1,6 +1,7 @@
 // FakeSound: the sound table on a clock that the test advances, in place of libtonvaro-sound.so.
 // It behaves like the library (channel 0 only, error codes, streams that end by themselves,
-// handles never reused) but time passes only in Advance, and only for a stream that is on the
+// handles never reused, a paused state that belongs to channel 0 and is kept across
+// FSOUND_Stream_Play) but time passes only in Advance, and only for a stream that is on the
 // channel and not paused.
 #pragma once
 

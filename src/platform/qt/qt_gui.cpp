@@ -32,6 +32,9 @@ class InputWatcher : public QObject {
   public:
     explicit InputWatcher(QtGui& gui) : gui_(gui) {}
     bool eventFilter(QObject* receiver, QEvent* event) override {
+        if (gui_.TakeFileDrop(receiver, event)) {
+            return true;
+        }
         gui_.NoteInput(receiver, event);
         return false;
     }
@@ -88,6 +91,7 @@ QtGui::QtGui() : watcher_(std::make_unique<InputWatcher>(*this)) {
 
 QtGui::~QtGui() {
     mpris_.reset();
+    EndProgress();
     QCoreApplication::instance()->removeEventFilter(watcher_.get());
     // The records go before the widgets, so that what destroying them reports finds nothing.
     controls_.clear();
@@ -764,6 +768,10 @@ std::optional<Event> QtGui::NextQueuedEvent() {
         queue_.pop_front();
         if (event.kind != EventKind::mediaRequest) {
             lastInput_ = event.window;
+        }
+        if (event.kind == EventKind::filesDropped) {
+            droppedPaths_ = std::move(queuedDrops_.front());
+            queuedDrops_.pop_front();
         }
         if (event.kind != EventKind::none) {
             return event;

@@ -9,6 +9,8 @@
 #include <QDialog>
 #include <QFont>
 #include <QPoint>
+#include <QPointer>
+#include <QProgressDialog>
 #include <QString>
 
 #include <deque>
@@ -126,6 +128,13 @@ class QtGui final : public Gui {
     bool OfferDesktopPlayer(const FolderLock& folder,
                             QDBusConnection bus = QDBusConnection::sessionBus());
 
+    // --- Dropped files and the progress requester (qt_drops.cpp) ---
+    void AcceptFileDrops(WindowId window, bool accept) override;
+    std::vector<std::string> DroppedPaths() override { return droppedPaths_; }
+    void BeginProgress(std::string_view title, std::string_view text, int total) override;
+    bool StepProgress(int done) override;
+    void EndProgress() override;
+
     // --- Beyond the interface: for tests and for looking at windows ---
 
     // The widget behind a control or window, nullptr for an id that is not open. Tests use it to
@@ -156,10 +165,14 @@ class QtGui final : public Gui {
         std::unique_ptr<TopLevelWindow> widget;
         QPoint expectedPosition;  // where the program last put it, or the user last moved it
         std::map<int, QButtonGroup*> optionGroups;
+        bool acceptsFileDrops = false;
     };
 
     friend class InputWatcher;
     void NoteInput(QObject* receiver, QEvent* event);
+    // Takes drag and drop events meant for a window that accepts file drops (true: consumed).
+    [[nodiscard]] bool TakeFileDrop(QObject* receiver, QEvent* event);
+    [[nodiscard]] ControlId ControlOfWidget(const QWidget* widget) const;
 
     [[nodiscard]] WindowRecord* FindWindow(WindowId window);
     [[nodiscard]] ControlRecord* FindControl(ControlId control);
@@ -205,6 +218,11 @@ class QtGui final : public Gui {
     // While a requester is open no program window is in the foreground, whatever activation the
     // window system has still to deliver.
     int openRequesters_ = 0;
+    std::deque<std::vector<std::string>> queuedDrops_;  // of the queued filesDropped events
+    std::vector<std::string> droppedPaths_;
+    QPointer<QProgressDialog> progress_;  // owned by the program window it opened over
+    bool progressOpen_ = false;           // from BeginProgress to EndProgress
+    std::int64_t progressUpdatedAt_ = 0;  // TickCount
 };
 
 template <typename Change>

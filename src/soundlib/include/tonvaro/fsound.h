@@ -83,17 +83,22 @@ FSOUND_API void FSOUND_Close(void);
  * a plain file name (no URL or protocol prefixes) and a file can make the library open no other
  * file. mode, offset and length are accepted and ignored.
  * Returns NULL with FSOUND_ERR_FILE_NOT_FOUND (missing, or not a regular file),
- * FSOUND_ERR_FILE_FORMAT (no audio that FFmpeg can decode), FSOUND_ERR_FILE_READ (cannot be
- * read), FSOUND_ERR_MEMORY, or FSOUND_ERR_INVALID_PARAM for a NULL path. Opening measures the
- * length: exact within a few milliseconds of the decoded samples, also where the container only
- * estimates it (an MP3 without a VBR header is scanned packet by packet). */
+ * FSOUND_ERR_FILE_FORMAT (no audio that FFmpeg can decode, or a stream whose header claims what no
+ * real file has: a rate outside 1 Hz to 768 kHz, more than 64 channels), FSOUND_ERR_FILE_READ
+ * (cannot be read), FSOUND_ERR_MEMORY, or FSOUND_ERR_INVALID_PARAM for a NULL path. Opening
+ * measures the length: exact within a few milliseconds of the decoded samples, also where the
+ * container only estimates it (an MP3 without a VBR header is scanned packet by packet).
+ * Whatever a header claims, opening, seeking and decoding take time and memory in proportion to
+ * the file's size, not to its claimed rate, channels or length. */
 FSOUND_API FSOUND_STREAM* FSOUND_Stream_Open(const char* path, unsigned int mode, int offset,
                                              int length);
 
-/* Plays the stream on channel 0 from its current position, unpaused; a stream already on the
- * channel is stopped first. A stream that has played to its end starts again from 0. channel
- * must be 0 or FSOUND_FREE. Returns the channel (0), or -1 on failure. When the stream reaches
- * its end the channel stops by itself: FSOUND_IsPlaying(0) becomes 0. */
+/* Plays the stream on channel 0 from its current position; a stream already on the channel is
+ * stopped first. The channel keeps its paused state (FSOUND_SetPaused): on a paused channel the
+ * stream is put on it but nothing is heard and its position stands until FSOUND_SetPaused(0, 0).
+ * A stream that has played to its end starts again from 0. channel must be 0 or FSOUND_FREE.
+ * Returns the channel (0), or -1 on failure. When the stream reaches its end the channel stops by
+ * itself: FSOUND_IsPlaying(0) becomes 0. */
 FSOUND_API int FSOUND_Stream_Play(int channel, FSOUND_STREAM* stream);
 
 /* Moves the stream to ms (clamped to its length); FSOUND_Stream_GetTime then reports ms and what
@@ -120,7 +125,10 @@ FSOUND_API int FSOUND_IsPlaying(int channel);
 FSOUND_API int FSOUND_StopSound(int channel);
 
 /* Pauses (paused non-zero) or resumes channel 0 without losing a sample, with a short fade. The
- * state belongs to the channel until the next FSOUND_Stream_Play, which always starts unpaused. */
+ * state belongs to the channel, not to a stream: it can be set while no stream is on the channel
+ * (and succeeds), and it is kept across FSOUND_Stream_Play, FSOUND_StopSound and a stream's end.
+ * So a stream meant to start paused is played after FSOUND_SetPaused(0, 1) and never makes a
+ * sound. FSOUND_Init starts unpaused. */
 FSOUND_API int FSOUND_SetPaused(int channel, int paused);
 
 /* Sets the gain of channel 0 to level/255 for 0 to 255; -1 and below mean silence, anything above

@@ -1,0 +1,312 @@
+#include "tools/import_command.h"
+
+#include <algorithm>
+#include <chrono>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/file_system.h"
+#include "core/title_list_file.h"
+#include "import/music_import.h"
+#include "platform/text_encoding.h"
+
+namespace tonvaro {
+namespace {
+
+// The texts are Windows-1252, as everywhere in the program, and leave as UTF-8.
+constexpr std::string_view kProgram = "tonvaro-import";
+constexpr std::string_view kUsage =
+    "Aufruf: tonvaro-import [--dry-run] [--verbose] LISTE.dat PFAD...";
+constexpr std::string_view kHelp =
+    "\n"
+    "Nimmt Musikdateien in eine Titelliste von Tonvaro auf: jede abspielbare Datei unter den\n"
+    "angegebenen Pfaden (Dateien, und Ordner mit allen Unterordnern) wird ein Titel. Der\n"
+    "Interpret kommt aus den Tags der Datei (Interpret, sonst Album-Interpret, sonst der Name\n"
+    "ihres Ordners), der Titel aus dem Titel-Tag, sonst aus dem Dateinamen ohne Endung.\n"
+    "Dateien, die schon in der Liste stehen, werden \xFC"
+    "bersprungen: ein zweiter Lauf \xFC"
+    "ber\n"
+    "denselben Ordner \xE4"
+    "ndert nichts.\n"
+    "\n"
+    "Gibt es LISTE.dat noch nicht, wird sie als leere Liste angelegt; eine Datei, die keine\n"
+    "Titelliste ist, bleibt unver\xE4"
+    "ndert. Gespeichert wird atomar: bricht der Lauf ab, bleibt\n"
+    "die alte Liste erhalten. Hat Tonvaro dieselbe Liste gerade geladen, \xFC"
+    "berschreibt es sie\n"
+    "beim n\xE4"
+    "chsten Speichern; also vorher die Liste im Programm wechseln oder es beenden.\n"
+    "\n"
+    "  -n, --dry-run   nichts speichern, nur zeigen, was hinzugef\xFC"
+    "gt w\xFC"
+    "rde\n"
+    "  -v, --verbose   auch die nicht abspielbaren Dateien einzeln nennen\n"
+    "  -h, --help      diese Hilfe\n"
+    "\n"
+    "Exit-Status: 0 bei Erfolg, 1 wenn die Liste nicht gelesen, angelegt oder gespeichert\n"
+    "werden konnte, 2 bei falschen Argumenten.\n";
+
+struct Arguments {
+    bool dryRun = false;
+    bool verbose = false;
+    bool help = false;
+    std::string list;
+    std::vector<std::string> paths;
+};
+
+class Output {
+  public:
+    Output(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
+
+    // `text` is Windows-1252; `path` is file-system bytes and goes out unchanged.
+    void Line(std::string_view text) { out_ << Windows1252ToUtf8(text) << '\n'; }
+    void Error(std::string_view text, std::string_view path = {}) {
+        err_ << kProgram << ": ";
+        if (!path.empty()) {
+            err_ << path << ": ";
+        }
+        err_ << Windows1252ToUtf8(text) << '\n';
+    }
+    void Note(std::string_view text, std::string_view path) {
+        err_ << Windows1252ToUtf8(text) << path << '\n';
+    }
+    void Count(std::string_view label, std::size_t count) {
+        std::string line(label);
+        line.resize(std::max<std::size_t>(line.size() + 1, 34), ' ');
+        out_ << Windows1252ToUtf8(line) << count << '\n';
+    }
+    void Added(const Artist& artist, const Title& title) {
+        out_ << "+ " << Windows1252ToUtf8(artist.Name) << " - " << Windows1252ToUtf8(title.Titel)
+             << "  (" << title.Path << ")\n";
+    }
+    std::ostream& out() { return out_; }
+    std::ostream& err() { return err_; }
+
+  private:
+    std::ostream& out_;
+    std::ostream& err_;
+};
+
+// What is wrong with the arguments (Windows-1252) and the argument it concerns (as given); an
+// empty text when they are fine.
+struct ArgumentProblem {
+    std::string text;
+    std::string argument;
+};
+
+ArgumentProblem ParseArguments(std::span<const std::string> args, Arguments& parsed) {
+    bool options = true;
+    std::vector<std::string> operands;
+    for (const std::string& arg : args) {
+        if (options && arg == "--") {
+            options = false;
+        } else if (options && (arg == "-n" || arg == "--dry-run")) {
+            parsed.dryRun = true;
+        } else if (options && (arg == "-v" || arg == "--verbose")) {
+            parsed.verbose = true;
+        } else if (options && (arg == "-h" || arg == "--help")) {
+            parsed.help = true;
+        } else if (options && arg.size() > 1 && arg.starts_with('-')) {
+            return {"unbekannte Option", arg};
+        } else {
+            operands.push_back(arg);
+        }
+    }
+    if (parsed.help) {
+        return {};
+    }
+    if (operands.empty()) {
+        return {"die Titelliste und mindestens ein Pfad fehlen", {}};
+    }
+    if (operands.size() == 1) {
+        return {"kein Pfad zum Aufnehmen angegeben", {}};
+    }
+    parsed.list = std::move(operands.front());
+    parsed.paths.assign(std::make_move_iterator(operands.begin() + 1),
+                        std::make_move_iterator(operands.end()));
+    return {};
+}
+
+enum class Opened { existing, created, inMemory, failed };
+
+// The list at the path, or a new empty one when nothing (or an empty file) is there: created on
+// disk, as the chooser creates one, unless this is a dry run.
+Opened OpenList(TitleList& list, const Arguments& args, Output& output) {
+    const bool nothingThere = EntryAt(args.list).kind == EntryKind::Nothing;
+    if (!nothingThere) {
+        switch (LoadTitleList(list, args.list)) {
+            case LoadResult::Loaded:
+                return Opened::existing;
+            case LoadResult::NotATitleList:
+                if (list.IsProtectedPath(args.list)) {
+                    output.Error("ist keine Titelliste; die Datei bleibt unver\xE4ndert",
+                                 args.list);
+                    return Opened::failed;
+                }
+                break;  // holds nothing at all: taken as a new list
+            case LoadResult::TooLarge:
+                output.Error(
+                    "ist zu gro\xDF f\xFCr eine Titelliste; die Datei bleibt unver\xE4ndert",
+                    args.list);
+                return Opened::failed;
+            case LoadResult::CannotOpen:
+            default:
+                output.Error("kann nicht als Titelliste gelesen werden", args.list);
+                return Opened::failed;
+        }
+    }
+    if (args.dryRun) {
+        return Opened::inMemory;
+    }
+    if (CreateEmptyTitleList(list, args.list) != SaveResult::Saved ||
+        LoadTitleList(list, args.list) != LoadResult::Loaded) {
+        output.Error("kann nicht angelegt werden", args.list);
+        return Opened::failed;
+    }
+    return Opened::created;
+}
+
+bool Save(TitleList& list, const std::string& path, Output& output) {
+    switch (SaveTitleList(list, path)) {
+        case SaveResult::Saved:
+            return true;
+        case SaveResult::Refused:
+            output.Error(
+                "ist keine Titelliste und wird nicht \xFC"
+                "berschrieben",
+                path);
+            return false;
+        case SaveResult::TooLarge:
+            output.Error(
+                "die Liste w\xFC"
+                "rde zu gro\xDF; die Datei bleibt, wie sie war",
+                path);
+            return false;
+        case SaveResult::CannotCreate:
+        case SaveResult::WriteFailed:
+        default:
+            output.Error("Speichern fehlgeschlagen; die Datei bleibt, wie sie war", path);
+            return false;
+    }
+}
+
+// "\r  1234 / 10000 Dateien", at most ten times a second, once the import has run for half a
+// second; cleared at the end.
+class ProgressLine {
+  public:
+    explicit ProgressLine(std::ostream& err) : err_(err), start_(Clock::now()), last_(start_) {}
+    ~ProgressLine() {
+        if (shown_) {
+            err_ << "\r\x1B[K" << std::flush;
+        }
+    }
+    ProgressLine(const ProgressLine&) = delete;
+    ProgressLine& operator=(const ProgressLine&) = delete;
+
+    void Show(std::size_t done, std::size_t total) {
+        const Clock::time_point now = Clock::now();
+        if (now - start_ < std::chrono::milliseconds(500) ||
+            (now - last_ < std::chrono::milliseconds(100) && done != total)) {
+            return;
+        }
+        last_ = now;
+        shown_ = true;
+        err_ << '\r' << done << " / " << total << " Dateien" << std::flush;
+    }
+
+  private:
+    using Clock = std::chrono::steady_clock;
+    std::ostream& err_;
+    Clock::time_point start_;
+    Clock::time_point last_;
+    bool shown_ = false;
+};
+
+}  // namespace
+
+int RunImportCommand(std::span<const std::string> argv, std::ostream& out, std::ostream& err,
+                     bool progressLine) {
+    Output output(out, err);
+    Arguments args;
+    if (const ArgumentProblem problem = ParseArguments(argv, args); !problem.text.empty()) {
+        output.Error(problem.text, problem.argument);
+        output.Note(kUsage, "");
+        output.Note("\"tonvaro-import --help\" erkl\xE4rt mehr.", "");
+        return kImportExitUsage;
+    }
+    if (args.help) {
+        output.Line(kUsage);
+        output.out() << Windows1252ToUtf8(kHelp);
+        return kImportExitOk;
+    }
+    bool missing = false;
+    for (const std::string& path : args.paths) {
+        if (EntryAt(path).kind == EntryKind::Nothing) {
+            output.Error("nicht gefunden", path);
+            missing = true;
+        }
+    }
+    if (missing) {
+        return kImportExitUsage;
+    }
+
+    TitleList list;
+    const Opened opened = OpenList(list, args, output);
+    if (opened == Opened::failed) {
+        return kImportExitFailed;
+    }
+    const FoundFiles found = FindMusicFiles(args.paths);
+    ImportOptions options;
+    std::optional<ProgressLine> progress;
+    if (progressLine) {
+        progress.emplace(err);
+        options.progress = [&progress](std::size_t done, std::size_t total) {
+            progress->Show(done, total);
+            return true;
+        };
+    }
+    if (args.dryRun) {
+        options.added = [&output](const Artist& artist, const Title& title) {
+            output.Added(artist, title);
+        };
+    }
+    const ImportReport report = ImportFiles(list, found, options);
+    progress.reset();
+
+    for (const std::string& path : report.unreadable) {
+        output.Note("nicht lesbar: ", path);
+    }
+    if (args.verbose) {
+        for (const std::string& path : report.notPlayablePaths) {
+            output.Note("nicht abspielbar: ", path);
+        }
+    }
+    output.Count("Titel hinzugef\xFCgt:", report.added);
+    output.Count(
+        "\xFC"
+        "bersprungen, schon in der Liste:",
+        report.alreadyPresent);
+    output.Count(
+        "\xFC"
+        "bersprungen, nicht abspielbar:",
+        report.notPlayable);
+    output.Count("Interpreten neu angelegt:", report.artistsCreated);
+    if (!report.unreadable.empty()) {
+        output.Count("nicht lesbar:", report.unreadable.size());
+    }
+    if (args.dryRun) {
+        output.Line("Probelauf: die Liste wurde nicht gespeichert.");
+        return kImportExitOk;
+    }
+    if (report.added > 0 && !Save(list, args.list, output)) {
+        return kImportExitFailed;
+    }
+    if (opened == Opened::created) {
+        output.out() << Windows1252ToUtf8("neue Titelliste: ") << args.list << '\n';
+    }
+    return kImportExitOk;
+}
+
+}  // namespace tonvaro

@@ -1,0 +1,232 @@
+#include "tools/import_command.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/title_list_file.h"
+#include "import/import_test_util.h"
+
+namespace tonvaro {
+namespace {
+
+using testing::CopyFixture;
+using testing::ReadBytes;
+using testing::TempFolder;
+using testing::WriteBytes;
+
+struct CommandRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+CommandRun Command(std::vector<std::string> args) {
+    std::ostringstream out;
+    std::ostringstream err;
+    CommandRun run;
+    run.exitCode = RunImportCommand(args, out, err, false);
+    run.out = out.str();
+    run.err = err.str();
+    return run;
+}
+
+// The number after a label of the summary ("Titel hinzugefügt:   3"), -1 when it is missing.
+long CountAfter(const std::string& out, const std::string& label) {
+    const std::size_t at = out.find(label);
+    return at == std::string::npos ? -1 : std::strtol(out.c_str() + at + label.size(), nullptr, 10);
+}
+
+const std::string kAdded = "Titel hinzugef\xC3\xBCgt:";
+const std::string kPresent =
+    "\xC3\xBC"
+    "bersprungen, schon in der Liste:";
+const std::string kNotPlayable =
+    "\xC3\xBC"
+    "bersprungen, nicht abspielbar:";
+const std::string kArtists = "Interpreten neu angelegt:";
+
+class ImportCommand : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        CopyFixture("artist_only.mp3", music_.File("Nena/1.mp3"));
+        CopyFixture("umlauts.flac", music_.File("2.flac"));
+        CopyFixture("text_renamed.mp3", music_.File("kein Ton.mp3"));
+    }
+    [[nodiscard]] std::string List() const { return lists_.File("musik.dat"); }
+
+    TempFolder music_;
+    TempFolder lists_;
+};
+
+TEST_F(ImportCommand, CreatesAListAndSaysWhatItDid) {
+    const CommandRun run = Command({List(), music_.path()});
+    EXPECT_EQ(run.exitCode, kImportExitOk) << run.err;
+    EXPECT_EQ(CountAfter(run.out, kAdded), 2);
+    EXPECT_EQ(CountAfter(run.out, kPresent), 0);
+    EXPECT_EQ(CountAfter(run.out, kNotPlayable), 1);
+    EXPECT_EQ(CountAfter(run.out, kArtists), 2);
+    EXPECT_NE(run.out.find("neue Titelliste: " + List()), std::string::npos);
+    EXPECT_EQ(run.err, "");
+
+    TitleList list;
+    ASSERT_EQ(LoadTitleList(list, List()), LoadResult::Loaded);
+    EXPECT_EQ(list.Titles().size(), 2u);
+    EXPECT_EQ(list.Options.VolumeMode, 2);  // as in every new list
+}
+
+TEST_F(ImportCommand, ASecondRunChangesNothing) {
+    ASSERT_EQ(Command({List(), music_.path()}).exitCode, kImportExitOk);
+    const std::string before = ReadBytes(List());
+    const CommandRun run = Command({"-v", List(), music_.path()});
+    EXPECT_EQ(run.exitCode, kImportExitOk);
+    EXPECT_EQ(CountAfter(run.out, kAdded), 0);
+    EXPECT_EQ(CountAfter(run.out, kPresent), 2);
+    EXPECT_EQ(CountAfter(run.out, kArtists), 0);
+    EXPECT_EQ(run.err, "nicht abspielbar: " + music_.File("kein Ton.mp3") + "\n");
+    EXPECT_EQ(ReadBytes(List()), before);
+}
+
+TEST_F(ImportCommand, ADryRunListsTheTitlesAndWritesNothing) {
+    const CommandRun run = Command({"--dry-run", List(), music_.path()});
+    EXPECT_EQ(run.exitCode, kImportExitOk);
+    EXPECT_NE(run.out.find("+ Die \xC3\x84rzte - M\xC3\xA4nner sind Schweine  (" +
+                           music_.File("2.flac") + ")\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("+ Nena - 99 Luftballons  (" + music_.File("Nena/1.mp3") + ")\n"),
+              std::string::npos);
+    EXPECT_EQ(CountAfter(run.out, kAdded), 2);
+    EXPECT_NE(run.out.find("Probelauf"), std::string::npos);
+    EXPECT_EQ(lists_.EntryCount(), 0u);
+}
+
+TEST_F(ImportCommand, RefusesAFileThatIsNoTitleList) {
+    WriteBytes(List(), "Einkaufsliste\r\nBrot\r\n");
+    const CommandRun run = Command({List(), music_.path()});
+    EXPECT_EQ(run.exitCode, kImportExitFailed);
+    EXPECT_EQ(run.err, "tonvaro-import: " + List() +
+                           ": ist keine Titelliste; die Datei bleibt unver\xC3\xA4ndert\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(ReadBytes(List()), "Einkaufsliste\r\nBrot\r\n");
+}
+
+TEST_F(ImportCommand, TakesAnEmptyFileAsANewList) {
+    WriteBytes(List(), "");
+    EXPECT_EQ(Command({List(), music_.path()}).exitCode, kImportExitOk);
+    TitleList list;
+    ASSERT_EQ(LoadTitleList(list, List()), LoadResult::Loaded);
+    EXPECT_EQ(list.Titles().size(), 2u);
+}
+
+TEST_F(ImportCommand, ReportsAFolderAsList) {
+    const CommandRun run = Command({lists_.path(), music_.path()});
+    EXPECT_EQ(run.exitCode, kImportExitFailed);
+    EXPECT_EQ(run.err,
+              "tonvaro-import: " + lists_.path() + ": kann nicht als Titelliste gelesen werden\n");
+}
+
+TEST_F(ImportCommand, ReportsAListThatCannotBeCreated) {
+    const std::string list = lists_.File("fehlt/musik.dat");
+    const CommandRun run = Command({list, music_.path()});
+    EXPECT_EQ(run.exitCode, kImportExitFailed);
+    EXPECT_EQ(run.err, "tonvaro-import: " + list + ": kann nicht angelegt werden\n");
+}
+
+TEST_F(ImportCommand, ReportsAFailedSaveAndKeepsTheOldList) {
+    TitleList empty;
+    ASSERT_EQ(CreateEmptyTitleList(empty, List()), SaveResult::Saved);
+    const std::string before = ReadBytes(List());
+    ASSERT_EQ(chmod(lists_.path().c_str(), 0555), 0);  // no new file beside the list
+    const std::string result = testing::RunBoundByPermissions([&] {
+        const CommandRun run = Command({List(), music_.path()});
+        return std::to_string(run.exitCode) + " " + run.err;
+    });
+    EXPECT_EQ(result, "1 tonvaro-import: " + List() +
+                          ": Speichern fehlgeschlagen; die Datei bleibt, wie sie war\n");
+    EXPECT_EQ(ReadBytes(List()), before);
+}
+
+TEST_F(ImportCommand, NamesUnreadableFolders) {
+    CopyFixture("no_tags.mp3", music_.File("gesperrt/x.mp3"));
+    ASSERT_EQ(chmod(music_.File("gesperrt").c_str(), 0), 0);
+    const std::string result = testing::RunBoundByPermissions([&] {
+        const CommandRun run = Command({List(), music_.path()});
+        return std::to_string(run.exitCode) + " " + run.err + "|" +
+               std::to_string(CountAfter(run.out, "nicht lesbar:"));
+    });
+    EXPECT_EQ(result, "0 nicht lesbar: " + music_.File("gesperrt") + "\n|1");
+}
+
+struct UsageCase {
+    std::vector<std::string> args;
+    const char* message;  // UTF-8
+};
+
+void PrintTo(const UsageCase& usage, std::ostream* out) {
+    *out << "arguments:";
+    for (const std::string& arg : usage.args) {
+        *out << " " << arg;
+    }
+}
+
+class ImportCommandUsage : public ImportCommand, public ::testing::WithParamInterface<UsageCase> {};
+
+TEST_P(ImportCommandUsage, IsRefusedBeforeAnythingIsWritten) {
+    std::vector<std::string> args;
+    for (const std::string& arg : GetParam().args) {
+        args.push_back(arg == "LIST" ? List() : arg == "MUSIC" ? music_.path() : arg);
+    }
+    const CommandRun run = Command(args);
+    EXPECT_EQ(run.exitCode, kImportExitUsage);
+    EXPECT_NE(run.err.find(GetParam().message), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(lists_.EntryCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, ImportCommandUsage,
+    ::testing::Values(
+        UsageCase{{}, "tonvaro-import: die Titelliste und mindestens ein Pfad fehlen\nAufruf:"},
+        UsageCase{{"LIST"}, "kein Pfad zum Aufnehmen angegeben"},
+        UsageCase{{"--schnell", "LIST", "MUSIC"}, "tonvaro-import: --schnell: unbekannte Option"},
+        UsageCase{{"LIST", "MUSIC", "/gibt/es/nicht"},
+                  "tonvaro-import: /gibt/es/nicht: nicht gefunden\n"}));
+
+TEST_F(ImportCommand, OptionsEndAtADoubleDash) {
+    CopyFixture("no_tags.mp3", music_.File("-n"));
+    const CommandRun run = Command({"--", List(), music_.File("-n")});
+    EXPECT_EQ(run.exitCode, kImportExitOk);
+    EXPECT_EQ(CountAfter(run.out, kAdded), 1);
+}
+
+// The installed program: its arguments reach the command, and so does its exit code.
+int RunProgram(const std::string& arguments, const TempFolder& folder, std::string& out,
+               std::string& err) {
+    const std::string command = std::string("'") + TONVARO_IMPORT_PROGRAM + "' " + arguments +
+                                " >'" + folder.File("out") + "' 2>'" + folder.File("err") + "'";
+    const int status = std::system(command.c_str());
+    out = ReadBytes(folder.File("out"));
+    err = ReadBytes(folder.File("err"));
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(ImportProgram, HelpAndExitCodes) {
+    TempFolder folder;
+    std::string out;
+    std::string err;
+    EXPECT_EQ(RunProgram("--help", folder, out, err), 0);
+    EXPECT_TRUE(out.starts_with("Aufruf: tonvaro-import [--dry-run] [--verbose] LISTE.dat PFAD..."))
+        << out;
+    EXPECT_NE(out.find("Exit-Status"), std::string::npos);
+    EXPECT_EQ(RunProgram("", folder, out, err), 2);
+    EXPECT_NE(err.find("fehlen"), std::string::npos);
+    EXPECT_EQ(RunProgram("'" + folder.path() + "' '" + folder.path() + "'", folder, out, err), 1);
+}
+
+}  // namespace
+}  // namespace tonvaro

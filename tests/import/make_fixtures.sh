@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Writes the importer's fixture files into the folder given as $1: short tagged files, one per
+# case of the tag table (the name says the case), plus files that are no audio.
+set -euo pipefail
+export LC_ALL=C  # byte lengths below
+out=$1
+stamp=$(sha1sum <"$0")
+mkdir -p "$out"
+cd "$out"
+[ "$(cat .complete 2>/dev/null)" = "$stamp" ] && exit 0
+
+ff() { ffmpeg -nostdin -hide_banner -loglevel error -y "$@"; }
+tone() { ff -f lavfi -i "aevalsrc=exprs=0.5*sin(2*PI*440*t):s=44100:d=0.3" "$@"; }
+mp3=(-c:a libmp3lame -b:a 64k)
+
+tone "${mp3[@]}" -metadata artist="Nena" -metadata title="99 Luftballons" artist_only.mp3
+tone "${mp3[@]}" -metadata album_artist="Die Band" -metadata title="Lied" album_artist_only.mp3
+tone -c:a libvorbis -metadata album_artist="Ogg Band" -metadata title="Lied" album_artist_only.ogg
+tone -c:a aac -metadata album_artist="M4a Band" -metadata title="Lied" album_artist_only.m4a
+tone -c:a flac -metadata artist="Solo" -metadata album_artist="Sampler" -metadata title="Eins" \
+  both_artists.flac
+tone "${mp3[@]}" -metadata artist="   " -metadata album_artist="Ersatz" blank_artist.mp3
+tone "${mp3[@]}" -map_metadata -1 no_tags.mp3
+tone -c:a flac -metadata artist="Ohne Titel" "title_missing.live.flac"
+tone -c:a flac -metadata artist="Die Ärzte" -metadata title="Männer sind Schweine" umlauts.flac
+# ID3v1 only, in Latin-1 (ffmpeg writes no ID3v1 without ID3v2): title, artist, album, year,
+# comment, genre, fields padded with NUL.
+id3v1() { printf '%b' "$1"; head -c $((${2} - $(printf '%b' "$1" | wc -c))) /dev/zero; }
+tone "${mp3[@]}" -map_metadata -1 -id3v2_version 0 id3v1_only.mp3
+{ printf TAG; id3v1 'Stra\xdfe' 30; id3v1 'J\xfcrgen' 30; id3v1 '' 30; id3v1 '' 4; id3v1 '' 30
+  printf '\xff'; } >>id3v1_only.mp3
+tone -c:a libvorbis -metadata artist="東京事変" -metadata title="Ωmega € 🎵" outside_1252.ogg
+tone "${mp3[@]}" -metadata artist="AC]DC" -metadata title="T.N.T." bracket.mp3
+tone "${mp3[@]}" -metadata artist="optionen" -metadata title="Menü" options_artist.mp3
+tone -c:a libvorbis -metadata artist="Zwei
+Zeilen" -metadata title=$'Zeile1\r\nZeile2\tEnde' line_break.ogg
+tone "${mp3[@]}" -metadata artist="The Beatles" -metadata title="Help" case_upper.mp3
+tone "${mp3[@]}" -metadata artist="the beatles" -metadata title="Yesterday" case_lower.mp3
+tone -c:a wmav2 -metadata artist="Wma Artist" -metadata title="Wma Titel" tagged.wma
+tone -c:a pcm_s16le plain.wav
+tone -c:a aac -f adts raw.aac
+
+# No audio: a text renamed to .mp3, an empty file, a picture, a picture renamed to .mp3.
+head -c 20000 < <(yes 'Kein Ton, nur Text.') >text_renamed.mp3
+: >empty.mp3
+ff -f lavfi -i color=c=blue:s=16x16 -frames:v 1 picture.png
+cp picture.png picture_renamed.mp3
+echo "$stamp" >.complete

@@ -1,0 +1,405 @@
+#include "import/music_import.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cctype>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/title_list_file.h"
+#include "import/import_test_util.h"
+
+namespace tonvaro {
+namespace {
+
+using testing::CopyFixture;
+using testing::ReadBytes;
+using testing::TempFolder;
+using testing::WriteBytes;
+
+ImportReport Import(TitleList& list, std::vector<std::string> paths,
+                    const ImportOptions& options = {}) {
+    return ImportFiles(list, FindMusicFiles(paths), options);
+}
+
+std::vector<std::string> Paths(const FoundFiles& found) {
+    std::vector<std::string> paths;
+    for (const FoundFile& file : found.files) {
+        paths.push_back(file.path);
+    }
+    return paths;
+}
+
+std::vector<std::string> ArtistNames(const TitleList& list) {
+    std::vector<std::string> names;
+    for (const auto& artist : list.Artists()) {
+        names.push_back(artist->Name);
+    }
+    return names;
+}
+
+std::vector<std::string> TitlesOf(const Artist& artist) {
+    std::vector<std::string> titles;
+    for (const Title& title : ArtistRun(artist)) {
+        titles.push_back(title.Titel);
+    }
+    return titles;
+}
+
+Artist& AddArtistWithTitle(TitleList& list, std::string name, std::string titel, std::string path) {
+    Artist& artist = list.AddArtist();
+    artist.Name = std::move(name);
+    Title& title = list.AddTitle(artist);
+    title.Titel = std::move(titel);
+    title.Path = std::move(path);
+    return artist;
+}
+
+// --- Tags ---------------------------------------------------------------------------------------
+
+struct TagCase {
+    const char* fixture;
+    const char* artist;  // Windows-1252, as stored
+    const char* title;
+};
+
+void PrintTo(const TagCase& tagCase, std::ostream* out) {
+    *out << tagCase.fixture;
+}
+
+class TagTable : public ::testing::TestWithParam<TagCase> {};
+
+// Each file alone in a folder "Ordner", which names the artist when the tags do not.
+TEST_P(TagTable, NameTheTitle) {
+    TempFolder folder;
+    const std::string path =
+        CopyFixture(GetParam().fixture, folder.File("Ordner/") + GetParam().fixture);
+    TitleList list;
+    const ImportReport report = Import(list, {folder.path()});
+    ASSERT_EQ(report.added, 1u);
+    EXPECT_EQ(report.artistsCreated, 1u);
+    ASSERT_EQ(ArtistNames(list), std::vector<std::string>{GetParam().artist});
+    const Artist& artist = *list.Artists().front();
+    ASSERT_EQ(artist.TitleCount(), 1);
+    const Title& title = *artist.FirstTitle();
+    EXPECT_EQ(title.Titel, GetParam().title);
+    EXPECT_EQ(title.Path, path);
+    // The rest as the title dialog gives a new title, and the file is there.
+    EXPECT_EQ(title.ID, "");
+    EXPECT_EQ(title.VideoSharingID, 0);
+    EXPECT_EQ(title.StartOffset, 0);
+    EXPECT_EQ(title.EndOffset, 0);
+    EXPECT_EQ(title.Position, 0);
+    EXPECT_EQ(title.Priorität, 0);
+    EXPECT_EQ(title.Lautstärke, 0);
+    EXPECT_EQ(title.Format, kFormatAvailable);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, TagTable,
+    ::testing::Values(TagCase{"artist_only.mp3", "Nena", "99 Luftballons"},
+                      TagCase{"album_artist_only.mp3", "Die Band", "Lied"},
+                      TagCase{"album_artist_only.ogg", "Ogg Band", "Lied"},
+                      TagCase{"album_artist_only.m4a", "M4a Band", "Lied"},
+                      TagCase{"both_artists.flac", "Solo", "Eins"},
+                      TagCase{"blank_artist.mp3", "Ersatz", "blank_artist"},
+                      TagCase{"no_tags.mp3", "Ordner", "no_tags"},
+                      TagCase{"title_missing.live.flac", "Ohne Titel", "title_missing.live"},
+                      TagCase{"umlauts.flac", "Die \xC4rzte", "M\xE4nner sind Schweine"},
+                      TagCase{"id3v1_only.mp3", "J\xFCrgen",
+                              "Stra\xDF"
+                              "e"},
+                      TagCase{"outside_1252.ogg", "????", "?mega \x80 ?"},
+                      TagCase{"bracket.mp3", "AC)DC", "T.N.T."},
+                      TagCase{"options_artist.mp3", "optionen (Interpret)", "Men\xFC"},
+                      TagCase{"line_break.ogg", "Zwei Zeilen", "Zeile1 Zeile2 Ende"},
+                      TagCase{"tagged.wma", "Wma Artist", "Wma Titel"},
+                      TagCase{"plain.wav", "Ordner", "plain"}, TagCase{"raw.aac", "Ordner", "raw"}),
+    [](const ::testing::TestParamInfo<TagCase>& param) {
+        std::string name = param.param.fixture;
+        for (char& c : name) {
+            c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        }
+        return name;
+    });
+
+TEST(ImportNames, FolderNamesAreFileSystemBytesAndNeverEmpty) {
+    TempFolder folder;
+    const std::string latin1 = CopyFixture("no_tags.mp3", folder.File("Caf\xE9/a.mp3"));
+    const std::string blank = CopyFixture("no_tags.mp3", folder.File("  /b.mp3"));
+    TitleList list;
+    ASSERT_EQ(Import(list, {folder.path()}).added, 2u);
+    ASSERT_EQ(ArtistNames(list), (std::vector<std::string>{"Caf\xE9", "Unbenannt"}));
+    EXPECT_EQ(list.Artists()[0]->FirstTitle()->Path, latin1);  // bytes as they are
+    EXPECT_EQ(list.Artists()[1]->FirstTitle()->Path, blank);
+}
+
+TEST(ImportNames, ArtistsEqualApartFromCaseAreOne) {
+    TempFolder folder;
+    CopyFixture("case_lower.mp3", folder.File("case_lower.mp3"));  // "the beatles", walked first
+    CopyFixture("case_upper.mp3", folder.File("case_upper.mp3"));  // "The Beatles"
+    TitleList list;
+    const ImportReport report = Import(list, {folder.path()});
+    EXPECT_EQ(report.artistsCreated, 1u);
+    ASSERT_EQ(ArtistNames(list), std::vector<std::string>{"the beatles"});
+    EXPECT_EQ(TitlesOf(*list.Artists()[0]), (std::vector<std::string>{"Help", "Yesterday"}));
+}
+
+TEST(ImportNames, AnArtistOfTheListIsJoinedWhateverTheCase) {
+    TempFolder folder;
+    CopyFixture("case_lower.mp3", folder.File("x.mp3"));
+    TitleList list;
+    AddArtistWithTitle(list, "THE BEATLES", "Abbey Road", "/nicht/da.mp3");
+    const ImportReport report = Import(list, {folder.path()});
+    EXPECT_EQ(report.added, 1u);
+    EXPECT_EQ(report.artistsCreated, 0u);
+    ASSERT_EQ(ArtistNames(list), std::vector<std::string>{"THE BEATLES"});
+    EXPECT_EQ(TitlesOf(*list.Artists()[0]), (std::vector<std::string>{"Abbey Road", "Yesterday"}));
+}
+
+// --- Playable or not -------------------------------------------------------------------------
+
+TEST(Playability, FilesWithoutSoundAreCountedNotAdded) {
+    TempFolder folder;
+    for (const char* name :
+         {"text_renamed.mp3", "empty.mp3", "picture.png", "picture_renamed.mp3"}) {
+        CopyFixture(name, folder.File(name));
+    }
+    WriteBytes(folder.File("kein.aac"), "Text statt AAC");
+    CopyFixture("artist_only.mp3", folder.File("song.mp3"));
+    TitleList list;
+    const ImportReport report = Import(list, {folder.path()});
+    EXPECT_EQ(report.added, 1u);
+    EXPECT_EQ(report.notPlayable, 5u);
+    EXPECT_EQ(report.notPlayablePaths,
+              (std::vector<std::string>{
+                  folder.File("empty.mp3"), folder.File("kein.aac"), folder.File("picture.png"),
+                  folder.File("picture_renamed.mp3"), folder.File("text_renamed.mp3")}));
+    EXPECT_EQ(list.Titles().size(), 1u);
+}
+
+// --- The numbers of a new title ----------------------------------------------------------------
+
+struct VolumeCase {
+    std::int32_t mode;
+    std::int32_t globalVolume;
+    std::int32_t expected;
+};
+
+void PrintTo(const VolumeCase& volume, std::ostream* out) {
+    *out << "mode " << volume.mode << ", standard volume " << volume.globalVolume;
+}
+
+class NewTitleVolume : public ::testing::TestWithParam<VolumeCase> {};
+
+TEST_P(NewTitleVolume, IsAudibleInEveryMode) {
+    TempFolder folder;
+    CopyFixture("artist_only.mp3", folder.File("a.mp3"));
+    TitleList list;
+    list.Options.VolumeMode = GetParam().mode;
+    list.Options.GlobalVolume = GetParam().globalVolume;
+    ASSERT_EQ(Import(list, {folder.path()}).added, 1u);
+    EXPECT_EQ(list.Titles().front()->Lautstärke, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, NewTitleVolume,
+                         ::testing::Values(VolumeCase{0, 70, 0},  // relative: 0 is the standard
+                                           VolumeCase{1, 70, 70}, VolumeCase{1, 130, 100},
+                                           VolumeCase{1, -5, 0}, VolumeCase{2, 70, 0}));  // ignored
+
+// --- Order and references ----------------------------------------------------------------------
+
+TEST(ImportOrder, ArtistsAndRunsInNameOrderWithTheReferencesOnTheirRecords) {
+    TempFolder folder;
+    CopyFixture("artist_only.mp3", folder.File("1.mp3"));     // Nena - 99 Luftballons
+    CopyFixture("both_artists.flac", folder.File("2.flac"));  // Solo - Eins
+    CopyFixture("umlauts.flac", folder.File("3.flac"));       // Die Ärzte - ...
+    TitleList list;
+    Artist& zeta = AddArtistWithTitle(list, "Zeta", "z", "/nicht/z.mp3");
+    Artist& nena = AddArtistWithTitle(list, "Nena", "Zzz", "/nicht/n.mp3");
+    Title& playing = *zeta.FirstTitle();
+    Title& next = *nena.FirstTitle();
+    list.SetCurrent(zeta, playing);
+    list.SetNext(nena, next);
+
+    const ImportReport report = Import(list, {folder.path()});
+    EXPECT_EQ(report.added, 3u);
+    EXPECT_EQ(report.artistsCreated, 2u);
+    EXPECT_EQ(ArtistNames(list),
+              (std::vector<std::string>{"Die \xC4rzte", "Nena", "Solo", "Zeta"}));
+    EXPECT_EQ(TitlesOf(nena), (std::vector<std::string>{"99 Luftballons", "Zzz"}));
+    EXPECT_EQ(list.currentTitle(), &playing);
+    EXPECT_EQ(list.currentArtist(), &zeta);
+    EXPECT_EQ(list.nextTitle(), &next);
+    EXPECT_EQ(list.nextArtist(), &nena);
+    EXPECT_EQ(nena.TitleCount(), 2);
+}
+
+// --- The same files again ----------------------------------------------------------------------
+
+TEST(ImportAgain, ChangesNothing) {
+    TempFolder music;
+    TempFolder lists;
+    CopyFixture("artist_only.mp3", music.File("a/1.mp3"));
+    CopyFixture("umlauts.flac", music.File("b/2.flac"));
+    CopyFixture("case_upper.mp3", music.File("b/c/3.mp3"));
+    TitleList list;
+    ASSERT_EQ(Import(list, {music.path()}).added, 3u);
+    ASSERT_EQ(SaveTitleList(list, lists.File("first.dat")), SaveResult::Saved);
+
+    const ImportReport again = Import(list, {music.path(), music.File("b/2.flac")});
+    EXPECT_EQ(again.added, 0u);
+    EXPECT_EQ(again.alreadyPresent, 3u);
+    EXPECT_EQ(again.artistsCreated, 0u);
+    ASSERT_EQ(SaveTitleList(list, lists.File("second.dat")), SaveResult::Saved);
+    EXPECT_EQ(ReadBytes(lists.File("second.dat")), ReadBytes(lists.File("first.dat")));
+}
+
+TEST(ImportAgain, TheSameFileOnAnotherPathIsPresent) {
+    TempFolder music;
+    const std::string song = CopyFixture("artist_only.mp3", music.File("echt/song.mp3"));
+    std::filesystem::create_directory_symlink(music.File("echt"), music.File("verweis"));
+    TitleList list;
+    // A title whose path is relative to the working directory names the same file.
+    AddArtistWithTitle(list, "Nena", "alt",
+                       std::filesystem::relative(song, std::filesystem::current_path()));
+    const ImportReport report = Import(list, {music.File("verweis"), song});
+    EXPECT_EQ(report.added, 0u);
+    EXPECT_EQ(report.alreadyPresent, 1u);  // the walk sees the file once
+}
+
+// --- The folder walk -----------------------------------------------------------------------------
+
+TEST(FolderWalk, NestedFoldersInNameOrder) {
+    TempFolder root;
+    CopyFixture("no_tags.mp3", root.File("z.mp3"));
+    CopyFixture("no_tags.mp3", root.File("a/y.mp3"));
+    CopyFixture("no_tags.mp3", root.File("a/b/c/x.mp3"));
+    CopyFixture("no_tags.mp3", root.File("a/B.mp3"));
+    std::filesystem::create_directories(root.File("leer/auch leer"));
+    const FoundFiles found = FindMusicFiles(std::vector<std::string>{root.path()});
+    EXPECT_EQ(Paths(found),
+              (std::vector<std::string>{root.File("a/B.mp3"), root.File("a/b/c/x.mp3"),
+                                        root.File("a/y.mp3"), root.File("z.mp3")}));
+    EXPECT_TRUE(found.unreadable.empty());
+}
+
+TEST(FolderWalk, LinksAreFollowedWithoutLooping) {
+    TempFolder root;
+    TempFolder outside;
+    CopyFixture("no_tags.mp3", root.File("sub/song.mp3"));
+    CopyFixture("no_tags.mp3", outside.File("fremd.mp3"));
+    std::filesystem::create_directory_symlink("..", root.File("sub/hoch"));
+    std::filesystem::create_directory_symlink(".", root.File("sub/selbst"));
+    std::filesystem::create_directory_symlink(outside.path(), root.File("aussen"));
+    std::filesystem::create_symlink("song.mp3", root.File("sub/zweiter Name.mp3"));
+    std::filesystem::create_symlink("nirgends.mp3", root.File("sub/kaputt.mp3"));
+    const FoundFiles found = FindMusicFiles(std::vector<std::string>{root.path()});
+    // The link keeps its own name on the way; each folder and each file comes once.
+    EXPECT_EQ(Paths(found),
+              (std::vector<std::string>{root.File("aussen/fremd.mp3"), root.File("sub/song.mp3")}));
+    EXPECT_EQ(found.skippedSpecial, 1u);  // the broken link
+    EXPECT_TRUE(found.unreadable.empty());
+}
+
+TEST(FolderWalk, AnUnreadableFolderIsReportedAndTheRestWalked) {
+    TempFolder root;
+    CopyFixture("no_tags.mp3", root.File("gesperrt/drin.mp3"));
+    CopyFixture("no_tags.mp3", root.File("offen.mp3"));
+    ASSERT_EQ(chmod(root.File("gesperrt").c_str(), 0), 0);
+    const std::string result = testing::RunBoundByPermissions([&] {
+        const FoundFiles found = FindMusicFiles(std::vector<std::string>{root.path()});
+        std::string text;
+        for (const std::string& path : Paths(found)) {
+            text += "file " + path + "\n";
+        }
+        for (const std::string& path : found.unreadable) {
+            text += "unreadable " + path + "\n";
+        }
+        return text;
+    });
+    EXPECT_EQ(result,
+              "file " + root.File("offen.mp3") + "\nunreadable " + root.File("gesperrt") + "\n");
+}
+
+TEST(FolderWalk, GivenPathsAreMadeAbsoluteAndSpecialFilesLeftAlone) {
+    TempFolder root;
+    CopyFixture("no_tags.mp3", root.File("a/x.mp3"));
+    ASSERT_EQ(mkfifo(root.File("a/pipe.mp3").c_str(), 0600), 0);  // opening it would block
+    const std::string relative =
+        std::filesystem::relative(root.File("a"), std::filesystem::current_path()).string() +
+        "/../a//";
+    const FoundFiles found =
+        FindMusicFiles(std::vector<std::string>{relative, root.File("fehlt.mp3")});
+    EXPECT_EQ(Paths(found), std::vector<std::string>{root.File("a/x.mp3")});
+    EXPECT_EQ(found.skippedSpecial, 1u);
+    EXPECT_EQ(found.unreadable, std::vector<std::string>{root.File("fehlt.mp3")});
+}
+
+// --- The list file -------------------------------------------------------------------------------
+
+TEST(ImportedList, IsReadBackByThePlayersLoader) {
+    TempFolder music;
+    TempFolder lists;
+    for (const char* name : {"artist_only.mp3", "umlauts.flac", "line_break.ogg", "bracket.mp3",
+                             "options_artist.mp3", "case_upper.mp3", "case_lower.mp3"}) {
+        CopyFixture(name, music.File(name));
+    }
+    TitleList imported;
+    imported.Options.VolumeMode = 1;
+    imported.Options.GlobalVolume = 40;
+    ASSERT_EQ(Import(imported, {music.path()}).added, 7u);
+    ASSERT_EQ(SaveTitleList(imported, lists.File("liste.dat")), SaveResult::Saved);
+
+    TitleList loaded;
+    ASSERT_EQ(LoadTitleList(loaded, lists.File("liste.dat")), LoadResult::Loaded);
+    ASSERT_EQ(ArtistNames(loaded), ArtistNames(imported));
+    for (std::size_t i = 0; i < loaded.Artists().size(); ++i) {
+        const Artist& before = *imported.Artists()[i];
+        const Artist& after = *loaded.Artists()[i];
+        ASSERT_EQ(after.TitleCount(), before.TitleCount()) << after.Name;
+        auto a = ArtistRun(before).begin();
+        for (const Title& title : ArtistRun(after)) {
+            EXPECT_EQ(title.Titel, a->Titel);
+            EXPECT_EQ(title.Path, a->Path);
+            EXPECT_EQ(title.Lautstärke, 40);
+            EXPECT_EQ(title.Position, 0);
+            EXPECT_EQ(title.Format, kFormatAvailable);
+            ++a;
+        }
+    }
+}
+
+// --- Progress and cancelling ---------------------------------------------------------------------
+
+TEST(ImportProgress, CountsEveryFileAndCancellingKeepsWhatWasAdded) {
+    TempFolder music;
+    for (const char* name : {"1.mp3", "2.mp3", "3.mp3", "4.mp3"}) {
+        CopyFixture("no_tags.mp3", music.File(name));
+    }
+    TitleList list;
+    std::vector<std::size_t> seen;
+    ImportOptions options;
+    options.progress = [&](std::size_t done, std::size_t total) {
+        EXPECT_EQ(total, 4u);
+        seen.push_back(done);
+        return done < 2;
+    };
+    std::vector<std::string> added;
+    options.added = [&](const Artist&, const Title& title) { added.push_back(title.Titel); };
+    const ImportReport report = Import(list, {music.path()}, options);
+    EXPECT_TRUE(report.cancelled);
+    EXPECT_EQ(report.added, 2u);
+    EXPECT_EQ(seen, (std::vector<std::size_t>{1, 2}));
+    EXPECT_EQ(added, (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(list.Titles().size(), 2u);
+
+    // The rest comes with the next import.
+    EXPECT_EQ(Import(list, {music.path()}).added, 2u);
+    EXPECT_EQ(TitlesOf(*list.Artists()[0]), (std::vector<std::string>{"1", "2", "3", "4"}));
+}
+
+}  // namespace
+}  // namespace tonvaro
