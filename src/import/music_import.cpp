@@ -1,5 +1,7 @@
 #include "import/music_import.h"
 
+#include "core/name_order.h"
+
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -7,6 +9,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "core/name_order.h"
 #include "core/text_rules.h"
 #include "import/import_names.h"
 #include "import/tag_reader.h"
@@ -141,36 +144,12 @@ ImportReport ImportFiles(TitleList& list, const FoundFiles& found, const ImportO
         }
     }
     if (report.artistsCreated > 0) {
-        SortArtistsByName(list);
+        SortArtists(list);
     }
     for (Artist* artist : grown) {
-        SortTitlesOfArtistByName(list, *artist);
+        SortTitlesOfArtist(list, *artist);
     }
     return report;
-}
-
-void SortArtistsByName(TitleList& list) {
-    std::vector<Artist*> order;
-    order.reserve(list.Artists().size());
-    for (const auto& artist : list.Artists()) {
-        order.push_back(artist.get());
-    }
-    std::stable_sort(order.begin(), order.end(), [](const Artist* a, const Artist* b) {
-        return CompareNamesIgnoringCase(a->Name, b->Name) < 0;
-    });
-    list.RearrangeArtists(order);
-}
-
-void SortTitlesOfArtistByName(TitleList& list, Artist& artist) {
-    std::vector<Title*> order;
-    order.reserve(static_cast<std::size_t>(artist.TitleCount()));
-    for (Title& title : ArtistRun(artist)) {
-        order.push_back(&title);
-    }
-    std::stable_sort(order.begin(), order.end(), [](const Title* a, const Title* b) {
-        return CompareNamesIgnoringCase(a->Titel, b->Titel) < 0;
-    });
-    list.RearrangeRun(artist, order);
 }
 
 }  // namespace tonvaro

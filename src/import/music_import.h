@@ -84,9 +84,4 @@ struct ImportOptions {
 ImportReport ImportFiles(TitleList& list, const FoundFiles& found,
                          const ImportOptions& options = {});
 
-// Name order as the list keeps it (A-Z folded, the empty name first); records that compare equal
-// keep their order. References to the records are untouched.
-void SortArtistsByName(TitleList& list);
-void SortTitlesOfArtistByName(TitleList& list, Artist& artist);
-
 }  // namespace tonvaro

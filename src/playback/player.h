@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/name_order.h"
 #include "core/title_list.h"
 #include "playback/sound_output.h"
 
@@ -72,11 +73,6 @@ struct PlaybackState {
 
 // The time text "%ii:%ss": minutes (t div 60) mod 60, seconds t mod 60; negative t is "00:00".
 [[nodiscard]] std::string TimeText(int seconds);
-
-// Name order: A-Z folded, empty first. References (the selection, FirstTitle) stay on their
-// records.
-void SortArtists(TitleList& list);
-void SortTitlesOfArtist(TitleList& list, Artist& artist);
 
 class Player {
   public:

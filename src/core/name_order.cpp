@@ -1,10 +1,9 @@
-// The name order of artists and of an artist's titles. Records never move in memory, so the
-// selection references and FirstTitle stay on their records through both sorts.
+#include "core/name_order.h"
+
 #include <algorithm>
 #include <vector>
 
 #include "core/text_rules.h"
-#include "playback/player.h"
 
 namespace tonvaro {
 
@@ -17,7 +16,6 @@ void SortArtists(TitleList& list) {
     std::stable_sort(order.begin(), order.end(), [](const Artist* a, const Artist* b) {
         return CompareNamesIgnoringCase(a->Name, b->Name) < 0;
     });
-    // Only the sequence of artists changes; each keeps its run where it is in Titles.
     list.RearrangeArtists(order);
 }
 
