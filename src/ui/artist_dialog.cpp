@@ -30,13 +30,7 @@ const char* RefusalText(ArtistNameProblem problem) {
 
 void ArtistDialog::Open(const std::string& name) {
     renamed_ = name.empty() ? nullptr : app_.management.SelectedArtist();
-    WindowSpec layout;
-    layout.title = renamed_ == nullptr ? "neuer Interpret" : "Interpret \xE4ndern";
-    layout.clientWidth = 200;
-    layout.clientHeight = 85;
-    layout.frame = WindowFrame::closeAndMinimise;
-    layout.placement = WindowPlacement::centred;
-    Create(layout);
+    CreateCentred(renamed_ == nullptr ? "neuer Interpret" : "Interpret \xE4ndern", 200, 85);
     (void)Label({10, 10, 180, 17}, "Gib den Namen des Interpreten ein:");
     nameField_ = Field({10, 30, 180, 20}, name);
     acceptButton_ = Button({10, 50, 90, 25},

@@ -34,13 +34,7 @@ std::string WithListExtension(std::string name) {
 }  // namespace
 
 void Chooser::Open(int preselected) {
-    WindowSpec layout;
-    layout.title = "Tonvaro - Titelliste w\xE4hlen";
-    layout.clientWidth = 300;
-    layout.clientHeight = 90;
-    layout.frame = WindowFrame::closeOnly;
-    layout.placement = WindowPlacement::centred;
-    Create(layout);
+    CreateCentred("Tonvaro - Titelliste w\xE4hlen", 300, 90, WindowFrame::closeOnly);
 
     listChoice_ = gui().CreateDropDown(window_, {10, 8, 280, 70});
     (void)Label({10, 38, 30, 17}, "Pfad:");

@@ -21,13 +21,7 @@ ConfirmationLayout LayOutConfirmation(int questionWidth) {
 }
 
 void ConfirmationDialog::Ask(const std::string& caption, const std::string& question) {
-    WindowSpec layout;
-    layout.title = "Tonvaro - " + caption;
-    layout.clientWidth = kNarrowestWidth;
-    layout.clientHeight = kClientHeight;
-    layout.frame = WindowFrame::titleOnly;
-    layout.placement = WindowPlacement::centred;
-    Create(layout);
+    CreateCentred("Tonvaro - " + caption, kNarrowestWidth, kClientHeight, WindowFrame::titleOnly);
     const ControlId text = Label({10, 10, kNarrowestWidth - 20, 18}, question, TextAlign::centred);
 
     const ConfirmationLayout fit = LayOutConfirmation(gui().TextWidth(text, question));

@@ -37,13 +37,7 @@ void ManagementWindow::Open() {
     }
     TitleList& list = app_.list();
     const ListOptions& options = list.Options;
-    WindowSpec layout;
-    layout.title = "Tonvaro - Liste verwalten";
-    layout.clientWidth = 400;
-    layout.clientHeight = 615;
-    layout.frame = WindowFrame::closeAndMinimise;
-    layout.placement = WindowPlacement::centred;
-    Create(layout);
+    CreateCentred("Tonvaro - Liste verwalten", 400, 615);
     // Files and folders from the file manager go into the list (MusicDropped).
     gui().AcceptFileDrops(window_, true);
 

@@ -22,16 +22,11 @@ struct OverviewRow {
 
 void OverviewWindow::Open() {
     const TitleList& list = app_.list();
-    WindowSpec layout;
-    layout.title =
+    CreateCentred(
         "Tonvaro - Titel \xDC"
         "bersicht ( " +
-        std::to_string(list.Titles().size()) + " )";
-    layout.clientWidth = 460;
-    layout.clientHeight = 500;
-    layout.frame = WindowFrame::closeAndMinimise;
-    layout.placement = WindowPlacement::centred;
-    Create(layout);
+            std::to_string(list.Titles().size()) + " )",
+        460, 500);
     titleView_ = gui().CreateListView(window_, {0, 0, 460, 500},
                                       {{"", 30},
                                        {"Interpret", 100},
@@ -48,9 +43,8 @@ void OverviewWindow::Open() {
             rows.push_back({title.Position, artist.get(), &title});
         }
     }
-    std::sort(rows.begin(), rows.end(), [](const OverviewRow& a, const OverviewRow& b) {
-        return a.position < b.position;
-    });
+    std::sort(rows.begin(), rows.end(),
+              [](const OverviewRow& a, const OverviewRow& b) { return a.position < b.position; });
     for (const OverviewRow& row : rows) {
         const Title& title = *row.title;
         gui().AddRow(titleView_,

@@ -65,13 +65,7 @@ void TitleDialog::Open(Title* title) {
     const Title& shown = change ? *title_ : blank;
     const auto& portals = app_.data().Portals;
 
-    WindowSpec layout;
-    layout.title = change ? "Titel \xE4ndern" : "neuer Titel";
-    layout.clientWidth = 290;
-    layout.clientHeight = 202;
-    layout.frame = WindowFrame::closeAndMinimise;
-    layout.placement = WindowPlacement::centred;
-    Create(layout);
+    CreateCentred(change ? "Titel \xE4ndern" : "neuer Titel", 290, 202);
     // One file dropped onto the path field is taken as "..." would take it (FileDropped).
     gui().AcceptFileDrops(window_, true);
 

@@ -13,13 +13,7 @@ constexpr std::int32_t kPickerFilter = kFormatAvailable;
 
 void TitlePicker::Open() {
     const TitleList& list = app_.list();
-    WindowSpec layout;
-    layout.title = "Tonvaro - Titel ausw\xE4hlen";
-    layout.clientWidth = 290;
-    layout.clientHeight = 280;
-    layout.frame = WindowFrame::closeAndMinimise;
-    layout.placement = WindowPlacement::centred;
-    Create(layout);
+    CreateCentred("Tonvaro - Titel ausw\xE4hlen", 290, 280);
 
     const int artists = static_cast<int>(list.Artists().size());
     (void)Label({10, 13, 70, 17}, "Interpret:");

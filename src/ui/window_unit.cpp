@@ -1,5 +1,7 @@
 #include "ui/window_unit.h"
 
+#include <utility>
+
 #include "ui/application.h"
 
 namespace tonvaro {
@@ -17,6 +19,17 @@ Gui& WindowUnit::gui() {
 
 void WindowUnit::Create(const WindowSpec& layout) {
     window_ = gui().CreateWindow(layout);
+}
+
+void WindowUnit::CreateCentred(std::string title, int clientWidth, int clientHeight,
+                               WindowFrame frame) {
+    WindowSpec layout;
+    layout.title = std::move(title);
+    layout.clientWidth = clientWidth;
+    layout.clientHeight = clientHeight;
+    layout.frame = frame;
+    layout.placement = WindowPlacement::centred;
+    Create(layout);
 }
 
 ControlId WindowUnit::Label(Rect rect, std::string_view text, TextAlign align) {

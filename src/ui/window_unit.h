@@ -2,6 +2,7 @@
 // and the application it belongs to.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "platform/gui.h"
@@ -26,6 +27,9 @@ class WindowUnit {
     [[nodiscard]] Gui& gui();
     // Creates the window, hidden; its controls follow.
     void Create(const WindowSpec& layout);
+    // The same, centred on the screen, as every window but the main window opens.
+    void CreateCentred(std::string title, int clientWidth, int clientHeight,
+                       WindowFrame frame = WindowFrame::closeAndMinimise);
     // A control at fixed client geometry, so that layout tables read as tables.
     [[nodiscard]] ControlId Label(Rect rect, std::string_view text,
                                   TextAlign align = TextAlign::left);
