@@ -12,7 +12,7 @@ namespace {
 
 constexpr std::int32_t kNoWindowPosition = -65535;
 constexpr const char* kWindowTitle = "Tonvaro Zufallsspieler  -RC 1-";
-constexpr FontSpec kLargeFont{"Arial", 12, true};
+const FontSpec kLargeFont{"Arial", 12, true};
 
 constexpr const char* kNoNextTitle =
     "n\xE4"
