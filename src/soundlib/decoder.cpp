@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "file_input.h"
+#include "mp3_frames.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -140,6 +141,7 @@ struct Decoder::State {
     // The decoded frame being converted, slice by slice, and how far.
     FramePtr converting{av_frame_alloc()};
     int64_t convertedSamples = 0;
+    int64_t convertEnd = 0;
     bool resamplerHolds = false;  // may hold converted frames that did not fit the last call
     bool flushing = false;
 
@@ -151,6 +153,9 @@ struct Decoder::State {
     int outputRate = 0;
     int64_t lengthFrames = 0;
     bool lengthScanned = false;
+    // An MP3 file's frames, where a walk over their headers found them: length and seek index.
+    Mp3Frames mp3;
+    bool mp3Walked = false;
 
     // The timeline: origin is the timestamp of the first decoded sample; the position of the
     // next sample is anchorFrame plus the source samples counted since, at anchorRate.
@@ -171,6 +176,11 @@ struct Decoder::State {
     // After a seek: frames are dropped until one reaches seekTarget (output frames).
     bool locating = false;
     bool locateByCount = false;
+    // After a seek to an indexed frame by its byte offset, the demuxer's timestamps start again
+    // from 0 (and with them the encoder delay it marks for dropping): counting places the
+    // frames then, and the walk's length ends them.
+    bool counting = false;
+    int64_t countedSample = 0;  // the source sample the next decoded frame starts with
     int64_t seekTarget = 0;
 
     bool draining = false;
@@ -225,8 +235,11 @@ struct Decoder::State {
         const bool estimated = format->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE ||
                                name == "mp3" || name == "asf";
         int64_t samples = -1;
-        if (estimated ||
-            (stream->duration == AV_NOPTS_VALUE && format->duration == AV_NOPTS_VALUE)) {
+        if (name == "mp3" && walkMp3()) {
+            samples = mp3.samples();
+            lengthScanned = true;
+        } else if (estimated ||
+                   (stream->duration == AV_NOPTS_VALUE && format->duration == AV_NOPTS_VALUE)) {
             samples = scanLength();
             lengthScanned = samples >= 0;
         }
@@ -247,6 +260,23 @@ struct Decoder::State {
                                 AVRational{1, rate});
         }
         return 0;
+    }
+
+    // The frame headers walked over the file's bytes, from where the demuxer found the first.
+    [[nodiscard]] bool walkMp3() {
+        int64_t first = -1;
+        for (int packets = 0; first < 0 && packets < 16; ++packets) {
+            if (av_read_frame(demuxer.format.get(), packet.get()) < 0) {
+                break;
+            }
+            if (packet->stream_index == demuxer.streamIndex) {
+                first = packet->pos;
+            }
+            av_packet_unref(packet.get());
+        }
+        mp3Walked = first >= 0 && walkMp3Frames(file->descriptor(), file->size(), first, mp3) &&
+                    mp3.sampleRate == codec->sample_rate;
+        return rewind() && mp3Walked;
     }
 
     // Counts the samples of every packet less those the decoder will skip, then returns to the
@@ -315,6 +345,12 @@ struct Decoder::State {
 
     // Back to the first packet: a seek where the demuxer can, opening the file again otherwise.
     [[nodiscard]] bool rewind() {
+        if (mp3Walked) {
+            // By its offset: the start time the demuxer reports lies after the encoder delay,
+            // which can be more than the first frame.
+            return av_seek_frame(demuxer.format.get(), demuxer.streamIndex, mp3.index[0],
+                                 AVSEEK_FLAG_BYTE) >= 0;
+        }
         const AVStream* stream = demuxer.stream();
         const int64_t start = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
         if (avformat_seek_file(demuxer.format.get(), demuxer.streamIndex, INT64_MIN, start, start,
@@ -385,7 +421,7 @@ struct Decoder::State {
     }
 
     // The source samples of input to drop at its start, or -1 to drop it whole.
-    [[nodiscard]] int64_t locate(const AVFrame& input) {
+    [[nodiscard]] int64_t locate(const AVFrame& input, int64_t counted) {
         const int rate = input.sample_rate;
         const int64_t count = input.nb_samples;
         // Timestamps place a frame even where the decoder skips samples after the first packet
@@ -394,7 +430,9 @@ struct Decoder::State {
         const int64_t scanned = rate == codec->sample_rate && input.pts != AV_NOPTS_VALUE
                                     ? scannedStart(input.pts)
                                     : -1;
-        if (scanned >= 0) {
+        if (counting) {
+            start = counted;
+        } else if (scanned >= 0) {
             start = scanned;
         } else if (input.best_effort_timestamp != AV_NOPTS_VALUE) {
             start =
@@ -440,24 +478,31 @@ struct Decoder::State {
             firstFrameSamples = input.nb_samples;
             reanchor(0, input.sample_rate);
         }
+        const int64_t counted = countedSample;
+        int64_t end = input.nb_samples;
+        if (counting) {
+            countedSample += input.nb_samples;
+            end = std::clamp<int64_t>(mp3.samples() - counted, 0, end);
+        }
         int64_t skip = 0;
         if (locating) {
-            skip = locate(input);
+            skip = locate(input, counted);
             if (skip < 0) {
                 return;
             }
         } else if (input.sample_rate != anchorRate) {
             reanchor(position(), input.sample_rate);
         }
-        if (input.nb_samples <= skip || !configureResampler(input)) {
+        if (end <= skip || !configureResampler(input)) {
             return;
         }
         av_frame_move_ref(converting.get(), &input);
         convertedSamples = skip;
+        convertEnd = end;
         convertSlice(out);
     }
 
-    [[nodiscard]] bool converts() const { return converting->nb_samples > convertedSamples; }
+    [[nodiscard]] bool converts() const { return convertEnd > convertedSamples; }
 
     // The next slice of the frame being converted.
     void convertSlice(std::vector<int16_t>& out) {
@@ -465,7 +510,7 @@ struct Decoder::State {
         const auto format = static_cast<AVSampleFormat>(input.format);
         const int channels = input.ch_layout.nb_channels;
         const int64_t count =
-            std::min(int64_t{input.nb_samples} - convertedSamples,
+            std::min(convertEnd - convertedSamples,
                      std::max<int64_t>(1, kSliceOutputFrames * input.sample_rate / outputRate));
         const size_t bytes = static_cast<size_t>(av_get_bytes_per_sample(format));
         const bool planar = av_sample_fmt_is_planar(format) != 0;
@@ -480,6 +525,7 @@ struct Decoder::State {
         if (!converts()) {
             av_frame_unref(converting.get());
             convertedSamples = 0;
+            convertEnd = 0;
         }
     }
 
@@ -525,6 +571,14 @@ struct Decoder::State {
             draining = true;
             return;
         }
+        if (counting) {
+            // Marked from timestamps that restarted at the seek: they would drop the wrong samples.
+            size_t size = 0;
+            uint8_t* skip = av_packet_get_side_data(packet.get(), AV_PKT_DATA_SKIP_SAMPLES, &size);
+            if (skip != nullptr) {
+                std::fill_n(skip, size, uint8_t{0});
+            }
+        }
         if (packet->stream_index == demuxer.streamIndex &&
             avcodec_send_packet(codec.get(), packet.get()) < 0) {
             ++errors;  // a damaged packet is skipped
@@ -552,6 +606,7 @@ struct Decoder::State {
         primed.clear();
         av_frame_unref(converting.get());
         convertedSamples = 0;
+        convertEnd = 0;
         resamplerHolds = false;
         flushing = false;
         finished = false;
@@ -560,6 +615,7 @@ struct Decoder::State {
         seekTarget = std::max<int64_t>(0, target);
         locating = true;
         locateByCount = false;
+        counting = false;
         const int rate = codec->sample_rate;
         const AVStream* stream = demuxer.stream();
         const int64_t preroll =
@@ -567,7 +623,19 @@ struct Decoder::State {
                               std::min(int64_t{stream->codecpar->seek_preroll}, int64_t{rate}));
         const int64_t sourceTarget = av_rescale(seekTarget, rate, outputRate) - preroll;
         bool positioned = false;
-        if (sourceTarget > 0) {
+        if (mp3Walked && sourceTarget > 0) {
+            // The indexed frame at or before the target, by its byte offset.
+            const int64_t indexed = (sourceTarget + mp3.startSkip) / mp3.samplesPerFrame;
+            const auto entry = std::min(indexed / Mp3Frames::kIndexStride,
+                                        static_cast<int64_t>(mp3.index.size()) - 1);
+            if (entry > 0 &&
+                av_seek_frame(demuxer.format.get(), demuxer.streamIndex,
+                              mp3.index[static_cast<size_t>(entry)], AVSEEK_FLAG_BYTE) >= 0) {
+                positioned = true;
+                counting = true;
+                countedSample = mp3.sampleOfFrame(entry * Mp3Frames::kIndexStride);
+            }
+        } else if (sourceTarget > 0) {
             const int64_t timestamp =
                 origin + av_rescale_q(sourceTarget, AVRational{1, rate}, timeBase());
             positioned = av_seek_frame(demuxer.format.get(), demuxer.streamIndex, timestamp,
