@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <mutex>
+#include <numeric>
 #include <string>
 #include <string_view>
 
@@ -15,6 +17,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/intreadwrite.h>
+#include <libavutil/opt.h>
 #include <libswresample/swresample.h>
 }
 
@@ -39,6 +42,19 @@ constexpr int kMaximumSourceChannels = 64;
 // At most this many output frames are converted at a time, so that a frame's memory does not
 // grow with the ratio of the rates: a long frame at a low rate resamples to hours.
 constexpr int64_t kSliceOutputFrames = 8192;
+
+// A resampler's set-up computes its filter bank: phases times taps. The taps grow with the ratio
+// of the rates and the phases are up to 1024 where the ratio has no small terms, so a rate such
+// as 767,999 Hz took 30 ms; such rates get fewer phases, which resampling interpolates between.
+// The rates of real files have small ratios and stay below the bound.
+constexpr int64_t kMostFilterCoefficients = int64_t{1} << 16;
+
+// Each change of a frame's rate, layout or sample format sets up a resampler. Streams change
+// seldom; one that changed on every tiny frame would pay a set-up per frame. Past the first few,
+// a change is followed once per this many decoded frames, and frames that would need one sooner
+// are dropped.
+constexpr int kFreeResamplerChanges = 4;
+constexpr int64_t kFramesPerResamplerChange = 64;
 
 [[nodiscard]] bool plausible(int rate, int channels) {
     return rate >= kMinimumSourceRate && rate <= kMaximumSourceRate && channels >= 1 &&
@@ -129,6 +145,22 @@ struct Demuxer {
     return av_channel_layout_compare(&a, &b) == 0;
 }
 
+// libswresample's phase_shift for resampling from to: its default (10) unless the filter bank
+// would grow past kMostFilterCoefficients.
+[[nodiscard]] int phaseShift(int from, int to) {
+    constexpr int kDefault = 10;
+    constexpr double kCutoff = 0.97;  // libswresample's default
+    constexpr double kTaps = 32;      // its filter size
+    const double factor = std::min(1.0, to * kCutoff / from);
+    const auto taps = static_cast<int64_t>(std::ceil(kTaps / factor)) + 1;
+    const int64_t exact = to / std::gcd(to, from);  // the phases that an exact ratio needs
+    int shift = kDefault;
+    while (shift > 0 && std::min(exact, int64_t{1} << shift) * taps > kMostFilterCoefficients) {
+        --shift;
+    }
+    return shift;
+}
+
 }  // namespace
 
 struct Decoder::State {
@@ -146,6 +178,7 @@ struct Decoder::State {
     bool flushing = false;
 
     ResamplerPtr resampler;
+    int64_t resamplerCredit = int64_t{kFreeResamplerChanges} * kFramesPerResamplerChange;
     int resamplerRate = 0;
     int resamplerFormat = -1;
     AVChannelLayout resamplerLayout{};
@@ -364,9 +397,27 @@ struct Decoder::State {
         return true;
     }
 
+    [[nodiscard]] bool resamplerFits(const AVFrame& input) const {
+        return resampler && resamplerRate == input.sample_rate && resamplerFormat == input.format &&
+               sameLayout(resamplerLayout, input.ch_layout);
+    }
+
+    // Whether the frame may be converted: a change of format within the budget of set-ups.
+    [[nodiscard]] bool affordable(const AVFrame& input) {
+        resamplerCredit = std::min(resamplerCredit + 1,
+                                   int64_t{kFreeResamplerChanges} * kFramesPerResamplerChange);
+        if (!resampler || resamplerFits(input)) {
+            return true;
+        }
+        if (resamplerCredit < kFramesPerResamplerChange) {
+            return false;
+        }
+        resamplerCredit -= kFramesPerResamplerChange;
+        return true;
+    }
+
     [[nodiscard]] bool configureResampler(const AVFrame& input) {
-        if (resampler && resamplerRate == input.sample_rate && resamplerFormat == input.format &&
-            sameLayout(resamplerLayout, input.ch_layout)) {
+        if (resamplerFits(input)) {
             return true;
         }
         AVChannelLayout inLayout{};
@@ -380,6 +431,10 @@ struct Decoder::State {
         int error = swr_alloc_set_opts2(&swr, &outLayout, AV_SAMPLE_FMT_S16, outputRate, &inLayout,
                                         static_cast<AVSampleFormat>(input.format),
                                         input.sample_rate, 0, nullptr);
+        if (error >= 0) {
+            error =
+                av_opt_set_int(swr, "phase_shift", phaseShift(input.sample_rate, outputRate), 0);
+        }
         if (error >= 0 && inLayout.nb_channels == 1) {
             // A mono file sounds on both speakers as loud as it was recorded; the default
             // matrix would lower it by 3 dB.
@@ -466,7 +521,7 @@ struct Decoder::State {
     }
 
     void takeFrame(AVFrame& input, std::vector<int16_t>& out) {
-        if (!plausible(input.sample_rate, input.ch_layout.nb_channels)) {
+        if (!plausible(input.sample_rate, input.ch_layout.nb_channels) || !affordable(input)) {
             return;  // as damaged as a frame that does not decode
         }
         if (!originKnown) {
