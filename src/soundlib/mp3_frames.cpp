@@ -14,7 +14,8 @@ namespace {
 // mapping would turn a file cut short meanwhile into SIGBUS.
 class Bytes {
   public:
-    Bytes(int fd, int64_t size) : fd_(fd), size_(size), window_(kWindow) {}
+    Bytes(int fd, int64_t size)
+        : fd_(fd), size_(size), window_(static_cast<size_t>(std::min<int64_t>(size, kWindow))) {}
 
     // The count bytes at offset, or nullptr where the file holds fewer or cannot be read.
     [[nodiscard]] const uint8_t* view(int64_t offset, size_t count) {
@@ -34,7 +35,7 @@ class Bytes {
     }
 
   private:
-    static constexpr size_t kWindow = 1 << 20;
+    static constexpr int64_t kWindow = 256 * 1024;
     static constexpr int64_t kBehind = 4096;  // more than the largest MPEG audio frame
 
     [[nodiscard]] bool fill(int64_t from) {
