@@ -70,9 +70,9 @@ TEST(Lengths, ExactHeadersAreTrustedAndTheRestIsScanned) {
 // MPEG audio is measured by a walk over its frame headers, with the encoder delay and padding
 // that the LAME tag names: to the sample, from the start and from any seek.
 TEST(Lengths, MpegAudioIsCountedToTheSample) {
-    for (const char* name :
-         {"tone.cbr.mp3", "tone.vbr.mp3", "tone.noxing.mp3", "tone.mono.mp3", "tone.cover.mp3",
-          "tone.mp2", "truncated.cbr.mp3", "truncated.noxing.mp3", "duration.vbr.mp3"}) {
+    for (const char* name : {"tone.cbr.mp3", "tone.vbr.mp3", "tone.noxing.mp3", "tone.mono.mp3",
+                             "tone.cover.mp3", "tone.mp2", "truncated.cbr.mp3",
+                             "truncated.noxing.mp3", "duration.vbr.mp3", "damaged.noxing.mp3"}) {
         auto decoder = openOrFail(fixture(name));
         ASSERT_TRUE(decoder);
         EXPECT_TRUE(decoder->lengthWasScanned()) << name;

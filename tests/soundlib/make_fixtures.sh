@@ -85,6 +85,9 @@ head -c 6000 tone.vbr.mp3 >duration.vbr.mp3
 xing=$(grep -obUa Xing duration.vbr.mp3 | head -n 1 | cut -d: -f1)
 printf '\xff\xff\xff\x00' | dd of=duration.vbr.mp3 bs=1 seek=$((xing + 8)) conv=notrunc status=none
 
+# Damage in the middle of an MP3: the frames after it still play.
+{ head -c 30000 tone.noxing.mp3; filler 3000; tail -c +30001 tone.noxing.mp3; } >damaged.noxing.mp3
+
 # A picture: a file FFmpeg opens that holds no audio.
 ff -f lavfi -i color=c=blue:s=16x16 -frames:v 1 picture.png
 echo "$stamp" >.complete
