@@ -39,6 +39,11 @@ constexpr int kMinimumSourceRate = 1;
 constexpr int kMaximumSourceRate = 768000;
 constexpr int kMaximumSourceChannels = 64;
 
+// A decoded frame holds at most this many samples (all channels): a frame size that a header
+// claims would otherwise size the buffers. Real frames stay far below (FLAC 65,535 samples a
+// channel, Monkey's Audio 294,912, TTA about a second).
+constexpr int kMostSamplesPerFrame = 1 << 24;
+
 // At most this many output frames are converted at a time, so that a frame's memory does not
 // grow with the ratio of the rates: a long frame at a low rate resamples to hours.
 constexpr int64_t kSliceOutputFrames = 8192;
@@ -121,8 +126,17 @@ struct Demuxer {
             return statusOf(error);  // avformat_open_input freed the context
         }
         format.reset(context);
-        if (const int error = avformat_find_stream_info(context, nullptr); error < 0) {
-            return statusOf(error);
+        // The decoders that probing opens get the same bound on frames as ours.
+        std::vector<AVDictionary*> options(context->nb_streams, nullptr);
+        for (AVDictionary*& streamOptions : options) {
+            av_dict_set_int(&streamOptions, "max_samples", kMostSamplesPerFrame, 0);
+        }
+        const int probed = avformat_find_stream_info(context, options.data());
+        for (AVDictionary*& streamOptions : options) {
+            av_dict_free(&streamOptions);
+        }
+        if (probed < 0) {
+            return statusOf(probed);
         }
         streamIndex = av_find_best_stream(context, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
         if (streamIndex < 0) {
@@ -239,6 +253,7 @@ struct Decoder::State {
         }
         codec->pkt_timebase = timeBase();
         codec->thread_count = 1;
+        codec->max_samples = kMostSamplesPerFrame;
         if (const int error = avcodec_open2(codec.get(), decoder, nullptr); error < 0) {
             return statusOf(error);
         }
