@@ -324,7 +324,10 @@ struct Decoder::State {
         }
         mp3Walked = first >= 0 && walkMp3Frames(file->descriptor(), file->size(), first, mp3) &&
                     mp3.sampleRate == codec->sample_rate;
-        return rewind() && mp3Walked;
+        if (!rewind()) {
+            mp3Walked = false;
+        }
+        return mp3Walked;
     }
 
     // Counts the samples of every packet less those the decoder will skip, then returns to the
