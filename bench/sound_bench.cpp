@@ -1,9 +1,14 @@
 // Measures the sound engine on one file:
 //   sound_bench render FILE          decode, resample to 32 kHz and mix as fast as possible
 //   sound_bench play FILE SECONDS    play in real time on the SDL device (the dummy driver)
-//   sound_bench open FILE [TIMES]    open the file, length scan included; the median of TIMES
+//   sound_bench open FILE [TIMES [SEEKS]]
+//                                    open the file, length scan included: the median of TIMES
+//                                    (default 5), then SEEKS seeks (default 20); for a file that
+//                                    is refused, the refusal's time
+//   sound_bench length FILE          the reported length against the samples decoded
 //   sound_bench cpu COMMAND...       run a command (ffmpeg, for comparison) and print its CPU
-// Each prints one line of figures; CPU is the whole process's, decoder thread included.
+// Each prints a line of figures; CPU is the whole process's, decoder thread included, and so is
+// the peak memory.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -42,6 +47,12 @@ double cpuSeconds() {
 
 double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double peakMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024;
 }
 
 tonvaro::sound::StreamFeed* openStream(Engine& engine, const char* path) {
@@ -102,32 +113,47 @@ int play(const char* path, int seconds) {
     return 0;
 }
 
-int openTimes(const char* path, int times) {
+int openTimes(const char* path, int times, int seekCount) {
     std::vector<double> ms;
     bool scanned = false;
     int64_t length = 0;
-    for (int i = 0; i < times; ++i) {
+    OpenStatus status = OpenStatus::ok;
+    for (int i = 0; i < std::max(times, 1); ++i) {
         const auto start = Clock::now();
         std::unique_ptr<Decoder> decoder;
-        if (Decoder::open(path, kRate, decoder) != OpenStatus::ok) {
-            std::fprintf(stderr, "cannot open %s\n", path);
-            return 1;
-        }
+        status = Decoder::open(path, kRate, decoder);
         ms.push_back(secondsSince(start) * 1000);
-        scanned = decoder->lengthWasScanned();
-        length = decoder->lengthFrames() * 1000 / kRate;
+        if (decoder) {
+            scanned = decoder->lengthWasScanned();
+            length = decoder->lengthFrames() * 1000 / kRate;
+        }
     }
     std::sort(ms.begin(), ms.end());
-    std::printf("open: median %.1f ms (min %.1f, max %.1f) of %d, length %lld ms, %s\n",
-                ms[ms.size() / 2], ms.front(), ms.back(), times, static_cast<long long>(length),
-                scanned ? "scanned" : "from the header");
+    if (status != OpenStatus::ok) {
+        static constexpr const char* kRefusals[] = {"", "not found", "unknown format", "unreadable",
+                                                    "out of memory"};
+        std::printf(
+            "open: refused (%s): median %.1f ms (min %.1f, max %.1f) of %zu, "
+            "peak memory %.0f MB\n",
+            kRefusals[static_cast<int>(status)], ms[ms.size() / 2], ms.front(), ms.back(),
+            ms.size(), peakMegabytes());
+        return 0;
+    }
+    std::printf(
+        "open: median %.1f ms (min %.1f, max %.1f) of %zu, length %lld ms, %s, "
+        "peak memory %.0f MB\n",
+        ms[ms.size() / 2], ms.front(), ms.back(), ms.size(), static_cast<long long>(length),
+        scanned ? "scanned" : "from the header", peakMegabytes());
 
+    if (seekCount <= 0) {
+        return 0;
+    }
     // A drag of the position bar: seeks all over the file, each until its first sound.
     std::unique_ptr<Decoder> decoder;
     static_cast<void>(Decoder::open(path, kRate, decoder));
     std::vector<double> seeks;
     std::vector<int16_t> sound;
-    for (int i = 1; i <= 20; ++i) {
+    for (int i = 1; i <= seekCount; ++i) {
         const int64_t target = decoder->lengthFrames() * ((i * 7) % 20) / 20;
         const auto start = Clock::now();
         sound.clear();
@@ -139,6 +165,25 @@ int openTimes(const char* path, int times) {
     std::sort(seeks.begin(), seeks.end());
     std::printf("%16s seek to the first sound: median %.1f ms, max %.1f ms of %zu\n", "",
                 seeks[seeks.size() / 2], seeks.back(), seeks.size());
+    return 0;
+}
+
+int lengthAgainstSamples(const char* path) {
+    std::unique_ptr<Decoder> decoder;
+    if (Decoder::open(path, kRate, decoder) != OpenStatus::ok) {
+        std::fprintf(stderr, "cannot open %s\n", path);
+        return 1;
+    }
+    std::vector<int16_t> samples;
+    int64_t frames = 0;
+    while (decoder->decodeMore(samples)) {
+        frames += static_cast<int64_t>(samples.size() / 2);
+        samples.clear();
+    }
+    const double reported = static_cast<double>(decoder->lengthFrames()) * 1000 / kRate;
+    const double decoded = static_cast<double>(frames) * 1000 / kRate;
+    std::printf("length: reported %.1f ms, decoded %.1f ms, difference %.1f ms\n", reported,
+                decoded, reported - decoded);
     return 0;
 }
 
@@ -177,10 +222,15 @@ int main(int argc, char** argv) {
         return cpuOf(argv + 2);
     }
     if (command == "open") {
-        return openTimes(argv[2], argc > 3 ? std::atoi(argv[3]) : 5);
+        return openTimes(argv[2], argc > 3 ? std::atoi(argv[3]) : 5,
+                         argc > 4 ? std::atoi(argv[4]) : 20);
+    }
+    if (command == "length") {
+        return lengthAgainstSamples(argv[2]);
     }
     std::fprintf(stderr,
-                 "usage: %s render FILE | play FILE SECONDS | open FILE [TIMES] | cpu COMMAND...\n",
+                 "usage: %s render FILE | play FILE SECONDS | open FILE [TIMES] | length FILE | "
+                 "cpu COMMAND...\n",
                  argv[0]);
     return 2;
 }

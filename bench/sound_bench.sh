@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Prints the sound library's figures: offline render CPU against ffmpeg's on the same 3-minute
-# 192 kbit/s MP3 in the same run, real-time playing CPU on SDL's dummy driver, and open and
-# length-scan time of 10-minute files. Usage: bench/sound_bench.sh [BUILD_DIR] (default build).
+# 192 kbit/s MP3 in the same run, real-time playing CPU on SDL's dummy driver, open and
+# length-scan time of 10-minute files and of a 3-hour MP3 without a VBR header (made in a
+# temporary folder, 173 MB), and what the fuzzer's hostile headers cost.
+# Usage: bench/sound_bench.sh [BUILD_DIR] (default build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -42,4 +44,25 @@ echo "== open (length included) of 10-minute files"
 for f in long.noxing.mp3 long.cbr.mp3 long.flac long.ogg; do
   printf '%-16s ' "$f"
   "$bench" open "$files/$f" 7
+done
+
+# Three hours of 128 kbit/s CBR without a VBR header: ten minutes encoded, then repeated by
+# copying the frames. Opened seven times, so the median is on a warm cache.
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+ff -f lavfi -t 600 -i "$music" -c:a libmp3lame -b:a 128k -write_xing 0 "$tmp/ten.mp3"
+ff -stream_loop 17 -i "$tmp/ten.mp3" -c copy -write_xing 0 "$tmp/3h.noxing.mp3"
+rm "$tmp/ten.mp3"
+echo "== 3-hour MP3 without VBR header ($(($(stat -c %s "$tmp/3h.noxing.mp3") / 1000000)) MB)"
+printf '%-16s ' 3h.noxing.mp3
+"$bench" open "$tmp/3h.noxing.mp3" 7
+printf '%-16s ' 3h.noxing.mp3
+"$bench" length "$tmp/3h.noxing.mp3"
+
+echo "== hostile headers: the fuzzer's 385,898,018 Hz WAV and 811,729,088 Hz APC"
+fixtures=$build/tests/soundlib/fixtures
+bash tests/soundlib/make_fixtures.sh "$fixtures"
+for f in rate.wav rate.apc; do
+  printf '%-16s ' "$f"
+  "$bench" open "$fixtures/$f" 3
 done

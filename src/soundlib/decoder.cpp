@@ -2,18 +2,22 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <mutex>
+#include <numeric>
 #include <string>
 #include <string_view>
 
 #include "file_input.h"
+#include "mp3_frames.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/intreadwrite.h>
+#include <libavutil/opt.h>
 #include <libswresample/swresample.h>
 }
 
@@ -35,9 +39,27 @@ constexpr int kMinimumSourceRate = 1;
 constexpr int kMaximumSourceRate = 768000;
 constexpr int kMaximumSourceChannels = 64;
 
+// A decoded frame holds at most this many samples (all channels): a frame size that a header
+// claims would otherwise size the buffers. Real frames stay far below (FLAC 65,535 samples a
+// channel, Monkey's Audio 294,912, TTA about a second).
+constexpr int kMostSamplesPerFrame = 1 << 24;
+
 // At most this many output frames are converted at a time, so that a frame's memory does not
 // grow with the ratio of the rates: a long frame at a low rate resamples to hours.
 constexpr int64_t kSliceOutputFrames = 8192;
+
+// A resampler's set-up computes its filter bank: phases times taps. The taps grow with the ratio
+// of the rates and the phases are up to 1024 where the ratio has no small terms, so a rate such
+// as 767,999 Hz took 30 ms; such rates get fewer phases, which resampling interpolates between.
+// The rates of real files have small ratios and stay below the bound.
+constexpr int64_t kMostFilterCoefficients = int64_t{1} << 16;
+
+// Each change of a frame's rate, layout or sample format sets up a resampler. Streams change
+// seldom; one that changed on every tiny frame would pay a set-up per frame. Past the first few,
+// a change is followed once per this many decoded frames, and frames that would need one sooner
+// are dropped.
+constexpr int kFreeResamplerChanges = 4;
+constexpr int64_t kFramesPerResamplerChange = 64;
 
 [[nodiscard]] bool plausible(int rate, int channels) {
     return rate >= kMinimumSourceRate && rate <= kMaximumSourceRate && channels >= 1 &&
@@ -104,8 +126,17 @@ struct Demuxer {
             return statusOf(error);  // avformat_open_input freed the context
         }
         format.reset(context);
-        if (const int error = avformat_find_stream_info(context, nullptr); error < 0) {
-            return statusOf(error);
+        // The decoders that probing opens get the same bound on frames as ours.
+        std::vector<AVDictionary*> options(context->nb_streams, nullptr);
+        for (AVDictionary*& streamOptions : options) {
+            av_dict_set_int(&streamOptions, "max_samples", kMostSamplesPerFrame, 0);
+        }
+        const int probed = avformat_find_stream_info(context, options.data());
+        for (AVDictionary*& streamOptions : options) {
+            av_dict_free(&streamOptions);
+        }
+        if (probed < 0) {
+            return statusOf(probed);
         }
         streamIndex = av_find_best_stream(context, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
         if (streamIndex < 0) {
@@ -128,6 +159,22 @@ struct Demuxer {
     return av_channel_layout_compare(&a, &b) == 0;
 }
 
+// libswresample's phase_shift for resampling from to: its default (10) unless the filter bank
+// would grow past kMostFilterCoefficients.
+[[nodiscard]] int phaseShift(int from, int to) {
+    constexpr int kDefault = 10;
+    constexpr double kCutoff = 0.97;  // libswresample's default
+    constexpr double kTaps = 32;      // its filter size
+    const double factor = std::min(1.0, to * kCutoff / from);
+    const auto taps = static_cast<int64_t>(std::ceil(kTaps / factor)) + 1;
+    const int64_t exact = to / std::gcd(to, from);  // the phases that an exact ratio needs
+    int shift = kDefault;
+    while (shift > 0 && std::min(exact, int64_t{1} << shift) * taps > kMostFilterCoefficients) {
+        --shift;
+    }
+    return shift;
+}
+
 }  // namespace
 
 struct Decoder::State {
@@ -140,10 +187,12 @@ struct Decoder::State {
     // The decoded frame being converted, slice by slice, and how far.
     FramePtr converting{av_frame_alloc()};
     int64_t convertedSamples = 0;
+    int64_t convertEnd = 0;
     bool resamplerHolds = false;  // may hold converted frames that did not fit the last call
     bool flushing = false;
 
     ResamplerPtr resampler;
+    int64_t resamplerCredit = int64_t{kFreeResamplerChanges} * kFramesPerResamplerChange;
     int resamplerRate = 0;
     int resamplerFormat = -1;
     AVChannelLayout resamplerLayout{};
@@ -151,6 +200,9 @@ struct Decoder::State {
     int outputRate = 0;
     int64_t lengthFrames = 0;
     bool lengthScanned = false;
+    // An MP3 file's frames, where a walk over their headers found them: length and seek index.
+    Mp3Frames mp3;
+    bool mp3Walked = false;
 
     // The timeline: origin is the timestamp of the first decoded sample; the position of the
     // next sample is anchorFrame plus the source samples counted since, at anchorRate.
@@ -171,6 +223,11 @@ struct Decoder::State {
     // After a seek: frames are dropped until one reaches seekTarget (output frames).
     bool locating = false;
     bool locateByCount = false;
+    // After a seek to an indexed frame by its byte offset, the demuxer's timestamps start again
+    // from 0 (and with them the encoder delay it marks for dropping): counting places the
+    // frames then, and the walk's length ends them.
+    bool counting = false;
+    int64_t countedSample = 0;  // the source sample the next decoded frame starts with
     int64_t seekTarget = 0;
 
     bool draining = false;
@@ -196,6 +253,7 @@ struct Decoder::State {
         }
         codec->pkt_timebase = timeBase();
         codec->thread_count = 1;
+        codec->max_samples = kMostSamplesPerFrame;
         if (const int error = avcodec_open2(codec.get(), decoder, nullptr); error < 0) {
             return statusOf(error);
         }
@@ -225,8 +283,11 @@ struct Decoder::State {
         const bool estimated = format->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE ||
                                name == "mp3" || name == "asf";
         int64_t samples = -1;
-        if (estimated ||
-            (stream->duration == AV_NOPTS_VALUE && format->duration == AV_NOPTS_VALUE)) {
+        if (name == "mp3" && walkMp3()) {
+            samples = mp3.samples();
+            lengthScanned = true;
+        } else if (estimated ||
+                   (stream->duration == AV_NOPTS_VALUE && format->duration == AV_NOPTS_VALUE)) {
             samples = scanLength();
             lengthScanned = samples >= 0;
         }
@@ -247,6 +308,26 @@ struct Decoder::State {
                                 AVRational{1, rate});
         }
         return 0;
+    }
+
+    // The frame headers walked over the file's bytes, from where the demuxer found the first.
+    [[nodiscard]] bool walkMp3() {
+        int64_t first = -1;
+        for (int packets = 0; first < 0 && packets < 16; ++packets) {
+            if (av_read_frame(demuxer.format.get(), packet.get()) < 0) {
+                break;
+            }
+            if (packet->stream_index == demuxer.streamIndex) {
+                first = packet->pos;
+            }
+            av_packet_unref(packet.get());
+        }
+        mp3Walked = first >= 0 && walkMp3Frames(file->descriptor(), file->size(), first, mp3) &&
+                    mp3.sampleRate == codec->sample_rate;
+        if (!rewind()) {
+            mp3Walked = false;
+        }
+        return mp3Walked;
     }
 
     // Counts the samples of every packet less those the decoder will skip, then returns to the
@@ -315,6 +396,12 @@ struct Decoder::State {
 
     // Back to the first packet: a seek where the demuxer can, opening the file again otherwise.
     [[nodiscard]] bool rewind() {
+        if (mp3Walked) {
+            // By its offset: the start time the demuxer reports lies after the encoder delay,
+            // which can be more than the first frame.
+            return av_seek_frame(demuxer.format.get(), demuxer.streamIndex, mp3.index[0],
+                                 AVSEEK_FLAG_BYTE) >= 0;
+        }
         const AVStream* stream = demuxer.stream();
         const int64_t start = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
         if (avformat_seek_file(demuxer.format.get(), demuxer.streamIndex, INT64_MIN, start, start,
@@ -328,9 +415,27 @@ struct Decoder::State {
         return true;
     }
 
+    [[nodiscard]] bool resamplerFits(const AVFrame& input) const {
+        return resampler && resamplerRate == input.sample_rate && resamplerFormat == input.format &&
+               sameLayout(resamplerLayout, input.ch_layout);
+    }
+
+    // Whether the frame may be converted: a change of format within the budget of set-ups.
+    [[nodiscard]] bool affordable(const AVFrame& input) {
+        resamplerCredit = std::min(resamplerCredit + 1,
+                                   int64_t{kFreeResamplerChanges} * kFramesPerResamplerChange);
+        if (!resampler || resamplerFits(input)) {
+            return true;
+        }
+        if (resamplerCredit < kFramesPerResamplerChange) {
+            return false;
+        }
+        resamplerCredit -= kFramesPerResamplerChange;
+        return true;
+    }
+
     [[nodiscard]] bool configureResampler(const AVFrame& input) {
-        if (resampler && resamplerRate == input.sample_rate && resamplerFormat == input.format &&
-            sameLayout(resamplerLayout, input.ch_layout)) {
+        if (resamplerFits(input)) {
             return true;
         }
         AVChannelLayout inLayout{};
@@ -344,6 +449,10 @@ struct Decoder::State {
         int error = swr_alloc_set_opts2(&swr, &outLayout, AV_SAMPLE_FMT_S16, outputRate, &inLayout,
                                         static_cast<AVSampleFormat>(input.format),
                                         input.sample_rate, 0, nullptr);
+        if (error >= 0) {
+            error =
+                av_opt_set_int(swr, "phase_shift", phaseShift(input.sample_rate, outputRate), 0);
+        }
         if (error >= 0 && inLayout.nb_channels == 1) {
             // A mono file sounds on both speakers as loud as it was recorded; the default
             // matrix would lower it by 3 dB.
@@ -385,7 +494,7 @@ struct Decoder::State {
     }
 
     // The source samples of input to drop at its start, or -1 to drop it whole.
-    [[nodiscard]] int64_t locate(const AVFrame& input) {
+    [[nodiscard]] int64_t locate(const AVFrame& input, int64_t counted) {
         const int rate = input.sample_rate;
         const int64_t count = input.nb_samples;
         // Timestamps place a frame even where the decoder skips samples after the first packet
@@ -394,7 +503,9 @@ struct Decoder::State {
         const int64_t scanned = rate == codec->sample_rate && input.pts != AV_NOPTS_VALUE
                                     ? scannedStart(input.pts)
                                     : -1;
-        if (scanned >= 0) {
+        if (counting) {
+            start = counted;
+        } else if (scanned >= 0) {
             start = scanned;
         } else if (input.best_effort_timestamp != AV_NOPTS_VALUE) {
             start =
@@ -428,7 +539,7 @@ struct Decoder::State {
     }
 
     void takeFrame(AVFrame& input, std::vector<int16_t>& out) {
-        if (!plausible(input.sample_rate, input.ch_layout.nb_channels)) {
+        if (!plausible(input.sample_rate, input.ch_layout.nb_channels) || !affordable(input)) {
             return;  // as damaged as a frame that does not decode
         }
         if (!originKnown) {
@@ -440,24 +551,31 @@ struct Decoder::State {
             firstFrameSamples = input.nb_samples;
             reanchor(0, input.sample_rate);
         }
+        const int64_t counted = countedSample;
+        int64_t end = input.nb_samples;
+        if (counting) {
+            countedSample += input.nb_samples;
+            end = std::clamp<int64_t>(mp3.samples() - counted, 0, end);
+        }
         int64_t skip = 0;
         if (locating) {
-            skip = locate(input);
+            skip = locate(input, counted);
             if (skip < 0) {
                 return;
             }
         } else if (input.sample_rate != anchorRate) {
             reanchor(position(), input.sample_rate);
         }
-        if (input.nb_samples <= skip || !configureResampler(input)) {
+        if (end <= skip || !configureResampler(input)) {
             return;
         }
         av_frame_move_ref(converting.get(), &input);
         convertedSamples = skip;
+        convertEnd = end;
         convertSlice(out);
     }
 
-    [[nodiscard]] bool converts() const { return converting->nb_samples > convertedSamples; }
+    [[nodiscard]] bool converts() const { return convertEnd > convertedSamples; }
 
     // The next slice of the frame being converted.
     void convertSlice(std::vector<int16_t>& out) {
@@ -465,7 +583,7 @@ struct Decoder::State {
         const auto format = static_cast<AVSampleFormat>(input.format);
         const int channels = input.ch_layout.nb_channels;
         const int64_t count =
-            std::min(int64_t{input.nb_samples} - convertedSamples,
+            std::min(convertEnd - convertedSamples,
                      std::max<int64_t>(1, kSliceOutputFrames * input.sample_rate / outputRate));
         const size_t bytes = static_cast<size_t>(av_get_bytes_per_sample(format));
         const bool planar = av_sample_fmt_is_planar(format) != 0;
@@ -480,6 +598,7 @@ struct Decoder::State {
         if (!converts()) {
             av_frame_unref(converting.get());
             convertedSamples = 0;
+            convertEnd = 0;
         }
     }
 
@@ -525,6 +644,14 @@ struct Decoder::State {
             draining = true;
             return;
         }
+        if (counting) {
+            // Marked from timestamps that restarted at the seek: they would drop the wrong samples.
+            size_t size = 0;
+            uint8_t* skip = av_packet_get_side_data(packet.get(), AV_PKT_DATA_SKIP_SAMPLES, &size);
+            if (skip != nullptr) {
+                std::fill_n(skip, size, uint8_t{0});
+            }
+        }
         if (packet->stream_index == demuxer.streamIndex &&
             avcodec_send_packet(codec.get(), packet.get()) < 0) {
             ++errors;  // a damaged packet is skipped
@@ -552,6 +679,7 @@ struct Decoder::State {
         primed.clear();
         av_frame_unref(converting.get());
         convertedSamples = 0;
+        convertEnd = 0;
         resamplerHolds = false;
         flushing = false;
         finished = false;
@@ -560,6 +688,7 @@ struct Decoder::State {
         seekTarget = std::max<int64_t>(0, target);
         locating = true;
         locateByCount = false;
+        counting = false;
         const int rate = codec->sample_rate;
         const AVStream* stream = demuxer.stream();
         const int64_t preroll =
@@ -567,7 +696,19 @@ struct Decoder::State {
                               std::min(int64_t{stream->codecpar->seek_preroll}, int64_t{rate}));
         const int64_t sourceTarget = av_rescale(seekTarget, rate, outputRate) - preroll;
         bool positioned = false;
-        if (sourceTarget > 0) {
+        if (mp3Walked && sourceTarget > 0) {
+            // The indexed frame at or before the target, by its byte offset.
+            const int64_t indexed = (sourceTarget + mp3.startSkip) / mp3.samplesPerFrame;
+            const auto entry = std::min(indexed / Mp3Frames::kIndexStride,
+                                        static_cast<int64_t>(mp3.index.size()) - 1);
+            if (entry > 0 &&
+                av_seek_frame(demuxer.format.get(), demuxer.streamIndex,
+                              mp3.index[static_cast<size_t>(entry)], AVSEEK_FLAG_BYTE) >= 0) {
+                positioned = true;
+                counting = true;
+                countedSample = mp3.sampleOfFrame(entry * Mp3Frames::kIndexStride);
+            }
+        } else if (sourceTarget > 0) {
             const int64_t timestamp =
                 origin + av_rescale_q(sourceTarget, AVRational{1, rate}, timeBase());
             positioned = av_seek_frame(demuxer.format.get(), demuxer.streamIndex, timestamp,

@@ -67,6 +67,25 @@ TEST(Lengths, ExactHeadersAreTrustedAndTheRestIsScanned) {
     EXPECT_FALSE(openOrFail(fixture("tone.flac"))->lengthWasScanned());
 }
 
+// MPEG audio is measured by a walk over its frame headers, with the encoder delay and padding
+// that the LAME tag names: to the sample, from the start and from any seek.
+TEST(Lengths, MpegAudioIsCountedToTheSample) {
+    for (const char* name : {"tone.cbr.mp3", "tone.vbr.mp3", "tone.noxing.mp3", "tone.mono.mp3",
+                             "tone.cover.mp3", "tone.mp2", "truncated.cbr.mp3",
+                             "truncated.noxing.mp3", "duration.vbr.mp3", "damaged.noxing.mp3"}) {
+        auto decoder = openOrFail(fixture(name));
+        ASSERT_TRUE(decoder);
+        EXPECT_TRUE(decoder->lengthWasScanned()) << name;
+        const int64_t length = decoder->lengthFrames();
+        EXPECT_NEAR(static_cast<int64_t>(decodeAll(*decoder).size() / 2), length, 1) << name;
+        for (const int64_t target : {length / 3, length - kRate / 4}) {
+            ASSERT_TRUE(decoder->seek(target));
+            EXPECT_NEAR(static_cast<int64_t>(decodeAll(*decoder).size() / 2), length - target, 1)
+                << name << " from " << target;
+        }
+    }
+}
+
 TEST(Lengths, TruncatedFilesDecodeWhatThereIs) {
     for (const char* name : {"truncated.cbr.mp3", "truncated.noxing.mp3", "truncated.flac"}) {
         auto decoder = openOrFail(fixture(name));
@@ -189,7 +208,8 @@ INSTANTIATE_TEST_SUITE_P(
                       HostileHeader{"rate2.wav", OpenStatus::ok},  // 1,000 samples for 500 s
                       HostileHeader{"channels.wav", OpenStatus::unknownFormat},  // 100 channels
                       HostileHeader{"duration.wav", OpenStatus::ok},  // 2 GB claimed, 4 kB held
-                      HostileHeader{"duration.vbr.mp3", OpenStatus::ok}));
+                      HostileHeader{"duration.vbr.mp3", OpenStatus::ok},
+                      HostileHeader{"framesize.alac.m4a", OpenStatus::ok}));
 
 TEST(HostileHeaders, ClaimedLengthsAndRatesAreNotBelieved) {
     // The Xing header counts four billion frames; the file holds a second of them.

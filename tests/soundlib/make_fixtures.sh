@@ -85,6 +85,14 @@ head -c 6000 tone.vbr.mp3 >duration.vbr.mp3
 xing=$(grep -obUa Xing duration.vbr.mp3 | head -n 1 | cut -d: -f1)
 printf '\xff\xff\xff\x00' | dd of=duration.vbr.mp3 bs=1 seek=$((xing + 8)) conv=notrunc status=none
 
+# An ALAC cookie that claims 16,777,216 samples a frame: the decoder's buffers would follow it.
+cp tone.alac.m4a framesize.alac.m4a
+cookie=$(grep -obUa alac framesize.alac.m4a | sed -n 2p | cut -d: -f1)
+printf '\x01\x00\x00\x00' | dd of=framesize.alac.m4a bs=1 seek=$((cookie + 8)) conv=notrunc status=none
+
+# Damage in the middle of an MP3: the frames after it still play.
+{ head -c 30000 tone.noxing.mp3; filler 3000; tail -c +30001 tone.noxing.mp3; } >damaged.noxing.mp3
+
 # A picture: a file FFmpeg opens that holds no audio.
 ff -f lavfi -i color=c=blue:s=16x16 -frames:v 1 picture.png
 echo "$stamp" >.complete

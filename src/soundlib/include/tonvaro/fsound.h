@@ -87,7 +87,8 @@ FSOUND_API void FSOUND_Close(void);
  * real file has: a rate outside 1 Hz to 768 kHz, more than 64 channels), FSOUND_ERR_FILE_READ
  * (cannot be read), FSOUND_ERR_MEMORY, or FSOUND_ERR_INVALID_PARAM for a NULL path. Opening
  * measures the length: exact within a few milliseconds of the decoded samples, also where the
- * container only estimates it (an MP3 without a VBR header is scanned packet by packet).
+ * container only estimates it (an MP3's frame headers are walked, other formats' packets
+ * counted).
  * Whatever a header claims, opening, seeking and decoding take time and memory in proportion to
  * the file's size, not to its claimed rate, channels or length. */
 FSOUND_API FSOUND_STREAM* FSOUND_Stream_Open(const char* path, unsigned int mode, int offset,
