@@ -217,7 +217,7 @@ TEST(HostileHeaders, ClaimedLengthsAndRatesAreNotBelieved) {
     const int64_t reported = counted->lengthFrames();
     EXPECT_NEAR(msOf(reported), msOf(static_cast<int64_t>(decodeAll(*counted).size() / 2)), 30);
     EXPECT_LT(msOf(reported), 4000);
-    // Two samples a second: the thousand samples last 500 s, and sound as long.
+    // Two samples a second: the thousand samples last 500 s, and the length says so.
     auto slow = openOrFail(fixture("rate2.wav"));
     EXPECT_NEAR(msOf(slow->lengthFrames()), 500'000, 30);
 }
