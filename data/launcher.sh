@@ -9,7 +9,7 @@ here=$(dirname "$(readlink -f "$0")")
 program="$here/../lib/tonvaro/tonvaro"
 
 if [ "${1-}" = "--desktop" ]; then
-  # The base directory specification allows only absolute paths in XDG_DATA_HOME.
+  # XDG_DATA_HOME counts only when it is an absolute path, as the XDG base directories say.
   case "${XDG_DATA_HOME-}" in
     /*) data_home=$XDG_DATA_HOME ;;
     *) data_home="$HOME/.local/share" ;;

@@ -55,10 +55,10 @@ std::string AppHarness::File(std::string_view name) const {
     return folder_ + "/" + std::string(name);
 }
 
-void AppHarness::WriteList(const std::string& path, const ListSpec& spec) {
+void AppHarness::WriteList(const std::string& path, const ListSpec& plan) {
     TitleList list;
-    list.Options = spec.options;
-    for (const ArtistSpec& artistSpec : spec.artists) {
+    list.Options = plan.options;
+    for (const ArtistSpec& artistSpec : plan.artists) {
         Artist& artist = list.AddArtist();
         artist.Name = artistSpec.name;
         for (const TitleSpec& t : artistSpec.titles) {

@@ -60,7 +60,7 @@ class AppHarness {
 
     // Writes a title list file (and the audio files it names) at the path, relative to the
     // working folder.
-    void WriteList(const std::string& path, const ListSpec& spec);
+    void WriteList(const std::string& path, const ListSpec& plan);
     // Writes "Data.dat" with these lists (name, path) and portals.
     void WriteProgramData(const std::vector<KnownList>& lists,
                           const std::vector<VideoSharingWebsite>& portals = {});

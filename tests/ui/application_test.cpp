@@ -90,9 +90,9 @@ TEST(ApplicationStart, AMissingLibraryOrNameShowsTheBoxAndEndsWithOne) {
 
 TEST(ApplicationEnd, TheMainWindowsCloseBoxSavesBothFilesAndClosesTheStream) {
     AppHarness h;
-    ListSpec spec;
-    spec.artists = {{"A", {{"eins"}, {"zwei"}}}};
-    h.WriteList("liste.dat", spec);
+    ListSpec plan;
+    plan.artists = {{"A", {{"eins"}, {"zwei"}}}};
+    h.WriteList("liste.dat", plan);
     h.WriteProgramData({{"Liste", "liste.dat"}});
     h.StartAndLoad();
     h.gui.Click(h.MainControl(AppHarness::kPlayPause));
@@ -125,10 +125,10 @@ TEST(ApplicationEnd, TheMainWindowsCloseBoxSavesBothFilesAndClosesTheStream) {
 
 TEST(ApplicationLoop, ATimeoutIsNeverDispatchedAndTheClockAdvancesWithoutInput) {
     AppHarness h;
-    ListSpec spec;
-    spec.artists = {{"A", {{"kurz", 2'000}, {"lang", 60'000}}}};
-    spec.options.MaxPos = 5;
-    h.WriteList("liste.dat", spec);
+    ListSpec plan;
+    plan.artists = {{"A", {{"kurz", 2'000}, {"lang", 60'000}}}};
+    plan.options.MaxPos = 5;
+    h.WriteList("liste.dat", plan);
     h.WriteProgramData({{"Liste", "liste.dat"}});
     h.ForceDraws({0, 0});  // "kurz" next after loading; then "lang"
     h.StartAndLoad();

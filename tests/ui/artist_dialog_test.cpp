@@ -18,9 +18,9 @@ std::string W(std::string_view utf8) {
 }
 
 ListSpec AAndQ() {
-    ListSpec spec;
-    spec.artists = {{"A", {{"a1"}, {"a2"}}}, {"Q", {{"q1"}}}};
-    return spec;
+    ListSpec plan;
+    plan.artists = {{"A", {{"a1"}, {"a2"}}}, {"Q", {{"q1"}}}};
+    return plan;
 }
 
 // Opens the dialog from the management window: for a new artist, or for the artist at index.
@@ -152,12 +152,12 @@ TEST(ArtistDialog, RefusesTheNamesThatAListFileCannotKeepApart) {
         {-1, "Zeile\nZwei", ArtistNameProblem::unreadable, bracket},
         {-1, "Zeile\rZwei", ArtistNameProblem::unreadable, bracket},
     };
-    ListSpec spec = AAndQ();
-    spec.artists.push_back({W("Ärzte"), {{"x"}}});
+    ListSpec plan = AAndQ();
+    plan.artists.push_back({W("Ärzte"), {{"x"}}});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         AppHarness h;
-        LoadList(h, spec);
+        LoadList(h, plan);
         const Artist* renamed =
             c.renamed < 0 ? nullptr
                           : h.app.list().Artists()[static_cast<std::size_t>(c.renamed)].get();
@@ -195,10 +195,10 @@ TEST(ArtistDialog, RefusesTheNamesThatAListFileCannotKeepApart) {
 
 TEST(ArtistDialog, RenamingTheCurrentAndTheNextArtistUpdatesTheMainWindowsLines) {
     AppHarness h;
-    ListSpec spec;
-    spec.artists = {{"A", {{"eins"}}}, {"B", {{"zwei"}}}};
+    ListSpec plan;
+    plan.artists = {{"A", {{"eins"}}}, {"B", {{"zwei"}}}};
     h.ForceDraws({0, 0});  // "eins" next after loading and started; then "zwei"
-    LoadList(h, spec);
+    LoadList(h, plan);
     h.gui.Click(h.MainControl(AppHarness::kPlayPause));
     h.Settle();
     ASSERT_EQ(h.MainText(AppHarness::kArtistLabel), "A");

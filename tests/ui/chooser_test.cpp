@@ -93,10 +93,10 @@ TEST_F(ChooserTest, CancellingTheFileDialogChangesNothingAndADismissedNameIsEmpt
 }
 
 TEST_F(ChooserTest, ChangingAnEntryKeepsItsFileAndRepointsTheLoadedList) {
-    ListSpec spec;
-    spec.artists = {{"A", {{"eins"}}}};
-    h.WriteList("alt.dat", spec);
-    h.WriteList("neu.dat", spec);
+    ListSpec plan;
+    plan.artists = {{"A", {{"eins"}}}};
+    h.WriteList("alt.dat", plan);
+    h.WriteList("neu.dat", plan);
     const std::string before = ReadBytes(h.File("neu.dat"));
     h.WriteProgramData({{"Alt", "alt.dat"}});
     h.StartAndLoad();
@@ -195,11 +195,11 @@ TEST_F(ChooserTest, LoadingAnotherListWhileATitlePlaysStopsItAndStartsWithoutRot
 }
 
 TEST_F(ChooserTest, AnUnreadableOrForeignListLoadsEmptyAndIsNeverOverwritten) {
-    ListSpec spec;
-    spec.artists = {{"A", {{"a1"}}}};
-    h.WriteList("gut.dat", spec);
+    ListSpec plan;
+    plan.artists = {{"A", {{"a1"}}}};
+    h.WriteList("gut.dat", plan);
     std::ofstream("fremd.dat") << "kein Inhalt einer Titelliste\r\n";
-    h.WriteList("weg.dat", spec);
+    h.WriteList("weg.dat", plan);
     h.WriteProgramData({{"Gut", "gut.dat"}, {"Fremd", "fremd.dat"}, {"Weg", "weg.dat"}});
     h.StartAndLoad(1);
     std::filesystem::remove("weg.dat");

@@ -63,9 +63,9 @@ TEST(ConfirmationDialog, WidensToTheQuestionAroundTheMiddleOfTheDisplay) {
         SCOPED_TRACE(c.question);
         AppHarness h;
         h.gui.SetFirstDisplayWidth(c.displayWidth);
-        ListSpec spec;
-        spec.artists = {{c.artist, {{"eins"}}}};
-        LoadList(h, spec);
+        ListSpec plan;
+        plan.artists = {{c.artist, {{"eins"}}}};
+        LoadList(h, plan);
         OpenManagement(h);
         ClickAndSettle(h, ManagementControl(h, c.button));
         const WindowId dialog = h.app.confirmation.Id();
@@ -98,9 +98,9 @@ TEST(ConfirmationDialog, WidensToTheQuestionAroundTheMiddleOfTheDisplay) {
 
 TEST(ConfirmationDialog, ClickingTheManagementWindowBringsItForwardAndNeinDeletesNothing) {
     AppHarness h;
-    ListSpec spec;
-    spec.artists = {{"A", {{"eins"}, {"zwei"}}}};
-    LoadList(h, spec);
+    ListSpec plan;
+    plan.artists = {{"A", {{"eins"}, {"zwei"}}}};
+    LoadList(h, plan);
     OpenManagement(h);
     ClickAndSettle(h, ManagementControl(h, kDeleteTitle));
     const WindowId dialog = h.app.confirmation.Id();

@@ -21,11 +21,11 @@ class DesktopPlayerTest : public ::testing::Test {
   protected:
     // Three titles of 100 s by two artists; the draws give "eins" first, then "zwei".
     void WriteFiles(ListOptions options = {-65535, -65535, 5, 0, 50, 1}) {
-        ListSpec spec;
-        spec.options = options;
-        spec.artists = {{"Die \xC4rzte", {{"eins", 100'000, false, 0, 0, 0, 0, 40}}},
+        ListSpec plan;
+        plan.options = options;
+        plan.artists = {{"Die \xC4rzte", {{"eins", 100'000, false, 0, 0, 0, 0, 40}}},
                         {"Zwei", {{"zwei", 100'000}, {"drei", 100'000}}}};
-        h.WriteList("liste.dat", spec);
+        h.WriteList("liste.dat", plan);
         h.WriteProgramData({{"Liste", "liste.dat"}});
         h.ForceDraws({0, 0, 0, 0});
     }
@@ -198,10 +198,10 @@ TEST(DesktopVolume, ActsAsTheSpinBoxInEachVolumeMode) {
         SCOPED_TRACE(c.mode);
         SCOPED_TRACE(c.asked);
         AppHarness h;
-        ListSpec spec;
-        spec.options = {-65535, -65535, 5, 0, 50, c.mode};
-        spec.artists = {{"A", {{"eins", 100'000}}}};
-        h.WriteList("liste.dat", spec);
+        ListSpec plan;
+        plan.options = {-65535, -65535, 5, 0, 50, c.mode};
+        plan.artists = {{"A", {{"eins", 100'000}}}};
+        h.WriteList("liste.dat", plan);
         h.WriteProgramData({{"Liste", "liste.dat"}});
         h.StartAndLoad();
         h.gui.Click(h.MainControl(AppHarness::kPlayPause));

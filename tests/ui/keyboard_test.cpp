@@ -13,10 +13,10 @@ namespace tonvaro::testing {
 namespace {
 
 ListSpec TwoArtists() {
-    ListSpec spec;
-    spec.options.MaxPos = 5;
-    spec.artists = {{"A", {{"a1"}, {"a2"}}}, {"Q", {{"q1"}}}};
-    return spec;
+    ListSpec plan;
+    plan.options.MaxPos = 5;
+    plan.artists = {{"A", {{"a1"}, {"a2"}}}, {"Q", {{"q1"}}}};
+    return plan;
 }
 
 // A window opened and filled in as the user would, up to the press of one of its buttons.

@@ -14,8 +14,8 @@ namespace {
 
 class MainWindowTest : public ::testing::Test {
   protected:
-    void Load(const ListSpec& spec, std::vector<std::uint32_t> draws = {}) {
-        h.WriteList("liste.dat", spec);
+    void Load(const ListSpec& plan, std::vector<std::uint32_t> draws = {}) {
+        h.WriteList("liste.dat", plan);
         h.WriteProgramData({{"Liste", "liste.dat"}},
                            {{"Portal", "https://video.example/watch?v=[ID]", 1}});
         h.ForceDraws(std::move(draws));
@@ -41,11 +41,11 @@ class MainWindowTest : public ::testing::Test {
 };
 
 TEST_F(MainWindowTest, ThreeTitlesSettleIntoTheFixedCycleWithTheFileSavedAfterEachTitle) {
-    ListSpec spec;
-    spec.options.MaxPos = 1;
-    spec.artists = {{"A", {{"A", 3'000}, {"B", 3'000}, {"C", 3'000}}}};
+    ListSpec plan;
+    plan.options.MaxPos = 1;
+    plan.artists = {{"A", {{"A", 3'000}, {"B", 3'000}, {"C", 3'000}}}};
     // B next after loading; at the first start A (of A, C).
-    Load(spec, {1, 0});
+    Load(plan, {1, 0});
     EXPECT_EQ(h.MainText(AppHarness::kNextTitleLabel), Utf8ToWindows1252("nächster Titel: A - B"));
     Click(AppHarness::kPlayPause);
     EXPECT_EQ(TitleShown(), "B");
@@ -71,9 +71,9 @@ TEST_F(MainWindowTest, ThreeTitlesSettleIntoTheFixedCycleWithTheFileSavedAfterEa
 }
 
 TEST_F(MainWindowTest, AOneTitleListPlaysOnceThenNothingIsLeftToDraw) {
-    ListSpec spec;
-    spec.artists = {{"Solo", {{"Lied", 2'000}}}};
-    Load(spec);
+    ListSpec plan;
+    plan.artists = {{"Solo", {{"Lied", 2'000}}}};
+    Load(plan);
     Click(AppHarness::kPlayPause);
     EXPECT_EQ(TitleShown(), "Lied");
     EXPECT_EQ(h.MainText(AppHarness::kNextTitleLabel),
@@ -87,10 +87,10 @@ TEST_F(MainWindowTest, AOneTitleListPlaysOnceThenNothingIsLeftToDraw) {
 }
 
 TEST_F(MainWindowTest, WithEveryTitleBeyondMaxPosRepeatedPressesChangeNothing) {
-    ListSpec spec;
-    spec.options.MaxPos = 1;
-    spec.artists = {{"A", {{"x", 1000, false, 4}, {"y", 1000, false, 9}}}};
-    Load(spec);
+    ListSpec plan;
+    plan.options.MaxPos = 1;
+    plan.artists = {{"A", {{"x", 1000, false, 4}, {"y", 1000, false, 9}}}};
+    Load(plan);
     for (int press = 0; press < 3; ++press) {
         Click(AppHarness::kPlayPause);
         EXPECT_EQ(TitleShown(), "Kein Titel eingegeben oder zu hohe 'max. Pos.'?");
@@ -100,10 +100,10 @@ TEST_F(MainWindowTest, WithEveryTitleBeyondMaxPosRepeatedPressesChangeNothing) {
 }
 
 TEST_F(MainWindowTest, OffsetsSetTheStartTheLengthAndTheEnd) {
-    ListSpec spec;
-    spec.options.MaxPos = 5;
-    spec.artists = {{"A", {{"lang", 200'000, false, 0, 0, 30'000, 10'000}, {"danach"}}}};
-    Load(spec, {0, 0});
+    ListSpec plan;
+    plan.options.MaxPos = 5;
+    plan.artists = {{"A", {{"lang", 200'000, false, 0, 0, 30'000, 10'000}, {"danach"}}}};
+    Load(plan, {0, 0});
     Click(AppHarness::kPlayPause);
     ASSERT_EQ(TitleShown(), "lang");
     EXPECT_EQ(h.MainText(AppHarness::kTimeLabel), "00:00 (02:40)");
@@ -116,10 +116,10 @@ TEST_F(MainWindowTest, OffsetsSetTheStartTheLengthAndTheEnd) {
 }
 
 TEST_F(MainWindowTest, SkipBeforeTheFirstStartOpensTheTitlePausedAndPlayResumesIt) {
-    ListSpec spec;
-    spec.options.MaxPos = 5;
-    spec.artists = {{"A", {{"eins", 100'000, false, 0, 0, 5'000}, {"zwei"}}}};
-    Load(spec, {0, 0});
+    ListSpec plan;
+    plan.options.MaxPos = 5;
+    plan.artists = {{"A", {{"eins", 100'000, false, 0, 0, 5'000}, {"zwei"}}}};
+    Load(plan, {0, 0});
     h.sound.ClearCalls();
     Click(AppHarness::kSkip);
     EXPECT_EQ(TitleShown(), "eins");
@@ -143,10 +143,10 @@ TEST_F(MainWindowTest, SkipBeforeTheFirstStartOpensTheTitlePausedAndPlayResumesI
 }
 
 TEST_F(MainWindowTest, DraggingTheBarPausesFollowsAndResumesOnRelease) {
-    ListSpec spec;
-    spec.options.MaxPos = 5;
-    spec.artists = {{"A", {{"eins", 100'000}, {"zwei"}}}};
-    Load(spec, {0, 0});
+    ListSpec plan;
+    plan.options.MaxPos = 5;
+    plan.artists = {{"A", {{"eins", 100'000}, {"zwei"}}}};
+    Load(plan, {0, 0});
     Click(AppHarness::kPlayPause);
     const ControlId bar = h.MainControl(AppHarness::kPositionBar);
     h.gui.DragBar(bar, 30);
@@ -177,12 +177,12 @@ TEST_F(MainWindowTest, TheVolumeSpinGivesTheLevelsOfEachMode) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "mode " << c.mode << " steps " << c.steps);
         AppHarness local;
-        ListSpec spec;
-        spec.options.VolumeMode = c.mode;
-        spec.options.GlobalVolume = c.global;
-        spec.options.MaxPos = 5;
-        spec.artists = {{"A", {{"eins", 100'000, false, 0, 0, 0, 0, c.titleVolume}}}};
-        local.WriteList("liste.dat", spec);
+        ListSpec plan;
+        plan.options.VolumeMode = c.mode;
+        plan.options.GlobalVolume = c.global;
+        plan.options.MaxPos = 5;
+        plan.artists = {{"A", {{"eins", 100'000, false, 0, 0, 0, 0, c.titleVolume}}}};
+        local.WriteList("liste.dat", plan);
         local.WriteProgramData({{"Liste", "liste.dat"}});
         local.StartAndLoad();
         local.gui.Click(local.MainControl(AppHarness::kPlayPause));
@@ -199,10 +199,10 @@ TEST_F(MainWindowTest, LongNamesAreCutToFitWithTheFullTextAsTooltip) {
     // The fake measures 10 pixels per character in bold Arial and 6 otherwise.
     const std::string artist(40, 'a');
     const std::string next(80, 'n');
-    ListSpec spec;
-    spec.options.MaxPos = 5;
-    spec.artists = {{artist, {{"kurz"}, {next}}}};
-    Load(spec, {0, 0});
+    ListSpec plan;
+    plan.options.MaxPos = 5;
+    plan.artists = {{artist, {{"kurz"}, {next}}}};
+    Load(plan, {0, 0});
     Click(AppHarness::kPlayPause);
     EXPECT_EQ(h.MainText(AppHarness::kArtistLabel), std::string(36, 'a'));
     EXPECT_EQ(h.gui.Control(h.MainControl(AppHarness::kArtistLabel)).toolTip, artist);
@@ -215,13 +215,13 @@ TEST_F(MainWindowTest, LongNamesAreCutToFitWithTheFullTextAsTooltip) {
 }
 
 TEST_F(MainWindowTest, TheVideoButtonFollowsTheCurrentTitleAndOpensItsPage) {
-    ListSpec spec;
-    spec.options.MaxPos = 5;
+    ListSpec plan;
+    plan.options.MaxPos = 5;
     TitleSpec withVideo{"mit"};
     withVideo.id = "abc";
     withVideo.videoSharingId = 1;
-    spec.artists = {{"A", {withVideo, {"ohne"}}}};
-    Load(spec, {0, 0});
+    plan.artists = {{"A", {withVideo, {"ohne"}}}};
+    Load(plan, {0, 0});
     const ControlId video = h.MainControl(AppHarness::kVideo);
     EXPECT_FALSE(h.gui.IsEnabled(video));
     Click(AppHarness::kPlayPause);
@@ -236,10 +236,10 @@ TEST_F(MainWindowTest, TheVideoButtonFollowsTheCurrentTitleAndOpensItsPage) {
 }
 
 TEST_F(MainWindowTest, RandomTitleRedrawsTheNextTitleAmongTheCandidates) {
-    ListSpec spec;
-    spec.options.MaxPos = 5;
-    spec.artists = {{"A", {{"eins"}, {"zwei"}, {"drei"}}}};
-    Load(spec, {0, 0, 1});
+    ListSpec plan;
+    plan.options.MaxPos = 5;
+    plan.artists = {{"A", {{"eins"}, {"zwei"}, {"drei"}}}};
+    Load(plan, {0, 0, 1});
     Click(AppHarness::kPlayPause);
     ASSERT_EQ(TitleShown(), "eins");
     Click(AppHarness::kRandom);

@@ -57,9 +57,9 @@ enum TitleDialogIndex : std::size_t {
 };
 
 // A list "liste.dat" registered as "Liste", started and loaded.
-inline void LoadList(AppHarness& h, const ListSpec& spec,
+inline void LoadList(AppHarness& h, const ListSpec& plan,
                      const std::vector<VideoSharingWebsite>& portals = {}) {
-    h.WriteList("liste.dat", spec);
+    h.WriteList("liste.dat", plan);
     h.WriteProgramData({{"Liste", "liste.dat"}}, portals);
     h.StartAndLoad();
 }

@@ -17,15 +17,15 @@ std::string W(std::string_view utf8) {
 
 // A: eins, zwei; B: drei, vier, fünf; C: sechs ... zwölf (12 titles in 3 artists).
 ListSpec TwelveTitles() {
-    ListSpec spec;
-    spec.options.MaxPos = 3;
-    spec.options.lastPos = 7;
-    spec.artists = {
+    ListSpec plan;
+    plan.options.MaxPos = 3;
+    plan.options.lastPos = 7;
+    plan.artists = {
         {"A", {{"eins"}, {"zwei"}}},
         {"B", {{"drei"}, {"vier"}, {W("fünf")}}},
         {"C", {{"acht"}, {"elf"}, {"neun"}, {"sechs"}, {"sieben"}, {"zehn"}, {W("zwölf")}}},
     };
-    return spec;
+    return plan;
 }
 
 struct ControlRow {
@@ -145,10 +145,10 @@ TEST(ManagementWindow, OpensWithTheFirstArtistAndItsTitlesAndTheListsVolumeMode)
     for (const int mode : {0, 1, 2}) {
         SCOPED_TRACE(mode);
         AppHarness h;
-        ListSpec spec;
-        spec.options.VolumeMode = mode;
-        spec.options.GlobalVolume = 35;
-        spec.artists = {
+        ListSpec plan;
+        plan.options.VolumeMode = mode;
+        plan.options.GlobalVolume = 35;
+        plan.artists = {
             {"Q", {{"drei"}}},
             {"A",
              {{.titel = "eins",
@@ -159,7 +159,7 @@ TEST(ManagementWindow, OpensWithTheFirstArtistAndItsTitlesAndTheListsVolumeMode)
                .id = "xyz"},
               {"zwei"}}},
         };
-        LoadList(h, spec);
+        LoadList(h, plan);
         OpenManagement(h);
         const ControlId artists = ManagementControl(h, kArtistList);
         // The order of the file; only an edit sorts.
@@ -301,11 +301,11 @@ TEST(ManagementWindow, TheNameFieldsFirstFocusLossChangesNothingButABlankName) {
 
 TEST(ManagementWindow, TheVolumeModeAndTheDefaultVolumeReachTheSoundAndTheMainWindow) {
     AppHarness h;
-    ListSpec spec;
-    spec.options.VolumeMode = 0;
-    spec.options.GlobalVolume = 50;
-    spec.artists = {{"A", {{.titel = "eins", .volume = 80}}}};
-    LoadList(h, spec);
+    ListSpec plan;
+    plan.options.VolumeMode = 0;
+    plan.options.GlobalVolume = 50;
+    plan.artists = {{"A", {{.titel = "eins", .volume = 80}}}};
+    LoadList(h, plan);
     h.gui.Click(h.MainControl(AppHarness::kPlayPause));
     h.Settle();
     ASSERT_NE(h.sound.Playing(), nullptr);
@@ -359,9 +359,9 @@ void DeleteAndConfirm(AppHarness& h, std::size_t button) {
 
 TEST(ManagementWindow, DeletingTheOnlyTitleOfTheLastArtistRemovesExactlyThatTitle) {
     AppHarness h;
-    ListSpec spec;
-    spec.artists = {{"A", {{"eins"}, {"zwei"}}}, {"B", {{"drei"}}}};
-    LoadList(h, spec);
+    ListSpec plan;
+    plan.artists = {{"A", {{"eins"}, {"zwei"}}}, {"B", {{"drei"}}}};
+    LoadList(h, plan);
     OpenManagement(h);
     SelectInManagement(h, 1, 0);
     DeleteAndConfirm(h, kDeleteTitle);
@@ -380,9 +380,9 @@ TEST(ManagementWindow, DeletingTheOnlyTitleOfTheLastArtistRemovesExactlyThatTitl
 
 TEST(ManagementWindow, DeletingTheLastTitleAndThenTheLastArtistLeavesEverythingEmpty) {
     AppHarness h;
-    ListSpec spec;
-    spec.artists = {{"A", {{"eins"}}}};
-    LoadList(h, spec);
+    ListSpec plan;
+    plan.artists = {{"A", {{"eins"}}}};
+    LoadList(h, plan);
     OpenManagement(h);
     DeleteAndConfirm(h, kDeleteTitle);
     EXPECT_EQ(h.gui.RowCount(ManagementControl(h, kTitleView)), 0);
@@ -399,9 +399,9 @@ TEST(ManagementWindow, DeletingTheLastTitleAndThenTheLastArtistLeavesEverythingE
 
 TEST(ManagementWindow, DeletingAnArtistWithTitlesEmptiesTheViewAndSelectsTheFirstArtist) {
     AppHarness h;
-    ListSpec spec;
-    spec.artists = {{"A", {{"eins"}}}, {"B", {{"zwei"}, {"drei"}}}};
-    LoadList(h, spec);
+    ListSpec plan;
+    plan.artists = {{"A", {{"eins"}}}, {"B", {{"zwei"}, {"drei"}}}};
+    LoadList(h, plan);
     OpenManagement(h);
     SelectInManagement(h, 1, 1);
     DeleteAndConfirm(h, kDeleteArtist);
@@ -416,10 +416,10 @@ TEST(ManagementWindow, DeletingAnArtistWithTitlesEmptiesTheViewAndSelectsTheFirs
 
 TEST(ManagementWindow, DeletingATitleBeforeAnythingPlayedStartsTheNextTitle) {
     AppHarness h;
-    ListSpec spec;
-    spec.artists = {{"A", {{"eins"}, {"zwei"}, {"drei"}}}};
+    ListSpec plan;
+    plan.artists = {{"A", {{"eins"}, {"zwei"}, {"drei"}}}};
     h.ForceDraws({1});  // "zwei" is the next title after loading
-    LoadList(h, spec);
+    LoadList(h, plan);
     OpenManagement(h);
     ASSERT_EQ(h.sound.Playing(), nullptr);
     DeleteAndConfirm(h, kDeleteTitle);  // "eins"
@@ -432,10 +432,10 @@ TEST(ManagementWindow, DeletingATitleBeforeAnythingPlayedStartsTheNextTitle) {
 
 TEST(ManagementWindow, DeletingTheCurrentTitleStartsTheNextAndDeletingTheNextDrawsAgain) {
     AppHarness h;
-    ListSpec spec;
-    spec.artists = {{"A", {{"drei"}, {"eins"}, {"vier"}, {"zwei"}}}};
+    ListSpec plan;
+    plan.artists = {{"A", {{"drei"}, {"eins"}, {"vier"}, {"zwei"}}}};
     h.ForceDraws({1, 1});  // next "eins" after loading; "vier" drawn when it starts
-    LoadList(h, spec);
+    LoadList(h, plan);
     h.gui.Click(h.MainControl(AppHarness::kPlayPause));
     h.Settle();
     ASSERT_EQ(h.MainText(AppHarness::kTitleLabel), "eins");
@@ -462,9 +462,9 @@ TEST(ManagementWindow, DeletingTheCurrentTitleStartsTheNextAndDeletingTheNextDra
 
 TEST(ManagementWindow, NeinDeletesNothingAndTheWindowIsUsableAgain) {
     AppHarness h;
-    ListSpec spec;
-    spec.artists = {{"A", {{"eins"}}}};
-    LoadList(h, spec);
+    ListSpec plan;
+    plan.artists = {{"A", {{"eins"}}}};
+    LoadList(h, plan);
     OpenManagement(h);
     ClickAndSettle(h, ManagementControl(h, kDeleteArtist));
     EXPECT_EQ(h.app.deletionMarks.artistIndex, 0);
@@ -479,9 +479,9 @@ TEST(ManagementWindow, NeinDeletesNothingAndTheWindowIsUsableAgain) {
 
 TEST(ManagementWindow, ADeletionReachesTheFileAtTheEndWhenTheWindowIsNeverClosed) {
     AppHarness h;
-    ListSpec spec;
-    spec.artists = {{"A", {{"eins"}, {"zwei"}}}};
-    LoadList(h, spec);
+    ListSpec plan;
+    plan.artists = {{"A", {{"eins"}, {"zwei"}}}};
+    LoadList(h, plan);
     OpenManagement(h);
     DeleteAndConfirm(h, kDeleteTitle);
     EXPECT_EQ(SavedOutline(h), std::vector<std::string>{"A: eins@0, zwei@0"});
@@ -527,11 +527,11 @@ TEST(ManagementWindow, TheGuardBringsTheDialogForwardAndUndoesTheBlockedSelectio
 
 TEST(ManagementWindow, ThePositionColumnFollowsEveryRotation) {
     AppHarness h;
-    ListSpec spec;
-    spec.options.MaxPos = 5;
-    spec.artists = {{"A", {{"kurz", 2'000}, {"lang", 60'000}, {"mittel", 30'000}}}};
+    ListSpec plan;
+    plan.options.MaxPos = 5;
+    plan.artists = {{"A", {{"kurz", 2'000}, {"lang", 60'000}, {"mittel", 30'000}}}};
     h.ForceDraws({0, 0});  // "kurz" next after loading, then "lang"
-    LoadList(h, spec);
+    LoadList(h, plan);
     OpenManagement(h);
     h.gui.Click(h.MainControl(AppHarness::kPlayPause));
     h.Settle();

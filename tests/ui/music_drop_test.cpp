@@ -25,9 +25,9 @@ std::string Fixture(std::string_view name) {
 class MusicDropTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ListSpec spec;
-        spec.artists = {{"Zeta", {{"z"}}}};
-        h.WriteList("liste.dat", spec);
+        ListSpec plan;
+        plan.artists = {{"Zeta", {{"z"}}}};
+        h.WriteList("liste.dat", plan);
         h.WriteProgramData({{"Liste", "liste.dat"}});
         std::filesystem::create_directories(h.File("musik/Nena"));
         for (const auto& [fixture, name] : {std::pair{"artist_only.mp3", "musik/Nena/1.mp3"},

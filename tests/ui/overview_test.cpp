@@ -14,8 +14,8 @@ namespace {
 
 class OverviewTest : public ::testing::Test {
   protected:
-    void Load(const ListSpec& spec, std::vector<std::uint32_t> draws = {}) {
-        h.WriteList("liste.dat", spec);
+    void Load(const ListSpec& plan, std::vector<std::uint32_t> draws = {}) {
+        h.WriteList("liste.dat", plan);
         h.WriteProgramData({{"Liste", "liste.dat"}});
         h.ForceDraws(std::move(draws));
         h.StartAndLoad();
@@ -35,8 +35,8 @@ class OverviewTest : public ::testing::Test {
 };
 
 TEST_F(OverviewTest, TwelveTitlesInTheTitleAndRowsByPositionNegativeFirst) {
-    ListSpec spec;
-    spec.artists = {{"Alpha",
+    ListSpec plan;
+    plan.artists = {{"Alpha",
                      {{"a1", 1000, false, 5, 1, 10, 20, 0, "id1"},
                       {"a2", 1000, false, 0},
                       {"a3", 1000, true, 11},
@@ -51,7 +51,7 @@ TEST_F(OverviewTest, TwelveTitlesInTheTitleAndRowsByPositionNegativeFirst) {
                       {"g2", 1000, false, 10},
                       {"g3", 1000, false, 4},
                       {"g4", 1000, false, 8}}}};
-    Load(spec);
+    Load(plan);
     OpenOverview();
     const FakeWindow& window = h.gui.Window(Overview());
     EXPECT_EQ(window.title, Utf8ToWindows1252("Tonvaro - Titel Übersicht ( 12 )"));
@@ -110,10 +110,10 @@ TEST_F(OverviewTest, AnEmptyListGivesAnEmptyOverviewWithZeroInTheTitle) {
 }
 
 TEST_F(OverviewTest, ARenamedArtistThatMovedInTheNameOrderKeepsItsOwnTitles) {
-    ListSpec spec;
-    spec.artists = {{"Alpha", {{"a1", 1000, false, 2}, {"a2", 1000, false, 4}}},
+    ListSpec plan;
+    plan.artists = {{"Alpha", {{"a1", 1000, false, 2}, {"a2", 1000, false, 4}}},
                     {"Beta", {{"b1", 1000, false, 1}, {"b2", 1000, false, 3}}}};
-    Load(spec);
+    Load(plan);
     // As the artist dialog renames: the name, then the artists sorted; the titles stay put.
     TitleList& list = h.app.list();
     list.Artists()[0]->Name = "Zeta";
@@ -130,12 +130,12 @@ TEST_F(OverviewTest, ARenamedArtistThatMovedInTheNameOrderKeepsItsOwnTitles) {
 }
 
 TEST_F(OverviewTest, IsASnapshotThatAnEndedTitleDoesNotChange) {
-    ListSpec spec;
-    spec.options.MaxPos = 1;
-    spec.options.lastPos = 2;
-    spec.artists = {{"A", {{"eins", 3'000, false, 0}, {"zwei", 3'000, false, 1}}},
+    ListSpec plan;
+    plan.options.MaxPos = 1;
+    plan.options.lastPos = 2;
+    plan.artists = {{"A", {{"eins", 3'000, false, 0}, {"zwei", 3'000, false, 1}}},
                     {"B", {{"drei", 3'000, false, 2}}}};
-    Load(spec, {0, 0});
+    Load(plan, {0, 0});
     h.gui.Click(h.MainControl(AppHarness::kPlayPause));
     h.Settle();
     ASSERT_EQ(h.MainText(AppHarness::kTitleLabel), "eins");

@@ -23,8 +23,8 @@ class PickerTest : public ::testing::Test {
   protected:
     enum PickerIndex : std::size_t { kLabel, kArtists, kTitles, kChoose, kCancel };
 
-    void Load(const ListSpec& spec, std::vector<std::uint32_t> draws = {}) {
-        h.WriteList("liste.dat", spec);
+    void Load(const ListSpec& plan, std::vector<std::uint32_t> draws = {}) {
+        h.WriteList("liste.dat", plan);
         h.WriteProgramData({{"Liste", "liste.dat"}});
         h.ForceDraws(std::move(draws));
         h.StartAndLoad();
@@ -32,14 +32,14 @@ class PickerTest : public ::testing::Test {
     // Band (three titles, the second missing), Leer (no titles: only an artist added since the
     // load has none) and Solo (one title).
     void LoadBands(std::vector<std::uint32_t> draws = {}) {
-        ListSpec spec;
-        spec.options.MaxPos = 5;
-        spec.artists = {{"Band",
+        ListSpec plan;
+        plan.options.MaxPos = 5;
+        plan.artists = {{"Band",
                          {{"eins", 3'000, false, 1, 2, 100, 200, 0, "v1"},
                           {"zwei", 3'000, true, 4},
                           {"drei", 3'000, false, 7, 9}}},
                         {"Solo", {{"Lied"}}}};
-        Load(spec, std::move(draws));
+        Load(plan, std::move(draws));
         AddEmptyArtist(h, "Leer");
     }
     void OpenPicker() {
@@ -154,9 +154,9 @@ TEST_F(PickerTest, TheMissingTitleIsGreyAndOnlyPresentTitlesEnableAuswaehlen) {
 }
 
 TEST_F(PickerTest, AGreyFirstRowLeavesAuswaehlenEnabledButChoosesNothing) {
-    ListSpec spec;
-    spec.artists = {{"A", {{"fehlt", 3'000, true}, {"da"}}}};
-    Load(spec);
+    ListSpec plan;
+    plan.artists = {{"A", {{"fehlt", 3'000, true}, {"da"}}}};
+    Load(plan);
     const std::string before = NextLine();
     OpenPicker();
     EXPECT_EQ(h.gui.RowTextColour(PickerControl(kTitles), 0), kGreyedRow);
@@ -168,10 +168,10 @@ TEST_F(PickerTest, AGreyFirstRowLeavesAuswaehlenEnabledButChoosesNothing) {
 }
 
 TEST_F(PickerTest, ThePlayingTitleCanBeChosenAndPlaysAgainAfterItself) {
-    ListSpec spec;
-    spec.options.MaxPos = 5;
-    spec.artists = {{"A", {{"eins", 3'000}, {"zwei", 3'000}}}};
-    Load(spec, {0, 0});
+    ListSpec plan;
+    plan.options.MaxPos = 5;
+    plan.artists = {{"A", {{"eins", 3'000}, {"zwei", 3'000}}}};
+    Load(plan, {0, 0});
     h.gui.Click(h.MainControl(AppHarness::kPlayPause));
     h.Settle();
     ASSERT_EQ(h.MainText(AppHarness::kTitleLabel), "eins");

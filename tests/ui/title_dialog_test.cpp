@@ -49,8 +49,8 @@ struct LayoutRow {
 
 TEST(TitleDialog, BothModesAreBuiltAsTheirLayoutTableSays) {
     AppHarness h;
-    ListSpec spec;
-    spec.artists = {{"A",
+    ListSpec plan;
+    plan.artists = {{"A",
                      {{.titel = "eins",
                        .startOffset = 1200,
                        .endOffset = 300,
@@ -58,7 +58,7 @@ TEST(TitleDialog, BothModesAreBuiltAsTheirLayoutTableSays) {
                        .id = "abc",
                        .videoSharingId = 9,
                        .path = "musik/eins.mp3"}}}};
-    LoadList(h, spec, kPortals);
+    LoadList(h, plan, kPortals);
     OpenManagement(h);
     using K = ControlKind;
     const LayoutRow common[] = {
@@ -153,9 +153,9 @@ TEST(TitleDialog, BothModesAreBuiltAsTheirLayoutTableSays) {
 
 TEST(TitleDialog, ANewTitleWithEveryFieldEmptyGetsZerosAndTheFirstPortal) {
     AppHarness h;
-    ListSpec spec;
-    spec.artists = {{"A", {{"eins"}}}, {"B", {{"zwei"}}}};
-    LoadList(h, spec, kPortals);
+    ListSpec plan;
+    plan.artists = {{"A", {{"eins"}}}, {"B", {{"zwei"}}}};
+    LoadList(h, plan, kPortals);
     OpenManagement(h);
     OpenTitleDialog(h, 0);
     Accept(h);
@@ -180,9 +180,9 @@ TEST(TitleDialog, ANewTitleWithEveryFieldEmptyGetsZerosAndTheFirstPortal) {
 
 TEST(TitleDialog, WithoutPortalsTheListIsEmptyTheArrowDoesNothingAndTheIdIsZero) {
     AppHarness h;
-    ListSpec spec;
-    spec.artists = {{"A", {{.titel = "eins", .id = "abc", .videoSharingId = 7}}}};
-    LoadList(h, spec);
+    ListSpec plan;
+    plan.artists = {{"A", {{.titel = "eins", .id = "abc", .videoSharingId = 7}}}};
+    LoadList(h, plan);
     OpenManagement(h);
     OpenTitleDialog(h, 0, 0);
     EXPECT_EQ(h.gui.ItemCount(TitleDialogControl(h, kPortalList)), 0);
@@ -194,9 +194,9 @@ TEST(TitleDialog, WithoutPortalsTheListIsEmptyTheArrowDoesNothingAndTheIdIsZero)
 
 TEST(TitleDialog, TheArrowOpensTheVideoAsTheFieldsShowItNow) {
     AppHarness h;
-    ListSpec spec;
-    spec.artists = {{"A", {{.titel = "eins", .id = "alt", .videoSharingId = 7}}}};
-    LoadList(h, spec, kPortals);
+    ListSpec plan;
+    plan.artists = {{"A", {{.titel = "eins", .id = "alt", .videoSharingId = 7}}}};
+    LoadList(h, plan, kPortals);
     OpenManagement(h);
     OpenTitleDialog(h, 0, 0);
     ClickAndSettle(h, TitleDialogControl(h, kVideoButton));
@@ -213,9 +213,9 @@ TEST(TitleDialog, TheArrowOpensTheVideoAsTheFieldsShowItNow) {
 
 TEST(TitleDialog, TheFileDialogStoresFilesBelowTheProgramsFolderRelativeToIt) {
     AppHarness h;
-    ListSpec spec;
-    spec.artists = {{"A", {{.titel = "eins", .path = "alt/eins.mp3"}}}};
-    LoadList(h, spec);
+    ListSpec plan;
+    plan.artists = {{"A", {{.titel = "eins", .path = "alt/eins.mp3"}}}};
+    LoadList(h, plan);
     OpenManagement(h);
     const std::string folder = h.folder() + "/";
     std::string otherCase = folder;
@@ -278,10 +278,10 @@ TEST(TitleDialog, TheFileDialogStoresFilesBelowTheProgramsFolderRelativeToIt) {
 
 TEST(TitleDialog, ChangingEveryFieldOfATitleStoresItSortsAndSaves) {
     AppHarness h;
-    ListSpec spec;
-    spec.artists = {{"A", {{"b-titel"}, {"c-titel"}}}, {"B", {{"d"}}}};
+    ListSpec plan;
+    plan.artists = {{"A", {{"b-titel"}, {"c-titel"}}}, {"B", {{"d"}}}};
     h.ForceDraws({0});  // "b-titel" is the next title
-    LoadList(h, spec, kPortals);
+    LoadList(h, plan, kPortals);
     OpenManagement(h);
     OpenTitleDialog(h, 0, 0);
     h.gui.ReplaceText(TitleDialogControl(h, kTitleField), "z-titel ");
@@ -316,14 +316,14 @@ TEST(TitleDialog, ChangingEveryFieldOfATitleStoresItSortsAndSaves) {
 class PlayingTitle : public ::testing::Test {
   protected:
     void SetUp() override {
-        ListSpec spec;
-        spec.options.MaxPos = 5;
-        spec.artists = {{"A",
+        ListSpec plan;
+        plan.options.MaxPos = 5;
+        plan.artists = {{"A",
                          {{.titel = "eins", .startOffset = 2000},
                           {"zwei"},
                           {.titel = "drei", .missing = true}}}};
         h.ForceDraws({0, 0});  // "eins" next after loading and started; then "zwei"
-        LoadList(h, spec);
+        LoadList(h, plan);
         h.gui.Click(h.MainControl(AppHarness::kPlayPause));
         h.Settle();
         ASSERT_EQ(h.MainText(AppHarness::kTitleLabel), "eins");
@@ -410,9 +410,9 @@ TEST(TitleDialog, TheCloseBoxBringsBackAMinimisedManagementWindowAbbrechenDoesNo
     for (const bool closeBox : {true, false}) {
         SCOPED_TRACE(closeBox);
         AppHarness h;
-        ListSpec spec;
-        spec.artists = {{"A", {{"eins"}}}};
-        LoadList(h, spec);
+        ListSpec plan;
+        plan.artists = {{"A", {{"eins"}}}};
+        LoadList(h, plan);
         OpenManagement(h);
         const WindowId management = h.app.management.Id();
         OpenTitleDialog(h, 0, 0);

@@ -82,12 +82,12 @@ TEST(OpenVideoPageTest, OpensOnlyWebPages) {
 
 TEST(OpenVideoPageTest, TheMainWindowsButtonOpensBothPortalsOfTheSameId) {
     AppHarness h;
-    ListSpec spec;
+    ListSpec plan;
     TitleSpec title{"Lied"};
     title.id = "x y&z";
     title.videoSharingId = 3;
-    spec.artists = {{"A", {title}}};
-    h.WriteList("liste.dat", spec);
+    plan.artists = {{"A", {title}}};
+    h.WriteList("liste.dat", plan);
     h.WriteProgramData({{"Liste", "liste.dat"}}, {{"Zuerst", "https://first.example/?v=[ID]", 3},
                                                   {"Dann", "https://then.example/[ID]/", 3}});
     h.StartAndLoad();
