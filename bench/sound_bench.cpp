@@ -67,7 +67,7 @@ tonvaro::sound::StreamFeed* openStream(Engine& engine, const char* path) {
 int render(const char* path) {
     const double cpuStart = cpuSeconds();
     const auto start = Clock::now();
-    Engine engine(kRate);
+    Engine engine(kRate, tonvaro::sound::openDecoder);
     engine.play(*openStream(engine, path));
     std::vector<int16_t> buffer(4096 * 2);
     int64_t frames = 0;
@@ -81,7 +81,7 @@ int render(const char* path) {
 }
 
 int play(const char* path, int seconds) {
-    Engine engine(kRate);
+    Engine engine(kRate, tonvaro::sound::openDecoder);
     if (!engine.openDevice()) {
         std::fprintf(stderr, "no output device\n");
         return 1;

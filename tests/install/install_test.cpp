@@ -88,6 +88,7 @@ TEST_F(InstallTreeTest, HoldsTheProgramBesideItsLibraryTheLauncherAndTheDesktopF
         "bin/tonvaro-import",  // the command-line importer
         "lib/tonvaro/tonvaro",
         "lib/tonvaro/libtonvaro-sound.so",
+        "lib/tonvaro/libtonvaro-decoder.so",  // loaded by the library when a stream opens
         "share/applications/tonvaro.desktop",
         "share/metainfo/org.tonvaro.Tonvaro.metainfo.xml",
         "share/icons/hicolor/scalable/apps/tonvaro.svg",
