@@ -130,8 +130,8 @@ int openTimes(const char* path, int times, int seekCount) {
     }
     std::sort(ms.begin(), ms.end());
     if (status != OpenStatus::ok) {
-        static constexpr const char* kRefusals[] = {"", "not found", "unknown format", "unreadable",
-                                                    "out of memory"};
+        static constexpr const char* kRefusals[] = {"",           "not found",     "unknown format",
+                                                    "unreadable", "out of memory", "no decoder"};
         std::printf(
             "open: refused (%s): median %.1f ms (min %.1f, max %.1f) of %zu, "
             "peak memory %.0f MB\n",
