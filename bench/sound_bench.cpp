@@ -67,7 +67,7 @@ tonvaro::sound::StreamFeed* openStream(Engine& engine, const char* path) {
 int render(const char* path) {
     const double cpuStart = cpuSeconds();
     const auto start = Clock::now();
-    Engine engine(kRate);
+    Engine engine(kRate, tonvaro::sound::openDecoder);
     engine.play(*openStream(engine, path));
     std::vector<int16_t> buffer(4096 * 2);
     int64_t frames = 0;
@@ -81,7 +81,7 @@ int render(const char* path) {
 }
 
 int play(const char* path, int seconds) {
-    Engine engine(kRate);
+    Engine engine(kRate, tonvaro::sound::openDecoder);
     if (!engine.openDevice()) {
         std::fprintf(stderr, "no output device\n");
         return 1;
@@ -130,8 +130,8 @@ int openTimes(const char* path, int times, int seekCount) {
     }
     std::sort(ms.begin(), ms.end());
     if (status != OpenStatus::ok) {
-        static constexpr const char* kRefusals[] = {"", "not found", "unknown format", "unreadable",
-                                                    "out of memory"};
+        static constexpr const char* kRefusals[] = {"",           "not found",     "unknown format",
+                                                    "unreadable", "out of memory", "no decoder"};
         std::printf(
             "open: refused (%s): median %.1f ms (min %.1f, max %.1f) of %zu, "
             "peak memory %.0f MB\n",

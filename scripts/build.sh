@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Configures build/ (or $TONVARO_BUILD_DIR) with warnings as errors and builds in it.
-#   build.sh player   only the player and its sound library (tonvaro, tonvaro-sound); a new
+#   build.sh player   only the player and its sound library (tonvaro, tonvaro-sound and the
+#                     decoder module tonvaro-decoder that the library loads); a new
 #                     folder is configured without tests and benchmarks, which need more packages
 #   build.sh          everything, tests and benchmarks included
 # The two differ in nothing that the player's objects are compiled with, so switching from one
@@ -23,7 +24,7 @@ has() { grep -qsx "$1" "$cache"; }
 case "${1:-all}" in
   player)
     [ -f "$cache" ] || configure -DTONVARO_WERROR=ON -DBUILD_TESTING=OFF -DTONVARO_BENCH=OFF
-    cmake --build "$build" "${jobs[@]}" --target tonvaro tonvaro-sound
+    cmake --build "$build" "${jobs[@]}" --target tonvaro tonvaro-sound tonvaro-decoder
     ;;
   all)
     if ! has 'TONVARO_WERROR:BOOL=ON' || ! has 'BUILD_TESTING:BOOL=ON' ||

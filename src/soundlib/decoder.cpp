@@ -780,4 +780,11 @@ bool Decoder::seek(int64_t frame) {
     return state_->seek(frame);
 }
 
+OpenStatus openDecoder(const char* path, int outputRate, std::unique_ptr<AudioSource>& out) {
+    std::unique_ptr<Decoder> decoder;
+    const OpenStatus status = Decoder::open(path, outputRate, decoder);
+    out = std::move(decoder);
+    return status;
+}
+
 }  // namespace tonvaro::sound

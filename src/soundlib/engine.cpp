@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 namespace tonvaro::sound {
 
@@ -10,7 +11,8 @@ constexpr int kRenderChunkFrames = 1024;
 constexpr std::chrono::milliseconds kDecoderPatience{5000};
 }  // namespace
 
-Engine::Engine(int rate) : rate_(rate), mixer_(rate) {}
+Engine::Engine(int rate, DecoderFactory openSource)
+    : rate_(rate), openSource_(std::move(openSource)), mixer_(rate) {}
 
 Engine::~Engine() {
     device_.reset();
@@ -27,8 +29,8 @@ bool Engine::openDevice() {
 }
 
 OpenStatus Engine::open(const char* path, uint64_t& id) {
-    std::unique_ptr<Decoder> decoder;
-    const OpenStatus status = Decoder::open(path, rate_, decoder);
+    std::unique_ptr<AudioSource> decoder;
+    const OpenStatus status = openSource_(path, rate_, decoder);
     if (status != OpenStatus::ok) {
         return status;
     }

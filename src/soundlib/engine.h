@@ -4,7 +4,7 @@
 #include <map>
 #include <memory>
 
-#include "decoder.h"
+#include "audio_source.h"
 #include "mixer.h"
 #include "sdl_device.h"
 #include "stream_feed.h"
@@ -13,10 +13,11 @@ namespace tonvaro::sound {
 
 // The sound system behind the C API: the mixer, the open streams by id and, unless it renders
 // offline, the output device. Used from one thread; the device and decoder threads only meet it
-// through the mixer and the streams' rings.
+// through the mixer and the streams' rings. Streams are opened by the factory: the shared library
+// loads the decoder module on first use, tests decode in their own program.
 class Engine {
   public:
-    explicit Engine(int rate);
+    Engine(int rate, DecoderFactory openSource);
     // Closes the device first, so that no callback runs while the streams go.
     ~Engine();
     Engine(const Engine&) = delete;
@@ -47,6 +48,7 @@ class Engine {
     [[nodiscard]] int toMs(int64_t frames) const;
 
     const int rate_;
+    const DecoderFactory openSource_;
     Mixer mixer_;
     std::map<uint64_t, std::unique_ptr<StreamFeed>> streams_;
     uint64_t lastId_ = 0;

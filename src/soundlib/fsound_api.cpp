@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 
+#include "decoder_loader.h"
 #include "engine.h"
 #include "tonvaro/fsound.h"
 
@@ -96,6 +97,8 @@ int errorOf(OpenStatus status) {
             return FSOUND_ERR_FILE_READ;
         case OpenStatus::outOfMemory:
             return FSOUND_ERR_MEMORY;
+        case OpenStatus::noDecoder:
+            return FSOUND_ERR_CODEC;
     }
     return FSOUND_ERR_FILE_READ;
 }
@@ -114,7 +117,7 @@ FSOUND_API int FSOUND_Init(int mixrate, int /*maxchannels*/, unsigned int /*flag
         return call.fail(FSOUND_ERR_INVALID_PARAM);
     }
     try {
-        auto engine = std::make_unique<Engine>(mixrate);
+        auto engine = std::make_unique<Engine>(mixrate, tonvaro::sound::openThroughDecoderModule);
         if (!engine->openDevice()) {
             return call.fail(FSOUND_ERR_OUTPUT_DEVICE);
         }

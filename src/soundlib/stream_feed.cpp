@@ -14,7 +14,7 @@ constexpr std::chrono::milliseconds kRefillInterval{200};
 constexpr int kAheadMilliseconds = 100;
 }  // namespace
 
-StreamFeed::StreamFeed(std::unique_ptr<Decoder> decoder, Mixer& mixer)
+StreamFeed::StreamFeed(std::unique_ptr<AudioSource> decoder, Mixer& mixer)
     : decoder_(std::move(decoder)),
       mixer_(mixer),
       lengthFrames_(decoder_->lengthFrames()),

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "decoder.h"
+#include "audio_source.h"
 #include "frame_ring.h"
 
 namespace tonvaro::sound {
@@ -21,7 +21,7 @@ class Mixer;
 // only touched under its lock.
 class StreamFeed {
   public:
-    StreamFeed(std::unique_ptr<Decoder> decoder, Mixer& mixer);
+    StreamFeed(std::unique_ptr<AudioSource> decoder, Mixer& mixer);
     // The mixer must no longer hold this stream.
     ~StreamFeed();
     StreamFeed(const StreamFeed&) = delete;
@@ -57,7 +57,7 @@ class StreamFeed {
     // Decodes on the calling thread until the ring holds aheadFrames_ or the stream ended.
     void fillAhead();
 
-    std::unique_ptr<Decoder> decoder_;
+    std::unique_ptr<AudioSource> decoder_;
     Mixer& mixer_;
     const int64_t lengthFrames_;
     const bool lengthScanned_;

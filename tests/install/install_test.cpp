@@ -2,6 +2,7 @@
 // its files, the desktop entry and metadata as the desktop's own validators read them, and the
 // launcher's choice of the working folder.
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -11,6 +12,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +22,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "tonvaro/fsound.h"
 
 namespace {
 
@@ -88,6 +92,7 @@ TEST_F(InstallTreeTest, HoldsTheProgramBesideItsLibraryTheLauncherAndTheDesktopF
         "bin/tonvaro-import",  // the command-line importer
         "lib/tonvaro/tonvaro",
         "lib/tonvaro/libtonvaro-sound.so",
+        "lib/tonvaro/libtonvaro-decoder.so",  // loaded by the library when a stream opens
         "share/applications/tonvaro.desktop",
         "share/metainfo/org.tonvaro.Tonvaro.metainfo.xml",
         "share/icons/hicolor/scalable/apps/tonvaro.svg",
@@ -263,6 +268,54 @@ TEST(InstalledProgram, StartsInTheDataFolderWithItsSoundLibrary) {
     EXPECT_TRUE(running) << "the chooser waits for the user";
     EXPECT_EQ(folder, data / "tonvaro");
     fs::remove_all(data);
+}
+
+// The installed sound library decodes through the module installed beside it.
+TEST(InstalledSoundLibrary, OpensAStreamThroughItsDecoderModule) {
+    const fs::path tone = fs::temp_directory_path() /
+                          ("tonvaro-installed-tone-" + std::to_string(::getpid()) + ".wav");
+    {
+        // A tenth of a second of silence: 16-bit mono PCM at 8 kHz.
+        constexpr uint32_t kRate = 8000;
+        constexpr uint32_t kDataBytes = kRate / 10 * 2;
+        std::ofstream out(tone, std::ios::binary);
+        const auto word = [&out](uint32_t value, int bytes) {
+            for (int i = 0; i < bytes; ++i) {
+                out.put(static_cast<char>((value >> (8 * i)) & 0xFF));
+            }
+        };
+        out << "RIFF";
+        word(36 + kDataBytes, 4);
+        out << "WAVEfmt ";
+        word(16, 4);
+        word(1, 2);  // PCM
+        word(1, 2);  // mono
+        word(kRate, 4);
+        word(kRate * 2, 4);
+        word(2, 2);
+        word(16, 2);
+        out << "data";
+        word(kDataBytes, 4);
+        out << std::string(kDataBytes, '\0');
+    }
+    const fs::path folder = fs::canonical(Prefix() / "lib/tonvaro");
+    // Never unloaded: the engine's threads and the module stay until the process ends.
+    void* library = dlopen((folder / "libtonvaro-sound.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << dlerror();
+    const auto init = reinterpret_cast<decltype(&FSOUND_Init)>(dlsym(library, "FSOUND_Init"));
+    const auto open =
+        reinterpret_cast<decltype(&FSOUND_Stream_Open)>(dlsym(library, "FSOUND_Stream_Open"));
+    const auto getError =
+        reinterpret_cast<decltype(&FSOUND_GetError)>(dlsym(library, "FSOUND_GetError"));
+    const auto close = reinterpret_cast<decltype(&FSOUND_Close)>(dlsym(library, "FSOUND_Close"));
+    ASSERT_TRUE(init && open && getError && close);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_NE(init(32000, 1, 0), 0) << getError();
+    EXPECT_NE(open(tone.c_str(), FSOUND_2D, 0, 0), nullptr) << getError();
+    EXPECT_NE(ReadFile("/proc/self/maps").find((folder / "libtonvaro-decoder.so").string()),
+              std::string::npos);
+    close();
+    fs::remove(tone);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "audio_measure.h"
+#include "decoder.h"
 #include "fixtures.h"
 
 namespace tonvaro::sound {
@@ -41,7 +42,7 @@ class Offline : public ::testing::Test {
         return out;
     }
 
-    Engine engine{kRate};
+    Engine engine{kRate, openDecoder};
     std::vector<uint64_t> ids;
 };
 

@@ -3,7 +3,9 @@
  *
  * Plays one audio stream at a time on channel 0 through the system's default output. Files are
  * decoded by FFmpeg (whatever it can demux and decode); output is stereo signed 16-bit at the
- * mixing rate given to FSOUND_Init.
+ * mixing rate given to FSOUND_Init. The decoders live in libtonvaro-decoder.so, which must lie in
+ * the same folder as this library: it is loaded (with FFmpeg) by the first FSOUND_Stream_Open
+ * and stays loaded until the process ends, so a program that opens no stream never loads it.
  *
  * Threads: call every function from one thread at a time (the library serialises calls, but a
  * stream handle must not be closed while another thread still uses it). Decoding runs on a
@@ -53,7 +55,7 @@ enum {
     FSOUND_ERR_EAX = 15,
     FSOUND_ERR_CHANNEL_ALLOC = 16,
     FSOUND_ERR_RECORD = 17,
-    FSOUND_ERR_CODEC = 18,
+    FSOUND_ERR_CODEC = 18, /* the decoder module (libtonvaro-decoder.so) cannot be loaded */
     FSOUND_ERR_CD_DEVICE = 19
 };
 
@@ -82,7 +84,9 @@ FSOUND_API void FSOUND_Close(void);
  * playing. Only regular files are opened, so a folder, FIFO or device never blocks; the path is
  * a plain file name (no URL or protocol prefixes) and a file can make the library open no other
  * file. mode, offset and length are accepted and ignored.
- * Returns NULL with FSOUND_ERR_FILE_NOT_FOUND (missing, or not a regular file),
+ * The first call loads the decoder module; without it (missing beside this library, or unusable)
+ * this and every later call fail with FSOUND_ERR_CODEC.
+ * Returns NULL with FSOUND_ERR_CODEC, FSOUND_ERR_FILE_NOT_FOUND (missing, or not a regular file),
  * FSOUND_ERR_FILE_FORMAT (no audio that FFmpeg can decode, or a stream whose header claims what no
  * real file has: a rate outside 1 Hz to 768 kHz, more than 64 channels), FSOUND_ERR_FILE_READ
  * (cannot be read), FSOUND_ERR_MEMORY, or FSOUND_ERR_INVALID_PARAM for a NULL path. Opening

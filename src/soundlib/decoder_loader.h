@@ -1,0 +1,17 @@
+#pragma once
+
+#include <memory>
+
+#include "audio_source.h"
+
+namespace tonvaro::sound {
+
+// The shared library's DecoderFactory. The first call loads the decoder module (and with it
+// FFmpeg's libraries) from this library's own folder, so that a program that never opens a stream
+// never pays for them; the module then stays loaded until the process ends, as its libraries may
+// keep threads and exit handlers. The first call decides: without a loadable module of this
+// build, every open fails with noDecoder. Callers serialise the first call (the API lock).
+[[nodiscard]] OpenStatus openThroughDecoderModule(const char* path, int outputRate,
+                                                  std::unique_ptr<AudioSource>& out);
+
+}  // namespace tonvaro::sound
