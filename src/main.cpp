@@ -12,8 +12,8 @@
 
 int main(int argc, char** argv) {
     tonvaro::SoundOutput sound;
-    // Loading the sound library and its decoders takes about as long as Qt's start; both go on
-    // at once, and nothing of the library runs before it has loaded.
+    // The sound library (its decoders load with the first stream) loads while Qt starts; nothing
+    // of it runs before it has loaded.
     auto loading =
         std::async(std::launch::async, [&sound] { return sound.Load(tonvaro::ProgramFolder()); });
     const auto qtApplication = tonvaro::qt::CreateQtApplication(argc, argv);
