@@ -61,11 +61,21 @@ void DesktopPlayer::Publish() {
     published.canPlay = published.canPause = published.canGoNext = listLoaded;
     published.canSeek = listLoaded && playback.stream != nullptr;
     published.canSetVolume = listLoaded;
-    published.canRaise = published.canQuit = listLoaded;
+    published.canQuit = listLoaded;
+    // A second start in this folder brings the player forward, also while only the chooser is
+    // open.
+    published.canRaise = true;
     app_.gui().PublishPlayerState(published);
 }
 
 void DesktopPlayer::Handle(const Event& event) {
+    if (event.request == MediaRequest::raise) {
+        const WindowId front = app_.mainWindow.IsOpen() ? app_.mainWindow.Id() : app_.chooser.Id();
+        if (front != 0) {
+            BringForward(app_.gui(), front);
+        }
+        return;
+    }
     if (!app_.mainWindow.IsOpen()) {
         return;
     }
@@ -102,9 +112,7 @@ void DesktopPlayer::Handle(const Event& event) {
         case MediaRequest::setVolume:
             SetVolume(event.volume);
             break;
-        case MediaRequest::raise:
-            BringForward(app_.gui(), app_.mainWindow.Id());
-            break;
+        case MediaRequest::raise:  // handled above
         case MediaRequest::quit:
             app_.EndWithSaving();
             break;

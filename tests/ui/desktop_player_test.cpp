@@ -53,15 +53,21 @@ TEST_F(DesktopPlayerTest, BeforeTheFirstListThePlayerCanDoNothing) {
     h.Settle();
     DesktopPlayerState nothing;
     nothing.volume = Shown().volume;
-    EXPECT_EQ(Shown(), nothing) << "published, allowing nothing";
+    nothing.canRaise = true;
+    EXPECT_EQ(Shown(), nothing) << "published, allowing nothing but coming forward";
     for (const MediaRequest request :
          {MediaRequest::playPause, MediaRequest::play, MediaRequest::next, MediaRequest::seekBy,
-          MediaRequest::setVolume, MediaRequest::raise, MediaRequest::quit}) {
+          MediaRequest::setVolume, MediaRequest::quit}) {
         EXPECT_FALSE(h.gui.RequestMedia(request));
     }
     h.Settle();
     EXPECT_FALSE(h.app.Ended());
     EXPECT_TRUE(h.app.chooser.IsOpen());
+    // A second start in the folder raises the player: the chooser comes forward.
+    h.gui.SwitchAway();
+    EXPECT_TRUE(h.gui.RequestMedia(MediaRequest::raise));
+    h.Settle();
+    EXPECT_EQ(h.gui.ForegroundWindow(), h.Chooser());
 
     h.gui.ChooseItem(h.gui.ControlAt(h.Chooser(), 0), 1);
     h.Press(h.Chooser(), kAccept);
