@@ -2,7 +2,6 @@
 // played by its own actions): both must report the same events and end in the same state, so that
 // what the window tests find with FakeGui holds for the program.
 
-#include "platform/qt/qt_application.h"
 #include "platform/qt/qt_gui.h"
 #include "support/fake_gui.h"
 
@@ -534,13 +533,3 @@ TEST(GuiParity, TheKeyboardPressesDefaultCancelAndFocusedButtons) {
 
 }  // namespace
 }  // namespace tonvaro
-
-int main(int argc, char** argv) {
-    // CMake sets the offscreen platform; a run by hand must not open windows on the desktop.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    testing::InitGoogleTest(&argc, argv);
-    const auto application = tonvaro::qt::CreateQtApplication(argc, argv);
-    return RUN_ALL_TESTS();
-}

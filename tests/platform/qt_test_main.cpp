@@ -1,4 +1,4 @@
-// Runs the Qt tests on one application object that outlives every QtGui they create.
+// The main of the Qt test programs: one application object that outlives every QtGui they create.
 
 #include "platform/qt/qt_application.h"
 

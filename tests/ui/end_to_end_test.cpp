@@ -3,7 +3,6 @@
 // the rotation is in the file.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -15,7 +14,6 @@
 #include <memory>
 
 #include "core/title_list_file.h"
-#include "platform/qt/qt_application.h"
 #include "platform/qt/qt_gui.h"
 #include "playback/sound_output.h"
 #include "ui/application.h"
@@ -107,12 +105,3 @@ TEST(EndToEnd, ATitleEndsByItselfAndTheNextOnePlaysWithTheRotationSaved) {
 
 }  // namespace
 }  // namespace tonvaro
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    testing::InitGoogleTest(&argc, argv);
-    const auto application = tonvaro::qt::CreateQtApplication(argc, argv);
-    return RUN_ALL_TESTS();
-}
