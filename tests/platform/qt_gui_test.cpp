@@ -3,6 +3,8 @@
 
 #include "platform/qt/qt_gui.h"
 
+#include "qt_requester_answer.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
@@ -695,25 +697,6 @@ TEST_F(QtGuiTest, CompactPathFitsTheVisibleTextOfTheField) {
 }
 
 // --- Requesters and the desktop -------------------------------------------------------------
-
-// Answers the next modal requester once it is up; gives up (rejecting it) after a bound, so that
-// a broken requester fails the test instead of hanging it.
-void AnswerRequester(std::function<void(QWidget*)> answer) {
-    auto* poll = new QTimer;
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(poll, &QTimer::timeout, [poll, tries, answer] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal == nullptr && ++*tries < 250) {
-            return;
-        }
-        poll->stop();
-        poll->deleteLater();
-        if (modal != nullptr) {
-            answer(modal);
-        }
-    });
-    poll->start(20);
-}
 
 TEST_F(QtGuiTest, InputTextReturnsTheTypedTextOrEmptyWhenDismissed) {
     (void)OpenWindow();
