@@ -75,6 +75,11 @@ struct WindowSpec {
     WindowFrame frame = WindowFrame::closeAndMinimise;
     WindowPlacement placement = WindowPlacement::centred;
     Point position;  // used with WindowPlacement::at only
+    // The open program window that this one is a dialog of, or 0. A dialog stays in front of its
+    // owner and has no task-bar entry and no minimise box of its own, whatever its frame says. A
+    // window with the frame WindowFrame::titleOnly is a dialog too, of the program as a whole
+    // when it has no owner. The window system and accessibility readers are told it is a dialog.
+    WindowId owner = 0;
 };
 
 enum class TextAlign { left, centred };
@@ -325,6 +330,16 @@ class Gui {
 
     virtual void SetEnabled(ControlId control, bool enabled) = 0;
     [[nodiscard]] virtual bool IsEnabled(ControlId control) = 0;
+
+    // The name a screen reader gives the control (Windows-1252), where its text does not say
+    // what it is: a button that shows a symbol ("||", ">"), a field, a bar, a list. Until it is
+    // set, or after it is set to empty text, the control is named by its label (SetLabelFor), or
+    // else by its own text or caption (static texts, buttons, option buttons, frames).
+    virtual void SetAccessibleName(ControlId control, std::string_view name) = 0;
+    // Makes the static text the label of a control of the same window: a screen reader names the
+    // control by the label's text, also after SetText changes it, and tells the two belong
+    // together. A control has one label; 0 as label takes it away. Other pairs are ignored.
+    virtual void SetLabelFor(ControlId label, ControlId control) = 0;
 
     // Gives the control this font for as long as it exists. Where the face is missing the
     // platform's substitute is used; nothing is reported.

@@ -68,6 +68,8 @@ struct FakeControl {
     int minimum = 0;  // track bars and spin boxes
     int maximum = 0;
     int value = 0;
+    std::string accessibleName;  // SetAccessibleName
+    ControlId label = 0;         // SetLabelFor: the static text that labels this control
 };
 
 struct FakeWindow {
@@ -77,7 +79,8 @@ struct FakeWindow {
     int clientHeight = 0;
     WindowFrame frame = WindowFrame::closeAndMinimise;
     WindowPlacement placement = WindowPlacement::centred;
-    Point position;  // top left corner of the frame; the fake's frame has no border
+    WindowId owner = 0;  // WindowSpec::owner when that window was open, else 0
+    Point position;      // top left corner of the frame; the fake's frame has no border
     bool open = true;
     bool shown = false;
     bool minimised = false;
@@ -177,6 +180,8 @@ class FakeGui final : public Gui {
     [[nodiscard]] std::string GetToolTip(ControlId control) override;
     void SetEnabled(ControlId control, bool enabled) override;
     [[nodiscard]] bool IsEnabled(ControlId control) override;
+    void SetAccessibleName(ControlId control, std::string_view name) override;
+    void SetLabelFor(ControlId label, ControlId control) override;
     void SetFont(ControlId control, const FontSpec& font) override;
     void SetGeometry(ControlId control, Rect rect) override;
     [[nodiscard]] Rect Geometry(ControlId control) override;
@@ -335,6 +340,10 @@ class FakeGui final : public Gui {
     // The index-th control of the window in creation order; fails the test when there is none.
     [[nodiscard]] ControlId ControlAt(WindowId window, std::size_t index) const;
     [[nodiscard]] std::string WindowTitle(WindowId window) const { return Window(window).title; }
+    // The name a screen reader gives the control, by the rules of gui.h: the name set, else its
+    // label's text, else its own text or caption (static texts, buttons, option buttons,
+    // frames); empty when it has none. An edit field's text is its value, never its name.
+    [[nodiscard]] std::string AccessibleName(ControlId control) const;
     // Each row's cells joined with " | ".
     [[nodiscard]] std::vector<std::string> RowTexts(ControlId listView) const;
     [[nodiscard]] std::vector<std::string> ItemTexts(ControlId dropDown) const {
