@@ -30,7 +30,8 @@ const char* RefusalText(ArtistNameProblem problem) {
 
 void ArtistDialog::Open(const std::string& name) {
     renamed_ = name.empty() ? nullptr : app_.management.SelectedArtist();
-    CreateCentred(renamed_ == nullptr ? "neuer Interpret" : "Interpret \xE4ndern", 200, 85);
+    CreateCentred(renamed_ == nullptr ? "neuer Interpret" : "Interpret \xE4ndern", 200, 85,
+                  WindowFrame::closeAndMinimise, app_.management.Id());
     (void)Label({10, 10, 180, 17}, "Gib den Namen des Interpreten ein:");
     nameField_ = Field({10, 30, 180, 20}, name);
     acceptButton_ = Button({10, 50, 90, 25},

@@ -21,7 +21,8 @@ ConfirmationLayout LayOutConfirmation(int questionWidth) {
 }
 
 void ConfirmationDialog::Ask(const std::string& caption, const std::string& question) {
-    CreateCentred("Tonvaro - " + caption, kNarrowestWidth, kClientHeight, WindowFrame::titleOnly);
+    CreateCentred("Tonvaro - " + caption, kNarrowestWidth, kClientHeight, WindowFrame::titleOnly,
+                  app_.management.Id());
     const ControlId text = Label({10, 10, kNarrowestWidth - 20, 18}, question, TextAlign::centred);
 
     const ConfirmationLayout fit = LayOutConfirmation(gui().TextWidth(text, question));

@@ -65,7 +65,8 @@ void TitleDialog::Open(Title* title) {
     const Title& shown = change ? *title_ : blank;
     const auto& portals = app_.data().Portals;
 
-    CreateCentred(change ? "Titel \xE4ndern" : "neuer Titel", 290, 202);
+    CreateCentred(change ? "Titel \xE4ndern" : "neuer Titel", 290, 202,
+                  WindowFrame::closeAndMinimise, app_.management.Id());
     // One file dropped onto the path field is taken as "..." would take it (FileDropped).
     gui().AcceptFileDrops(window_, true);
 

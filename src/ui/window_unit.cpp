@@ -22,13 +22,14 @@ void WindowUnit::Create(const WindowSpec& layout) {
 }
 
 void WindowUnit::CreateCentred(std::string title, int clientWidth, int clientHeight,
-                               WindowFrame frame) {
+                               WindowFrame frame, WindowId owner) {
     WindowSpec layout;
     layout.title = std::move(title);
     layout.clientWidth = clientWidth;
     layout.clientHeight = clientHeight;
     layout.frame = frame;
     layout.placement = WindowPlacement::centred;
+    layout.owner = owner;
     Create(layout);
 }
 

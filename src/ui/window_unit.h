@@ -27,9 +27,10 @@ class WindowUnit {
     [[nodiscard]] Gui& gui();
     // Creates the window, hidden; its controls follow.
     void Create(const WindowSpec& layout);
-    // The same, centred on the screen, as every window but the main window opens.
+    // The same, centred on the screen, as every window but the main window opens; a dialog
+    // names its owner.
     void CreateCentred(std::string title, int clientWidth, int clientHeight,
-                       WindowFrame frame = WindowFrame::closeAndMinimise);
+                       WindowFrame frame = WindowFrame::closeAndMinimise, WindowId owner = 0);
     // A control at fixed client geometry, so that layout tables read as tables.
     [[nodiscard]] ControlId Label(Rect rect, std::string_view text,
                                   TextAlign align = TextAlign::left);

@@ -525,6 +525,30 @@ TEST(ManagementWindow, TheGuardBringsTheDialogForwardAndUndoesTheBlockedSelectio
     EXPECT_EQ(h.gui.Window(dialog).flashes, 2);
 }
 
+TEST(ManagementWindow, ItsDialogsAreDialogsOfIt) {
+    AppHarness h;
+    LoadList(h, TwelveTitles());
+    OpenManagement(h);
+    SelectInManagement(h, 0, 0);
+    const struct {
+        std::size_t button;
+        const WindowUnit& dialog;
+        const char* cancel;
+    } cases[] = {
+        {kAddArtist, h.app.artistDialog, "Abbrechen"},
+        {kChangeTitle, h.app.titleDialog, "Abbrechen"},
+        {kDeleteTitle, h.app.confirmation, "Nein"},
+    };
+    for (const auto& c : cases) {
+        ClickAndSettle(h, ManagementControl(h, c.button));
+        ASSERT_TRUE(c.dialog.IsOpen());
+        EXPECT_EQ(h.gui.Window(c.dialog.Id()).owner, h.app.management.Id())
+            << h.gui.WindowTitle(c.dialog.Id());
+        ClickAndSettle(h, h.gui.FindControl(c.dialog.Id(), c.cancel));
+        ASSERT_FALSE(c.dialog.IsOpen());
+    }
+}
+
 TEST(ManagementWindow, ThePositionColumnFollowsEveryRotation) {
     AppHarness h;
     ListSpec plan;
