@@ -74,8 +74,10 @@ bool Application::DialogGuard() {
             BringForward(gui_, dialog->Id());
             gui_.FlashWindow(dialog->Id());
             gui_.Beep(BeepSound::standard);
-            management.RestoreRememberedRow();
         }
+        // Also when the dialog is in front already: the window system may deliver a click's
+        // activation first, which brings the dialog forward, and its selection after it.
+        management.RestoreRememberedRow();
         return true;
     }
     return false;

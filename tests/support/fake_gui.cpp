@@ -759,8 +759,10 @@ void FakeGui::MoveFocusTo(FakeWindow& window, ControlId control) {
     window.focus = control;
 }
 
-bool FakeGui::BeginInput(FakeControl& control) {
-    MoveActivationTo(control.window);
+bool FakeGui::BeginInput(FakeControl& control, bool activate) {
+    if (activate) {
+        MoveActivationTo(control.window);
+    }
     if (!control.enabled) {
         EnqueueSilentInput(control.window);
         return false;
@@ -854,16 +856,24 @@ void FakeGui::ChooseItem(ControlId dropDown, int index) {
 }
 
 void FakeGui::ClickRow(ControlId listView, int row) {
-    FakeControl* c = ReachableControl(listView, ControlKind::listView, "ClickRow");
+    ClickRowAs("ClickRow", listView, row, true);
+}
+
+void FakeGui::ClickRowWithoutActivation(ControlId listView, int row) {
+    ClickRowAs("ClickRowWithoutActivation", listView, row, false);
+}
+
+void FakeGui::ClickRowAs(std::string_view action, ControlId listView, int row, bool activate) {
+    FakeControl* c = ReachableControl(listView, ControlKind::listView, action);
     if (!c) {
         return;
     }
     if (row < 0 || row >= static_cast<int>(c->rows.size())) {
-        ADD_FAILURE() << "ClickRow: the list view has no row " << row;
+        ADD_FAILURE() << action << ": the list view has no row " << row;
         return;
     }
     leftButtonPressed_ = true;
-    if (BeginInput(*c)) {
+    if (BeginInput(*c, activate)) {
         c->selectedRow = row;
         EnqueueControlEvent(*c, ControlEventType::selection);
     }

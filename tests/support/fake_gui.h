@@ -237,6 +237,10 @@ class FakeGui final : public Gui {
     // Opens a drop-down list and chooses the item (also the one already chosen).
     void ChooseItem(ControlId dropDown, int index);
     void ClickRow(ControlId listView, int row);
+    // The click of ClickRow as the window system may deliver it to a window that is not in the
+    // foreground: without activating it (its activation comes as an event of its own, SwitchTo,
+    // before or after), so that it reaches the row whichever window is in the foreground.
+    void ClickRowWithoutActivation(ControlId listView, int row);
     // Types at the end of the field's text, one changed event per character taken. Control
     // characters (below 20 hex, and 7F) are refused; read-only fields take nothing; digits-only
     // fields refuse every character but 0-9. text is Windows-1252, or file-system bytes for a
@@ -411,9 +415,10 @@ class FakeGui final : public Gui {
     [[nodiscard]] FakeWindow* KeyboardWindow(WindowId window, std::string_view action);
     // A key pressed the button: clicked, or only input to the window when it cannot be pressed.
     void PressButton(FakeWindow& window, ControlId button);
-    // Activates the control's window and moves the focus to the control. False when the control
-    // is disabled: the input then reached only the window.
-    [[nodiscard]] bool BeginInput(FakeControl& control);
+    // Activates the control's window (unless told not to) and moves the focus to the control.
+    // False when the control is disabled: the input then reached only the window.
+    [[nodiscard]] bool BeginInput(FakeControl& control, bool activate = true);
+    void ClickRowAs(std::string_view action, ControlId listView, int row, bool activate);
     // The edit field with the keyboard focus (clicked into when it had none), or nullptr when it
     // takes no typing.
     [[nodiscard]] FakeControl* FocusedEdit(ControlId edit, std::string_view action);

@@ -525,6 +525,41 @@ TEST(ManagementWindow, TheGuardBringsTheDialogForwardAndUndoesTheBlockedSelectio
     EXPECT_EQ(h.gui.Window(dialog).flashes, 2);
 }
 
+// The window system may deliver a click into the blocked window in two parts: the window's
+// activation, and the click on the row, in either order.
+TEST(ManagementWindow, TheGuardUndoesABlockedRowClickWhicheverOfItsPartsComesFirst) {
+    for (const bool activationFirst : {true, false}) {
+        SCOPED_TRACE(activationFirst ? "activation first" : "selection first");
+        AppHarness h;
+        LoadList(h, TwelveTitles());
+        OpenManagement(h);
+        SelectInManagement(h, 2, 3);
+        ClickAndSettle(h, ManagementControl(h, kAddTitle));
+        const WindowId dialog = h.app.titleDialog.Id();
+        const WindowId management = h.app.management.Id();
+        const ControlId titles = ManagementControl(h, kTitleView);
+
+        if (activationFirst) {
+            h.gui.SwitchTo(management);
+            h.Settle();
+            ASSERT_EQ(h.gui.ForegroundWindow(), dialog);
+            h.gui.ClickRowWithoutActivation(titles, 5);
+            h.Settle();
+        } else {
+            h.gui.ClickRowWithoutActivation(titles, 5);
+            h.Settle();
+            EXPECT_EQ(h.gui.SelectedRow(titles), 3) << "undone at once";
+            h.gui.SwitchTo(management);
+            h.Settle();
+        }
+        EXPECT_EQ(h.gui.SelectedRow(titles), 3);
+        EXPECT_EQ(h.app.rememberedTitleRow, 3);
+        EXPECT_EQ(h.gui.ForegroundWindow(), dialog);
+        EXPECT_EQ(h.gui.Window(dialog).flashes, 1);
+        EXPECT_EQ(h.gui.Beeps(), std::vector<BeepSound>{BeepSound::standard});
+    }
+}
+
 TEST(ManagementWindow, ItsDialogsAreDialogsOfIt) {
     AppHarness h;
     LoadList(h, TwelveTitles());
