@@ -55,6 +55,12 @@ struct Rgb {
     friend bool operator==(const Rgb&, const Rgb&) = default;
 };
 
+// The text colour of a list view row that stands for something not available now (the grey of
+// the program's original design). A row given this colour is drawn in the desktop theme's
+// colour for disabled text, darkened or lightened where needed to a contrast of at least 3:1
+// against the list's background; RowTextColour still answers this colour.
+inline constexpr Rgb kGreyedRowText{191, 191, 191};
+
 // The boxes in a window's title bar. No window has a maximise box; every window has a fixed size.
 enum class WindowFrame {
     closeAndMinimise,  // title bar with close box and minimise box
@@ -362,7 +368,7 @@ class Gui {
     [[nodiscard]] virtual int SelectedItem(ControlId control) = 0;
 
     // List views. A row holds one cell per column (missing cells are empty, extra ones ignored);
-    // textColour std::nullopt means the default colours.
+    // textColour std::nullopt means the default colours, kGreyedRowText the theme's greyed text.
     virtual void ClearRows(ControlId control) = 0;
     virtual void AddRow(ControlId control, const std::vector<std::string>& cells,
                         std::optional<Rgb> textColour) = 0;
