@@ -172,6 +172,10 @@ struct DesktopPlayerState {
     std::string artist;  // Windows-1252
     std::string title;   // Windows-1252
     std::string path;    // file-system bytes, absolute or relative to the working directory
+    std::string album;   // Windows-1252; empty: not shown
+    // A picture of the title (its cover): file-system bytes, absolute or relative to the
+    // working directory; empty: none.
+    std::string picturePath;
     std::int64_t lengthMicroseconds = 0;    // of the playable part
     std::int64_t positionMicroseconds = 0;  // within the playable part
     // Changes whenever the position moved other than by playing (a seek): the desktop is told
