@@ -55,11 +55,11 @@ constexpr std::array<TitleKey, 10> kTitleKeys{{
     {"EndOffset", nullptr, &Title::EndOffset},
     {"Priorit\xE4"
      "t",
-     nullptr, &Title::Priorität},
+     nullptr, &Title::Prioritaet},
     {"Format", nullptr, &Title::Format},
     {"Lautst\xE4"
      "rke",
-     nullptr, &Title::Lautstärke},
+     nullptr, &Title::Lautstaerke},
     {"Path", &Title::Path, nullptr},
 }};
 

@@ -164,14 +164,14 @@ void Player::ApplyVolume(int value) {
         state_.volumeLevel = Narrow((std::int64_t{options.GlobalVolume} * 256) / 100 - 1);
     } else if (title != nullptr) {
         if (value != -1) {
-            title->Lautstärke = value;
+            title->Lautstaerke = value;
         }
-        const std::int64_t l = title->Lautstärke;
+        const std::int64_t l = title->Lautstaerke;
         // Any mode but 1 and 2 is the relative one, as a loaded list file treats it.
         state_.volumeLevel = options.VolumeMode == 1 ? Narrow((l * 256) / 100 - 1)
                                                      : Narrow(g + ((256 - g) * l) / 100 - 1);
         if (value == -1) {
-            host_.SetVolumeSpin(title->Lautstärke);
+            host_.SetVolumeSpin(title->Lautstaerke);
         }
     }
     sound_.FSOUND_SetVolume(kChannel, state_.volumeLevel);

@@ -92,9 +92,9 @@ void TitleDialog::Open(Title* title) {
     endOffsetField_ = Field({220, 120, 60, 20}, change ? std::to_string(shown.EndOffset) : "",
                             EditStyle::digitsOnly);
     (void)Label({10, 145, 70, 20}, "Lautst\xE4rke:");
-    volumeSpin_ = gui().CreateSpinBox(window_, {80, 142, 60, 20}, 0, 100, shown.Lautstärke);
+    volumeSpin_ = gui().CreateSpinBox(window_, {80, 142, 60, 20}, 0, 100, shown.Lautstaerke);
     (void)Label({160, 145, 70, 20}, "Priorit\xE4t:");
-    prioritySpin_ = gui().CreateSpinBox(window_, {220, 142, 60, 20}, 0, 100, shown.Priorität);
+    prioritySpin_ = gui().CreateSpinBox(window_, {220, 142, 60, 20}, 0, 100, shown.Prioritaet);
     resetButton_ = change ? Button({10, 164, 80, 25}, "Pos. resetten") : 0;
     acceptButton_ = Button(change ? Rect{110, 164, 85, 25} : Rect{10, 164, 135, 25},
                            "\xDC"
@@ -183,8 +183,8 @@ void TitleDialog::Accept() {
     title.ID = gui().GetText(idField_);
     title.StartOffset = DecimalValue(gui().GetText(startOffsetField_));
     title.EndOffset = DecimalValue(gui().GetText(endOffsetField_));
-    title.Priorität = gui().GetValue(prioritySpin_);
-    title.Lautstärke = gui().GetValue(volumeSpin_);
+    title.Prioritaet = gui().GetValue(prioritySpin_);
+    title.Lautstaerke = gui().GetValue(volumeSpin_);
     const auto& portals = app_.data().Portals;
     const int portal = gui().SelectedItem(portalList_);
     title.VideoSharingID = portal >= 0 && portal < static_cast<int>(portals.size())

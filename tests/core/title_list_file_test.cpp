@@ -44,12 +44,12 @@ void FillGoldenList(TitleList& list) {
     first.VideoSharingID = 1;
     first.Position = 3;
     first.StartOffset = 1500;
-    first.Priorität = 50;
+    first.Prioritaet = 50;
     first.Format = kFormatAvailable;
-    first.Lautstärke = 80;
+    first.Lautstaerke = 80;
     Title& second = AddTitle(list, aerzte, "Zu\r\nsp\xE4t", "relativ/zu sp\xC3\xA4t.ogg");
     second.EndOffset = 2000;
-    second.Priorität = 100;
+    second.Prioritaet = 100;
     list.AddArtist().Name = "Leer";
     Artist& zaz = list.AddArtist();
     zaz.Name = "Zaz";
@@ -57,7 +57,7 @@ void FillGoldenList(TitleList& list) {
     third.ID = "  spaced  ";
     third.VideoSharingID = INT32_MIN;
     third.Position = -1;
-    third.Lautstärke = 100;
+    third.Lautstaerke = 100;
 }
 
 std::string Describe(const TitleList& list) {
@@ -67,8 +67,8 @@ std::string Describe(const TitleList& list) {
         for (const Title& t : ArtistRun(*artist)) {
             out += "{" + t.Titel + "|" + t.ID + "|" + std::to_string(t.VideoSharingID) + "|" +
                    std::to_string(t.Position) + "|" + std::to_string(t.StartOffset) + "|" +
-                   std::to_string(t.EndOffset) + "|" + std::to_string(t.Priorität) + "|" +
-                   std::to_string(t.Format) + "|" + std::to_string(t.Lautstärke) + "|" + t.Path +
+                   std::to_string(t.EndOffset) + "|" + std::to_string(t.Prioritaet) + "|" +
+                   std::to_string(t.Format) + "|" + std::to_string(t.Lautstaerke) + "|" + t.Path +
                    "}";
         }
     }
@@ -266,7 +266,7 @@ TEST_F(TitleListFileTest, TheSavedSizeIsWhatASaveWrites) {
                 for (int t = 0; t < 12; ++t) {
                     Title& title = AddTitle(list, artist, std::string(t, 'x'), "p\n");
                     title.Position = t * -1000;
-                    title.Lautstärke = INT32_MIN + t;
+                    title.Lautstaerke = INT32_MIN + t;
                 }
             }
         },

@@ -92,8 +92,8 @@ TEST_P(TagTable, NameTheTitle) {
     EXPECT_EQ(title.StartOffset, 0);
     EXPECT_EQ(title.EndOffset, 0);
     EXPECT_EQ(title.Position, 0);
-    EXPECT_EQ(title.Priorität, 0);
-    EXPECT_EQ(title.Lautstärke, 0);
+    EXPECT_EQ(title.Prioritaet, 0);
+    EXPECT_EQ(title.Lautstaerke, 0);
     EXPECT_EQ(title.Format, kFormatAvailable);
 }
 
@@ -201,7 +201,7 @@ TEST_P(NewTitleVolume, IsAudibleInEveryMode) {
     list.Options.VolumeMode = GetParam().mode;
     list.Options.GlobalVolume = GetParam().globalVolume;
     ASSERT_EQ(Import(list, {folder.path()}).added, 1u);
-    EXPECT_EQ(list.Titles().front()->Lautstärke, GetParam().expected);
+    EXPECT_EQ(list.Titles().front()->Lautstaerke, GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, NewTitleVolume,
@@ -364,7 +364,7 @@ TEST(ImportedList, IsReadBackByThePlayersLoader) {
         for (const Title& title : ArtistRun(after)) {
             EXPECT_EQ(title.Titel, a->Titel);
             EXPECT_EQ(title.Path, a->Path);
-            EXPECT_EQ(title.Lautstärke, 40);
+            EXPECT_EQ(title.Lautstaerke, 40);
             EXPECT_EQ(title.Position, 0);
             EXPECT_EQ(title.Format, kFormatAvailable);
             ++a;

@@ -176,7 +176,7 @@ TEST_F(PlaybackTest, AFileThatCannotBeOpenedLeavesTheTitleCurrentAndIdle) {
 
 TEST_F(PlaybackTest, RefreshingTheTimingOfAPausedTitleKeepsItInsideItsNewOffsets) {
     list.Options.VolumeMode = 0;
-    first->Lautstärke = 50;
+    first->Lautstaerke = 50;
     draws = {0};
     player.SkipTitle();  // opened paused at 30 s
     host.Take();
@@ -223,7 +223,7 @@ TEST_P(VolumeTest, TheVolumeSpinSetsTheLevelOfItsMode) {
     list.Options.GlobalVolume = 50;
     Artist& artist = AddArtist("K");
     Title& title = AddTitle(artist, "T");
-    title.Lautstärke = 20;
+    title.Lautstaerke = 20;
     list.SetCurrent(artist, title);
     player.SetTitleVolume(volume.value);
     EXPECT_EQ(player.State().volumeLevel, volume.level);
@@ -231,11 +231,11 @@ TEST_P(VolumeTest, TheVolumeSpinSetsTheLevelOfItsMode) {
                                                       std::to_string(volume.level) + ")"}));
     if (volume.mode == 2) {
         EXPECT_EQ(list.Options.GlobalVolume, volume.value);
-        EXPECT_EQ(title.Lautstärke, 20);
+        EXPECT_EQ(title.Lautstaerke, 20);
         EXPECT_EQ(host.Take(),
                   (std::vector<std::string>{"global: " + std::to_string(volume.value)}));
     } else {
-        EXPECT_EQ(title.Lautstärke, volume.value);
+        EXPECT_EQ(title.Lautstaerke, volume.value);
         EXPECT_EQ(list.Options.GlobalVolume, 50);
         EXPECT_TRUE(host.Take().empty());
     }

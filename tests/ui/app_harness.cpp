@@ -66,10 +66,10 @@ void AppHarness::WriteList(const std::string& path, const ListSpec& plan) {
             title.Titel = t.titel;
             title.Path = t.path.empty() ? artistSpec.name + "-" + t.titel + ".mp3" : t.path;
             title.Position = t.position;
-            title.Priorität = t.priority;
+            title.Prioritaet = t.priority;
             title.StartOffset = t.startOffset;
             title.EndOffset = t.endOffset;
-            title.Lautstärke = t.volume;
+            title.Lautstaerke = t.volume;
             title.ID = t.id;
             title.VideoSharingID = t.videoSharingId;
             if (!t.missing) {
