@@ -82,7 +82,7 @@ std::string SavePath() {
 
 struct Setup {
     explicit Setup(bool save) : host(list, SavePath(), save) {
-        if (tonvaro::LoadTitleList(list, listPath) != tonvaro::LoadResult::Loaded) {
+        if (tonvaro::LoadTitleList(list, listPath) != tonvaro::LoadResult::loaded) {
             std::fprintf(stderr, "advance_bench: cannot load %s\n", listPath.c_str());
             std::exit(1);
         }

@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
     }
     tonvaro::TitleList& list = app.list();
     auto start = Clock::now();
-    if (tonvaro::LoadTitleList(list, copy) != tonvaro::LoadResult::Loaded) {
+    if (tonvaro::LoadTitleList(list, copy) != tonvaro::LoadResult::loaded) {
         std::fprintf(stderr, "%s: not a title list\n", source.c_str());
         return 1;
     }

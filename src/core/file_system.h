@@ -13,10 +13,10 @@
 
 namespace tonvaro {
 
-enum class EntryKind { Nothing, Folder, File };
+enum class EntryKind { nothing, folder, file };
 
 struct Entry {
-    EntryKind kind = EntryKind::Nothing;
+    EntryKind kind = EntryKind::nothing;
     std::uint64_t size = 0;
 };
 
@@ -28,9 +28,9 @@ struct FileBytes {
     std::size_t size = 0;
 };
 
-enum class ReadStatus { Read, Missing, Unreadable, TooLarge };
+enum class ReadStatus { read, missing, unreadable, tooLarge };
 
-// TooLarge for a file of more than `maxSize` bytes.
+// tooLarge for a file of more than `maxSize` bytes.
 [[nodiscard]] ReadStatus ReadWholeFile(std::string_view path, FileBytes& bytes,
                                        std::size_t maxSize);
 
@@ -86,7 +86,7 @@ class AtomicFileWriter {
     // existing target is replaced only when it is a regular file that the guard accepts.
     [[nodiscard]] bool Create(std::string_view path, ReplaceGuard guard = nullptr);
     [[nodiscard]] bool Write(std::string_view bytes);
-    // Flushes to the disk and replaces the target: Saved, or WriteFailed or Refused (the guard
+    // Flushes to the disk and replaces the target: saved, or writeFailed or refused (the guard
     // turned the target down, just before the rename), both leaving the target as it was.
     [[nodiscard]] SaveResult Commit();
     void Abandon();

@@ -62,7 +62,7 @@ SoundLoadResult SoundOutput::Load(const std::filesystem::path& folder) {
     Unload();
     if (folder.empty()) {
         // Never the working directory: a library planted there must not be loaded.
-        return {SoundLoadStatus::LibraryNotLoadable, "the program's folder is unknown"};
+        return {SoundLoadStatus::libraryNotLoadable, "the program's folder is unknown"};
     }
     // An absolute path: dlopen then loads exactly this file and never searches.
     const std::filesystem::path path = std::filesystem::absolute(folder / kSoundLibraryFileName);
@@ -71,12 +71,12 @@ SoundLoadResult SoundOutput::Load(const std::filesystem::path& folder) {
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (handle == nullptr) {
         const char* message = dlerror();
-        return {SoundLoadStatus::LibraryNotLoadable, message != nullptr ? message : path.string()};
+        return {SoundLoadStatus::libraryNotLoadable, message != nullptr ? message : path.string()};
     }
     SoundTable table;
     if (const char* missing = ResolveAll(handle, table); missing != nullptr) {
         dlclose(handle);
-        return {SoundLoadStatus::NameMissing, missing};
+        return {SoundLoadStatus::nameMissing, missing};
     }
     handle_ = handle;
     table_ = std::move(table);

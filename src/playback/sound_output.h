@@ -41,11 +41,11 @@ inline constexpr std::array<const char*, 13> kSoundFunctionNames = {
     "FSOUND_IsPlaying",      "FSOUND_StopSound",          "FSOUND_SetPaused",
     "FSOUND_SetVolume"};
 
-enum class SoundLoadStatus { Loaded, LibraryNotLoadable, NameMissing };
+enum class SoundLoadStatus { loaded, libraryNotLoadable, nameMissing };
 
 struct SoundLoadResult {
-    SoundLoadStatus status = SoundLoadStatus::Loaded;
-    // LibraryNotLoadable: the dynamic loader's message. NameMissing: the name that is missing.
+    SoundLoadStatus status = SoundLoadStatus::loaded;
+    // libraryNotLoadable: the dynamic loader's message. nameMissing: the name that is missing.
     std::string detail;
 };
 

@@ -128,7 +128,7 @@ void Application::SaveTitleList() {
 }
 
 bool Application::WriteProgramData() {
-    return tonvaro::WriteProgramData(data_) == SaveResult::Saved;
+    return tonvaro::WriteProgramData(data_) == SaveResult::saved;
 }
 
 void Application::EndProgram(int exitCode) {

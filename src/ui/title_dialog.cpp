@@ -160,7 +160,7 @@ void TitleDialog::ChooseFile() {
 // A folder, or several files, would be no path of one title: such a drop changes nothing.
 void TitleDialog::FileDropped() {
     const std::vector<std::string> paths = gui().DroppedPaths();
-    if (paths.size() == 1 && EntryAt(paths.front()).kind == EntryKind::File) {
+    if (paths.size() == 1 && EntryAt(paths.front()).kind == EntryKind::file) {
         gui().SetText(pathField_, StoredPath(paths.front(), ProgramFolderPrefix()));
     }
 }

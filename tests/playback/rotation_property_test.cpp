@@ -48,7 +48,7 @@ class RotationPropertyTest : public ::testing::Test {
         MakeRandomList();
         host.onSave = [this] {
             ++saves;
-            EXPECT_EQ(SaveTitleList(list, listPath), SaveResult::Saved);
+            EXPECT_EQ(SaveTitleList(list, listPath), SaveResult::saved);
         };
     }
 
@@ -256,7 +256,7 @@ TEST_F(RotationPropertyTest, EveryMoveOnFollowsTheRotationDrawsOnlyCandidatesAnd
         ASSERT_EQ(saves, savesBefore + (current != nullptr ? 1 : 0));
         if (current != nullptr) {
             TitleList loaded;
-            ASSERT_EQ(LoadTitleList(loaded, listPath), LoadResult::Loaded);
+            ASSERT_EQ(LoadTitleList(loaded, listPath), LoadResult::loaded);
             ASSERT_EQ(Describe(loaded), Describe(list));
         }
     }

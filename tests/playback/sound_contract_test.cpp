@@ -31,7 +31,7 @@ class Sound {
 class RealSound : public Sound {
   public:
     RealSound() {
-        loaded_ = output_.Load(TONVARO_SOUND_LIBRARY_DIR).status == SoundLoadStatus::Loaded;
+        loaded_ = output_.Load(TONVARO_SOUND_LIBRARY_DIR).status == SoundLoadStatus::loaded;
     }
     [[nodiscard]] const SoundTable& Table() const override { return output_.Table(); }
     void Pass(int ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }

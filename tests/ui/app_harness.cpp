@@ -78,7 +78,7 @@ void AppHarness::WriteList(const std::string& path, const ListSpec& plan) {
             }
         }
     }
-    ASSERT_EQ(SaveTitleList(list, path), SaveResult::Saved) << path;
+    ASSERT_EQ(SaveTitleList(list, path), SaveResult::saved) << path;
 }
 
 void AppHarness::WriteProgramData(const std::vector<KnownList>& lists,
@@ -86,11 +86,11 @@ void AppHarness::WriteProgramData(const std::vector<KnownList>& lists,
     ProgramData data;
     data.KnownLists = lists;
     data.Portals = portals;
-    ASSERT_EQ(tonvaro::WriteProgramData(data), SaveResult::Saved);
+    ASSERT_EQ(tonvaro::WriteProgramData(data), SaveResult::saved);
 }
 
 void AppHarness::ReadList(const std::string& path, TitleList& into) const {
-    ASSERT_EQ(LoadTitleList(into, path), LoadResult::Loaded) << path;
+    ASSERT_EQ(LoadTitleList(into, path), LoadResult::loaded) << path;
 }
 
 void AppHarness::ForceDraws(std::vector<std::uint32_t> indices) {
