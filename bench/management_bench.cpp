@@ -14,8 +14,8 @@
 #include <QComboBox>
 
 #include "core/title_list_file.h"
-#include "platform/qt/qt_application.h"
-#include "platform/qt/qt_gui.h"
+#include "gui/qt/qt_application.h"
+#include "gui/qt/qt_gui.h"
 #include "playback/sound_output.h"
 #include "ui/application.h"
 

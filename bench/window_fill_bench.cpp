@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/qt/qt_application.h"
-#include "platform/qt/qt_gui.h"
+#include "gui/qt/qt_application.h"
+#include "gui/qt/qt_gui.h"
 #include "support/fake_sound.h"
 #include "ui/application.h"
 

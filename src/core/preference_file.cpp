@@ -7,6 +7,7 @@
 #include <limits>
 #include <numeric>
 
+#include "core/text_encoding.h"
 #include "core/text_rules.h"
 
 namespace tonvaro {
@@ -126,41 +127,6 @@ inline const char* FindByteBefore(const char* pos, const char* end, const char* 
     return pos;
 }
 
-// Only C2 and C3 lead to code points up to U+00FF; any other byte at or above 0x80 starts a
-// character that is malformed or too large, and the whole text becomes empty.
-bool DecodeLatin1FromUtf8(std::string_view raw, std::string& out) {
-    out.clear();
-    for (std::size_t i = 0; i < raw.size(); ++i) {
-        const auto lead = static_cast<unsigned char>(raw[i]);
-        if (lead < 0x80) {
-            out.push_back(static_cast<char>(lead));
-            continue;
-        }
-        if ((lead != 0xC2 && lead != 0xC3) || i + 1 == raw.size()) {
-            return false;
-        }
-        const auto trail = static_cast<unsigned char>(raw[++i]);
-        if ((trail & 0xC0) != 0x80) {
-            return false;
-        }
-        out.push_back(static_cast<char>(((lead & 0x1F) << 6) | (trail & 0x3F)));
-    }
-    return true;
-}
-
-void EncodeLatin1AsUtf8(std::string_view text, std::string& out) {
-    out.clear();
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x80) {
-            out.push_back(c);
-        } else {
-            out.push_back(static_cast<char>(0xC0 | (byte >> 6)));
-            out.push_back(static_cast<char>(0x80 | (byte & 0x3F)));
-        }
-    }
-}
-
 }  // namespace
 
 // The reader's rules for the kind of a line and the name of a group, on a prefix of the file.
@@ -197,8 +163,8 @@ FileStart DescribeFileStart(std::string_view start, bool whole) {
             result.kind = FileStart::Kind::group;
             if (!utf8 || IsAscii(name)) {
                 result.firstGroup.assign(name);
-            } else if (!DecodeLatin1FromUtf8(name, result.firstGroup)) {
-                result.firstGroup.clear();
+            } else {
+                static_cast<void>(Utf8ToLatin1(name, result.firstGroup));
             }
             return result;
         }
@@ -338,9 +304,8 @@ std::string_view PreferenceFile::Decode(std::string_view raw, std::string& scrat
     if (!utf8_ || IsAscii(raw)) {
         return raw;
     }
-    if (!DecodeLatin1FromUtf8(raw, scratch)) {
-        scratch.clear();
-    }
+    // A text that the mode cannot hold reads as empty.
+    static_cast<void>(Utf8ToLatin1(raw, scratch));
     return scratch;
 }
 
@@ -386,7 +351,7 @@ bool PreferenceFile::FindKey(std::string_view key, std::string_view& rawValue) {
         return false;
     }
     if (utf8_ && !IsAscii(key)) {
-        EncodeLatin1AsUtf8(key, lookupScratch_);
+        Latin1ToUtf8(key, lookupScratch_);
         key = lookupScratch_;
     }
     const auto nameOf = [&](std::uint32_t line) { return KeyAt(line).name; };

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "core/file_system.h"
+#include "core/text_encoding.h"
 #include "core/title_list_file.h"
 #include "import/music_import.h"
-#include "platform/text_encoding.h"
 
 namespace tonvaro {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/gui.h"
+#include "gui/gui.h"
 #include "playback/sound_output.h"
 
 namespace tonvaro {

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "core/text_encoding.h"
 #include "core/title_list_file.h"
-#include "platform/text_encoding.h"
 
 namespace tonvaro::testing {
 namespace {

@@ -19,13 +19,13 @@
 #include <memory>
 #include <string>
 
+#include "core/file_system.h"
 #include "core/program_data.h"
 #include "core/title_list_file.h"
-#include "platform/folder_lock.h"
-#include "platform/qt/qt_application.h"
-#include "platform/qt/qt_desktop.h"
-#include "platform/qt/qt_gui.h"
-#include "platform/qt/qt_mpris.h"
+#include "gui/qt/qt_application.h"
+#include "gui/qt/qt_desktop.h"
+#include "gui/qt/qt_gui.h"
+#include "gui/qt/qt_mpris.h"
 #include "support/fake_sound.h"
 #include "support/private_bus.h"
 #include "ui/application.h"

@@ -14,7 +14,7 @@
 #include <memory>
 
 #include "core/title_list_file.h"
-#include "platform/qt/qt_gui.h"
+#include "gui/qt/qt_gui.h"
 #include "playback/sound_output.h"
 #include "ui/application.h"
 
