@@ -116,7 +116,7 @@ TEST(SoundErrorText, EveryCodeHasTheLibrarysText) {
              Case{16, "Failed to allocate a new channel"},
              Case{17, "Recording not supported on this device"},
              Case{18, "Required Mediaplayer codec is not installed"},
-             Case{19, "An error occured trying to open the specified CD device"},
+             Case{19, "An error occurred trying to open the specified CD device"},
              Case{20, "Unknown error"},
              Case{-1, "Unknown error"},
              Case{1 << 30, "Unknown error"},
