@@ -172,8 +172,7 @@ void Chooser::Accept() {
             app_.overview.Close();
             app_.confirmation.Close();
         }
-        player.ListLoaded();
-        app_.mainWindow.ShowListLoaded();
+        player.AfterListLoad();
         player.DrawNextTitle();
     }
     // Choosing nothing new leaves the playback as it is, so a playing title is still followed.

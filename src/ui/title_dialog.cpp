@@ -195,17 +195,14 @@ void TitleDialog::Accept() {
         title.Path = path;
         RefreshFormat(title);
         if (&title == list.currentTitle()) {
-            player.StopTitle();
-            // Another file of the playing title starts from its offset; a missing one moves on.
-            player.SetActive(title.Format == kFormatAvailable ? player.StartTitle()
-                                                              : player.AdvanceTitle());
+            player.RestartTitle();
         }
     }
     if (&title == list.currentTitle()) {
         player.RefreshTitleTiming();
     }
     if (&title == list.nextTitle()) {
-        app_.mainWindow.ShowNextTitle(list.nextArtist(), list.nextTitle());
+        app_.mainWindow.ShowNextTitle();
     }
     SortTitlesOfArtist(list, artist);
     app_.SaveTitleList();

@@ -118,10 +118,10 @@ class RotationPropertyTest : public ::testing::Test {
 
     // The one action of a step that moves on.
     void MoveOn() {
-        const PlaybackState& state = player.State();
-        if (state.active == 0 && Uniform(0, 1) == 0) {
+        const PlayState state = player.State();
+        if (state == PlayState::idle && Uniform(0, 1) == 0) {
             player.TogglePause();
-        } else if (state.active == 1 && state.paused == 0 && Uniform(0, 2) == 0) {
+        } else if (state == PlayState::playing && Uniform(0, 2) == 0) {
             sound.Advance(10'000);
             player.PlaybackTick();
         } else {
@@ -136,11 +136,11 @@ class RotationPropertyTest : public ::testing::Test {
     std::vector<Title*> titles;
     std::unordered_map<const Title*, std::size_t> index;
     FakeSound sound;
-    RecordingHost host;
+    RecordingObserver host;
     int saves = 0;
     std::vector<Draw> drawn;
     int drawMode = 0;
-    Player player{list, sound.Table(), host, [this](std::uint32_t n) {
+    Player player{list, sound.Table(), host.Services(), [this](std::uint32_t n) {
                       // Forced to either end, or random.
                       const int mode = drawMode++ % 3;
                       const std::uint32_t k =
@@ -193,7 +193,7 @@ TEST_F(RotationPropertyTest, EveryMoveOnFollowsTheRotationDrawsOnlyCandidatesAnd
                     Uniform(0, static_cast<int>(titles.size()) - 1))]);
                 break;
             case 5:
-                if (player.State().active == 1) {
+                if (player.State() != PlayState::idle) {
                     player.TogglePause();
                 }
                 break;
@@ -237,13 +237,13 @@ TEST_F(RotationPropertyTest, EveryMoveOnFollowsTheRotationDrawsOnlyCandidatesAnd
         if (started != nullptr) {
             ASSERT_EQ(list.currentTitle(), started);
             EXPECT_EQ(list.nextTitle(), take(Candidates(expected, started)));
-            EXPECT_EQ(player.State().active, sound.OpenStreams());
-            failedStarts += player.State().active == 0 ? 1 : 0;
+            EXPECT_EQ(player.State() == PlayState::idle ? 0 : 1, sound.OpenStreams());
+            failedStarts += player.State() == PlayState::idle ? 1 : 0;
         } else {
             ++emptyAdvances;
             EXPECT_EQ(list.currentTitle(), current);
             EXPECT_EQ(list.nextTitle(), nullptr);
-            EXPECT_EQ(player.State().active, 0);
+            EXPECT_EQ(player.State(), PlayState::idle);
         }
         EXPECT_EQ(used, drawn.size());
         if (list.nextTitle() != nullptr) {

@@ -78,7 +78,7 @@ TEST(EndToEnd, ATitleEndsByItselfAndTheNextOnePlaysWithTheRotationSaved) {
         app.Pass();
         ASSERT_NE(app.list().currentTitle(), nullptr);
         EXPECT_EQ(app.list().currentTitle()->Titel, "tone.wav");
-        EXPECT_EQ(app.player().State().active, 1);
+        EXPECT_NE(app.player().State(), PlayState::idle);
 
         // The 4 s title ends by itself within a few passes of its end.
         QElapsedTimer clock;
@@ -87,7 +87,7 @@ TEST(EndToEnd, ATitleEndsByItselfAndTheNextOnePlaysWithTheRotationSaved) {
             app.Pass();
         }
         EXPECT_EQ(app.list().currentTitle()->Titel, "click.ogg");
-        EXPECT_EQ(app.player().State().active, 1);
+        EXPECT_NE(app.player().State(), PlayState::idle);
         EXPECT_EQ(output.Table().FSOUND_IsPlaying(0), 1);
         app.EndWithSaving();
         EXPECT_TRUE(app.Ended());

@@ -367,7 +367,7 @@ TEST_F(PlayingTitle, AnotherExistingFileRestartsItFromItsStartOffset) {
               calls.end());
     EXPECT_EQ(h.sound.OpenStreams(), 1);
     EXPECT_EQ(h.app.list().currentTitle()->Titel, "eins");
-    EXPECT_EQ(h.app.player().State().active, 1);
+    EXPECT_NE(h.app.player().State(), PlayState::idle);
     // No rotation: the positions stay; the run is in name order now.
     EXPECT_EQ(SavedOutline(h), std::vector<std::string>{"A: drei@0, eins@0, zwei@0"});
 }
@@ -378,7 +378,7 @@ TEST_F(PlayingTitle, AMissingFileStopsItAndStartsTheNextTitle) {
     EXPECT_EQ(h.sound.PathOf(h.sound.Playing()), "A-zwei.mp3");
     EXPECT_EQ(h.sound.OpenStreams(), 1);
     EXPECT_EQ(h.MainText(AppHarness::kTitleLabel), "zwei");
-    EXPECT_EQ(h.app.player().State().active, 1);
+    EXPECT_NE(h.app.player().State(), PlayState::idle);
     // The advance rotated "eins" to p = 2; the view and the file show it, in name order.
     const Title& changed = *h.app.list().TitleOfArtist(*h.app.list().Artists()[0], 1);
     EXPECT_EQ(changed.Titel, "eins");
