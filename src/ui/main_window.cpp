@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/data_file.h"
 #include "playback/player.h"
 #include "ui/application.h"
 #include "ui/text_fitting.h"
@@ -12,7 +13,8 @@ namespace tonvaro {
 namespace {
 
 constexpr std::int32_t kNoWindowPosition = -65535;
-constexpr const char* kWindowTitle = "Tonvaro Zufallsspieler  -RC 1-";
+// Followed by the format's version and "-".
+constexpr const char* kWindowTitlePrefix = "Tonvaro Zufallsspieler  -";
 const FontSpec kLargeFont{"Arial", 12, true};
 
 constexpr const char* kNoNextTitle =
@@ -29,7 +31,7 @@ constexpr const char* kResumeToolTip = "setzt aktuellen Titel fort";
 void MainWindow::Open() {
     ListOptions& options = app_.list().Options;
     WindowSpec layout;
-    layout.title = kWindowTitle;
+    layout.title = kWindowTitlePrefix + std::string(kFormatVersion) + "-";
     layout.clientWidth = 360;
     layout.clientHeight = 125;
     layout.frame = WindowFrame::closeAndMinimise;

@@ -70,6 +70,13 @@ TEST_F(MainWindowTest, ThreeTitlesSettleIntoTheFixedCycleWithTheFileSavedAfterEa
     }
 }
 
+TEST_F(MainWindowTest, TheTitleBarShowsTheFileFormatsVersion) {
+    ListSpec plan;
+    plan.artists = {{"Solo", {{"Lied", 2'000}}}};
+    Load(plan);
+    EXPECT_EQ(h.gui.WindowTitle(h.MainWindow()), "Tonvaro Zufallsspieler  -RC 1-");
+}
+
 TEST_F(MainWindowTest, AOneTitleListPlaysOnceThenNothingIsLeftToDraw) {
     ListSpec plan;
     plan.artists = {{"Solo", {{"Lied", 2'000}}}};
