@@ -6,14 +6,16 @@
 #include <cstdint>
 
 #include "platform/gui.h"
+#include "playback/player_view.h"
+#include "ui/program_requests.h"
 
 namespace tonvaro {
 
-class Application;
-
 class DesktopPlayer {
   public:
-    explicit DesktopPlayer(Application& app) : app_(app) {}
+    DesktopPlayer(Gui& gui, const PlayerView& view, PlayerControls& player,
+                  ProgramRequests& program)
+        : gui_(gui), view_(view), player_(player), program_(program) {}
     DesktopPlayer(const DesktopPlayer&) = delete;
     DesktopPlayer& operator=(const DesktopPlayer&) = delete;
 
@@ -29,7 +31,10 @@ class DesktopPlayer {
     // Moves as a drag of the position bar to that many seconds would, the bar with it.
     void SeekToSeconds(std::int64_t seconds);
 
-    Application& app_;
+    Gui& gui_;
+    const PlayerView& view_;
+    PlayerControls& player_;
+    ProgramRequests& program_;
     std::uint64_t seeks_ = 0;
     std::int64_t positionMicroseconds_ = 0;
 };
