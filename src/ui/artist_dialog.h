@@ -4,22 +4,26 @@
 #include <string>
 
 #include "core/title_list.h"
+#include "ui/program_requests.h"
 #include "ui/window_unit.h"
 
 namespace tonvaro {
 
 class ArtistDialog final : public WindowUnit {
   public:
-    using WindowUnit::WindowUnit;
+    ArtistDialog(Gui& gui, TitleList& list, ProgramRequests& program)
+        : WindowUnit(gui), list_(list), program_(program) {}
 
-    // An empty name opens it for a new artist, any other for the artist selected in the
-    // management window; that target stays fixed while the dialog is open.
-    void Open(const std::string& name);
+    // For a new artist (nullptr), or with the artist's name for that artist; an artist whose name
+    // is empty is taken as a new one. The target stays fixed while the dialog is open.
+    void Open(Artist* artist);
     void Handle(const Event& event);
 
   private:
     void Accept();
 
+    TitleList& list_;
+    ProgramRequests& program_;
     Artist* renamed_ = nullptr;  // nullptr: a new artist
     ControlId nameField_ = 0;
     ControlId acceptButton_ = 0;

@@ -6,7 +6,6 @@
 #include "core/file_system.h"
 #include "core/text_rules.h"
 #include "core/title_list_file.h"
-#include "ui/application.h"
 #include "ui/text_fitting.h"
 
 namespace tonvaro {
@@ -47,7 +46,7 @@ void Chooser::Open(int preselected) {
     gui().SetDefaultButton(window_, acceptButton_);
     gui().SetCancelButton(window_, cancelButton_);
 
-    const auto& lists = app_.data().KnownLists;
+    const auto& lists = data_.KnownLists;
     if (preselected >= 0 && preselected < static_cast<int>(lists.size())) {
         gui().SetText(newButton_, "...");
         gui().SetToolTip(newButton_, kChangeToolTip);
@@ -61,7 +60,7 @@ void Chooser::Open(int preselected) {
 
 void Chooser::FillItems(int selected) {
     std::vector<std::string> items{kHint};
-    for (const KnownList& known : app_.data().KnownLists) {
+    for (const KnownList& known : data_.KnownLists) {
         items.push_back(known.Name);
     }
     gui().SetItems(listChoice_, items);
@@ -69,7 +68,7 @@ void Chooser::FillItems(int selected) {
 }
 
 void Chooser::ShowPath(int item) {
-    const auto& lists = app_.data().KnownLists;
+    const auto& lists = data_.KnownLists;
     if (item > 0 && item <= static_cast<int>(lists.size())) {
         CompactPathToControl(gui(), pathField_, lists[static_cast<std::size_t>(item - 1)].Path);
     } else {
@@ -79,7 +78,7 @@ void Chooser::ShowPath(int item) {
 
 void Chooser::Handle(const Event& event) {
     if (event.kind == EventKind::closeRequest) {
-        Cancel();
+        Leave();
         return;
     }
     if (event.kind != EventKind::control) {
@@ -92,14 +91,14 @@ void Chooser::Handle(const Event& event) {
     } else if (event.control == acceptButton_) {
         Accept();
     } else if (event.control == cancelButton_) {
-        Cancel();
+        Leave();
     }
 }
 
-void Chooser::Cancel() {
+void Chooser::Leave() {
     Close();
-    if (app_.list().LoadedListIndex == -1) {
-        app_.EndProgram(0);
+    if (list_.LoadedListIndex == -1) {
+        program_.EndProgram();
     }
 }
 
@@ -116,7 +115,7 @@ void Chooser::SelectionChanged() {
 }
 
 void Chooser::NewOrChange() {
-    auto& lists = app_.data().KnownLists;
+    auto& lists = data_.KnownLists;
     const int item = gui().SelectedItem(listChoice_);
     const bool change = item > 0 && item <= static_cast<int>(lists.size());
 
@@ -142,46 +141,19 @@ void Chooser::NewOrChange() {
     if (EntryAt(path).kind == EntryKind::nothing) {
         // A list that cannot be created stays registered in memory; loading it gives an empty
         // list, and its first save creates the file.
-        (void)CreateEmptyTitleList(app_.list(), path);
+        (void)CreateEmptyTitleList(list_, path);
     }
-    (void)app_.WriteProgramData();
+    (void)program_.WriteProgramData();
 }
 
 void Chooser::Accept() {
-    TitleList& list = app_.list();
     const int item = gui().SelectedItem(listChoice_);
-    const int known = static_cast<int>(app_.data().KnownLists.size());
-    if (item > 0 && item <= known && item - 1 != list.LoadedListIndex) {
-        list.LoadedListIndex = item - 1;
-        Player& player = app_.player();
-        player.StopTitle();
-        const std::string path = app_.data().KnownLists[static_cast<std::size_t>(item - 1)].Path;
-        if (LoadTitleList(list, path) != LoadResult::loaded) {
-            // What could not be read leaves an empty list, never the previous one under the new
-            // path.
-            list.ClearTitleList();
-        }
-        if (!app_.mainWindow.IsOpen()) {
-            app_.mainWindow.Open();
-            app_.mainWindow.Show();
-        } else {
-            app_.titlePicker.Close();
-            app_.management.Close();
-            app_.artistDialog.Close();
-            app_.titleDialog.Close();
-            app_.overview.Close();
-            app_.confirmation.Close();
-        }
-        player.AfterListLoad();
-        player.DrawNextTitle();
-    }
+    const int known = static_cast<int>(data_.KnownLists.size());
     // Choosing nothing new leaves the playback as it is, so a playing title is still followed.
-    if (list.LoadedListIndex == -1) {
-        Close();
-        app_.EndProgram(0);
-        return;
+    if (item > 0 && item <= known && item - 1 != list_.LoadedListIndex) {
+        program_.LoadList(item - 1);
     }
-    Close();
+    Leave();
 }
 
 }  // namespace tonvaro

@@ -2,26 +2,36 @@
 // registered list to another file.
 #pragma once
 
+#include "core/program_data.h"
+#include "core/title_list.h"
+#include "ui/program_requests.h"
 #include "ui/window_unit.h"
 
 namespace tonvaro {
 
 class Chooser final : public WindowUnit {
   public:
-    using WindowUnit::WindowUnit;
+    // data: the known lists it registers and changes; list: which one is loaded.
+    Chooser(Gui& gui, ProgramData& data, TitleList& list, ProgramRequests& program)
+        : WindowUnit(gui), data_(data), list_(list), program_(program) {}
 
     // preselected: the index of a known list, or -1 for none.
     void Open(int preselected);
     void Handle(const Event& event);
-    // The close box, and "Abbrechen".
-    void Cancel();
 
   private:
+    // The close box, "Abbrechen", and the end of "Übernehmen": without a loaded list the program
+    // ends.
+    void Leave();
     void SelectionChanged();
     void NewOrChange();
     void Accept();
     void ShowPath(int item);
     void FillItems(int selected);
+
+    ProgramData& data_;
+    TitleList& list_;
+    ProgramRequests& program_;
 
     ControlId listChoice_ = 0;
     ControlId pathField_ = 0;

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "ui/application.h"
-
 namespace tonvaro {
 namespace {
 
@@ -51,7 +49,7 @@ void ConfirmationDialog::Handle(const Event& event) {
     }
     if (event.control == yesButton_) {
         Close();
-        app_.management.DeleteMarkedEntry();
+        program_.DeleteMarked();
     } else if (event.control == noButton_) {
         Close();
     }

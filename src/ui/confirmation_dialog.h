@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "ui/program_requests.h"
 #include "ui/window_unit.h"
 
 namespace tonvaro {
@@ -20,14 +21,15 @@ struct ConfirmationLayout {
 
 class ConfirmationDialog final : public WindowUnit {
   public:
-    using WindowUnit::WindowUnit;
+    ConfirmationDialog(Gui& gui, ProgramRequests& program) : WindowUnit(gui), program_(program) {}
 
-    // The caller has set the deletion marks. The window widens to the question, never cutting
-    // or wrapping it, also beyond the screen.
+    // The program has set the deletion marks, which "Ja" deletes. The window widens to the
+    // question, never cutting or wrapping it, also beyond the screen.
     void Ask(const std::string& caption, const std::string& question);
     void Handle(const Event& event);
 
   private:
+    ProgramRequests& program_;
     ControlId yesButton_ = 0;
     ControlId noButton_ = 0;
 };

@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "core/data_file.h"
-#include "playback/player.h"
-#include "ui/application.h"
 #include "ui/text_fitting.h"
 #include "ui/video_portal.h"
 
@@ -29,7 +26,7 @@ constexpr const char* kResumeToolTip = "setzt aktuellen Titel fort";
 }  // namespace
 
 void MainWindow::Open() {
-    ListOptions& options = app_.list().Options;
+    const ListOptions& options = list_.Options;
     WindowSpec layout;
     layout.title = kWindowTitlePrefix + std::string(kFormatVersion) + "-";
     layout.clientWidth = 360;
@@ -83,45 +80,40 @@ void MainWindow::Show() {
 
 void MainWindow::StoreWindowPosition() {
     const Point position = gui().WindowPosition(window_);
-    app_.list().Options.WindowX = position.x;
-    app_.list().Options.WindowY = position.y;
-}
-
-void MainWindow::Moved() {
-    StoreWindowPosition();
+    list_.Options.WindowX = position.x;
+    list_.Options.WindowY = position.y;
 }
 
 void MainWindow::Handle(const Event& event) {
+    if (event.kind == EventKind::closeRequest) {
+        program_.EndWithSaving();
+        return;
+    }
+    if (event.kind == EventKind::windowMoved) {
+        StoreWindowPosition();
+        return;
+    }
     if (event.kind != EventKind::control) {
         return;
     }
-    Player& player = app_.player();
     const ControlId control = event.control;
     if (control == positionBar_) {
-        player.SeekTo(gui().GetValue(positionBar_));
+        player_.SeekTo(gui().GetValue(positionBar_));
     } else if (control == volumeSpin_) {
-        player.SetTitleVolume(gui().GetValue(volumeSpin_));
+        player_.SetTitleVolume(gui().GetValue(volumeSpin_));
     } else if (control == playPauseButton_) {
-        player.TogglePause();
+        player_.TogglePause();
     } else if (control == pickButton_) {
-        if (app_.titlePicker.IsOpen()) {
-            BringForward(gui(), app_.titlePicker.Id());
-        } else {
-            app_.titlePicker.Open();
-        }
+        program_.OpenTitlePicker();
     } else if (control == randomButton_) {
-        player.DrawNextTitle();
+        player_.DrawNextTitle();
     } else if (control == skipButton_) {
-        player.SkipTitle();
+        player_.SkipTitle();
     } else if (control == manageButton_) {
-        if (app_.management.IsOpen()) {
-            BringForward(gui(), app_.management.Id());
-        } else {
-            app_.management.Open();
-        }
+        program_.OpenManagement();
     } else if (control == videoButton_) {
-        if (const Title* title = app_.list().currentTitle()) {
-            OpenVideoPage(gui(), app_.data(), *title);
+        if (const Title* title = view_.CurrentTitle()) {
+            OpenVideoPage(gui(), data_, *title);
         }
     }
 }
@@ -130,7 +122,7 @@ void MainWindow::OnPlayerEvent(PlayerEvent event) {
     if (!IsOpen()) {
         return;
     }
-    const PlayerView& view = app_.player();
+    const PlayerView& view = view_;
     switch (event) {
         case PlayerEvent::listLoaded:
             gui().SetText(playPauseButton_, ">");  // the tooltip stays as it was
@@ -190,9 +182,8 @@ void MainWindow::ShowNextTitle() {
     if (!IsOpen()) {
         return;
     }
-    const PlayerView& view = app_.player();
-    const Artist* artist = view.NextArtist();
-    const Title* title = view.NextTitle();
+    const Artist* artist = view_.NextArtist();
+    const Title* title = view_.NextTitle();
     if (artist == nullptr || title == nullptr) {
         gui().SetText(nextTitleLabel_, kNoNextTitle);  // the old tooltip stays
         return;

@@ -2,24 +2,33 @@
 // and the row of buttons. Created at the first load of a list, open until the program ends.
 #pragma once
 
+#include "core/program_data.h"
 #include "core/title_list.h"
 #include "playback/player_view.h"
+#include "ui/program_requests.h"
 #include "ui/window_unit.h"
 
 namespace tonvaro {
 
 class MainWindow final : public WindowUnit, public PlayerObserver {
   public:
-    using WindowUnit::WindowUnit;
+    // list: its options hold the window's position; data: the portals of the video button.
+    MainWindow(Gui& gui, TitleList& list, const ProgramData& data, const PlayerView& view,
+               PlayerControls& player, ProgramRequests& program)
+        : WindowUnit(gui),
+          list_(list),
+          data_(data),
+          view_(view),
+          player_(player),
+          program_(program) {}
 
     // Creates the window hidden at the list's stored position (or where the platform puts new
     // windows), and stores the position it got into WindowX/WindowY.
     void Open();
     // Shows it and stores the position that the window system finally gave it.
     void Show();
+    // The close box ends the program; a move is stored into WindowX/WindowY.
     void Handle(const Event& event);
-    // The user moved the window.
-    void Moved();
 
     // Draws what the player tells of; nothing while the window is not open.
     void OnPlayerEvent(PlayerEvent event) override;
@@ -29,6 +38,12 @@ class MainWindow final : public WindowUnit, public PlayerObserver {
 
   private:
     void StoreWindowPosition();
+
+    TitleList& list_;
+    const ProgramData& data_;
+    const PlayerView& view_;
+    PlayerControls& player_;
+    ProgramRequests& program_;
 
     ControlId artistLabel_ = 0;
     ControlId titleLabel_ = 0;

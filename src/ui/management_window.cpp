@@ -3,7 +3,6 @@
 #include <string>
 
 #include "core/text_rules.h"
-#include "ui/application.h"
 #include "ui/list_views.h"
 #include "ui/music_drop.h"
 
@@ -31,11 +30,11 @@ const std::vector<ListColumn> kTitleColumns = {
 }  // namespace
 
 void ManagementWindow::Open() {
-    const KnownList* known = app_.LoadedKnownList();
+    const KnownList* known = program_.LoadedKnownList();
     if (known == nullptr) {
         return;
     }
-    TitleList& list = app_.list();
+    const TitleList& list = list_;
     const ListOptions& options = list.Options;
     CreateCentred("Tonvaro - Liste verwalten", 400, 615);
     // Files and folders from the file manager go into the list (MusicDropped).
@@ -127,7 +126,7 @@ void ManagementWindow::Handle(const Event& event) {
 
 // Saved at once and shown as after the dialogs; the current and the next title stay.
 void ManagementWindow::MusicDropped() {
-    if (ImportIntoLoadedList(app_, gui().DroppedPaths()).added > 0) {
+    if (ImportIntoLoadedList(gui(), program_, list_, gui().DroppedPaths()).added > 0) {
         RefreshArtists();
     }
 }
@@ -158,29 +157,29 @@ void ManagementWindow::HandleControl(ControlId control, ControlEventType type) {
     } else if (control == artistList_) {
         RefreshTitles();
     } else if (control == addArtistButton_) {
-        app_.artistDialog.Open("");
+        program_.OpenArtistDialog(nullptr);
     } else if (control == changeArtistButton_) {
-        if (const Artist* artist = SelectedArtist()) {
-            app_.artistDialog.Open(artist->Name);
+        if (Artist* artist = SelectedArtist()) {
+            program_.OpenArtistDialog(artist);
         }
     } else if (control == deleteArtistButton_) {
         AskToDeleteArtist();
     } else if (control == titleView_) {
-        app_.rememberedTitleRow = gui().SelectedRow(titleView_);
+        rememberedTitleRow_ = gui().SelectedRow(titleView_);
     } else if (control == addTitleButton_) {
-        if (SelectedArtist() != nullptr) {
-            app_.titleDialog.Open(nullptr);
+        if (Artist* artist = SelectedArtist()) {
+            program_.OpenTitleDialog(*artist, nullptr);
         }
     } else if (control == changeTitleButton_) {
         if (Title* title = SelectedTitle()) {
-            app_.titleDialog.Open(title);
+            program_.OpenTitleDialog(*SelectedArtist(), title);
         }
     } else if (control == deleteTitleButton_) {
         AskToDeleteTitle();
     } else if (control == chooserButton_) {
-        OpenChooser();
+        program_.OpenChooser();
     } else if (control == overviewButton_) {
-        OpenOverview();
+        program_.OpenOverview();
     } else if (control == closeButton_) {
         SaveAndClose();
     }
@@ -193,32 +192,32 @@ void ManagementWindow::NameLeft() {
     if (TrimBlanks(gui().GetText(nameField_)).empty()) {
         gui().SetText(nameField_, "Unbenannt");
     }
-    if (KnownList* known = app_.LoadedKnownList()) {
+    if (KnownList* known = program_.LoadedKnownList()) {
         known->Name = gui().GetText(nameField_);
     }
 }
 
 void ManagementWindow::MaxPosLeft() {
     if (gui().GetText(maxPosField_).empty()) {
-        gui().SetText(maxPosField_, std::to_string(app_.list().Titles().size()));
+        gui().SetText(maxPosField_, std::to_string(list_.Titles().size()));
     }
-    app_.list().Options.MaxPos = DecimalValue(gui().GetText(maxPosField_));
+    list_.Options.MaxPos = DecimalValue(gui().GetText(maxPosField_));
 }
 
 void ManagementWindow::LastPosLeft() {
     if (gui().GetText(lastPosField_).empty()) {
         gui().SetText(lastPosField_, "0");
     }
-    app_.list().Options.lastPos = DecimalValue(gui().GetText(lastPosField_));
+    list_.Options.lastPos = DecimalValue(gui().GetText(lastPosField_));
 }
 
 void ManagementWindow::ChooseVolumeMode(int mode) {
-    app_.player().SetVolumeMode(mode);
+    player_.SetVolumeMode(mode);
     gui().SetEnabled(volumeSpin_, mode != 1);
 }
 
 void ManagementWindow::GlobalVolumeStepped() {
-    app_.player().SetGlobalVolume(gui().GetValue(volumeSpin_));
+    player_.SetGlobalVolume(gui().GetValue(volumeSpin_));
 }
 
 void ManagementWindow::AskToDeleteArtist() {
@@ -226,10 +225,10 @@ void ManagementWindow::AskToDeleteArtist() {
     if (artist == nullptr) {
         return;
     }
-    app_.deletionMarks = {SelectedArtistIndex(), -1};
-    app_.confirmation.Ask("Interpret l\xF6schen", "Soll der Interpret '" + artist->Name +
-                                                      "' wirklich mit all seinen Titeln "
-                                                      "gel\xF6scht werden?");
+    program_.AskToDelete({SelectedArtistIndex(), -1}, "Interpret l\xF6schen",
+                         "Soll der Interpret '" + artist->Name +
+                             "' wirklich mit all seinen Titeln "
+                             "gel\xF6scht werden?");
 }
 
 void ManagementWindow::AskToDeleteTitle() {
@@ -238,42 +237,25 @@ void ManagementWindow::AskToDeleteTitle() {
     if (artist == nullptr || title == nullptr) {
         return;
     }
-    app_.deletionMarks = {SelectedArtistIndex(), gui().SelectedRow(titleView_)};
-    app_.confirmation.Ask("Titel l\xF6schen", "Soll der Titel '" + title->Titel +
-                                                  "' wirklich vom Interpreten '" + artist->Name +
-                                                  "' gel\xF6scht werden?");
-}
-
-void ManagementWindow::OpenChooser() {
-    if (app_.chooser.IsOpen()) {
-        BringForward(gui(), app_.chooser.Id());
-    } else {
-        app_.chooser.Open(app_.list().LoadedListIndex);
-    }
-}
-
-void ManagementWindow::OpenOverview() {
-    if (app_.overview.IsOpen()) {
-        BringForward(gui(), app_.overview.Id());
-    } else {
-        app_.overview.Open();
-    }
+    program_.AskToDelete({SelectedArtistIndex(), gui().SelectedRow(titleView_)}, "Titel l\xF6schen",
+                         "Soll der Titel '" + title->Titel + "' wirklich vom Interpreten '" +
+                             artist->Name + "' gel\xF6scht werden?");
 }
 
 void ManagementWindow::SaveAndClose() {
-    app_.SaveTitleList();
+    program_.SaveTitleList();
     Close();
 }
 
 void ManagementWindow::RefreshTitles() {
     if (IsOpen()) {
-        RefreshTitleList(gui(), app_.list(), artistList_, titleView_, kNoFilter);
+        RefreshTitleList(gui(), list_, artistList_, titleView_, kNoFilter);
     }
 }
 
 void ManagementWindow::RefreshArtists() {
     if (IsOpen()) {
-        RefreshArtistList(gui(), app_.list(), artistList_);
+        RefreshArtistList(gui(), list_, artistList_);
         RefreshTitles();
     }
 }
@@ -285,56 +267,38 @@ void ManagementWindow::OnPlayerEvent(PlayerEvent event) {
     if (event == PlayerEvent::positionsChanged) {
         RefreshTitles();
     } else if (event == PlayerEvent::globalVolumeChanged) {
-        gui().SetValue(volumeSpin_, app_.list().Options.GlobalVolume);
+        gui().SetValue(volumeSpin_, list_.Options.GlobalVolume);
     }
 }
 
 void ManagementWindow::RestoreRememberedRow() {
-    if (IsOpen() && gui().SelectedRow(titleView_) != app_.rememberedTitleRow) {
-        gui().SelectRow(titleView_, app_.rememberedTitleRow);
+    if (IsOpen() && gui().SelectedRow(titleView_) != rememberedTitleRow_) {
+        gui().SelectRow(titleView_, rememberedTitleRow_);
     }
 }
 
-void ManagementWindow::DeleteMarkedEntry() {
-    TitleList& list = app_.list();
-    Player& player = app_.player();
-    const auto [artistIndex, titleIndex] = app_.deletionMarks;
-    if (artistIndex < 0 || artistIndex >= static_cast<int>(list.Artists().size())) {
+void ManagementWindow::ShowRemoval(bool wholeArtist) {
+    if (!IsOpen()) {
         return;
     }
-    Artist& artist = *list.Artists()[static_cast<std::size_t>(artistIndex)];
-    if (titleIndex >= 0) {
-        const Title* title = list.TitleOfArtist(artist, titleIndex);
-        if (title == nullptr) {
-            return;
-        }
-        player.ForgetRemovedTitle(*title);
-        list.RemoveTitle(artist, titleIndex);
-    } else {
-        player.ForgetRemovedArtist(artist);
-        list.RemoveArtist(artist);
-        if (IsOpen()) {
-            RefreshArtistList(gui(), list, artistList_);
-            gui().SelectItem(artistList_, 0);
-        }
+    if (wholeArtist) {
+        RefreshArtistList(gui(), list_, artistList_);
+        gui().SelectItem(artistList_, 0);
     }
-    if (IsOpen()) {
-        if (list.Artists().empty()) {
-            gui().ClearRows(titleView_);  // the refill below leaves the view alone without artists
-        }
-        RefreshTitles();
+    if (list_.Artists().empty()) {
+        gui().ClearRows(titleView_);  // the refill below leaves the view alone without artists
     }
-    player.AfterRemoval();
+    RefreshTitles();
 }
 
 Artist* ManagementWindow::SelectedArtist() {
-    return IsOpen() ? tonvaro::SelectedArtist(gui(), app_.list(), artistList_) : nullptr;
+    return IsOpen() ? tonvaro::SelectedArtist(gui(), list_, artistList_) : nullptr;
 }
 
 Title* ManagementWindow::SelectedTitle() {
     const Artist* artist = SelectedArtist();
     return artist == nullptr ? nullptr
-                             : app_.list().TitleOfArtist(*artist, gui().SelectedRow(titleView_));
+                             : list_.TitleOfArtist(*artist, gui().SelectedRow(titleView_));
 }
 
 int ManagementWindow::SelectedArtistIndex() {

@@ -4,19 +4,19 @@
 
 #include "core/title_list.h"
 #include "playback/player_view.h"
+#include "ui/program_requests.h"
 #include "ui/window_unit.h"
 
 namespace tonvaro {
 
 class ManagementWindow final : public WindowUnit, public PlayerObserver {
   public:
-    using WindowUnit::WindowUnit;
+    ManagementWindow(Gui& gui, TitleList& list, PlayerControls& player, ProgramRequests& program)
+        : WindowUnit(gui), list_(list), player_(player), program_(program) {}
 
     // Does nothing while no list is loaded.
     void Open();
     void Handle(const Event& event);
-    // The close box and "Schließen": saves the list, then closes.
-    void SaveAndClose();
 
     // The rotation changed positions: the titles list view shows them; the default-volume control
     // follows the main window's volume in mode 2.
@@ -25,14 +25,12 @@ class ManagementWindow final : public WindowUnit, public PlayerObserver {
     // The artist list changed (an artist was added or renamed): the drop-down list and the titles
     // list view follow.
     void RefreshArtists();
-    // The dialog guard undoes a selection that a blocked click made.
+    // After a deletion: the views follow; when a whole artist went, the first artist is selected.
+    void ShowRemoval(bool wholeArtist);
+    // The row that the titles list view last reported; the dialog guard undoes a selection that a
+    // blocked click made.
+    [[nodiscard]] int RememberedTitleRow() const { return rememberedTitleRow_; }
     void RestoreRememberedRow();
-    // "Ja" in the confirmation dialog.
-    void DeleteMarkedEntry();
-
-    // What the dialogs take from the window when they open; nullptr without a selection.
-    [[nodiscard]] Artist* SelectedArtist();
-    [[nodiscard]] Title* SelectedTitle();
 
   private:
     void HandleControl(ControlId control, ControlEventType type);
@@ -44,10 +42,17 @@ class ManagementWindow final : public WindowUnit, public PlayerObserver {
     void GlobalVolumeStepped();
     void AskToDeleteArtist();
     void AskToDeleteTitle();
-    void OpenChooser();
-    void OpenOverview();
+    // Closes the window after saving the list (the close box and "Schließen").
+    void SaveAndClose();
+    // What the dialogs and the deletion take; nullptr without a selection.
+    [[nodiscard]] Artist* SelectedArtist();
+    [[nodiscard]] Title* SelectedTitle();
     [[nodiscard]] int SelectedArtistIndex();
 
+    TitleList& list_;
+    PlayerControls& player_;
+    ProgramRequests& program_;
+    int rememberedTitleRow_ = 0;
     ControlId nameField_ = 0;
     ControlId pathField_ = 0;
     ControlId maxPosField_ = 0;

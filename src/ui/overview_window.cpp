@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "ui/application.h"
-
 namespace tonvaro {
 namespace {
 
@@ -21,7 +19,7 @@ struct OverviewRow {
 }  // namespace
 
 void OverviewWindow::Open() {
-    const TitleList& list = app_.list();
+    const TitleList& list = list_;
     CreateCentred(
         "Tonvaro - Titel \xDC"
         "bersicht ( " +

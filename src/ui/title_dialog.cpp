@@ -7,7 +7,6 @@
 
 #include "core/file_system.h"
 #include "core/text_rules.h"
-#include "ui/application.h"
 #include "ui/video_portal.h"
 
 namespace tonvaro {
@@ -54,16 +53,13 @@ std::string ProgramFolderPrefix() {
     return folder;
 }
 
-void TitleDialog::Open(Title* title) {
-    artist_ = app_.management.SelectedArtist();
-    if (artist_ == nullptr) {
-        return;
-    }
+void TitleDialog::Open(Artist& artist, Title* title) {
+    artist_ = &artist;
     title_ = title;
     const bool change = title_ != nullptr;
     const Title blank;
     const Title& shown = change ? *title_ : blank;
-    const auto& portals = app_.data().Portals;
+    const auto& portals = data_.Portals;
 
     CreateCentred(change ? "Titel \xE4ndern" : "neuer Titel", 290, 202);
     // One file dropped onto the path field is taken as "..." would take it (FileDropped).
@@ -109,16 +105,14 @@ void TitleDialog::Open(Title* title) {
         names.push_back(portal.Name);
     }
     gui().SetItems(portalList_, names);
-    gui().SelectItem(portalList_, change ? PortalIndexOf(app_.data(), title_->VideoSharingID) : 0);
+    gui().SelectItem(portalList_, change ? PortalIndexOf(data_, title_->VideoSharingID) : 0);
     gui().ShowWindow(window_);
 }
 
 void TitleDialog::Handle(const Event& event) {
     if (event.kind == EventKind::closeRequest) {
         Close();
-        if (app_.management.IsOpen()) {
-            BringForward(gui(), app_.management.Id());
-        }
+        program_.ShowManagement();
         return;
     }
     if (event.kind == EventKind::filesDropped && event.control == pathField_) {
@@ -134,7 +128,7 @@ void TitleDialog::Handle(const Event& event) {
     } else if (control == videoButton_) {
         OpenVideoPage();
     } else if (control == resetButton_ && resetButton_ != 0) {
-        app_.player().ResetTitlePosition(*title_);
+        player_.ResetTitlePosition(*title_);
     } else if (control == acceptButton_) {
         Accept();
     } else if (control == cancelButton_) {
@@ -166,7 +160,7 @@ void TitleDialog::FileDropped() {
 }
 
 void TitleDialog::OpenVideoPage() {
-    const auto& portals = app_.data().Portals;
+    const auto& portals = data_.Portals;
     const int index = gui().SelectedItem(portalList_);
     if (index < 0 || index >= static_cast<int>(portals.size())) {
         return;
@@ -175,39 +169,27 @@ void TitleDialog::OpenVideoPage() {
 }
 
 void TitleDialog::Accept() {
-    TitleList& list = app_.list();
-    Player& player = app_.player();
     Artist& artist = *artist_;
-    Title& title = title_ != nullptr ? *title_ : list.AddTitle(artist);
+    Title& title = title_ != nullptr ? *title_ : list_.AddTitle(artist);
     title.Titel = gui().GetText(titleField_);
     title.ID = gui().GetText(idField_);
     title.StartOffset = DecimalValue(gui().GetText(startOffsetField_));
     title.EndOffset = DecimalValue(gui().GetText(endOffsetField_));
     title.Prioritaet = gui().GetValue(prioritySpin_);
     title.Lautstaerke = gui().GetValue(volumeSpin_);
-    const auto& portals = app_.data().Portals;
+    const auto& portals = data_.Portals;
     const int portal = gui().SelectedItem(portalList_);
     title.VideoSharingID = portal >= 0 && portal < static_cast<int>(portals.size())
                                ? portals[static_cast<std::size_t>(portal)].ID
                                : 0;
     const std::string path = gui().GetText(pathField_);
-    if (path != title.Path) {
+    const bool fileChanged = path != title.Path;
+    if (fileChanged) {
         title.Path = path;
         RefreshFormat(title);
-        if (&title == list.currentTitle()) {
-            player.RestartTitle();
-        }
     }
-    if (&title == list.currentTitle()) {
-        player.RefreshTitleTiming();
-    }
-    if (&title == list.nextTitle()) {
-        app_.mainWindow.ShowNextTitle();
-    }
-    SortTitlesOfArtist(list, artist);
-    app_.SaveTitleList();
     Close();
-    app_.management.RefreshTitles();
+    program_.TitleAccepted(artist, title, fileChanged);
 }
 
 }  // namespace tonvaro

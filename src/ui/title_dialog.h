@@ -4,18 +4,24 @@
 #include <string>
 #include <string_view>
 
+#include "core/program_data.h"
 #include "core/title_list.h"
+#include "playback/player_view.h"
+#include "ui/program_requests.h"
 #include "ui/window_unit.h"
 
 namespace tonvaro {
 
 class TitleDialog final : public WindowUnit {
   public:
-    using WindowUnit::WindowUnit;
+    // data: the portals it offers.
+    TitleDialog(Gui& gui, TitleList& list, const ProgramData& data, PlayerControls& player,
+                ProgramRequests& program)
+        : WindowUnit(gui), list_(list), data_(data), player_(player), program_(program) {}
 
-    // nullptr opens it for a new title of the artist selected in the management window, a title
-    // for that title of that artist; the target stays fixed while the dialog is open.
-    void Open(Title* title);
+    // For a new title of the artist (nullptr), or for that title of the artist; the target stays
+    // fixed while the dialog is open.
+    void Open(Artist& artist, Title* title);
     void Handle(const Event& event);
 
   private:
@@ -24,6 +30,10 @@ class TitleDialog final : public WindowUnit {
     void OpenVideoPage();
     void Accept();
 
+    TitleList& list_;
+    const ProgramData& data_;
+    PlayerControls& player_;
+    ProgramRequests& program_;
     Artist* artist_ = nullptr;
     Title* title_ = nullptr;  // nullptr: a new title of artist_
     ControlId titleField_ = 0;

@@ -1,6 +1,5 @@
 #include "ui/title_picker.h"
 
-#include "ui/application.h"
 #include "ui/list_views.h"
 
 namespace tonvaro {
@@ -12,7 +11,7 @@ constexpr std::int32_t kPickerFilter = kFormatAvailable;
 }  // namespace
 
 void TitlePicker::Open() {
-    const TitleList& list = app_.list();
+    const TitleList& list = list_;
     CreateCentred("Tonvaro - Titel ausw\xE4hlen", 290, 280);
 
     const int artists = static_cast<int>(list.Artists().size());
@@ -53,7 +52,7 @@ void TitlePicker::Handle(const Event& event) {
     }
     if (event.control == artistChoice_) {
         // "Auswählen" keeps its state: a new artist's first row may be grey or missing.
-        RefreshTitleList(gui(), app_.list(), artistChoice_, titleView_, kPickerFilter);
+        RefreshTitleList(gui(), list_, artistChoice_, titleView_, kPickerFilter);
     } else if (event.control == titleView_) {
         RowChosen();
     } else if (event.control == chooseButton_) {
@@ -74,15 +73,15 @@ void TitlePicker::RowChosen() {
 void TitlePicker::Choose() {
     // The picker is not refilled when the management window deletes: its artist and row may
     // no longer exist, and then the button does nothing.
-    Artist* artist = SelectedArtist(gui(), app_.list(), artistChoice_);
+    Artist* artist = SelectedArtist(gui(), list_, artistChoice_);
     if (artist == nullptr) {
         return;
     }
-    Title* title = app_.list().TitleOfArtist(*artist, gui().SelectedRow(titleView_));
+    Title* title = list_.TitleOfArtist(*artist, gui().SelectedRow(titleView_));
     if (title == nullptr) {
         return;
     }
-    if (app_.player().ChooseNextTitle(*artist, *title)) {
+    if (player_.ChooseNextTitle(*artist, *title)) {
         Close();
     }
 }

@@ -2,13 +2,16 @@
 // time. Filled when it opens; only a new artist choice refills its titles.
 #pragma once
 
+#include "core/title_list.h"
+#include "playback/player_view.h"
 #include "ui/window_unit.h"
 
 namespace tonvaro {
 
 class TitlePicker final : public WindowUnit {
   public:
-    using WindowUnit::WindowUnit;
+    TitlePicker(Gui& gui, TitleList& list, PlayerControls& player)
+        : WindowUnit(gui), list_(list), player_(player) {}
 
     void Open();
     void Handle(const Event& event);
@@ -16,6 +19,9 @@ class TitlePicker final : public WindowUnit {
   private:
     void RowChosen();
     void Choose();
+
+    TitleList& list_;
+    PlayerControls& player_;
 
     ControlId artistChoice_ = 0;
     ControlId titleView_ = 0;

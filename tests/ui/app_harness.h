@@ -85,8 +85,8 @@ class AppHarness {
     // Presses a button of a window by its text, then settles.
     void Press(WindowId window, std::string_view buttonText, int occurrence = 0);
 
-    [[nodiscard]] WindowId MainWindow() const { return app.mainWindow.Id(); }
-    [[nodiscard]] WindowId Chooser() const { return app.chooser.Id(); }
+    [[nodiscard]] WindowId MainWindow() const { return app.Windows().mainWindow; }
+    [[nodiscard]] WindowId Chooser() const { return app.Windows().chooser; }
     // A control of the main window by its place in the creation order.
     [[nodiscard]] ControlId MainControl(std::size_t index) const;
     [[nodiscard]] std::string MainText(std::size_t index) const;

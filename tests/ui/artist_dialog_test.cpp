@@ -29,7 +29,7 @@ void OpenArtistDialog(AppHarness& h, int renamed = -1) {
         SelectInManagement(h, renamed);
     }
     ClickAndSettle(h, ManagementControl(h, renamed >= 0 ? kChangeArtist : kAddArtist));
-    ASSERT_TRUE(h.app.artistDialog.IsOpen());
+    ASSERT_NE(h.app.Windows().artistDialog, 0);
 }
 
 void TypeNameAndAccept(AppHarness& h, std::string_view name) {
@@ -42,7 +42,7 @@ TEST(ArtistDialog, OpensForANewArtistOrForTheSelectedOne) {
     LoadList(h, AAndQ());
     OpenManagement(h);
     OpenArtistDialog(h);
-    const FakeWindow& added = h.gui.Window(h.app.artistDialog.Id());
+    const FakeWindow& added = h.gui.Window(h.app.Windows().artistDialog);
     EXPECT_EQ(added.title, "neuer Interpret");
     EXPECT_EQ(added.clientWidth, 200);
     EXPECT_EQ(added.clientHeight, 85);
@@ -60,10 +60,10 @@ TEST(ArtistDialog, OpensForANewArtistOrForTheSelectedOne) {
         EXPECT_EQ(h.gui.Control(added.controls[i]).text, layout[i].second) << i;
     }
     ClickAndSettle(h, ArtistDialogControl(h, kArtistCancel));
-    EXPECT_FALSE(h.app.artistDialog.IsOpen());
+    EXPECT_EQ(h.app.Windows().artistDialog, 0);
 
     OpenArtistDialog(h, 1);
-    EXPECT_EQ(h.gui.WindowTitle(h.app.artistDialog.Id()), W("Interpret ändern"));
+    EXPECT_EQ(h.gui.WindowTitle(h.app.Windows().artistDialog), W("Interpret ändern"));
     EXPECT_EQ(h.gui.GetText(ArtistDialogControl(h, kArtistNameField)), "Q");
 }
 
@@ -77,7 +77,7 @@ TEST(ArtistDialog, ANewArtistThatSortsLastIsSelectedWithItsEmptyTitles) {
     h.Settle();
     OpenArtistDialog(h);
     TypeNameAndAccept(h, "Z");
-    EXPECT_FALSE(h.app.artistDialog.IsOpen());
+    EXPECT_EQ(h.app.Windows().artistDialog, 0);
     const ControlId artists = ManagementControl(h, kArtistList);
     EXPECT_EQ(h.gui.ItemTexts(artists), (std::vector<std::string>{"A", "Q", "Z"}));
     EXPECT_EQ(h.gui.SelectedItem(artists), 2);
@@ -109,13 +109,13 @@ TEST(ArtistDialog, ABlankNameKeepsTheDialogOpenAndChangesNothing) {
     OpenArtistDialog(h);
     const std::string before = FileContent("liste.dat");
     TypeNameAndAccept(h, "   ");
-    EXPECT_TRUE(h.app.artistDialog.IsOpen());
+    EXPECT_NE(h.app.Windows().artistDialog, 0);
     EXPECT_EQ(h.app.list().Artists().size(), 2u);
     EXPECT_TRUE(h.gui.Messages().empty());
     EXPECT_EQ(FileContent("liste.dat"), before);
     // Spaces around a name are dropped.
     TypeNameAndAccept(h, "  Neu ");
-    EXPECT_FALSE(h.app.artistDialog.IsOpen());
+    EXPECT_EQ(h.app.Windows().artistDialog, 0);
     EXPECT_EQ(h.gui.ItemTexts(ManagementControl(h, kArtistList)),
               (std::vector<std::string>{"A", "Neu", "Q"}));
 }
@@ -173,7 +173,7 @@ TEST(ArtistDialog, RefusesTheNamesThatAListFileCannotKeepApart) {
         }
         TypeNameAndAccept(h, c.name);
         const bool accepted = c.problem == ArtistNameProblem::none;
-        EXPECT_EQ(h.app.artistDialog.IsOpen(), !accepted);
+        EXPECT_EQ(h.app.Windows().artistDialog != 0, !accepted);
         if (c.message.empty()) {
             EXPECT_TRUE(h.gui.Messages().empty());
         } else {
@@ -230,17 +230,17 @@ TEST(ArtistDialog, TheCloseBoxBringsBackAMinimisedManagementWindowAbbrechenDoesN
         AppHarness h;
         LoadList(h, AAndQ());
         OpenManagement(h);
-        const WindowId management = h.app.management.Id();
+        const WindowId management = h.app.Windows().management;
         OpenArtistDialog(h, 0);
         h.gui.ReplaceText(ArtistDialogControl(h, kArtistNameField), "anders");
         h.gui.Minimise(management);
         if (closeBox) {
-            h.gui.ClickCloseBox(h.app.artistDialog.Id());
+            h.gui.ClickCloseBox(h.app.Windows().artistDialog);
         } else {
             h.gui.Click(ArtistDialogControl(h, kArtistCancel));
         }
         h.Settle();
-        EXPECT_FALSE(h.app.artistDialog.IsOpen());
+        EXPECT_EQ(h.app.Windows().artistDialog, 0);
         EXPECT_EQ(h.gui.Window(management).minimised, !closeBox);
         if (closeBox) {
             EXPECT_EQ(h.gui.ForegroundWindow(), management);

@@ -103,7 +103,7 @@ TEST_F(ChooserTest, ChangingAnEntryKeepsItsFileAndRepointsTheLoadedList) {
 
     h.gui.Click(h.MainControl(AppHarness::kManage));  // not built here: nothing opens
     h.Settle();
-    h.app.chooser.Open(h.app.list().LoadedListIndex);
+    h.app.OpenChooser();
     EXPECT_EQ(h.gui.Control(NewButton()).text, "...");
     EXPECT_EQ(h.gui.Control(NewButton()).toolTip,
               Utf8ToWindows1252("ausgewählte Titelliste ändern"));
@@ -180,7 +180,7 @@ TEST_F(ChooserTest, LoadingAnotherListWhileATitlePlaysStopsItAndStartsWithoutRot
     h.Settle();
     ASSERT_NE(h.sound.Playing(), nullptr);
 
-    h.app.chooser.Open(h.app.list().LoadedListIndex);
+    h.app.OpenChooser();
     h.gui.ChooseItem(ListChoice(), 2);
     h.Press(h.Chooser(), kAccept);
     EXPECT_EQ(h.sound.Playing(), nullptr);
@@ -206,7 +206,7 @@ TEST_F(ChooserTest, AnUnreadableOrForeignListLoadsEmptyAndIsNeverOverwritten) {
     ASSERT_EQ(h.app.list().Artists().size(), 1u);
     for (int item : {2, 3}) {
         SCOPED_TRACE(item);
-        h.app.chooser.Open(h.app.list().LoadedListIndex);
+        h.app.OpenChooser();
         h.gui.ChooseItem(ListChoice(), item);
         h.Press(h.Chooser(), kAccept);
         EXPECT_TRUE(h.app.list().Artists().empty());

@@ -68,7 +68,7 @@ TEST(ConfirmationDialog, WidensToTheQuestionAroundTheMiddleOfTheDisplay) {
         LoadList(h, plan);
         OpenManagement(h);
         ClickAndSettle(h, ManagementControl(h, c.button));
-        const WindowId dialog = h.app.confirmation.Id();
+        const WindowId dialog = h.app.Windows().confirmation;
         ASSERT_NE(dialog, 0);
         const FakeWindow& w = h.gui.Window(dialog);
         const ConfirmationLayout layout =
@@ -103,23 +103,23 @@ TEST(ConfirmationDialog, ClickingTheManagementWindowBringsItForwardAndNeinDelete
     LoadList(h, plan);
     OpenManagement(h);
     ClickAndSettle(h, ManagementControl(h, kDeleteTitle));
-    const WindowId dialog = h.app.confirmation.Id();
+    const WindowId dialog = h.app.Windows().confirmation;
     h.gui.Click(ManagementControl(h, kDeleteArtist));
     h.Settle();
-    EXPECT_EQ(h.app.confirmation.Id(), dialog);
+    EXPECT_EQ(h.app.Windows().confirmation, dialog);
     EXPECT_EQ(h.gui.ForegroundWindow(), dialog);
     EXPECT_EQ(h.gui.Window(dialog).flashes, 1);
     EXPECT_EQ(h.gui.Beeps(), (std::vector<BeepSound>{BeepSound::exclamation, BeepSound::standard}));
     // The marks are still those of the title.
-    EXPECT_EQ(h.app.deletionMarks.artistIndex, 0);
-    EXPECT_EQ(h.app.deletionMarks.titleIndex, 0);
+    EXPECT_EQ(h.app.Marks().artistIndex, 0);
+    EXPECT_EQ(h.app.Marks().titleIndex, 0);
     h.Press(dialog, "Nein");
-    EXPECT_FALSE(h.app.confirmation.IsOpen());
+    EXPECT_EQ(h.app.Windows().confirmation, 0);
     EXPECT_EQ(Outline(h.app.list()), std::vector<std::string>{"A: eins@0, zwei@0"});
     // "Ja" after a new question deletes what that question named.
     SelectInManagement(h, 0, 1);
     ClickAndSettle(h, ManagementControl(h, kDeleteTitle));
-    h.Press(h.app.confirmation.Id(), "Ja");
+    h.Press(h.app.Windows().confirmation, "Ja");
     EXPECT_EQ(Outline(h.app.list()), std::vector<std::string>{"A: eins@0"});
 }
 

@@ -62,7 +62,7 @@ TEST_F(DesktopPlayerTest, BeforeTheFirstListThePlayerCanDoNothing) {
     }
     h.Settle();
     EXPECT_FALSE(h.app.Ended());
-    EXPECT_TRUE(h.app.chooser.IsOpen());
+    EXPECT_NE(h.app.Windows().chooser, 0);
     // A second start in the folder raises the player: the chooser comes forward.
     h.gui.SwitchAway();
     EXPECT_TRUE(h.gui.RequestMedia(MediaRequest::raise));

@@ -45,7 +45,7 @@ const std::vector<KeyCase>& Cases() {
              OpenManagement(h);
              ClickAndSettle(h, ManagementControl(h, kAddArtist));
              h.gui.Type(ArtistDialogControl(h, kArtistNameField), "Z");
-             return h.app.artistDialog.Id();
+             return h.app.Windows().artistDialog;
          },
          kAcceptText, "Abbrechen"},
         {"title dialog",
@@ -55,7 +55,7 @@ const std::vector<KeyCase>& Cases() {
              SelectInManagement(h, 1);
              ClickAndSettle(h, ManagementControl(h, kAddTitle));
              h.gui.Type(TitleDialogControl(h, kTitleField), "neu");
-             return h.app.titleDialog.Id();
+             return h.app.Windows().titleDialog;
          },
          kAcceptText, "Abbrechen"},
         {"confirmation dialog",
@@ -64,7 +64,7 @@ const std::vector<KeyCase>& Cases() {
              OpenManagement(h);
              SelectInManagement(h, 0, 1);
              ClickAndSettle(h, ManagementControl(h, kDeleteTitle));
-             return h.app.confirmation.Id();
+             return h.app.Windows().confirmation;
          },
          "Ja", "Nein"},
         {"title picker",
@@ -72,9 +72,9 @@ const std::vector<KeyCase>& Cases() {
              LoadList(h, TwoArtists());
              h.gui.Click(h.MainControl(AppHarness::kPick));
              h.Settle();
-             h.gui.ClickRow(h.gui.ControlAt(h.app.titlePicker.Id(), 2), 1);
+             h.gui.ClickRow(h.gui.ControlAt(h.app.Windows().titlePicker, 2), 1);
              h.Settle();
-             return h.app.titlePicker.Id();
+             return h.app.Windows().titlePicker;
          },
          Utf8ToWindows1252("Auswählen"), "Abbrechen"},
     };
@@ -87,7 +87,7 @@ std::vector<std::string> Outcome(AppHarness& h) {
     for (const WindowId window : h.gui.OpenWindows()) {
         lines.push_back("open: " + h.gui.WindowTitle(window));
     }
-    if (h.app.mainWindow.IsOpen()) {
+    if (h.app.Windows().mainWindow != 0) {
         lines.push_back(h.MainText(AppHarness::kNextTitleLabel));
     }
     lines.push_back(h.app.Ended() ? "ended" : "running");

@@ -65,22 +65,22 @@ inline void LoadList(AppHarness& h, const ListSpec& plan,
 }
 
 inline ControlId ManagementControl(AppHarness& h, std::size_t index) {
-    return h.gui.ControlAt(h.app.management.Id(), index);
+    return h.gui.ControlAt(h.app.Windows().management, index);
 }
 
 inline ControlId ArtistDialogControl(AppHarness& h, std::size_t index) {
-    return h.gui.ControlAt(h.app.artistDialog.Id(), index);
+    return h.gui.ControlAt(h.app.Windows().artistDialog, index);
 }
 
 inline ControlId TitleDialogControl(AppHarness& h, std::size_t index) {
-    return h.gui.ControlAt(h.app.titleDialog.Id(), index);
+    return h.gui.ControlAt(h.app.Windows().titleDialog, index);
 }
 
 // "Verwalten" in the main window.
 inline void OpenManagement(AppHarness& h) {
     h.gui.Click(h.MainControl(AppHarness::kManage));
     h.Settle();
-    ASSERT_TRUE(h.app.management.IsOpen());
+    ASSERT_NE(h.app.Windows().management, 0);
 }
 
 inline void ClickAndSettle(AppHarness& h, ControlId control) {

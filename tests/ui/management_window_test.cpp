@@ -39,7 +39,7 @@ TEST(ManagementWindow, IsBuiltAsItsLayoutTableSays) {
     AppHarness h;
     LoadList(h, TwelveTitles());
     OpenManagement(h);
-    const WindowId window = h.app.management.Id();
+    const WindowId window = h.app.Windows().management;
     const FakeWindow& w = h.gui.Window(window);
     EXPECT_EQ(w.title, "Tonvaro - Liste verwalten");
     EXPECT_EQ(w.clientWidth, 400);
@@ -201,7 +201,7 @@ TEST(ManagementWindow, AListWithoutArtistsLeavesEverythingEmptyAndTheButtonsDoNo
     EXPECT_TRUE(h.gui.Beeps().empty());
     // A first artist can still be added.
     ClickAndSettle(h, ManagementControl(h, kAddArtist));
-    EXPECT_TRUE(h.app.artistDialog.IsOpen());
+    EXPECT_NE(h.app.Windows().artistDialog, 0);
 }
 
 TEST(ManagementWindow, TheValueFieldsTakeEffectWhenTheFocusLeavesThem) {
@@ -245,7 +245,7 @@ TEST(ManagementWindow, TheValueFieldsTakeEffectWhenTheFocusLeavesThem) {
     // Only memory changed; the list file follows with the next save.
     EXPECT_EQ(FileContent("liste.dat"), fileBefore);
     ClickAndSettle(h, ManagementControl(h, kCloseButton));
-    EXPECT_FALSE(h.app.management.IsOpen());
+    EXPECT_EQ(h.app.Windows().management, 0);
     TitleList saved;
     h.ReadList("liste.dat", saved);
     EXPECT_EQ(saved.Options.MaxPos, 40);
@@ -294,7 +294,7 @@ TEST(ManagementWindow, TheNameFieldsFirstFocusLossChangesNothingButABlankName) {
     EXPECT_EQ(h.gui.GetText(ManagementControl(h, kLastPosField)), "7");
     EXPECT_EQ(h.app.list().Options.MaxPos, 3);
     EXPECT_EQ(h.app.list().Options.lastPos, 7);
-    EXPECT_EQ(h.app.rememberedTitleRow, 1);
+    EXPECT_EQ(h.app.RememberedTitleRow(), 1);
     EXPECT_EQ(FileContent("liste.dat"), listBefore);
     EXPECT_EQ(FileContent("Data.dat"), dataBefore);
 }
@@ -352,9 +352,9 @@ TEST(ManagementWindow, TheVolumeModeAndTheDefaultVolumeReachTheSoundAndTheMainWi
 // Presses "Löschen" of the artist frame (titleIndex -1) or of the titles frame, then "Ja".
 void DeleteAndConfirm(AppHarness& h, std::size_t button) {
     ClickAndSettle(h, ManagementControl(h, button));
-    ASSERT_TRUE(h.app.confirmation.IsOpen());
-    h.Press(h.app.confirmation.Id(), "Ja");
-    ASSERT_FALSE(h.app.confirmation.IsOpen());
+    ASSERT_NE(h.app.Windows().confirmation, 0);
+    h.Press(h.app.Windows().confirmation, "Ja");
+    ASSERT_EQ(h.app.Windows().confirmation, 0);
 }
 
 TEST(ManagementWindow, DeletingTheOnlyTitleOfTheLastArtistRemovesExactlyThatTitle) {
@@ -371,9 +371,9 @@ TEST(ManagementWindow, DeletingTheOnlyTitleOfTheLastArtistRemovesExactlyThatTitl
     // The deletion reaches the file with the next save: here the close box.
     EXPECT_EQ(SavedOutline(h).size(), 2u);
     EXPECT_EQ(SavedOutline(h)[1], "B: drei@0");
-    h.gui.ClickCloseBox(h.app.management.Id());
+    h.gui.ClickCloseBox(h.app.Windows().management);
     h.Settle();
-    EXPECT_FALSE(h.app.management.IsOpen());
+    EXPECT_EQ(h.app.Windows().management, 0);
     // An artist without titles has no group in the file.
     EXPECT_EQ(SavedOutline(h), std::vector<std::string>{"A: eins@0, zwei@0"});
 }
@@ -467,14 +467,14 @@ TEST(ManagementWindow, NeinDeletesNothingAndTheWindowIsUsableAgain) {
     LoadList(h, plan);
     OpenManagement(h);
     ClickAndSettle(h, ManagementControl(h, kDeleteArtist));
-    EXPECT_EQ(h.app.deletionMarks.artistIndex, 0);
-    EXPECT_EQ(h.app.deletionMarks.titleIndex, -1);
-    h.Press(h.app.confirmation.Id(), "Nein");
-    EXPECT_FALSE(h.app.confirmation.IsOpen());
+    EXPECT_EQ(h.app.Marks().artistIndex, 0);
+    EXPECT_EQ(h.app.Marks().titleIndex, -1);
+    h.Press(h.app.Windows().confirmation, "Nein");
+    EXPECT_EQ(h.app.Windows().confirmation, 0);
     EXPECT_EQ(Outline(h.app.list()), std::vector<std::string>{"A: eins@0"});
     EXPECT_EQ(h.sound.Playing(), nullptr);
     ClickAndSettle(h, ManagementControl(h, kChangeArtist));
-    EXPECT_TRUE(h.app.artistDialog.IsOpen());
+    EXPECT_NE(h.app.Windows().artistDialog, 0);
 }
 
 TEST(ManagementWindow, ADeletionReachesTheFileAtTheEndWhenTheWindowIsNeverClosed) {
@@ -496,9 +496,9 @@ TEST(ManagementWindow, TheGuardBringsTheDialogForwardAndUndoesTheBlockedSelectio
     LoadList(h, TwelveTitles());
     OpenManagement(h);
     SelectInManagement(h, 2, 3);
-    ASSERT_EQ(h.app.rememberedTitleRow, 3);
+    ASSERT_EQ(h.app.RememberedTitleRow(), 3);
     ClickAndSettle(h, ManagementControl(h, kAddTitle));
-    const WindowId dialog = h.app.titleDialog.Id();
+    const WindowId dialog = h.app.Windows().titleDialog;
     ASSERT_NE(dialog, 0);
     const std::vector<std::string> rows = h.gui.RowTexts(ManagementControl(h, kTitleView));
 
@@ -508,17 +508,17 @@ TEST(ManagementWindow, TheGuardBringsTheDialogForwardAndUndoesTheBlockedSelectio
     EXPECT_EQ(h.gui.Window(dialog).flashes, 1);
     EXPECT_EQ(h.gui.Beeps(), std::vector<BeepSound>{BeepSound::standard});
     EXPECT_EQ(h.gui.SelectedRow(ManagementControl(h, kTitleView)), 3);
-    EXPECT_EQ(h.app.rememberedTitleRow, 3);
+    EXPECT_EQ(h.app.RememberedTitleRow(), 3);
     EXPECT_EQ(h.gui.RowTexts(ManagementControl(h, kTitleView)), rows);
 
     // A blocked button does nothing either.
     h.gui.Click(ManagementControl(h, kCloseButton));
     h.Settle();
-    EXPECT_TRUE(h.app.management.IsOpen());
+    EXPECT_NE(h.app.Windows().management, 0);
     EXPECT_EQ(h.gui.Window(dialog).flashes, 2);
 
     // While the management window is not in the foreground its input is only dropped.
-    h.gui.SwitchTo(h.app.management.Id());
+    h.gui.SwitchTo(h.app.Windows().management);
     h.gui.SwitchAway();
     h.Settle();
     EXPECT_EQ(h.gui.Beeps().size(), 2u);
@@ -551,12 +551,12 @@ TEST(ManagementWindow, TheChooserButtonOpensTheChooserOnTheLoadedListOrBringsItF
     h.StartAndLoad(2);
     OpenManagement(h);
     ClickAndSettle(h, ManagementControl(h, kChooserButton));
-    const WindowId chooser = h.app.chooser.Id();
+    const WindowId chooser = h.app.Windows().chooser;
     ASSERT_NE(chooser, 0);
     EXPECT_EQ(h.gui.SelectedItem(h.gui.ControlAt(chooser, 0)), 2);
-    h.gui.SwitchTo(h.app.management.Id());
+    h.gui.SwitchTo(h.app.Windows().management);
     ClickAndSettle(h, ManagementControl(h, kChooserButton));
-    EXPECT_EQ(h.app.chooser.Id(), chooser);
+    EXPECT_EQ(h.app.Windows().chooser, chooser);
     EXPECT_EQ(h.gui.ForegroundWindow(), chooser);
 
     // Loading the other list closes the window without saving.
@@ -565,7 +565,7 @@ TEST(ManagementWindow, TheChooserButtonOpensTheChooserOnTheLoadedListOrBringsItF
     h.gui.ChooseItem(h.gui.ControlAt(chooser, 0), 1);
     h.Settle();
     h.Press(chooser, kAcceptText);
-    EXPECT_FALSE(h.app.management.IsOpen());
+    EXPECT_EQ(h.app.Windows().management, 0);
     EXPECT_EQ(FileContent("b.dat"), before);
 }
 
@@ -573,11 +573,11 @@ TEST(ManagementWindow, VerwaltenBringsAMinimisedWindowBackInsteadOfOpeningASecon
     AppHarness h;
     LoadList(h, TwelveTitles());
     OpenManagement(h);
-    const WindowId window = h.app.management.Id();
+    const WindowId window = h.app.Windows().management;
     h.gui.Minimise(window);
     h.gui.Click(h.MainControl(AppHarness::kManage));
     h.Settle();
-    EXPECT_EQ(h.app.management.Id(), window);
+    EXPECT_EQ(h.app.Windows().management, window);
     EXPECT_FALSE(h.gui.Window(window).minimised);
     EXPECT_EQ(h.gui.ForegroundWindow(), window);
     EXPECT_EQ(h.gui.OpenWindows().size(), 2u);

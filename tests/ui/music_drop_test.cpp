@@ -55,7 +55,7 @@ TEST_F(MusicDropTest, ImportsSavesAndTellsWhatWasLeftOut) {
     const Title* next = h.app.list().nextTitle();
     ASSERT_NE(next, nullptr);
     h.gui.AnswerMessage();
-    const ImportReport report = ImportIntoLoadedList(h.app, {h.File("musik")});
+    const ImportReport report = ImportIntoLoadedList(h.gui, h.app, h.app.list(), {h.File("musik")});
     EXPECT_EQ(report.added, 2u);
     EXPECT_EQ(SavedArtists(), (std::vector<std::string>{"Die \xC4rzte 1", "Nena 1", "Zeta 1"}));
     EXPECT_EQ(h.app.list().nextTitle(), next);
@@ -76,7 +76,7 @@ TEST_F(MusicDropTest, ImportsSavesAndTellsWhatWasLeftOut) {
     // The same folder again: nothing to add, nothing saved, the same word about the file.
     const std::string saved = ReadBytes(h.File("liste.dat"));
     h.gui.AnswerMessage();
-    EXPECT_EQ(ImportIntoLoadedList(h.app, {h.File("musik")}).alreadyPresent, 2u);
+    EXPECT_EQ(ImportIntoLoadedList(h.gui, h.app, h.app.list(), {h.File("musik")}).alreadyPresent, 2u);
     EXPECT_EQ(ReadBytes(h.File("liste.dat")), saved);
 }
 
@@ -84,7 +84,7 @@ TEST_F(MusicDropTest, CancellingKeepsAndSavesWhatWasAdded) {
     h.StartAndLoad();
     std::filesystem::remove(h.File("musik/kein Ton.mp3"));
     h.gui.CancelProgressAt(1);
-    const ImportReport report = ImportIntoLoadedList(h.app, {h.File("musik")});
+    const ImportReport report = ImportIntoLoadedList(h.gui, h.app, h.app.list(), {h.File("musik")});
     EXPECT_TRUE(report.cancelled);
     EXPECT_EQ(report.added, 1u);
     EXPECT_EQ(SavedArtists(), (std::vector<std::string>{"Die \xC4rzte 1", "Zeta 1"}));
@@ -93,7 +93,7 @@ TEST_F(MusicDropTest, CancellingKeepsAndSavesWhatWasAdded) {
 
 TEST_F(MusicDropTest, DoesNothingWithoutALoadedList) {
     ASSERT_TRUE(h.Start());
-    EXPECT_EQ(ImportIntoLoadedList(h.app, {h.File("musik")}).added, 0u);
+    EXPECT_EQ(ImportIntoLoadedList(h.gui, h.app, h.app.list(), {h.File("musik")}).added, 0u);
     EXPECT_TRUE(h.gui.Progresses().empty());
     EXPECT_TRUE(h.app.list().Artists().empty());
 }
@@ -114,7 +114,7 @@ TEST_F(MusicDropTest, DroppedOntoTheManagementWindowItIsSavedAndShown) {
 
     const ControlId artists = ManagementControl(h, kArtistList);
     const ControlId titles = ManagementControl(h, kTitleView);
-    h.gui.DropFiles(h.app.management.Id(), titles, {h.File("musik")});
+    h.gui.DropFiles(h.app.Windows().management, titles, {h.File("musik")});
     h.Settle();
     EXPECT_EQ(ReadBytes(h.File("liste.dat")), ReadBytes(h.File("erwartet.dat")));
     EXPECT_EQ(SavedOutline(h), (std::vector<std::string>{"Die \xC4rzte: M\xE4nner sind Schweine@0",
@@ -135,9 +135,9 @@ TEST_F(MusicDropTest, WhileADialogIsOpenTheManagementWindowTakesNoMusic) {
     h.StartAndLoad();
     OpenManagement(h);
     ClickAndSettle(h, ManagementControl(h, kAddArtist));
-    ASSERT_TRUE(h.app.artistDialog.IsOpen());
+    ASSERT_NE(h.app.Windows().artistDialog, 0);
     const std::string saved = ReadBytes(h.File("liste.dat"));
-    h.gui.DropFiles(h.app.management.Id(), 0, {h.File("musik")});
+    h.gui.DropFiles(h.app.Windows().management, 0, {h.File("musik")});
     h.Settle();
     EXPECT_TRUE(h.gui.Progresses().empty());
     EXPECT_EQ(h.app.list().Artists().size(), 1u);
@@ -149,7 +149,7 @@ TEST_F(MusicDropTest, OneFileDroppedOntoTheTitleDialogsPathFieldBecomesItsPath) 
     OpenManagement(h);
     SelectInManagement(h, 0);
     ClickAndSettle(h, ManagementControl(h, kAddTitle));
-    const WindowId dialog = h.app.titleDialog.Id();
+    const WindowId dialog = h.app.Windows().titleDialog;
     ASSERT_NE(dialog, 0);
     const ControlId path = TitleDialogControl(h, kPathEdit);
     const ControlId title = TitleDialogControl(h, kTitleField);

@@ -22,12 +22,12 @@ class OverviewTest : public ::testing::Test {
     }
     // What the management window's "Übersicht aller Titel" does while the overview is closed.
     void OpenOverview() {
-        ASSERT_FALSE(h.app.overview.IsOpen());
-        h.app.overview.Open();
+        ASSERT_EQ(h.app.Windows().overview, 0);
+        h.app.OpenOverview();
         h.Settle();
         ASSERT_NE(Overview(), 0);
     }
-    [[nodiscard]] WindowId Overview() const { return h.app.overview.Id(); }
+    [[nodiscard]] WindowId Overview() const { return h.app.Windows().overview; }
     [[nodiscard]] ControlId View() const { return h.gui.ControlAt(Overview(), 0); }
     [[nodiscard]] std::vector<std::string> Rows() const { return h.gui.RowTexts(View()); }
 
@@ -100,9 +100,9 @@ TEST_F(OverviewTest, AnEmptyListGivesAnEmptyOverviewWithZeroInTheTitle) {
         if (withArtist) {
             local.app.list().AddArtist().Name = "Niemand";  // as the artist dialog adds one
         }
-        local.app.overview.Open();
+        local.app.OpenOverview();
         local.Settle();
-        const WindowId overview = local.app.overview.Id();
+        const WindowId overview = local.app.Windows().overview;
         EXPECT_EQ(local.gui.WindowTitle(overview),
                   Utf8ToWindows1252("Tonvaro - Titel Übersicht ( 0 )"));
         EXPECT_EQ(local.gui.RowCount(local.gui.ControlAt(overview, 0)), 0);
@@ -158,7 +158,7 @@ TEST_F(OverviewTest, IsASnapshotThatAnEndedTitleDoesNotChange) {
     // Closed and opened again, it shows the positions of now.
     h.gui.ClickCloseBox(overview);
     h.Settle();
-    EXPECT_FALSE(h.app.overview.IsOpen());
+    EXPECT_EQ(h.app.Windows().overview, 0);
     EXPECT_FALSE(h.gui.IsOpen(overview));
     OpenOverview();
     EXPECT_EQ(Rows(), (std::vector<std::string>{"0 | A | zwei | 0 | 0 | 0 | ",

@@ -45,9 +45,9 @@ class PickerTest : public ::testing::Test {
     void OpenPicker() {
         h.gui.Click(h.MainControl(AppHarness::kPick));
         h.Settle();
-        ASSERT_NE(h.app.titlePicker.Id(), 0);
+        ASSERT_NE(h.app.Windows().titlePicker, 0);
     }
-    [[nodiscard]] WindowId Picker() const { return h.app.titlePicker.Id(); }
+    [[nodiscard]] WindowId Picker() const { return h.app.Windows().titlePicker; }
     [[nodiscard]] ControlId PickerControl(std::size_t index) const {
         return h.gui.ControlAt(Picker(), index);
     }
@@ -140,7 +140,7 @@ TEST_F(PickerTest, TheMissingTitleIsGreyAndOnlyPresentTitlesEnableAuswaehlen) {
 
     const WindowId picker = Picker();
     Click(kChoose);
-    EXPECT_FALSE(h.app.titlePicker.IsOpen());
+    EXPECT_EQ(h.app.Windows().titlePicker, 0);
     EXPECT_FALSE(h.gui.IsOpen(picker));
     ASSERT_NE(h.app.list().nextTitle(), nullptr);
     EXPECT_EQ(h.app.list().nextTitle()->Titel, "drei");
@@ -162,7 +162,7 @@ TEST_F(PickerTest, AGreyFirstRowLeavesAuswaehlenEnabledButChoosesNothing) {
     EXPECT_EQ(h.gui.RowTextColour(PickerControl(kTitles), 0), kGreyedRow);
     EXPECT_TRUE(ChooseEnabled());
     Click(kChoose);
-    EXPECT_TRUE(h.app.titlePicker.IsOpen());
+    EXPECT_NE(h.app.Windows().titlePicker, 0);
     EXPECT_EQ(h.app.list().nextTitle()->Titel, "da");
     EXPECT_EQ(NextLine(), before);
 }
@@ -179,7 +179,7 @@ TEST_F(PickerTest, ThePlayingTitleCanBeChosenAndPlaysAgainAfterItself) {
 
     OpenPicker();
     Click(kChoose);  // row 0: the playing title
-    EXPECT_FALSE(h.app.titlePicker.IsOpen());
+    EXPECT_EQ(h.app.Windows().titlePicker, 0);
     EXPECT_EQ(h.app.list().nextTitle(), h.app.list().currentTitle());
     EXPECT_EQ(NextLine(), Utf8ToWindows1252("nächster Titel: A - eins"));
     h.Wait(3'300);
@@ -196,7 +196,7 @@ TEST_F(PickerTest, AnArtistWithoutTitlesEmptiesTheViewAndAuswaehlenKeepsItsState
     EXPECT_EQ(h.gui.SelectedRow(PickerControl(kTitles)), -1);
     EXPECT_TRUE(ChooseEnabled());
     Click(kChoose);
-    EXPECT_TRUE(h.app.titlePicker.IsOpen());
+    EXPECT_NE(h.app.Windows().titlePicker, 0);
     EXPECT_EQ(h.app.list().nextTitle(), next);
 
     // Back to the first artist: with no row selected, its first row is.
@@ -221,7 +221,7 @@ TEST_F(PickerTest, ListsWithoutArtistsOrWithoutTitlesOpenEmptyWithAuswaehlenDisa
         }
         local.gui.Click(local.MainControl(AppHarness::kPick));
         local.Settle();
-        const WindowId picker = local.app.titlePicker.Id();
+        const WindowId picker = local.app.Windows().titlePicker;
         ASSERT_NE(picker, 0);
         EXPECT_EQ(local.gui.ItemCount(local.gui.ControlAt(picker, kArtists)), artists);
         EXPECT_EQ(local.gui.RowCount(local.gui.ControlAt(picker, kTitles)), 0);
@@ -256,12 +256,12 @@ TEST_F(PickerTest, AbbrechenAndTheCloseBoxCloseWithoutChoosing) {
     OpenPicker();
     ClickRow(2);
     Click(kCancel);
-    EXPECT_FALSE(h.app.titlePicker.IsOpen());
+    EXPECT_EQ(h.app.Windows().titlePicker, 0);
     OpenPicker();
     ClickRow(2);
     h.gui.ClickCloseBox(Picker());
     h.Settle();
-    EXPECT_FALSE(h.app.titlePicker.IsOpen());
+    EXPECT_EQ(h.app.Windows().titlePicker, 0);
     EXPECT_EQ(h.app.list().nextTitle(), next);
 }
 
@@ -280,7 +280,7 @@ TEST_F(PickerTest, RowsAndArtistsDeletedMeanwhileChooseNothing) {
     Title* next = list.nextTitle();
     EXPECT_EQ(h.gui.RowCount(PickerControl(kTitles)), 3);
     Click(kChoose);
-    EXPECT_TRUE(h.app.titlePicker.IsOpen());
+    EXPECT_NE(h.app.Windows().titlePicker, 0);
     EXPECT_EQ(list.nextTitle(), next);
 
     // Every artist after the first goes: the selected "Solo" entry denotes none any more.
@@ -295,7 +295,7 @@ TEST_F(PickerTest, RowsAndArtistsDeletedMeanwhileChooseNothing) {
     next = list.nextTitle();
     ASSERT_TRUE(ChooseEnabled());
     Click(kChoose);
-    EXPECT_TRUE(h.app.titlePicker.IsOpen());
+    EXPECT_NE(h.app.Windows().titlePicker, 0);
     EXPECT_EQ(list.nextTitle(), next);
 }
 
@@ -309,16 +309,16 @@ TEST_F(PickerTest, LoadingAnotherListClosesThePickerAndTheOverview) {
     h.WriteProgramData({{"Liste", "liste.dat"}, {"Andere", "andere.dat"}});
     h.StartAndLoad(1);
     OpenPicker();
-    h.app.overview.Open();
+    h.app.OpenOverview();
     h.Settle();
     // As the management window's "Liste laden/ erstellen" reopens the chooser.
-    h.app.chooser.Open(h.app.list().LoadedListIndex);
+    h.app.OpenChooser();
     h.Settle();
     h.gui.ChooseItem(h.gui.ControlAt(h.Chooser(), 0), 2);
     h.Settle();
     h.Press(h.Chooser(), Utf8ToWindows1252("Übernehmen"));
-    EXPECT_FALSE(h.app.titlePicker.IsOpen());
-    EXPECT_FALSE(h.app.overview.IsOpen());
+    EXPECT_EQ(h.app.Windows().titlePicker, 0);
+    EXPECT_EQ(h.app.Windows().overview, 0);
     EXPECT_EQ(h.app.list().Artists()[0]->Name, "Andere");
 }
 

@@ -27,12 +27,12 @@ const std::vector<VideoSharingWebsite> kPortals = {
 void OpenTitleDialog(AppHarness& h, int artist, int row = -1) {
     SelectInManagement(h, artist, row);
     ClickAndSettle(h, ManagementControl(h, row >= 0 ? kChangeTitle : kAddTitle));
-    ASSERT_TRUE(h.app.titleDialog.IsOpen());
+    ASSERT_NE(h.app.Windows().titleDialog, 0);
 }
 
 void Accept(AppHarness& h) {
-    h.Press(h.app.titleDialog.Id(), kAcceptText);
-    ASSERT_FALSE(h.app.titleDialog.IsOpen());
+    h.Press(h.app.Windows().titleDialog, kAcceptText);
+    ASSERT_EQ(h.app.Windows().titleDialog, 0);
 }
 
 // A file with content, which the sound fake plays for lengthMs.
@@ -109,7 +109,7 @@ TEST(TitleDialog, BothModesAreBuiltAsTheirLayoutTableSays) {
     for (const Mode& mode : modes) {
         SCOPED_TRACE(mode.title);
         OpenTitleDialog(h, 0, mode.row);
-        const FakeWindow& w = h.gui.Window(h.app.titleDialog.Id());
+        const FakeWindow& w = h.gui.Window(h.app.Windows().titleDialog);
         EXPECT_EQ(w.title, W(mode.title));
         EXPECT_EQ(w.clientWidth, 290);
         EXPECT_EQ(w.clientHeight, 202);
@@ -147,7 +147,7 @@ TEST(TitleDialog, BothModesAreBuiltAsTheirLayoutTableSays) {
         EXPECT_EQ(h.gui.GetValue(TitleDialogControl(h, kVolumeSpin)), mode.row < 0 ? 0 : 70);
         EXPECT_EQ(h.gui.Control(TitleDialogControl(h, kVolumeSpin)).maximum, 100);
         EXPECT_EQ(h.gui.GetValue(TitleDialogControl(h, kPrioritySpin)), 0);
-        h.Press(h.app.titleDialog.Id(), "Abbrechen");
+        h.Press(h.app.Windows().titleDialog, "Abbrechen");
     }
 }
 
@@ -260,7 +260,7 @@ TEST(TitleDialog, TheFileDialogStoresFilesBelowTheProgramsFolderRelativeToIt) {
         ClickAndSettle(h, TitleDialogControl(h, kFileButton));
         EXPECT_EQ(h.gui.GetText(path), c.shown) << c.answer;
     }
-    h.Press(h.app.titleDialog.Id(), "Abbrechen");
+    h.Press(h.app.Windows().titleDialog, "Abbrechen");
 
     // The change mode proposes the stored path, not what the field shows.
     OpenTitleDialog(h, 0, 0);
@@ -390,16 +390,16 @@ TEST_F(PlayingTitle, AMissingFileStopsItAndStartsTheNextTitle) {
 }
 
 TEST_F(PlayingTitle, PosResettenShowsZeroAtOnceAndAbbrechenKeepsItInMemoryOnly) {
-    h.Press(h.app.titleDialog.Id(), "Abbrechen");
+    h.Press(h.app.Windows().titleDialog, "Abbrechen");
     // "eins" plays to its end and is rotated to 2.
     h.Wait(180'000);
     ASSERT_EQ(h.MainText(AppHarness::kTitleLabel), "zwei");
     ASSERT_EQ(h.gui.CellText(ManagementControl(h, kTitleView), 0, 2), "2");
     OpenTitleDialog(h, 0, 0);
-    h.Press(h.app.titleDialog.Id(), "Pos. resetten");
-    EXPECT_TRUE(h.app.titleDialog.IsOpen());
+    h.Press(h.app.Windows().titleDialog, "Pos. resetten");
+    EXPECT_NE(h.app.Windows().titleDialog, 0);
     EXPECT_EQ(h.gui.CellText(ManagementControl(h, kTitleView), 0, 2), "0");
-    h.Press(h.app.titleDialog.Id(), "Abbrechen");
+    h.Press(h.app.Windows().titleDialog, "Abbrechen");
     EXPECT_EQ(h.app.list().Titles().front()->Position, 0);
     EXPECT_EQ(SavedOutline(h), std::vector<std::string>{"A: eins@2, zwei@0, drei@0"});
     ClickAndSettle(h, ManagementControl(h, kCloseButton));
@@ -414,17 +414,17 @@ TEST(TitleDialog, TheCloseBoxBringsBackAMinimisedManagementWindowAbbrechenDoesNo
         plan.artists = {{"A", {{"eins"}}}};
         LoadList(h, plan);
         OpenManagement(h);
-        const WindowId management = h.app.management.Id();
+        const WindowId management = h.app.Windows().management;
         OpenTitleDialog(h, 0, 0);
         h.gui.ReplaceText(TitleDialogControl(h, kTitleField), "anders");
         h.gui.Minimise(management);
         if (closeBox) {
-            h.gui.ClickCloseBox(h.app.titleDialog.Id());
+            h.gui.ClickCloseBox(h.app.Windows().titleDialog);
         } else {
-            h.gui.Click(h.gui.FindControl(h.app.titleDialog.Id(), "Abbrechen"));
+            h.gui.Click(h.gui.FindControl(h.app.Windows().titleDialog, "Abbrechen"));
         }
         h.Settle();
-        EXPECT_FALSE(h.app.titleDialog.IsOpen());
+        EXPECT_EQ(h.app.Windows().titleDialog, 0);
         EXPECT_EQ(h.gui.Window(management).minimised, !closeBox);
         if (closeBox) {
             EXPECT_EQ(h.gui.ForegroundWindow(), management);
