@@ -32,13 +32,13 @@ void ArtistDialog::Open(Artist* artist) {
     renamed_ = name.empty() ? nullptr : artist;
     CreateCentred(renamed_ == nullptr ? "neuer Interpret" : "Interpret \xE4ndern", 200, 85);
     (void)Label({10, 10, 180, 17}, "Gib den Namen des Interpreten ein:");
-    nameField_ = Field({10, 30, 180, 20}, name);
-    acceptButton_ = Button({10, 50, 90, 25},
-                           "\xDC"
-                           "bernehmen");
-    cancelButton_ = Button({100, 50, 90, 25}, "Abbrechen");
-    gui().SetDefaultButton(window_, acceptButton_);
-    gui().SetCancelButton(window_, cancelButton_);
+    controls_.nameField = Field({10, 30, 180, 20}, name);
+    controls_.acceptButton = Button({10, 50, 90, 25},
+                                    "\xDC"
+                                    "bernehmen");
+    controls_.cancelButton = Button({100, 50, 90, 25}, "Abbrechen");
+    gui().SetDefaultButton(window_, controls_.acceptButton);
+    gui().SetCancelButton(window_, controls_.cancelButton);
     gui().ShowWindow(window_);
 }
 
@@ -51,15 +51,15 @@ void ArtistDialog::Handle(const Event& event) {
     if (event.kind != EventKind::control) {
         return;
     }
-    if (event.control == acceptButton_) {
+    if (event.control == controls_.acceptButton) {
         Accept();
-    } else if (event.control == cancelButton_) {
+    } else if (event.control == controls_.cancelButton) {
         Close();
     }
 }
 
 void ArtistDialog::Accept() {
-    const std::string name(TrimBlanks(gui().GetText(nameField_)));
+    const std::string name(TrimBlanks(gui().GetText(controls_.nameField)));
     const ArtistNameProblem problem = CheckArtistName(list_, name, renamed_);
     if (problem != ArtistNameProblem::none) {
         if (const char* text = RefusalText(problem)) {

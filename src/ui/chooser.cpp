@@ -35,21 +35,21 @@ std::string WithListExtension(std::string name) {
 void Chooser::Open(int preselected) {
     CreateCentred("Tonvaro - Titelliste w\xE4hlen", 300, 90, WindowFrame::closeOnly);
 
-    listChoice_ = gui().CreateDropDown(window_, {10, 8, 280, 70});
+    controls_.listChoice = gui().CreateDropDown(window_, {10, 8, 280, 70});
     (void)Label({10, 38, 30, 17}, "Pfad:");
-    pathField_ = Field({40, 35, 210, 20}, "", EditStyle::readOnly, FieldContent::path);
-    newButton_ = Button({255, 34, 35, 22}, "Neu", kNewToolTip);
-    acceptButton_ = Button({10, 60, 140, 25},
-                           "\xDC"
-                           "bernehmen");
-    cancelButton_ = Button({150, 60, 140, 25}, "Abbrechen");
-    gui().SetDefaultButton(window_, acceptButton_);
-    gui().SetCancelButton(window_, cancelButton_);
+    controls_.pathField = Field({40, 35, 210, 20}, "", EditStyle::readOnly, FieldContent::path);
+    controls_.newButton = Button({255, 34, 35, 22}, "Neu", kNewToolTip);
+    controls_.acceptButton = Button({10, 60, 140, 25},
+                                    "\xDC"
+                                    "bernehmen");
+    controls_.cancelButton = Button({150, 60, 140, 25}, "Abbrechen");
+    gui().SetDefaultButton(window_, controls_.acceptButton);
+    gui().SetCancelButton(window_, controls_.cancelButton);
 
     const auto& lists = data_.KnownLists;
     if (preselected >= 0 && preselected < static_cast<int>(lists.size())) {
-        gui().SetText(newButton_, "...");
-        gui().SetToolTip(newButton_, kChangeToolTip);
+        gui().SetText(controls_.newButton, "...");
+        gui().SetToolTip(controls_.newButton, kChangeToolTip);
         FillItems(preselected + 1);
         ShowPath(preselected + 1);
     } else {
@@ -63,16 +63,17 @@ void Chooser::FillItems(int selected) {
     for (const KnownList& known : data_.KnownLists) {
         items.push_back(known.Name);
     }
-    gui().SetItems(listChoice_, items);
-    gui().SelectItem(listChoice_, selected);
+    gui().SetItems(controls_.listChoice, items);
+    gui().SelectItem(controls_.listChoice, selected);
 }
 
 void Chooser::ShowPath(int item) {
     const auto& lists = data_.KnownLists;
     if (item > 0 && item <= static_cast<int>(lists.size())) {
-        CompactPathToControl(gui(), pathField_, lists[static_cast<std::size_t>(item - 1)].Path);
+        CompactPathToControl(gui(), controls_.pathField,
+                             lists[static_cast<std::size_t>(item - 1)].Path);
     } else {
-        CompactPathToControl(gui(), pathField_, "");
+        CompactPathToControl(gui(), controls_.pathField, "");
     }
 }
 
@@ -84,13 +85,13 @@ void Chooser::Handle(const Event& event) {
     if (event.kind != EventKind::control) {
         return;
     }
-    if (event.control == listChoice_) {
+    if (event.control == controls_.listChoice) {
         SelectionChanged();
-    } else if (event.control == newButton_) {
+    } else if (event.control == controls_.newButton) {
         NewOrChange();
-    } else if (event.control == acceptButton_) {
+    } else if (event.control == controls_.acceptButton) {
         Accept();
-    } else if (event.control == cancelButton_) {
+    } else if (event.control == controls_.cancelButton) {
         Leave();
     }
 }
@@ -103,20 +104,20 @@ void Chooser::Leave() {
 }
 
 void Chooser::SelectionChanged() {
-    const int item = gui().SelectedItem(listChoice_);
+    const int item = gui().SelectedItem(controls_.listChoice);
     if (item > 0) {
-        gui().SetText(newButton_, "...");
-        gui().SetToolTip(newButton_, kChangeToolTip);
+        gui().SetText(controls_.newButton, "...");
+        gui().SetToolTip(controls_.newButton, kChangeToolTip);
     } else {
-        gui().SetText(newButton_, "Neu");
-        gui().SetToolTip(newButton_, kNewToolTip);
+        gui().SetText(controls_.newButton, "Neu");
+        gui().SetToolTip(controls_.newButton, kNewToolTip);
     }
     ShowPath(item);
 }
 
 void Chooser::NewOrChange() {
     auto& lists = data_.KnownLists;
-    const int item = gui().SelectedItem(listChoice_);
+    const int item = gui().SelectedItem(controls_.listChoice);
     const bool change = item > 0 && item <= static_cast<int>(lists.size());
 
     OpenFileRequest request;
@@ -147,7 +148,7 @@ void Chooser::NewOrChange() {
 }
 
 void Chooser::Accept() {
-    const int item = gui().SelectedItem(listChoice_);
+    const int item = gui().SelectedItem(controls_.listChoice);
     const int known = static_cast<int>(data_.KnownLists.size());
     // Choosing nothing new leaves the playback as it is, so a playing title is still followed.
     if (item > 0 && item <= known && item - 1 != list_.LoadedListIndex) {
