@@ -182,7 +182,7 @@ std::string CachedPicture(const Candidate& picture, const std::string& path,
         return {};
     }
     const std::string target = cacheFolder + "/" + CacheName(path, file, *extension);
-    if (EntryAt(target).kind == EntryKind::File) {
+    if (EntryAt(target).kind == EntryKind::file) {
         return target;
     }
     std::error_code ignored;
@@ -192,7 +192,7 @@ std::string CachedPicture(const Candidate& picture, const std::string& path,
     AtomicFileWriter writer;
     if (!writer.Create(target) ||
         !writer.Write(std::string_view(picture.data.data(), picture.data.size())) ||
-        writer.Commit() != SaveResult::Saved) {
+        writer.Commit() != SaveResult::saved) {
         return {};
     }
     return target;

@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "ui/application.h"
-
 namespace tonvaro {
 
 void WindowUnit::Close() {
@@ -13,23 +11,25 @@ void WindowUnit::Close() {
     }
 }
 
-Gui& WindowUnit::gui() {
-    return app_.gui();
+void WindowUnit::BringForward() {
+    gui_.RestoreWindow(window_);
+    gui_.ActivateWindow(window_);
 }
 
 void WindowUnit::Create(const WindowSpec& layout) {
-    window_ = gui().CreateWindow(layout);
+    WindowSpec owned = layout;
+    owned.owner = owner_ != nullptr ? owner_->Id() : 0;
+    window_ = gui().CreateWindow(owned);
 }
 
 void WindowUnit::CreateCentred(std::string title, int clientWidth, int clientHeight,
-                               WindowFrame frame, WindowId owner) {
+                               WindowFrame frame) {
     WindowSpec layout;
     layout.title = std::move(title);
     layout.clientWidth = clientWidth;
     layout.clientHeight = clientHeight;
     layout.frame = frame;
     layout.placement = WindowPlacement::centred;
-    layout.owner = owner;
     Create(layout);
 }
 

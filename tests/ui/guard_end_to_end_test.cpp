@@ -14,7 +14,7 @@
 #include <string>
 
 #include "core/title_list_file.h"
-#include "platform/qt/qt_gui.h"
+#include "gui/qt/qt_gui.h"
 #include "qt_find_widget.h"
 #include "support/fake_sound.h"
 #include "ui/application.h"
@@ -51,30 +51,31 @@ class GuardOnQt : public testing::Test {
         for (const char* name : {"eins", "zwei", "drei", "vier", "fuenf", "sechs"}) {
             list.AddTitle(artist).Titel = name;
         }
-        ASSERT_EQ(SaveTitleList(list, "liste.dat"), SaveResult::Saved);
+        ASSERT_EQ(SaveTitleList(list, "liste.dat"), SaveResult::saved);
         ProgramData data;
         data.KnownLists = {{"Liste", "liste.dat"}};
-        ASSERT_EQ(WriteProgramData(data), SaveResult::Saved);
+        ASSERT_EQ(WriteProgramData(data), SaveResult::saved);
 
         ASSERT_TRUE(app_.Start());
-        QTest::keyClick(Find<QComboBox>(gui_, app_.chooser.Id()), Qt::Key_Down);
+        QTest::keyClick(Find<QComboBox>(gui_, Windows().chooser.id), Qt::Key_Down);
         app_.Pass();
-        QTest::mouseClick(Find<QPushButton>(gui_, app_.chooser.Id(), QStringLiteral("Übernehmen")),
-                          Qt::LeftButton);
-        ASSERT_TRUE(PassUntil(app_, [this] { return app_.mainWindow.IsOpen(); }));
         QTest::mouseClick(
-            Find<QPushButton>(gui_, app_.mainWindow.Id(), QStringLiteral("Verwalten")),
+            Find<QPushButton>(gui_, Windows().chooser.id, QStringLiteral("Übernehmen")),
             Qt::LeftButton);
-        ASSERT_TRUE(PassUntil(app_, [this] { return app_.management.IsOpen(); }));
+        ASSERT_TRUE(PassUntil(app_, [this] { return Windows().mainWindow.id != 0; }));
+        QTest::mouseClick(
+            Find<QPushButton>(gui_, Windows().mainWindow.id, QStringLiteral("Verwalten")),
+            Qt::LeftButton);
+        ASSERT_TRUE(PassUntil(app_, [this] { return Windows().management.id != 0; }));
         ASSERT_TRUE(WaitUntilActive(Management()));
-        titles_ = Find<QTableView>(gui_, app_.management.Id());
+        titles_ = Find<QTableView>(gui_, Windows().management.id);
         ClickRow(titles_, 3);
-        ASSERT_TRUE(PassUntil(app_, [this] { return app_.rememberedTitleRow == 3; }));
+        ASSERT_TRUE(PassUntil(app_, [this] { return app_.RememberedTitleRow() == 3; }));
         // The title frame's "Hinzufügen", after the artist frame's.
         QTest::mouseClick(
-            Find<QPushButton>(gui_, app_.management.Id(), QStringLiteral("Hinzufügen"), 1),
+            Find<QPushButton>(gui_, Windows().management.id, QStringLiteral("Hinzufügen"), 1),
             Qt::LeftButton);
-        ASSERT_TRUE(PassUntil(app_, [this] { return app_.titleDialog.IsOpen(); }));
+        ASSERT_TRUE(PassUntil(app_, [this] { return Windows().titleDialog.id != 0; }));
         ASSERT_TRUE(WaitUntilActive(Dialog()));
     }
 
@@ -84,10 +85,11 @@ class GuardOnQt : public testing::Test {
         std::filesystem::remove_all(folder_, ignored);
     }
 
-    QWidget* Management() { return gui_.WindowWidget(app_.management.Id()); }
-    QWidget* Dialog() { return gui_.WindowWidget(app_.titleDialog.Id()); }
+    WindowTable Windows() const { return app_.Windows(); }
+    QWidget* Management() { return gui_.WindowWidget(Windows().management.id); }
+    QWidget* Dialog() { return gui_.WindowWidget(Windows().titleDialog.id); }
     bool DialogInFront() {
-        return gui_.ForegroundWindow() == app_.titleDialog.Id() &&
+        return gui_.ForegroundWindow() == Windows().titleDialog.id &&
                QApplication::activeWindow() == Dialog();
     }
     int SelectedTitle() const {
@@ -110,7 +112,7 @@ TEST_F(GuardOnQt, TheActivationComesFirstAndTheClickWhileTheDialogIsInFrontAgain
     ASSERT_TRUE(PassUntil(app_, [this] { return DialogInFront(); }));
     ClickRow(titles_, 5);
     EXPECT_TRUE(PassUntil(app_, [this] { return SelectedTitle() == 3; }));
-    EXPECT_EQ(app_.rememberedTitleRow, 3);
+    EXPECT_EQ(app_.RememberedTitleRow(), 3);
     EXPECT_TRUE(DialogInFront());
 }
 
@@ -121,7 +123,7 @@ TEST_F(GuardOnQt, TheClickComesFirstAndTheActivationAfterIt) {
     ASSERT_TRUE(WaitUntilActive(Management()));
     EXPECT_TRUE(PassUntil(app_, [this] { return DialogInFront(); }));
     EXPECT_EQ(SelectedTitle(), 3);
-    EXPECT_EQ(app_.rememberedTitleRow, 3);
+    EXPECT_EQ(app_.RememberedTitleRow(), 3);
 }
 
 }  // namespace

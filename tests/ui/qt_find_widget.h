@@ -10,7 +10,7 @@
 
 #include <type_traits>
 
-#include "platform/qt/qt_gui.h"
+#include "gui/qt/qt_gui.h"
 
 namespace tonvaro {
 
