@@ -65,7 +65,7 @@ struct Setup {
     explicit Setup(bool save)
         : player(list, sound, SavingServices(list, SavePath(), save),
                  tonvaro::ClockSeededDraw([] { return 42; })) {
-        if (tonvaro::LoadTitleList(list, listPath) != tonvaro::LoadResult::Loaded) {
+        if (tonvaro::LoadTitleList(list, listPath) != tonvaro::LoadResult::loaded) {
             std::fprintf(stderr, "advance_bench: cannot load %s\n", listPath.c_str());
             std::exit(1);
         }

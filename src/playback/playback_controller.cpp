@@ -80,7 +80,7 @@ int Player::VolumePercent() const {
         return list_.Options.GlobalVolume;
     }
     const Title* title = list_.currentTitle();
-    return title != nullptr ? title->Lautstärke : 0;
+    return title != nullptr ? title->Lautstaerke : 0;
 }
 
 double Player::HeardVolume() const {
@@ -233,9 +233,9 @@ void Player::ApplyVolume(int value) {
         volumeLevel_ = Narrow((std::int64_t{options.GlobalVolume} * 256) / 100 - 1);
     } else if (title != nullptr) {
         if (value != -1) {
-            title->Lautstärke = value;
+            title->Lautstaerke = value;
         }
-        const std::int64_t l = title->Lautstärke;
+        const std::int64_t l = title->Lautstaerke;
         // Any mode but 1 and 2 is the relative one, as a loaded list file treats it.
         volumeLevel_ = options.VolumeMode == 1 ? Narrow((l * 256) / 100 - 1)
                                                : Narrow(g + ((256 - g) * l) / 100 - 1);

@@ -88,7 +88,7 @@ void Player::RotatePositions() {
         lastPos > 0 ? lastPos : static_cast<std::int64_t>(list_.Titles().size()) - 1;
     // 64 bits, so that a hand-edited Priorität cannot overflow the product; C++ division
     // truncates toward zero, and the conversion back wraps like 32-bit arithmetic would.
-    const std::int64_t returned = p - (p * played.Priorität) / 100;
+    const std::int64_t returned = p - (p * played.Prioritaet) / 100;
     played.Position = static_cast<std::int32_t>(returned);
     Emit(PlayerEvent::positionsChanged);
     services_.saveTitleList();

@@ -9,7 +9,7 @@
 
 #include "core/program_data.h"
 #include "core/title_list.h"
-#include "platform/gui.h"
+#include "gui/gui.h"
 #include "playback/player.h"
 #include "playback/sound_output.h"
 #include "ui/artist_dialog.h"

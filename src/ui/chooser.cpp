@@ -139,7 +139,7 @@ void Chooser::NewOrChange() {
     ShowPath(static_cast<int>(index) + 1);
 
     const std::string path = lists[index].Path;
-    if (EntryAt(path).kind == EntryKind::Nothing) {
+    if (EntryAt(path).kind == EntryKind::nothing) {
         // A list that cannot be created stays registered in memory; loading it gives an empty
         // list, and its first save creates the file.
         (void)CreateEmptyTitleList(list_, path);

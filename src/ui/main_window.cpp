@@ -10,7 +10,8 @@ namespace tonvaro {
 namespace {
 
 constexpr std::int32_t kNoWindowPosition = -65535;
-constexpr const char* kWindowTitle = "Tonvaro Zufallsspieler  -RC 1-";
+// Followed by the format's version and "-".
+constexpr const char* kWindowTitlePrefix = "Tonvaro Zufallsspieler  -";
 const FontSpec kLargeFont{"Arial", 12, true};
 
 constexpr const char* kNoNextTitle =
@@ -27,7 +28,7 @@ constexpr const char* kResumeToolTip = "setzt aktuellen Titel fort";
 void MainWindow::Open() {
     const ListOptions& options = list_.Options;
     WindowSpec layout;
-    layout.title = kWindowTitle;
+    layout.title = kWindowTitlePrefix + std::string(kFormatVersion) + "-";
     layout.clientWidth = 360;
     layout.clientHeight = 125;
     layout.frame = WindowFrame::closeAndMinimise;

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/title_list.h"
+#include "gui/gui.h"
 #include "import/music_import.h"
-#include "platform/gui.h"
 #include "ui/program_requests.h"
 
 namespace tonvaro {

@@ -74,7 +74,7 @@ void Application::LoadList(int knownIndex) {
     list_.LoadedListIndex = knownIndex;
     player_.StopTitle();
     const std::string path = data_.KnownLists[static_cast<std::size_t>(knownIndex)].Path;
-    if (LoadTitleList(list_, path) != LoadResult::Loaded) {
+    if (LoadTitleList(list_, path) != LoadResult::loaded) {
         // What could not be read leaves an empty list, never the previous one under the new path.
         list_.ClearTitleList();
     }
@@ -159,7 +159,7 @@ void Application::SaveTitleList() {
 }
 
 bool Application::WriteProgramData() {
-    return tonvaro::WriteProgramData(data_) == SaveResult::Saved;
+    return tonvaro::WriteProgramData(data_) == SaveResult::saved;
 }
 
 }  // namespace tonvaro

@@ -90,10 +90,10 @@ void TitleDialog::Open(Artist& artist, Title* title) {
         {220, 120, 60, 20}, change ? std::to_string(shown.EndOffset) : "", EditStyle::digitsOnly);
     (void)Label({10, 145, 70, 20}, "Lautst\xE4rke:");
     controls_.volumeSpin =
-        gui().CreateSpinBox(window_, {80, 142, 60, 20}, 0, 100, shown.Lautstärke);
+        gui().CreateSpinBox(window_, {80, 142, 60, 20}, 0, 100, shown.Lautstaerke);
     (void)Label({160, 145, 70, 20}, "Priorit\xE4t:");
     controls_.prioritySpin =
-        gui().CreateSpinBox(window_, {220, 142, 60, 20}, 0, 100, shown.Priorität);
+        gui().CreateSpinBox(window_, {220, 142, 60, 20}, 0, 100, shown.Prioritaet);
     controls_.resetButton = change ? Button({10, 164, 80, 25}, "Pos. resetten") : 0;
     controls_.acceptButton = Button(change ? Rect{110, 164, 85, 25} : Rect{10, 164, 135, 25},
                                     "\xDC"
@@ -159,7 +159,7 @@ void TitleDialog::ChooseFile() {
 // A folder, or several files, would be no path of one title: such a drop changes nothing.
 void TitleDialog::FileDropped() {
     const std::vector<std::string> paths = gui().DroppedPaths();
-    if (paths.size() == 1 && EntryAt(paths.front()).kind == EntryKind::File) {
+    if (paths.size() == 1 && EntryAt(paths.front()).kind == EntryKind::file) {
         gui().SetText(controls_.pathField, StoredPath(paths.front(), ProgramFolderPrefix()));
     }
 }
@@ -181,8 +181,8 @@ void TitleDialog::Accept() {
     title.ID = gui().GetText(controls_.idField);
     title.StartOffset = DecimalValue(gui().GetText(controls_.startOffsetField));
     title.EndOffset = DecimalValue(gui().GetText(controls_.endOffsetField));
-    title.Priorität = gui().GetValue(controls_.prioritySpin);
-    title.Lautstärke = gui().GetValue(controls_.volumeSpin);
+    title.Prioritaet = gui().GetValue(controls_.prioritySpin);
+    title.Lautstaerke = gui().GetValue(controls_.volumeSpin);
     const auto& portals = data_.Portals;
     const int portal = gui().SelectedItem(controls_.portalList);
     title.VideoSharingID = portal >= 0 && portal < static_cast<int>(portals.size())

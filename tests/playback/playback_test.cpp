@@ -179,7 +179,7 @@ TEST_F(PlaybackTest, AFileThatCannotBeOpenedLeavesTheTitleCurrentAndIdle) {
 
 TEST_F(PlaybackTest, RefreshingTheTimingOfAPausedTitleKeepsItInsideItsNewOffsets) {
     list.Options.VolumeMode = 0;
-    first->Lautstärke = 50;
+    first->Lautstaerke = 50;
     draws = {0};
     player.SkipTitle();  // opened paused at 30 s
     host.Take();
@@ -279,18 +279,18 @@ TEST_P(VolumeTest, TheVolumeSpinSetsTheLevelOfItsMode) {
     list.Options.VolumeMode = volume.mode;
     list.Options.GlobalVolume = 50;
     Title& title = AddCurrentTitle();
-    title.Lautstärke = 20;
+    title.Lautstaerke = 20;
     player.SetTitleVolume(volume.value);
     EXPECT_EQ(player.VolumeLevel(), volume.level);
     EXPECT_EQ(SoundCalls(), (std::vector<std::string>{"FSOUND_SetVolume(0, " +
                                                       std::to_string(volume.level) + ")"}));
     if (volume.mode == 2) {
         EXPECT_EQ(list.Options.GlobalVolume, volume.value);
-        EXPECT_EQ(title.Lautstärke, 20);
+        EXPECT_EQ(title.Lautstaerke, 20);
         EXPECT_EQ(host.Take(),
                   (std::vector<std::string>{"global: " + std::to_string(volume.value)}));
     } else {
-        EXPECT_EQ(title.Lautstärke, volume.value);
+        EXPECT_EQ(title.Lautstaerke, volume.value);
         EXPECT_EQ(list.Options.GlobalVolume, 50);
         EXPECT_TRUE(host.Take().empty());
     }
@@ -329,7 +329,7 @@ TEST_P(HeardVolumeTest, TheHeardVolumeSetsThePercentageWhoseLevelComesNearest) {
     const Title& title = AddCurrentTitle();
     player.SetHeardVolume(volume.heard);
     EXPECT_EQ(player.VolumePercent(), volume.percent);
-    EXPECT_EQ(volume.mode == 2 ? list.Options.GlobalVolume : title.Lautstärke, volume.percent);
+    EXPECT_EQ(volume.mode == 2 ? list.Options.GlobalVolume : title.Lautstaerke, volume.percent);
     EXPECT_EQ(player.VolumeLevel(), volume.level);
     EXPECT_DOUBLE_EQ(player.HeardVolume(), (volume.level + 1) / 256.0);
     EXPECT_EQ(host.lines.back(), "volume: " + std::to_string(volume.percent))
@@ -360,7 +360,7 @@ TEST_F(PlayerTest, WithoutACurrentTitleTheHeardVolumeDoesNothing) {
 }
 
 TEST_F(PlayerTest, TheListsVolumeModeAndStandardVolumeSetTheLevelAndTheTitlesVolumeControl) {
-    AddCurrentTitle().Lautstärke = 20;
+    AddCurrentTitle().Lautstaerke = 20;
     list.Options.VolumeMode = 0;
     player.SetGlobalVolume(80);
     EXPECT_EQ(player.VolumeLevel(), 114);

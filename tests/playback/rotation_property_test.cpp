@@ -29,7 +29,8 @@ std::string Describe(const TitleList& list) {
             out += "\n" + t.Titel + "|" + t.ID + "|" + std::to_string(t.VideoSharingID) + "|" +
                    std::to_string(t.StartOffset) + "|" + std::to_string(t.EndOffset) + "|" +
                    std::to_string(t.Format) + "|" + std::to_string(t.Position) + "|" +
-                   std::to_string(t.Lautstärke) + "|" + std::to_string(t.Priorität) + "|" + t.Path;
+                   std::to_string(t.Lautstaerke) + "|" + std::to_string(t.Prioritaet) + "|" +
+                   t.Path;
         }
     }
     return out;
@@ -47,7 +48,7 @@ class RotationPropertyTest : public ::testing::Test {
         MakeRandomList();
         host.onSave = [this] {
             ++saves;
-            EXPECT_EQ(SaveTitleList(list, listPath), SaveResult::Saved);
+            EXPECT_EQ(SaveTitleList(list, listPath), SaveResult::saved);
         };
     }
 
@@ -63,9 +64,9 @@ class RotationPropertyTest : public ::testing::Test {
                 title.ID = Uniform(0, 1) == 0 ? "" : "id" + std::to_string(titles.size());
                 title.VideoSharingID = Uniform(0, 2);
                 title.Position = Uniform(-3, 15);
-                title.Lautstärke = Uniform(0, 100);
+                title.Lautstaerke = Uniform(0, 100);
                 const int priority = Uniform(0, 9);
-                title.Priorität = priority == 0 ? 150 : priority == 1 ? -20 : Uniform(0, 100);
+                title.Prioritaet = priority == 0 ? 150 : priority == 1 ? -20 : Uniform(0, 100);
                 title.Path = folder.File("t" + std::to_string(titles.size()) + ".mp3");
                 // Every kind of title is there: missing, not playable, ending early, nothing to
                 // play, plain.
@@ -211,7 +212,7 @@ TEST_F(RotationPropertyTest, EveryMoveOnFollowsTheRotationDrawsOnlyCandidatesAnd
                                        ? list.Options.lastPos
                                        : static_cast<std::int64_t>(titles.size()) - 1;
             expected[index.at(current)] =
-                static_cast<std::int32_t>(p - p * current->Priorität / 100);
+                static_cast<std::int32_t>(p - p * current->Prioritaet / 100);
         }
         const int savesBefore = saves;
         drawn.clear();
@@ -255,7 +256,7 @@ TEST_F(RotationPropertyTest, EveryMoveOnFollowsTheRotationDrawsOnlyCandidatesAnd
         ASSERT_EQ(saves, savesBefore + (current != nullptr ? 1 : 0));
         if (current != nullptr) {
             TitleList loaded;
-            ASSERT_EQ(LoadTitleList(loaded, listPath), LoadResult::Loaded);
+            ASSERT_EQ(LoadTitleList(loaded, listPath), LoadResult::loaded);
             ASSERT_EQ(Describe(loaded), Describe(list));
         }
     }

@@ -102,7 +102,7 @@ TEST_P(RotationTest, ThePlayedTitleReturnsToItsPositionAndTheOthersMoveUp) {
     }
     Title& played = *titles[0];
     played.Position = 0;
-    played.Priorität = rotation.priority;
+    played.Prioritaet = rotation.priority;
     list.Options.lastPos = rotation.lastPos;
     list.Options.MaxPos = std::numeric_limits<std::int32_t>::min();  // no draws
     list.SetCurrent(artist, played);
@@ -134,7 +134,7 @@ TEST_F(SelectionTest, ATitleWithPriority100CanBeDrawnRightAgain) {
     Artist& artist = AddArtist("K");
     Title& a = AddTitle(artist, "A");
     Title& b = AddTitle(artist, "B");
-    a.Priorität = 100;
+    a.Prioritaet = 100;
     list.SetCurrent(artist, a);
     list.SetNext(artist, b);
     draws = {0};

@@ -14,7 +14,7 @@
 #include <memory>
 
 #include "core/title_list_file.h"
-#include "platform/qt/qt_gui.h"
+#include "gui/qt/qt_gui.h"
 #include "playback/sound_output.h"
 #include "ui/application.h"
 
@@ -54,13 +54,13 @@ TEST(EndToEnd, ATitleEndsByItselfAndTheNextOnePlaysWithTheRotationSaved) {
         title.Titel = name;
         title.Path = std::string(fixtures) + "/" + name;
     }
-    ASSERT_EQ(SaveTitleList(list, "liste.dat"), SaveResult::Saved);
+    ASSERT_EQ(SaveTitleList(list, "liste.dat"), SaveResult::saved);
     ProgramData data;
     data.KnownLists = {{"Liste", "liste.dat"}};
-    ASSERT_EQ(WriteProgramData(data), SaveResult::Saved);
+    ASSERT_EQ(WriteProgramData(data), SaveResult::saved);
 
     SoundOutput output;
-    ASSERT_EQ(output.Load(TONVARO_SOUND_LIBRARY_DIR).status, SoundLoadStatus::Loaded);
+    ASSERT_EQ(output.Load(TONVARO_SOUND_LIBRARY_DIR).status, SoundLoadStatus::loaded);
     {
         qt::QtGui gui;
         // The first title drawn is tone.wav, then click.ogg.
@@ -96,7 +96,7 @@ TEST(EndToEnd, ATitleEndsByItselfAndTheNextOnePlaysWithTheRotationSaved) {
     output.Unload();
 
     TitleList saved;
-    ASSERT_EQ(LoadTitleList(saved, "liste.dat"), LoadResult::Loaded);
+    ASSERT_EQ(LoadTitleList(saved, "liste.dat"), LoadResult::loaded);
     // tone.wav went back to one less than the number of titles.
     EXPECT_EQ(saved.Titles().front()->Position, 1);
     EXPECT_EQ(saved.Titles().back()->Position, 0);

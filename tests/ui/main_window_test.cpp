@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/text_encoding.h"
 #include "core/title_list_file.h"
-#include "platform/text_encoding.h"
 #include "ui/app_harness.h"
 
 namespace tonvaro::testing {
@@ -68,6 +68,13 @@ TEST_F(MainWindowTest, ThreeTitlesSettleIntoTheFixedCycleWithTheFileSavedAfterEa
     for (std::size_t i = 2; i < sizes.size(); ++i) {
         EXPECT_EQ(sizes[i], 1u) << "draw " << i;
     }
+}
+
+TEST_F(MainWindowTest, TheTitleBarShowsTheFileFormatsVersion) {
+    ListSpec plan;
+    plan.artists = {{"Solo", {{"Lied", 2'000}}}};
+    Load(plan);
+    EXPECT_EQ(h.gui.WindowTitle(h.MainWindow()), "Tonvaro Zufallsspieler  -RC 1-");
 }
 
 TEST_F(MainWindowTest, AOneTitleListPlaysOnceThenNothingIsLeftToDraw) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/text_encoding.h"
+#include "core/text_encoding.h"
 #include "ui/management_helpers.h"
 
 namespace tonvaro::testing {
@@ -166,8 +166,8 @@ TEST(TitleDialog, ANewTitleWithEveryFieldEmptyGetsZerosAndTheFirstPortal) {
     EXPECT_EQ(added.ID, "");
     EXPECT_EQ(added.StartOffset, 0);
     EXPECT_EQ(added.EndOffset, 0);
-    EXPECT_EQ(added.Lautstärke, 0);
-    EXPECT_EQ(added.Priorität, 0);
+    EXPECT_EQ(added.Lautstaerke, 0);
+    EXPECT_EQ(added.Prioritaet, 0);
     EXPECT_EQ(added.Format, 0);
     EXPECT_EQ(added.VideoSharingID, 7);
     EXPECT_EQ(h.gui.RowTexts(ManagementControls(h).titleView),
@@ -306,8 +306,8 @@ TEST(TitleDialog, ChangingEveryFieldOfATitleStoresItSortsAndSaves) {
     EXPECT_EQ(changed.ID, "vid");
     EXPECT_EQ(changed.StartOffset, 1500);
     EXPECT_EQ(changed.EndOffset, 250);
-    EXPECT_EQ(changed.Lautstärke, 5);
-    EXPECT_EQ(changed.Priorität, 3);
+    EXPECT_EQ(changed.Lautstaerke, 5);
+    EXPECT_EQ(changed.Prioritaet, 3);
     EXPECT_EQ(changed.VideoSharingID, 9);
     EXPECT_EQ(changed.Path, "A-b-titel.mp3");
 }

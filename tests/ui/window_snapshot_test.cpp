@@ -13,7 +13,7 @@
 #include <string>
 
 #include "core/title_list_file.h"
-#include "platform/qt/qt_gui.h"
+#include "gui/qt/qt_gui.h"
 #include "support/fake_sound.h"
 #include "ui/application.h"
 
@@ -41,17 +41,17 @@ class WindowSnapshot : public ::testing::Test {
             Title& title = list.AddTitle(artist);
             title.Titel = t.title;
             title.Path = std::string(t.title) + ".mp3";
-            title.Lautstärke = 80;
+            title.Lautstaerke = 80;
             title.ID = "v1";
             title.VideoSharingID = 1;
             std::ofstream(title.Path) << "audio";
             sound_.AddFile(title.Path, t.lengthMs);
         }
-        EXPECT_EQ(SaveTitleList(list, "liste.dat"), SaveResult::Saved);
+        EXPECT_EQ(SaveTitleList(list, "liste.dat"), SaveResult::saved);
         ProgramData data;
         data.KnownLists = {{"Lieblingslieder", "liste.dat"}};
         data.Portals = {{"Portal", "https://video.example/watch?v=[ID]", 1}};
-        EXPECT_EQ(WriteProgramData(data), SaveResult::Saved);
+        EXPECT_EQ(WriteProgramData(data), SaveResult::saved);
     }
     ~WindowSnapshot() override {
         std::error_code ignored;
