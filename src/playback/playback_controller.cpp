@@ -299,6 +299,11 @@ void Player::AfterListLoad() {
     playRequested_ = false;
     active_ = 0;
     listLoaded_ = true;
+    // Nothing is current: no time, no length and no progress of the previous list's title.
+    lengthMs_ = 0;
+    playableSeconds_ = 0;
+    elapsedSeconds_ = 0;
+    progressSeconds_ = 0;
     Emit(PlayerEvent::listLoaded);
 }
 

@@ -17,7 +17,8 @@ namespace tonvaro {
 // that the sound library makes by itself is published in the same order as one the player makes.
 enum class PlayerEvent {
     // A list was loaded: nothing is current, nothing plays, and a title that starts now waits
-    // paused (PlayRequested() is false).
+    // paused (PlayRequested() is false). The times and the length read 0 and VolumePercent() is
+    // the new list's; no other event tells of that.
     listLoaded,
     // The next title became the current one and was started: CurrentTitle(), and State() is
     // idle when its file could not be opened.

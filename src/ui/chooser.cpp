@@ -57,10 +57,8 @@ void Chooser::Open(int preselected) {
 
     const auto& lists = data_.KnownLists;
     if (preselected >= 0 && preselected < static_cast<int>(lists.size())) {
-        gui().SetText(controls_.newButton, kChange);
-        gui().SetToolTip(controls_.newButton, kChangeToolTip);
         FillItems(preselected + 1);
-        ShowPath(preselected + 1);
+        ShowSelection(preselected + 1);
     } else {
         FillItems(0);
     }
@@ -76,9 +74,13 @@ void Chooser::FillItems(int selected) {
     gui().SelectItem(controls_.listChoice, selected);
 }
 
-void Chooser::ShowPath(int item) {
+// A known list selected: "..." changes it; the hint: "Neu" adds one.
+void Chooser::ShowSelection(int item) {
+    const bool known = item > 0;
+    gui().SetText(controls_.newButton, known ? kChange : kNew);
+    gui().SetToolTip(controls_.newButton, known ? kChangeToolTip : kNewToolTip);
     const auto& lists = data_.KnownLists;
-    if (item > 0 && item <= static_cast<int>(lists.size())) {
+    if (known && item <= static_cast<int>(lists.size())) {
         CompactPathToControl(gui(), controls_.pathField,
                              lists[static_cast<std::size_t>(item - 1)].Path);
     } else {
@@ -113,15 +115,7 @@ void Chooser::Leave() {
 }
 
 void Chooser::SelectionChanged() {
-    const int item = gui().SelectedItem(controls_.listChoice);
-    if (item > 0) {
-        gui().SetText(controls_.newButton, kChange);
-        gui().SetToolTip(controls_.newButton, kChangeToolTip);
-    } else {
-        gui().SetText(controls_.newButton, kNew);
-        gui().SetToolTip(controls_.newButton, kNewToolTip);
-    }
-    ShowPath(item);
+    ShowSelection(gui().SelectedItem(controls_.listChoice));
 }
 
 void Chooser::NewOrChange() {
@@ -143,8 +137,9 @@ void Chooser::NewOrChange() {
     const std::size_t index = change ? static_cast<std::size_t>(item - 1) : lists.size() - 1;
     lists[index].Path = WithListExtension(chosen);
     lists[index].Name = gui().InputText(kNameRequestTitle, kNamePrompt, lists[index].Name);
+    // The new entry is selected, so the button now changes it, as after choosing it by hand.
     FillItems(static_cast<int>(index) + 1);
-    ShowPath(static_cast<int>(index) + 1);
+    ShowSelection(static_cast<int>(index) + 1);
 
     const std::string path = lists[index].Path;
     if (EntryAt(path).kind == EntryKind::nothing) {

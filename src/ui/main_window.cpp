@@ -128,9 +128,16 @@ void MainWindow::OnPlayerEvent(PlayerEvent event) {
     const PlayerView& view = view_;
     switch (event) {
         case PlayerEvent::listLoaded:
-            gui().SetText(controls_.playPauseButton, ">");  // the tooltip stays as it was
+            // Nothing of the previous list's title stays: its time, its bar, its volume, its
+            // video, and a tooltip that says "pausiert" on ">".
+            ShowPlayPause();
             gui().SetText(controls_.artistLabel, kListLoaded);
             gui().SetText(controls_.titleLabel, "");
+            ShowTime();
+            gui().SetRange(controls_.positionBar, 0, std::max(0, view.PlayableSeconds()));
+            gui().SetValue(controls_.positionBar, view.ProgressSeconds());
+            gui().SetValue(controls_.volumeSpin, view.VolumePercent());
+            gui().SetEnabled(controls_.videoButton, false);
             break;
         case PlayerEvent::titleStarted: {
             const Title& title = *view.CurrentTitle();
@@ -142,6 +149,10 @@ void MainWindow::OnPlayerEvent(PlayerEvent event) {
         case PlayerEvent::nothingToPlay:
             gui().SetText(controls_.artistLabel, kNothingToPlay);
             gui().SetText(controls_.titleLabel, kNothingToPlayCause);
+            // The current title stays, and its video with it, unless it was removed.
+            if (view.CurrentTitle() == nullptr) {
+                gui().SetEnabled(controls_.videoButton, false);
+            }
             break;
         case PlayerEvent::nextTitleChanged:
             ShowNextTitle();
@@ -154,8 +165,7 @@ void MainWindow::OnPlayerEvent(PlayerEvent event) {
             gui().SetRange(controls_.positionBar, 0, std::max(0, view.PlayableSeconds()));
             break;
         case PlayerEvent::timeChanged:
-            gui().SetText(controls_.timeLabel, TimeText(view.ElapsedSeconds()) + " (" +
-                                                   TimeText(view.PlayableSeconds()) + ")");
+            ShowTime();
             break;
         case PlayerEvent::progressChanged:
             gui().SetValue(controls_.positionBar, view.ProgressSeconds());
@@ -164,18 +174,26 @@ void MainWindow::OnPlayerEvent(PlayerEvent event) {
             gui().SetValue(controls_.volumeSpin, view.VolumePercent());
             break;
         case PlayerEvent::pausedChanged:
-            gui().SetText(controls_.playPauseButton, view.PlayRequested() ? "||" : ">");
-            gui().SetToolTip(controls_.playPauseButton,
-                             view.PlayRequested() ? kPauseToolTip : kResumeToolTip);
-            break;
         case PlayerEvent::playRequestChanged:
-            gui().SetText(controls_.playPauseButton, view.PlayRequested() ? "||" : ">");
+            ShowPlayPause();
             break;
         case PlayerEvent::titleEnded:
         case PlayerEvent::positionsChanged:
         case PlayerEvent::globalVolumeChanged:
             break;
     }
+}
+
+void MainWindow::ShowTime() {
+    gui().SetText(controls_.timeLabel, TimeText(view_.ElapsedSeconds()) + " (" +
+                                           TimeText(view_.PlayableSeconds()) + ")");
+}
+
+// The button says what a click does: "||" pauses what plays or is about to, ">" plays.
+void MainWindow::ShowPlayPause() {
+    const bool playing = view_.PlayRequested();
+    gui().SetText(controls_.playPauseButton, playing ? "||" : ">");
+    gui().SetToolTip(controls_.playPauseButton, playing ? kPauseToolTip : kResumeToolTip);
 }
 
 void MainWindow::ShowNextTitle() {

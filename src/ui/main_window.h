@@ -57,6 +57,8 @@ class MainWindow final : public WindowUnit, public PlayerObserver {
 
   private:
     void StoreWindowPosition();
+    void ShowTime();
+    void ShowPlayPause();
 
     TitleList& list_;
     const ProgramData& data_;

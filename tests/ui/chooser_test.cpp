@@ -48,10 +48,10 @@ TEST_F(ChooserTest, NewAppendsDatUnlessTheExtensionIsDatInAnyCase) {
         EXPECT_EQ(added.Name, "Name " + c.chosen);
         // A new file holds the options group with the two window keys only.
         EXPECT_EQ(ReadBytes(added.Path), "[Optionen]\r\nWindowX = -65535\r\nWindowY = -65535\r\n");
-        // The new entry is selected and the path shown.
+        // The new entry is selected and the path shown; the button now changes that entry.
         const int count = static_cast<int>(h.app.data().KnownLists.size());
         EXPECT_EQ(h.gui.SelectedItem(ListChoice()), count);
-        EXPECT_EQ(h.gui.Control(NewButton()).text, "Neu");
+        EXPECT_EQ(h.gui.Control(NewButton()).text, "...");
     }
     ASSERT_EQ(h.gui.OpenFileRequests().size(), 4u);
     const OpenFileRequest& asked = h.gui.OpenFileRequests()[0];
