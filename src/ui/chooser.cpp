@@ -22,8 +22,7 @@ const std::string kChange = "...";
 const std::string kChangeToolTip = Utf8ToWindows1252("ausgewählte Titelliste ändern");
 const std::string kAccept = Utf8ToWindows1252("Übernehmen");
 const std::string kCancel = "Abbrechen";
-const std::string kFileRequestTitle =
-    Utf8ToWindows1252("Tonvaro - Titelliste auswählen/ erstellen");
+const std::string kFileRequestTitle = Utf8ToWindows1252("Tonvaro - Titelliste auswählen/erstellen");
 const std::string kListFilter = "Titelliste (*.dat)";
 const std::string kNameRequestTitle = "Tonvaro";
 const std::string kNamePrompt = Utf8ToWindows1252("Bitte gewünschten Namen eingeben:");

@@ -17,8 +17,7 @@ const FontSpec kLargeFont{"Arial", 12, true};
 const std::string kWindowTitlePrefix = "Tonvaro Zufallsspieler  -";  // version and "-" follow
 const std::string kNoNextTitle = Utf8ToWindows1252("nächster Titel: - keine Auswahl -");
 const std::string kNextTitlePrefix = Utf8ToWindows1252("nächster Titel: ");
-const std::string kListLoaded =
-    Utf8ToWindows1252("Drücke '>' um den nächsten Titel ab zu spielen.");
+const std::string kListLoaded = Utf8ToWindows1252("Drücke '>', um den nächsten Titel abzuspielen.");
 const std::string kNothingToPlay =
     Utf8ToWindows1252("Es steht kein Titel zur Auswahl. Mögliche Ursachen:");
 const std::string kNothingToPlayCause = "Kein Titel eingegeben oder zu hohe 'max. Pos.'?";
@@ -32,11 +31,11 @@ const std::string kRandom = "Zufallstitel";
 const std::string kRandomToolTip = Utf8ToWindows1252("automatische Auswahl eines nächsten Titels");
 const std::string kSkip = "Wechseln";
 const std::string kSkipToolTip = Utf8ToWindows1252(
-    "startet den nächsten Titel ohne auf das Ende des laufenden Titels zu warten");
+    "startet den nächsten Titel, ohne auf das Ende des laufenden Titels zu warten");
 const std::string kManage = "Verwalten";
 const std::string kManageToolTip =
-    Utf8ToWindows1252("verwalten der aktuellen Playlist oder öffnen einer anderen");
-const std::string kVideoToolTip = Utf8ToWindows1252("original Video im Browser öffnen");
+    Utf8ToWindows1252("Verwalten der aktuellen Playlist oder Öffnen einer anderen");
+const std::string kVideoToolTip = Utf8ToWindows1252("Originalvideo im Browser öffnen");
 
 }  // namespace
 

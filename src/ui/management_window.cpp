@@ -18,37 +18,37 @@ const std::string kName = "Name:";
 const std::string kPath = "Pfad:";
 const std::string kMaxPos = "maximale Position:";
 const std::string kMaxPosToolTip =
-    "Alle Titel die eine gleiche oder niedrigere Position haben als hier angegeben, werden vom "
+    "Alle Titel, die eine gleiche oder niedrigere Position haben als hier angegeben, werden vom "
     "Zufallsgenerator erfasst.";
 const std::string kLastPos = "letzte Position:";
 const std::string kLastPosToolTip =
-    "'0' eingeben um die wirkliche Anzahl von Titeln als 'letzte Position' zu nutzen";
-const std::string kVolumeFrame = Utf8ToWindows1252("Standartlautstärke");
+    "'0' eingeben, um die wirkliche Anzahl von Titeln als 'letzte Position' zu nutzen";
+const std::string kVolumeFrame = Utf8ToWindows1252("Standardlautstärke");
 const std::string kModeTexts[3] = {
-    Utf8ToWindows1252("jeder Titel hat eine Lautstärke relativ zu einem Standartwert"),
+    Utf8ToWindows1252("jeder Titel hat eine Lautstärke relativ zu einem Standardwert"),
     Utf8ToWindows1252("jeder Titel hat eine absolute Lautstärke"),
-    Utf8ToWindows1252("Lauststärke gilt für jeden Titel gleich, Titellautstärke wird ignoriert"),
+    Utf8ToWindows1252("Lautstärke gilt für jeden Titel gleich, Titellautstärke wird ignoriert"),
 };
-const std::string kGlobalVolume = Utf8ToWindows1252("Standartlautstärke:");
+const std::string kGlobalVolume = Utf8ToWindows1252("Standardlautstärke:");
 const std::string kArtistFrame = "Interpret";
 const std::string kTitleFrame = "Titel";
 const std::string kAdd = Utf8ToWindows1252("Hinzufügen");
 const std::string kChange = Utf8ToWindows1252("Ändern");
 const std::string kDelete = Utf8ToWindows1252("Löschen");
 const std::string kAddArtistToolTip =
-    Utf8ToWindows1252("Öffnet ein Fenster zum eingeben eines neuen Interpreten.");
+    Utf8ToWindows1252("Öffnet ein Fenster zum Eingeben eines neuen Interpreten.");
 const std::string kChangeArtistToolTip =
-    Utf8ToWindows1252("Öffnet ein Fenster zum den Namen des ausgewählten Interpreten zu ändern.");
+    Utf8ToWindows1252("Öffnet ein Fenster, um den Namen des ausgewählten Interpreten zu ändern.");
 const std::string kDeleteArtistToolTip =
     Utf8ToWindows1252("Löscht den ausgewählten Interpreten mit allen seinen eingetragenen Titeln.");
 const std::string kAddTitleToolTip = Utf8ToWindows1252(
-    "Öffnet ein Fenster zum hinzufügen eines neuen Titels zum ausgewählten Interpreten.");
+    "Öffnet ein Fenster zum Hinzufügen eines neuen Titels zum ausgewählten Interpreten.");
 const std::string kChangeTitleToolTip =
-    Utf8ToWindows1252("Öffnet ein Fenster zum ändern des ausgewählten Titels.");
+    Utf8ToWindows1252("Öffnet ein Fenster zum Ändern des ausgewählten Titels.");
 const std::string kDeleteTitleToolTip =
     Utf8ToWindows1252("Entfernt den gerade ausgewählten Titel. Sicherheitsabfrage.");
-const std::string kChooser = "Liste laden/ erstellen";
-const std::string kChooserToolTip = "eine andere List laden oder eine Neue anlegen";
+const std::string kChooser = "Liste laden/erstellen";
+const std::string kChooserToolTip = "eine andere Liste laden oder eine neue anlegen";
 const std::string kOverview = Utf8ToWindows1252("Übersicht aller Titel");
 const std::string kOverviewToolTip =
     Utf8ToWindows1252("öffnet ein Fenster mit allen Titeln, sortiert nach Position.");

@@ -12,7 +12,7 @@ namespace {
 
 // The window's texts, written as UTF-8 and held as the program's Windows-1252 from the start.
 // The title is put together around the number of titles.
-const std::string kWindowTitle[2] = {Utf8ToWindows1252("Tonvaro - Titel Übersicht ( "), " )"};
+const std::string kWindowTitle[2] = {Utf8ToWindows1252("Tonvaro - Titelübersicht ("), ")"};
 const std::vector<ListColumn> kTitleColumns = {
     {"", 30},
     {"Interpret", 100},

@@ -22,24 +22,24 @@ const std::string kPath = "Pfad:";
 const std::string kChooseFile = "...";
 const std::string kId = "ID:";
 const std::string kPortal = "Portal:";
-const std::string kVideoToolTip = Utf8ToWindows1252("original Video im Browser öffnen");
+const std::string kVideoToolTip = Utf8ToWindows1252("Originalvideo im Browser öffnen");
 const std::string kStartOffset = "StartOffset:";
 const std::string kEndOffset = "EndOffset:";
 const std::string kVolume = Utf8ToWindows1252("Lautstärke:");
 const std::string kPriority = Utf8ToWindows1252("Priorität:");
-const std::string kResetPosition = "Pos. resetten";
+const std::string kResetPosition = Utf8ToWindows1252("Pos. zurücksetzen");
 const std::string kAccept = Utf8ToWindows1252("Übernehmen");
 const std::string kCancel = "Abbrechen";
 const std::string kFileRequestTitle = Utf8ToWindows1252("Tonvaro - Musikdatei auswählen");
 
 // Each pattern in both cases, so that "SONG.MP3" shows under the MP3 filter also where a file
-// dialog matches case-sensitively. The Wave entry keeps its description but finds Wave files.
+// dialog matches case-sensitively.
 const std::vector<FileFilter> kAudioFilters = {
     {"MPEG I/II Layer 3 (*.MP3)", "*.mp3;*.MP3"},
     {"MPEG I/II Layer 2 (*.MP2)", "*.mp2;*.MP2"},
-    {"Ogg Vorbis Format(*.OGG)", "*.ogg;*.OGG"},
-    {"Windows Media Audio Format (*.wma)", "*.wma;*.WMA"},
-    {"Microsoft Wave Dateien (*.wmv)", "*.wav;*.WAV"},
+    {"Ogg-Vorbis-Format (*.OGG)", "*.ogg;*.OGG"},
+    {"Windows-Media-Audio-Format (*.wma)", "*.wma;*.WMA"},
+    {"Microsoft-Wave-Dateien (*.wav)", "*.wav;*.WAV"},
     {"Alle Dateien", "*.*"},
 };
 
@@ -112,11 +112,12 @@ void TitleDialog::Open(Artist& artist, Title* title) {
     (void)Label({160, 145, 70, 20}, kPriority);
     controls_.prioritySpin =
         gui().CreateSpinBox(window_, {220, 142, 60, 20}, 0, 100, shown.Prioritaet);
-    controls_.resetButton = change ? Button({10, 164, 80, 25}, kResetPosition) : 0;
+    // "Pos. zurücksetzen" needs more room than "Übernehmen" and "Abbrechen" of the change mode.
+    controls_.resetButton = change ? Button({10, 164, 105, 25}, kResetPosition) : 0;
     controls_.acceptButton =
-        Button(change ? Rect{110, 164, 85, 25} : Rect{10, 164, 135, 25}, kAccept);
+        Button(change ? Rect{120, 164, 80, 25} : Rect{10, 164, 135, 25}, kAccept);
     controls_.cancelButton =
-        Button(change ? Rect{195, 164, 85, 25} : Rect{145, 164, 135, 25}, kCancel);
+        Button(change ? Rect{200, 164, 80, 25} : Rect{145, 164, 135, 25}, kCancel);
     gui().SetDefaultButton(window_, controls_.acceptButton);
     gui().SetCancelButton(window_, controls_.cancelButton);
 

@@ -55,7 +55,7 @@ TEST_F(ChooserTest, NewAppendsDatUnlessTheExtensionIsDatInAnyCase) {
     }
     ASSERT_EQ(h.gui.OpenFileRequests().size(), 4u);
     const OpenFileRequest& asked = h.gui.OpenFileRequests()[0];
-    EXPECT_EQ(asked.title, Utf8ToWindows1252("Tonvaro - Titelliste auswählen/ erstellen"));
+    EXPECT_EQ(asked.title, Utf8ToWindows1252("Tonvaro - Titelliste auswählen/erstellen"));
     ASSERT_EQ(asked.filters.size(), 1u);
     EXPECT_EQ(asked.filters[0].description, "Titelliste (*.dat)");
     EXPECT_EQ(asked.filters[0].pattern, "*.dat");
@@ -71,7 +71,7 @@ TEST_F(ChooserTest, NewAppendsDatUnlessTheExtensionIsDatInAnyCase) {
     EXPECT_EQ(h.app.list().LoadedListIndex, 3);
     EXPECT_TRUE(h.app.list().Artists().empty());
     EXPECT_EQ(h.Text(h.MainControls().artistLabel),
-              Utf8ToWindows1252("Drücke '>' um den nächsten Titel ab zu spielen."));
+              Utf8ToWindows1252("Drücke '>', um den nächsten Titel abzuspielen."));
     EXPECT_EQ(h.Text(h.MainControls().nextTitleLabel),
               Utf8ToWindows1252("nächster Titel: - keine Auswahl -"));
 }
