@@ -20,6 +20,9 @@ const std::string kNew = "Neu";
 const std::string kNewToolTip = Utf8ToWindows1252("eine neue Titelliste hinzufügen");
 const std::string kChange = "...";
 const std::string kChangeToolTip = Utf8ToWindows1252("ausgewählte Titelliste ändern");
+// Names for screen readers: the drop-down list has no label, "..." is a symbol.
+const std::string kListChoiceName = "Titelliste";
+const std::string kChangeName = Utf8ToWindows1252("Titelliste ändern");
 const std::string kAccept = Utf8ToWindows1252("Übernehmen");
 const std::string kCancel = "Abbrechen";
 const std::string kFileRequestTitle = Utf8ToWindows1252("Tonvaro - Titelliste auswählen/erstellen");
@@ -46,8 +49,9 @@ void Chooser::Open(int preselected) {
     CreateCentred(kWindowTitle, 300, 90, WindowFrame::closeOnly);
 
     controls_.listChoice = gui().CreateDropDown(window_, {10, 8, 280, 70});
-    (void)Label({10, 38, 30, 17}, kPath);
-    controls_.pathField = Field({40, 35, 210, 20}, "", EditStyle::readOnly, FieldContent::path);
+    gui().SetAccessibleName(controls_.listChoice, kListChoiceName);
+    controls_.pathField = LabelledField({10, 38, 30, 17}, kPath, {40, 35, 210, 20}, "",
+                                        EditStyle::readOnly, FieldContent::path);
     controls_.newButton = Button({255, 34, 35, 22}, kNew, kNewToolTip);
     controls_.acceptButton = Button({10, 60, 140, 25}, kAccept);
     controls_.cancelButton = Button({150, 60, 140, 25}, kCancel);
@@ -78,6 +82,7 @@ void Chooser::ShowSelection(int item) {
     const bool known = item > 0;
     gui().SetText(controls_.newButton, known ? kChange : kNew);
     gui().SetToolTip(controls_.newButton, known ? kChangeToolTip : kNewToolTip);
+    gui().SetAccessibleName(controls_.newButton, known ? kChangeName : "");  // "Neu" says it
     const auto& lists = data_.KnownLists;
     if (known && item <= static_cast<int>(lists.size())) {
         CompactPathToControl(gui(), controls_.pathField,

@@ -36,6 +36,12 @@ const std::string kManage = "Verwalten";
 const std::string kManageToolTip =
     Utf8ToWindows1252("Verwalten der aktuellen Playlist oder Öffnen einer anderen");
 const std::string kVideoToolTip = Utf8ToWindows1252("Originalvideo im Browser öffnen");
+// Names for screen readers, where a control shows a symbol or nothing that says what it is.
+const std::string kPlayName = "Abspielen";
+const std::string kPauseName = "Pause";
+const std::string kVideoName = Utf8ToWindows1252("Video im Browser öffnen");
+const std::string kPositionName = "Position im Titel";
+const std::string kVolumeName = Utf8ToWindows1252("Lautstärke");
 
 }  // namespace
 
@@ -58,16 +64,20 @@ void MainWindow::Open() {
     controls_.titleLabel = Label({0, 25, 360, 22}, "", TextAlign::centred);
     controls_.timeLabel = Label({10, 50, 68, 20}, "00:00 (00:00)");
     controls_.positionBar = gui().CreateTrackBar(window_, {78, 50, 230, 20}, 0, 200);
+    gui().SetAccessibleName(controls_.positionBar, kPositionName);
     const int volume = options.VolumeMode == 2 ? options.GlobalVolume : 0;
     controls_.volumeSpin = gui().CreateSpinBox(window_, {308, 50, 40, 20}, 0, 100, volume);
     gui().SetToolTip(controls_.volumeSpin, kVolumeToolTip);
+    gui().SetAccessibleName(controls_.volumeSpin, kVolumeName);
     controls_.nextTitleLabel = Label({10, 72, 340, 18}, kNoNextTitle);
     controls_.playPauseButton = Button({10, 90, 20, 25}, ">", kResumeToolTip);
+    gui().SetAccessibleName(controls_.playPauseButton, kPlayName);
     controls_.pickButton = Button({35, 90, 65, 25}, kPick, kPickToolTip);
     controls_.randomButton = Button({105, 90, 70, 25}, kRandom, kRandomToolTip);
     controls_.skipButton = Button({180, 90, 70, 25}, kSkip, kSkipToolTip);
     controls_.manageButton = Button({255, 90, 70, 25}, kManage, kManageToolTip);
     controls_.videoButton = Button({330, 90, 20, 25}, "->", kVideoToolTip);
+    gui().SetAccessibleName(controls_.videoButton, kVideoName);
     gui().SetEnabled(controls_.videoButton, false);
     gui().SetFont(controls_.artistLabel, kLargeFont);
     gui().SetFont(controls_.titleLabel, kLargeFont);
@@ -193,6 +203,7 @@ void MainWindow::ShowPlayPause() {
     const bool playing = view_.PlayRequested();
     gui().SetText(controls_.playPauseButton, playing ? "||" : ">");
     gui().SetToolTip(controls_.playPauseButton, playing ? kPauseToolTip : kResumeToolTip);
+    gui().SetAccessibleName(controls_.playPauseButton, playing ? kPauseName : kPlayName);
 }
 
 void MainWindow::ShowNextTitle() {

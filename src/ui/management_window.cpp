@@ -55,6 +55,14 @@ const std::string kOverviewToolTip =
 const std::string kClose = Utf8ToWindows1252("Schließen");
 const std::string kCloseToolTip = Utf8ToWindows1252("schließt das Verwalten-Fenster");
 const std::string kUnnamed = "Unbenannt";
+// Names for screen readers: the lists in their frames have no label, and the frames' buttons
+// say which frame they belong to (the two deleting ones are named by their questions' captions).
+const std::string kArtistListName = "Interpret";
+const std::string kTitleViewName = "Titel des Interpreten";
+const std::string kAddArtistName = Utf8ToWindows1252("Interpret hinzufügen");
+const std::string kChangeArtistName = Utf8ToWindows1252("Interpret ändern");
+const std::string kAddTitleName = Utf8ToWindows1252("Titel hinzufügen");
+const std::string kChangeTitleName = Utf8ToWindows1252("Titel ändern");
 const std::string kDeleteArtistCaption = Utf8ToWindows1252("Interpret löschen");
 const std::string kDeleteTitleCaption = Utf8ToWindows1252("Titel löschen");
 // Each question is put together around the names: before, between, after.
@@ -82,18 +90,14 @@ void ManagementWindow::Open() {
     // Files and folders from the file manager go into the list (MusicDropped).
     gui().AcceptFileDrops(window_, true);
 
-    (void)Label({10, 13, 40, 17}, kName);
-    controls_.nameField = Field({50, 10, 340, 20}, known->Name);
-    (void)Label({10, 38, 40, 17}, kPath);
-    controls_.pathField =
-        Field({50, 35, 340, 20}, known->Path, EditStyle::readOnly, FieldContent::path);
-    (void)Label({10, 63, 100, 17}, kMaxPos);
-    controls_.maxPosField =
-        Field({110, 60, 80, 20}, std::to_string(options.MaxPos), EditStyle::digitsOnly);
+    controls_.nameField = LabelledField({10, 13, 40, 17}, kName, {50, 10, 340, 20}, known->Name);
+    controls_.pathField = LabelledField({10, 38, 40, 17}, kPath, {50, 35, 340, 20}, known->Path,
+                                        EditStyle::readOnly, FieldContent::path);
+    controls_.maxPosField = LabelledField({10, 63, 100, 17}, kMaxPos, {110, 60, 80, 20},
+                                          std::to_string(options.MaxPos), EditStyle::digitsOnly);
     gui().SetToolTip(controls_.maxPosField, kMaxPosToolTip);
-    (void)Label({210, 63, 100, 17}, kLastPos);
-    controls_.lastPosField =
-        Field({310, 60, 80, 20}, std::to_string(options.lastPos), EditStyle::digitsOnly);
+    controls_.lastPosField = LabelledField({210, 63, 100, 17}, kLastPos, {310, 60, 80, 20},
+                                           std::to_string(options.lastPos), EditStyle::digitsOnly);
     gui().SetToolTip(controls_.lastPosField, kLastPosToolTip);
 
     (void)gui().CreateFrame(window_, {10, 85, 380, 105}, kVolumeFrame);
@@ -101,9 +105,10 @@ void ManagementWindow::Open() {
         controls_.modeOptions[mode] = gui().CreateOptionButton(
             window_, {20, 105 + 20 * mode, 360, 20}, kModeTexts[mode], kVolumeModeGroup);
     }
-    (void)Label({20, 168, 100, 17}, kGlobalVolume);
+    const ControlId volumeLabel = Label({20, 168, 100, 17}, kGlobalVolume);
     controls_.volumeSpin =
         gui().CreateSpinBox(window_, {120, 165, 260, 20}, 0, 100, options.GlobalVolume);
+    gui().SetLabelFor(volumeLabel, controls_.volumeSpin);
     if (options.VolumeMode >= 0 && options.VolumeMode < 3) {
         gui().SetChecked(controls_.modeOptions[options.VolumeMode], true);
     }
@@ -112,15 +117,23 @@ void ManagementWindow::Open() {
     const auto artistCount = static_cast<int>(list.Artists().size());
     (void)gui().CreateFrame(window_, {10, 205, 380, 85}, kArtistFrame);
     controls_.artistList = gui().CreateDropDown(window_, {20, 225, 360, 20 * artistCount + 20});
+    gui().SetAccessibleName(controls_.artistList, kArtistListName);
     controls_.addArtistButton = Button({20, 250, 117, 25}, kAdd, kAddArtistToolTip);
     controls_.changeArtistButton = Button({142, 250, 118, 25}, kChange, kChangeArtistToolTip);
     controls_.deleteArtistButton = Button({265, 250, 117, 25}, kDelete, kDeleteArtistToolTip);
 
     (void)gui().CreateFrame(window_, {10, 300, 380, 270}, kTitleFrame);
     controls_.titleView = gui().CreateListView(window_, {20, 320, 360, 210}, kTitleColumns);
+    gui().SetAccessibleName(controls_.titleView, kTitleViewName);
     controls_.addTitleButton = Button({20, 540, 117, 25}, kAdd, kAddTitleToolTip);
     controls_.changeTitleButton = Button({142, 540, 118, 25}, kChange, kChangeTitleToolTip);
     controls_.deleteTitleButton = Button({265, 540, 117, 25}, kDelete, kDeleteTitleToolTip);
+    gui().SetAccessibleName(controls_.addArtistButton, kAddArtistName);
+    gui().SetAccessibleName(controls_.changeArtistButton, kChangeArtistName);
+    gui().SetAccessibleName(controls_.deleteArtistButton, kDeleteArtistCaption);
+    gui().SetAccessibleName(controls_.addTitleButton, kAddTitleName);
+    gui().SetAccessibleName(controls_.changeTitleButton, kChangeTitleName);
+    gui().SetAccessibleName(controls_.deleteTitleButton, kDeleteTitleCaption);
 
     controls_.chooserButton = Button({10, 580, 123, 25}, kChooser, kChooserToolTip);
     controls_.overviewButton = Button({138, 580, 124, 25}, kOverview, kOverviewToolTip);
