@@ -119,12 +119,13 @@ ImportReport ImportFiles(TitleList& list, const FoundFiles& found, const ImportO
         const FoundFile& file = found.files[i];
         if (known.Contains(file)) {
             ++report.alreadyPresent;
-        } else if (const std::optional<FileTags> tags = ReadPlayableFileTags(file.path)) {
+        } else if (const MusicFile music = ReadMusicFile(file.path);
+                   music.kind == MusicFile::Kind::playable) {
             bool created = false;
-            Artist& artist = artists.Find(ArtistNameOf(*tags, file.path), created);
+            Artist& artist = artists.Find(ArtistNameOf(music.tags, file.path), created);
             report.artistsCreated += created ? 1 : 0;
             Title& title = list.AddTitle(artist);
-            title.Titel = TitleNameOf(*tags, file.path);
+            title.Titel = TitleNameOf(music.tags, file.path);
             title.Path = file.path;
             title.Lautstärke = volume;
             RefreshFormat(title);
@@ -134,6 +135,8 @@ ImportReport ImportFiles(TitleList& list, const FoundFiles& found, const ImportO
             if (options.added) {
                 options.added(artist, title);
             }
+        } else if (music.kind == MusicFile::Kind::unreadable) {
+            report.unreadableFiles.push_back(file.path);
         } else {
             ++report.notPlayable;
             report.notPlayablePaths.push_back(file.path);

@@ -59,7 +59,8 @@ struct ImportReport {
     std::size_t artistsCreated = 0;
     bool cancelled = false;
     std::vector<std::string> notPlayablePaths;
-    std::vector<std::string> unreadable;  // copied from FoundFiles
+    std::vector<std::string> unreadable;       // copied from FoundFiles
+    std::vector<std::string> unreadableFiles;  // found, but could not be opened or read
 };
 
 struct ImportOptions {
