@@ -105,6 +105,12 @@ std::int32_t NewTitleVolume(const ListOptions& options) {
     return options.VolumeMode == 1 ? std::clamp(options.GlobalVolume, 0, 100) : 0;
 }
 
+// The list file writes a line break inside a value as a blank, so such a path would come back
+// as one that names nothing.
+bool HasLineBreak(std::string_view path) {
+    return path.find_first_of("\r\n") != std::string_view::npos;
+}
+
 }  // namespace
 
 ImportReport ImportFiles(TitleList& list, const FoundFiles& found, const ImportOptions& options) {
@@ -119,6 +125,8 @@ ImportReport ImportFiles(TitleList& list, const FoundFiles& found, const ImportO
         const FoundFile& file = found.files[i];
         if (known.Contains(file)) {
             ++report.alreadyPresent;
+        } else if (HasLineBreak(file.path)) {
+            report.lineBreakPaths.push_back(file.path);
         } else if (const MusicFile music = ReadMusicFile(file.path);
                    music.kind == MusicFile::Kind::playable) {
             bool created = false;

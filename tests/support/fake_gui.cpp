@@ -1160,7 +1160,19 @@ void FakeGui::BeginProgress(std::string_view title, std::string_view text, int t
         ADD_FAILURE() << "BeginProgress: the progress requester \"" << progresses_.back().title
                       << "\" is still open";
     }
-    progresses_.push_back({std::string(title), std::string(text), total, {}, false, true});
+    progresses_.push_back({std::string(title), std::string(text), total, {}, false, true, {}});
+}
+
+void FakeGui::ChangeProgress(std::string_view text, int total) {
+    if (progresses_.empty() || !progresses_.back().open) {
+        ADD_FAILURE() << "ChangeProgress without an open progress requester";
+        return;
+    }
+    ProgressRecord& progress = progresses_.back();
+    progress.earlier.push_back({progress.text, progress.total, std::move(progress.steps)});
+    progress.text = text;
+    progress.total = total;
+    progress.steps.clear();
 }
 
 bool FakeGui::StepProgress(int done) {

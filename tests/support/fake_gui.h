@@ -95,14 +95,22 @@ struct InputTextRequest {
     std::string proposed;
 };
 
+// What a progress requester showed before a ChangeProgress.
+struct ProgressPhase {
+    std::string text;
+    int total = 0;
+    std::vector<int> steps;
+};
+
 // A progress requester as the program ran it.
 struct ProgressRecord {
     std::string title;
     std::string text;
     int total = 0;
-    std::vector<int> steps;  // the `done` of every StepProgress, in order
-    bool cancelled = false;  // the user pressed cancel (CancelProgressAt)
-    bool open = true;        // until EndProgress
+    std::vector<int> steps;              // the `done` of every StepProgress, in order
+    bool cancelled = false;              // the user pressed cancel (CancelProgressAt)
+    bool open = true;                    // until EndProgress
+    std::vector<ProgressPhase> earlier;  // text, total and steps before each ChangeProgress
 };
 
 struct MessageRecord {
@@ -347,6 +355,7 @@ class FakeGui final : public Gui {
     // Fails the test when a requester is already open.
     void BeginProgress(std::string_view title, std::string_view text, int total) override;
     // Fails the test when no requester is open.
+    void ChangeProgress(std::string_view text, int total) override;
     [[nodiscard]] bool StepProgress(int done) override;
     void EndProgress() override;
 
