@@ -276,6 +276,9 @@ class Gui {
     // ControlEventType::focusLost when it loses the keyboard focus.
     [[nodiscard]] virtual ControlId CreateEdit(WindowId window, Rect rect, std::string_view text,
                                                EditStyle style, FieldContent content) = 0;
+    // An edit field of FieldContent::text holds at most `characters` characters from here on:
+    // its text is cut there now and whenever it is set, and typing stops there.
+    virtual void SetMaxLength(ControlId edit, int characters) = 0;
 
     // Push button. Reports ControlEventType::clicked.
     [[nodiscard]] virtual ControlId CreateButton(WindowId window, Rect rect,

@@ -33,6 +33,7 @@ void ArtistDialog::Open(const std::string& name) {
     CreateCentred(renamed_ == nullptr ? "neuer Interpret" : "Interpret \xE4ndern", 200, 85);
     (void)Label({10, 10, 180, 17}, "Gib den Namen des Interpreten ein:");
     nameField_ = Field({10, 30, 180, 20}, name);
+    gui().SetMaxLength(nameField_, static_cast<int>(kMaxNameLength));
     acceptButton_ = Button({10, 50, 90, 25},
                            "\xDC"
                            "bernehmen");

@@ -73,6 +73,7 @@ void TitleDialog::Open(Title* title) {
     (void)Field({80, 10, 200, 20}, artist_->Name, EditStyle::readOnly);
     (void)Label({10, 35, 70, 17}, "Titel:");
     titleField_ = Field({80, 32, 200, 20}, shown.Titel);
+    gui().SetMaxLength(titleField_, static_cast<int>(kMaxNameLength));
     (void)Label({10, 57, 100, 17}, "Pfad:");
     pathField_ = Field({80, 54, 172, 20}, shown.Path, EditStyle::plain, FieldContent::path);
     fileButton_ = Button({252, 53, 28, 22}, "...");

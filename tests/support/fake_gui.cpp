@@ -352,8 +352,18 @@ ControlId FakeGui::CreateSpinBox(WindowId window, Rect rect, int minimum, int ma
 
 void FakeGui::SetText(ControlId control, std::string_view text) {
     if (FakeControl* c = LiveControl(control); c && HasText(c->kind)) {
-        c->text = text;
+        c->text = text.substr(0, c->maxLength);
     }
+}
+
+void FakeGui::SetMaxLength(ControlId edit, int characters) {
+    FakeControl* c = LiveControl(edit);
+    if (!c || c->kind != ControlKind::edit || c->content != FieldContent::text || characters < 0) {
+        ADD_FAILURE() << "SetMaxLength: " << edit << " is no text field";
+        return;
+    }
+    c->maxLength = static_cast<std::size_t>(characters);
+    c->text.resize(std::min(c->text.size(), c->maxLength));
 }
 
 std::string FakeGui::GetText(ControlId control) {
@@ -857,7 +867,8 @@ void FakeGui::Type(ControlId edit, std::string_view text) {
         const auto first = static_cast<unsigned char>(character[0]);
         const bool digit = first >= '0' && first <= '9';
         const bool control = first < 0x20 || first == 0x7F;
-        if (control || (c->editStyle == EditStyle::digitsOnly && !digit)) {
+        if (control || (c->editStyle == EditStyle::digitsOnly && !digit) ||
+            c->text.size() >= c->maxLength) {
             continue;
         }
         c->text += character;

@@ -68,6 +68,7 @@ struct FakeControl {
     int minimum = 0;  // track bars and spin boxes
     int maximum = 0;
     int value = 0;
+    std::size_t maxLength = std::string::npos;  // edits: SetMaxLength
 };
 
 struct FakeWindow {
@@ -165,6 +166,7 @@ class FakeGui final : public Gui {
                                              TextAlign align) override;
     [[nodiscard]] ControlId CreateEdit(WindowId window, Rect rect, std::string_view text,
                                        EditStyle style, FieldContent content) override;
+    void SetMaxLength(ControlId edit, int characters) override;
     [[nodiscard]] ControlId CreateButton(WindowId window, Rect rect,
                                          std::string_view text) override;
     [[nodiscard]] ControlId CreateOptionButton(WindowId window, Rect rect, std::string_view text,

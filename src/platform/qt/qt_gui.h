@@ -66,6 +66,7 @@ class QtGui final : public Gui {
                                TextAlign align) override;
     ControlId CreateEdit(WindowId window, Rect rect, std::string_view text, EditStyle style,
                          FieldContent content) override;
+    void SetMaxLength(ControlId edit, int characters) override;
     ControlId CreateButton(WindowId window, Rect rect, std::string_view text) override;
     ControlId CreateOptionButton(WindowId window, Rect rect, std::string_view text,
                                  int group) override;
