@@ -138,6 +138,16 @@ TEST(ImportNames, FolderNamesAreFileSystemBytesAndNeverEmpty) {
     EXPECT_EQ(list.Artists()[1]->FirstTitle()->Path, blank);
 }
 
+TEST(ImportNames, ATitleTagOf4118CharactersIsCutToTheLongestName) {
+    TempFolder folder;
+    CopyFixture("long_title.flac", folder.File("lang.flac"));
+    TitleList list;
+    ASSERT_EQ(Import(list, {folder.path()}).added, 1u);
+    const std::string& titel = list.Titles().front()->Titel;
+    EXPECT_EQ(titel.size(), kMaxNameLength);
+    EXPECT_TRUE(titel.starts_with("TitelTitel"));
+}
+
 TEST(ImportNames, ArtistsEqualApartFromCaseAreOne) {
     TempFolder folder;
     CopyFixture("case_lower.mp3", folder.File("case_lower.mp3"));  // "the beatles", walked first
