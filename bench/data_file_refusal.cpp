@@ -17,13 +17,13 @@ using Clock = std::chrono::steady_clock;
 
 const char* ResultName(tonvaro::LoadResult result) {
     switch (result) {
-        case tonvaro::LoadResult::Loaded:
+        case tonvaro::LoadResult::loaded:
             return "loaded";
-        case tonvaro::LoadResult::CannotOpen:
+        case tonvaro::LoadResult::cannotOpen:
             return "cannot open";
-        case tonvaro::LoadResult::NotATitleList:
+        case tonvaro::LoadResult::notATitleList:
             return "not a title list";
-        case tonvaro::LoadResult::TooLarge:
+        case tonvaro::LoadResult::tooLarge:
             return "too large";
     }
     return "?";

@@ -13,8 +13,8 @@
 #include "support/fake_gui.h"
 #include "ui/text_fitting.h"
 #ifdef TONVARO_BENCH_QT
-#include "platform/qt/qt_application.h"
-#include "platform/qt/qt_gui.h"
+#include "gui/qt/qt_application.h"
+#include "gui/qt/qt_gui.h"
 #endif
 
 namespace {

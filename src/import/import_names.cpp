@@ -1,8 +1,8 @@
 #include "import/import_names.h"
 
+#include "core/text_encoding.h"
 #include "core/text_rules.h"
 #include "core/title_list.h"
-#include "platform/text_encoding.h"
 
 namespace tonvaro {
 namespace {

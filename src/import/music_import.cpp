@@ -135,7 +135,7 @@ ImportReport ImportFiles(TitleList& list, const FoundFiles& found, const ImportO
             Title& title = list.AddTitle(artist);
             title.Titel = TitleNameOf(music.tags, file.path);
             title.Path = file.path;
-            title.Lautstärke = volume;
+            title.Lautstaerke = volume;
             RefreshFormat(title);
             known.Add(file);
             grown.insert(&artist);

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/path_compaction.h"
+#include "gui/path_compaction.h"
 
 namespace tonvaro {
 namespace {

@@ -94,7 +94,7 @@ TEST_P(AtomicFileWriterTest, ANamedTemporaryFileExistsOnlyOnTheNamedRoute) {
     ASSERT_TRUE(writer.Write("new"));
     EXPECT_EQ(TemporaryNames(folder_.path()).size(), GetParam() ? 0u : 1u);
     EXPECT_EQ(ReadBytes(target_), "old");
-    ASSERT_EQ(writer.Commit(), SaveResult::Saved);
+    ASSERT_EQ(writer.Commit(), SaveResult::saved);
     EXPECT_EQ(ReadBytes(target_), "new");
     EXPECT_EQ(Names(folder_.path()), std::set<std::string>{"liste.dat"});
 }
@@ -104,7 +104,7 @@ TEST_P(AtomicFileWriterTest, AnAbandonedWriterLeavesNothing) {
     ASSERT_TRUE(writer.Create(target_));
     ASSERT_TRUE(writer.Write("new"));
     writer.Abandon();
-    EXPECT_EQ(writer.Commit(), SaveResult::WriteFailed);
+    EXPECT_EQ(writer.Commit(), SaveResult::writeFailed);
     EXPECT_TRUE(Names(folder_.path()).empty());
 }
 
@@ -150,7 +150,7 @@ TEST_P(AtomicFileWriterTest, CreateRemovesOnlyStaleTemporaryFilesOfOurs) {
     AtomicFileWriter writer;
     ASSERT_TRUE(writer.Create(target_));
     ASSERT_TRUE(writer.Write("new"));
-    ASSERT_EQ(writer.Commit(), SaveResult::Saved);
+    ASSERT_EQ(writer.Commit(), SaveResult::saved);
     ::close(held);
     EXPECT_EQ(Names(folder_.path()), expected);
     EXPECT_EQ(ReadBytes(folder_.File(live)), "left behind");
@@ -165,13 +165,13 @@ TEST(ReadWholeFileTest, OnlyRegularFilesAreReadAndTheSizeIsCheckedFirst) {
     TempFolder folder;
     WriteBytes(folder.File("list.dat"), "[Optionen]\r\n");
     FileBytes bytes;
-    EXPECT_EQ(ReadWholeFile(folder.File("list.dat"), bytes, 100), ReadStatus::Read);
+    EXPECT_EQ(ReadWholeFile(folder.File("list.dat"), bytes, 100), ReadStatus::read);
     EXPECT_EQ(std::string_view(bytes.data.get(), bytes.size), "[Optionen]\r\n");
-    EXPECT_EQ(ReadWholeFile(folder.File("list.dat"), bytes, 11), ReadStatus::TooLarge);
-    EXPECT_EQ(ReadWholeFile(folder.File("missing.dat"), bytes, 100), ReadStatus::Missing);
-    EXPECT_EQ(ReadWholeFile(folder.File("list.dat/x"), bytes, 100), ReadStatus::Missing);
+    EXPECT_EQ(ReadWholeFile(folder.File("list.dat"), bytes, 11), ReadStatus::tooLarge);
+    EXPECT_EQ(ReadWholeFile(folder.File("missing.dat"), bytes, 100), ReadStatus::missing);
+    EXPECT_EQ(ReadWholeFile(folder.File("list.dat/x"), bytes, 100), ReadStatus::missing);
     for (const testing::SpecialFile& special : testing::MakeSpecialFiles(folder.path())) {
-        EXPECT_EQ(ReadWholeFile(special.path, bytes, kMaxDataFileSize), ReadStatus::Unreadable)
+        EXPECT_EQ(ReadWholeFile(special.path, bytes, kMaxDataFileSize), ReadStatus::unreadable)
             << special.what;
         EXPECT_EQ(bytes.size, 0u) << special.what;
     }
@@ -179,7 +179,7 @@ TEST(ReadWholeFileTest, OnlyRegularFilesAreReadAndTheSizeIsCheckedFirst) {
     const std::string zeros = folder.File("zeros.dat");
     WriteBytes(zeros, "");
     ASSERT_EQ(::truncate(zeros.c_str(), off_t{256} << 20), 0);
-    EXPECT_EQ(ReadWholeFile(zeros, bytes, std::size_t{1} << 20), ReadStatus::TooLarge);
+    EXPECT_EQ(ReadWholeFile(zeros, bytes, std::size_t{1} << 20), ReadStatus::tooLarge);
     EXPECT_EQ(bytes.data, nullptr);
 }
 

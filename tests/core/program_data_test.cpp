@@ -52,7 +52,7 @@ TEST_F(ProgramDataTest, WritesTheGoldenFileByteForByte) {
           "https://example.org/v/[ID]/page", -7}},
         {{"Meine Liste", "/home/anna/Musik/liste.dat"}, {"", "relativ.dat"}},
     };
-    ASSERT_EQ(WriteProgramData(data, path_), SaveResult::Saved);
+    ASSERT_EQ(WriteProgramData(data, path_), SaveResult::saved);
     EXPECT_EQ(ReadBytes(path_), ReadBytes(DataFile("golden_data.dat")));
 }
 
@@ -61,7 +61,7 @@ TEST_F(ProgramDataTest, WritingAndReadingKeepsPortalsAndTheListsThatExist) {
         {{"A", "https://a/[ID]", 3}, {"B", "https://b/", 0}},
         {{"Liste", list_}, {"Weg", folder_.File("gone.dat")}, {"Leer", empty_}, {"Liste", list_}},
     };
-    ASSERT_EQ(WriteProgramData(data, path_), SaveResult::Saved);
+    ASSERT_EQ(WriteProgramData(data, path_), SaveResult::saved);
     ProgramData read;
     ASSERT_TRUE(ReadProgramData(read, path_));
     EXPECT_EQ(Describe(read), "P(A|https://a/[ID]|3)P(B|https://b/|0)L(Liste|" + list_ +
@@ -106,7 +106,7 @@ TEST_F(ProgramDataTest, AMissingFileChangesNothing) {
     ProgramData data{{{"P", "u", 1}}, {{"L", "p"}}};
     EXPECT_FALSE(ReadProgramData(data, folder_.File("missing.dat")));
     EXPECT_EQ(Describe(data), "P(P|u|1)L(L|p)");
-    EXPECT_EQ(WriteProgramData(data, folder_.File("missing/Data.dat")), SaveResult::CannotCreate);
+    EXPECT_EQ(WriteProgramData(data, folder_.File("missing/Data.dat")), SaveResult::cannotCreate);
 }
 
 // "Data.dat" as a FIFO or a link to a device reads like a missing file, at once, and stays.
@@ -116,7 +116,7 @@ TEST_F(ProgramDataTest, ASpecialFileChangesNothingAndIsKept) {
         EXPECT_FALSE(ReadProgramData(data, special.path)) << special.what;
         EXPECT_EQ(Describe(data), "P(P|u|1)L(L|" + list_ + ")") << special.what;
         const auto type = std::filesystem::symlink_status(special.path).type();
-        EXPECT_NE(WriteProgramData(data, special.path), SaveResult::Saved) << special.what;
+        EXPECT_NE(WriteProgramData(data, special.path), SaveResult::saved) << special.what;
         EXPECT_EQ(std::filesystem::symlink_status(special.path).type(), type) << special.what;
     }
 }
@@ -124,7 +124,7 @@ TEST_F(ProgramDataTest, ASpecialFileChangesNothingAndIsKept) {
 // Only a file of ours, or an empty one, is replaced, and the decision rests on the first 16 KiB.
 TEST_F(ProgramDataTest, ReplacesOnlyProgramDataAndEmptyFiles) {
     const ProgramData none;
-    ASSERT_EQ(WriteProgramData(none, path_), SaveResult::Saved);
+    ASSERT_EQ(WriteProgramData(none, path_), SaveResult::saved);
     const std::string commentsOnly = ReadBytes(path_);
     const std::string comments = [] {
         std::string lines;
@@ -148,7 +148,7 @@ TEST_F(ProgramDataTest, ReplacesOnlyProgramDataAndEmptyFiles) {
     };
     const ProgramData data{{{"P", "https://p/", 1}}, {{"L", list_}}};
     const std::string other = folder_.File("written.dat");
-    ASSERT_EQ(WriteProgramData(data, other), SaveResult::Saved);
+    ASSERT_EQ(WriteProgramData(data, other), SaveResult::saved);
     const std::string written = ReadBytes(other);
     for (const std::string& made : {other, path_, list_, empty_}) {
         std::filesystem::remove(made);
@@ -162,7 +162,7 @@ TEST_F(ProgramDataTest, TheDefaultFileIsDataDatInTheWorkingDirectory) {
     const auto previous = std::filesystem::current_path();
     std::filesystem::current_path(folder_.path());
     const ProgramData data{{}, {{"L", "liste.dat"}}};
-    EXPECT_EQ(WriteProgramData(data), SaveResult::Saved);
+    EXPECT_EQ(WriteProgramData(data), SaveResult::saved);
     ProgramData read;
     EXPECT_TRUE(ReadProgramData(read));
     std::filesystem::current_path(previous);

@@ -77,7 +77,7 @@ TEST_F(ImportCommand, CreatesAListAndSaysWhatItDid) {
     EXPECT_EQ(run.err, "");
 
     TitleList list;
-    ASSERT_EQ(LoadTitleList(list, List()), LoadResult::Loaded);
+    ASSERT_EQ(LoadTitleList(list, List()), LoadResult::loaded);
     EXPECT_EQ(list.Titles().size(), 2u);
     EXPECT_EQ(list.Options.VolumeMode, 2);  // as in every new list
 }
@@ -122,7 +122,7 @@ TEST_F(ImportCommand, TakesAnEmptyFileAsANewList) {
     WriteBytes(List(), "");
     EXPECT_EQ(Command({List(), music_.path()}).exitCode, kImportExitOk);
     TitleList list;
-    ASSERT_EQ(LoadTitleList(list, List()), LoadResult::Loaded);
+    ASSERT_EQ(LoadTitleList(list, List()), LoadResult::loaded);
     EXPECT_EQ(list.Titles().size(), 2u);
 }
 
@@ -142,7 +142,7 @@ TEST_F(ImportCommand, ReportsAListThatCannotBeCreated) {
 
 TEST_F(ImportCommand, ReportsAFailedSaveAndKeepsTheOldList) {
     TitleList empty;
-    ASSERT_EQ(CreateEmptyTitleList(empty, List()), SaveResult::Saved);
+    ASSERT_EQ(CreateEmptyTitleList(empty, List()), SaveResult::saved);
     const std::string before = ReadBytes(List());
     ASSERT_EQ(chmod(lists_.path().c_str(), 0555), 0);  // no new file beside the list
     const std::string result = testing::RunBoundByPermissions([&] {
@@ -214,10 +214,10 @@ TEST_F(ImportCommand, AFileWithALineBreakInItsNameIsNamedAndLeftOut) {
               1);
     EXPECT_EQ(CountAfter(run.out, kAdded), 2);
     TitleList list;
-    ASSERT_EQ(LoadTitleList(list, List()), LoadResult::Loaded);
+    ASSERT_EQ(LoadTitleList(list, List()), LoadResult::loaded);
     for (const Title& title : list.Titles()) {
         EXPECT_NE(title.Path, music_.File("zwei Zeilen.mp3"));
-        EXPECT_EQ(EntryAt(title.Path).kind, EntryKind::File) << title.Path;
+        EXPECT_EQ(EntryAt(title.Path).kind, EntryKind::file) << title.Path;
     }
 }
 

@@ -19,13 +19,13 @@
 #include <memory>
 #include <string>
 
+#include "core/file_system.h"
 #include "core/program_data.h"
 #include "core/title_list_file.h"
-#include "platform/folder_lock.h"
-#include "platform/qt/qt_application.h"
-#include "platform/qt/qt_desktop.h"
-#include "platform/qt/qt_gui.h"
-#include "platform/qt/qt_mpris.h"
+#include "gui/qt/qt_application.h"
+#include "gui/qt/qt_desktop.h"
+#include "gui/qt/qt_gui.h"
+#include "gui/qt/qt_mpris.h"
 #include "support/fake_sound.h"
 #include "support/private_bus.h"
 #include "ui/application.h"
@@ -59,10 +59,10 @@ class DesktopProgramTest : public ::testing::Test {
             file.write("x");
             sound_.AddFile(title.Path, 100'000);
         }
-        ASSERT_EQ(SaveTitleList(list, "liste.dat"), SaveResult::Saved);
+        ASSERT_EQ(SaveTitleList(list, "liste.dat"), SaveResult::saved);
         ProgramData data;
         data.KnownLists = {{"Liste", "liste.dat"}};
-        ASSERT_EQ(WriteProgramData(data), SaveResult::Saved);
+        ASSERT_EQ(WriteProgramData(data), SaveResult::saved);
     }
     void TearDown() override { std::filesystem::current_path(previous_); }
 
@@ -92,17 +92,18 @@ class DesktopProgramTest : public ::testing::Test {
         }
     }
     static void LoadWithTheKeyboard(qt::QtGui& gui, Application& app) {
-        auto* choice =
-            qobject_cast<QComboBox*>(gui.WindowWidget(app.chooser.Id())->findChild<QComboBox*>());
+        auto* choice = qobject_cast<QComboBox*>(
+            gui.WindowWidget(app.Windows().chooser.id)->findChild<QComboBox*>());
         ASSERT_NE(choice, nullptr);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(gui.WindowWidget(app.chooser.Id()), kBoundMs));
+        ASSERT_TRUE(
+            QTest::qWaitForWindowActive(gui.WindowWidget(app.Windows().chooser.id), kBoundMs));
         choice->setFocus();
         QTest::keyClick(choice, Qt::Key_Down);
         QTest::keyClick(choice, Qt::Key_Return);  // "Übernehmen"
-        for (int i = 0; i < 10 && !app.mainWindow.IsOpen(); ++i) {
+        for (int i = 0; i < 10 && app.Windows().mainWindow.id == 0; ++i) {
             app.Pass();
         }
-        ASSERT_TRUE(app.mainWindow.IsOpen());
+        ASSERT_NE(app.Windows().mainWindow.id, 0);
     }
 
     QTemporaryDir folder_;
@@ -129,7 +130,7 @@ TEST_F(DesktopProgramTest, MediaKeysAndPlayerWidgetsDriveThePlayerThroughMpris) 
           QString::fromLatin1(qt::kMprisPath), QStringLiteral("--method"),
           QStringLiteral("org.mpris.MediaPlayer2.Player.PlayPause")});
     EXPECT_EQ(sound_.OpenStreams(), 0);
-    EXPECT_TRUE(app.chooser.IsOpen());
+    EXPECT_NE(app.Windows().chooser.id, 0);
     EXPECT_FALSE(app.Ended());
 
     ASSERT_NO_FATAL_FAILURE(LoadWithTheKeyboard(gui, app));
@@ -142,7 +143,7 @@ TEST_F(DesktopProgramTest, MediaKeysAndPlayerWidgetsDriveThePlayerThroughMpris) 
 
     Playerctl(app, {QStringLiteral("position"), QStringLiteral("30")});
     Passes(app);  // the tick ends the seek
-    EXPECT_EQ(gui.WindowWidget(app.mainWindow.Id())->findChild<QSlider*>()->value(), 30)
+    EXPECT_EQ(gui.WindowWidget(app.Windows().mainWindow.id)->findChild<QSlider*>()->value(), 30)
         << "the position bar";
     // The tool adds the time since the player told it the position.
     const double position = Playerctl(app, widget).section(u'|', 3).toDouble();
@@ -164,7 +165,7 @@ TEST_F(DesktopProgramTest, MediaKeysAndPlayerWidgetsDriveThePlayerThroughMpris) 
     EXPECT_EQ(app.ExitCode(), 0);
     // Both files saved: "eins" went back in the rotation when "zwei" came.
     TitleList saved;
-    ASSERT_EQ(LoadTitleList(saved, "liste.dat"), LoadResult::Loaded);
+    ASSERT_EQ(LoadTitleList(saved, "liste.dat"), LoadResult::loaded);
     EXPECT_EQ(saved.Titles().front()->Titel, "eins");
     EXPECT_GT(saved.Titles().front()->Position, 0);
     ProgramData data;
@@ -192,7 +193,7 @@ TEST_F(DesktopProgramTest, ASecondStartInTheSameFolderBringsTheFirstForwardAndLe
     Application app(gui, sound_.Table(), [](std::uint32_t) { return 0u; });
     ASSERT_TRUE(app.Start());
     ASSERT_NO_FATAL_FAILURE(LoadWithTheKeyboard(gui, app));
-    gui.WindowWidget(app.mainWindow.Id())->showMinimized();
+    gui.WindowWidget(app.Windows().mainWindow.id)->showMinimized();
     Passes(app);
     const QByteArray list = Contents("liste.dat");
     const QByteArray data = Contents("Data.dat");
@@ -209,7 +210,8 @@ TEST_F(DesktopProgramTest, ASecondStartInTheSameFolderBringsTheFirstForwardAndLe
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_EQ(second.readAllStandardError(), QByteArray()) << "it says nothing";
     Passes(app);
-    EXPECT_FALSE(gui.WindowWidget(app.mainWindow.Id())->isMinimized()) << "the first came back";
+    EXPECT_FALSE(gui.WindowWidget(app.Windows().mainWindow.id)->isMinimized())
+        << "the first came back";
     EXPECT_FALSE(app.Ended());
     EXPECT_EQ(Contents("liste.dat"), list);
     EXPECT_EQ(Contents("Data.dat"), data);
