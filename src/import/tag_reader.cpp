@@ -124,8 +124,9 @@ class OpenFile {
     [[nodiscard]] int fd() const { return fd_; }
 
     // Up to `count` bytes from `offset`; fewer at the end of the file; false on a read error.
-    [[nodiscard]] bool ReadAt(std::uint64_t offset, std::size_t count,
+    [[nodiscard]] bool ReadAt(std::uint64_t offset, std::uint64_t wanted,
                               std::vector<unsigned char>& bytes) const {
+        const auto count = static_cast<std::size_t>(wanted);
         bytes.resize(count);
         std::size_t got = 0;
         while (got < count) {
@@ -158,7 +159,7 @@ bool EndsLikeItsFormat(const OpenFile& file, std::uint64_t size, AudioFormat for
     }
     const std::uint64_t start = size > kTailSize ? size - kTailSize : 0;
     std::vector<unsigned char> tail;
-    if (!file.ReadAt(start, kTailSize, tail)) {
+    if (!file.ReadAt(start, static_cast<std::size_t>(size - start), tail)) {
         return false;
     }
     return std::search(tail.begin(), tail.end(), signature.begin(), signature.end()) != tail.end();
@@ -196,7 +197,8 @@ MusicFile ReadMusicFile(const std::string& path) {
     if (audioStart >= size && audioStart > 0) {
         return NotPlayable();  // a tag and nothing after it
     }
-    if (!file.ReadAt(audioStart, kAudioHeadSize, head)) {
+    if (!file.ReadAt(audioStart, std::min<std::uint64_t>(kAudioHeadSize, size - audioStart),
+                     head)) {
         return Unreadable();
     }
     const AudioFormat format = FormatOfHead(head);
