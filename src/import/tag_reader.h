@@ -21,10 +21,6 @@ struct MusicFile {
     FileTags tags;  // for a playable file
 };
 
-// Beyond this no music file goes: a file this large is a disk image or a video, and is judged by
-// its header alone, without tags.
-inline constexpr std::uint64_t kLargestTaggedFile = std::uint64_t{2} << 30;
-
 // Reads a file the walk found, opened read-only and without waiting (a name that has become a
 // FIFO is not waited for): unreadable when it cannot be opened or read, otherwise playable or not.
 //
@@ -33,9 +29,10 @@ inline constexpr std::uint64_t kLargestTaggedFile = std::uint64_t{2} << 30;
 // sample rate and channels; so a picture or a text renamed to ".mp3", an empty file, a file of
 // zeros and a video without sound are refused, and TagLib never searches a file for a header it
 // does not start with. A file above kLargestTaggedFile is playable when its header describes sound
-// (HeadDescribesSound), without tags. TagLib does not read three formats that the sound library
-// plays: ADTS AAC (".aac"), AC-3 (".ac3") and Matroska audio (".mka"); these are taken by their
-// extension when their first bytes are those of the format, without tags.
+// (HeadDescribesSound), without tags, and so is an Ogg file whose end is no Ogg page. TagLib does
+// not read three formats that the sound library plays: ADTS AAC (".aac"), AC-3 (".ac3") and
+// Matroska audio (".mka"); these are taken by their extension when their first bytes are those of
+// the format, without tags.
 [[nodiscard]] MusicFile ReadMusicFile(const std::string& path);
 
 }  // namespace tonvaro

@@ -1,4 +1,5 @@
 #include "core/text_encoding.h"
+#include "gui/colour_contrast.h"
 #include "gui/media_request.h"
 #include "gui/path_compaction.h"
 #include "gui/web_address.h"
@@ -151,6 +152,37 @@ TEST(PathCompaction, ALongPathCostsAFewShortMeasurements) {
         EXPECT_LE(measurements, 40);
         EXPECT_LE(measured, 3 * path.size());
     }
+}
+
+TEST(ColourContrast, RatiosAsTheGuidelinesMeasureThem) {
+    const Rgb white{255, 255, 255};
+    const Rgb black{0, 0, 0};
+    EXPECT_DOUBLE_EQ(ContrastRatio(black, white), 21.0);
+    EXPECT_DOUBLE_EQ(ContrastRatio(white, black), 21.0);
+    EXPECT_DOUBLE_EQ(ContrastRatio(white, white), 1.0);
+    // The grey rows of old on white.
+    EXPECT_NEAR(ContrastRatio(kGreyedRowText, white), 1.8, 0.05);
+    // Green weighs most, blue least.
+    EXPECT_GT(ContrastRatio({0, 255, 0}, black), ContrastRatio({255, 0, 0}, black));
+    EXPECT_GT(ContrastRatio({255, 0, 0}, black), ContrastRatio({0, 0, 255}, black));
+}
+
+TEST(ColourContrast, AWeakTextColourIsMovedTowardsTheStrongerOneJustFarEnough) {
+    const Rgb white{255, 255, 255};
+    const Rgb black{0, 0, 0};
+    const Rgb readable = ReadableTextColour(kGreyedRowText, black, white, 3.0);
+    EXPECT_GE(ContrastRatio(readable, white), 3.0);
+    EXPECT_LT(ContrastRatio(readable, white), 3.2);
+    EXPECT_EQ(readable.red, readable.green) << "still a grey";
+    // Already readable: unchanged. On a dark background it grows lighter.
+    EXPECT_EQ(ReadableTextColour({100, 100, 100}, black, white, 3.0), (Rgb{100, 100, 100}));
+    const Rgb dark{40, 40, 40};
+    const Rgb light = ReadableTextColour({80, 80, 80}, {230, 230, 230}, dark, 3.0);
+    EXPECT_GT(light.red, 80);
+    EXPECT_GE(ContrastRatio(light, dark), 3.0);
+    // Where even the stronger colour fails, it is that one.
+    EXPECT_EQ(ReadableTextColour({200, 200, 200}, {210, 210, 210}, white, 3.0),
+              (Rgb{210, 210, 210}));
 }
 
 TEST(WebAddress, OnlyHttpAndHttpsWithSomethingAfterTheScheme) {
