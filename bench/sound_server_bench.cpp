@@ -185,7 +185,7 @@ int main(int argc, char** argv) {
     }
     tonvaro::SoundOutput output;
     if (const auto loaded = output.Load(argv[2]);
-        loaded.status != tonvaro::SoundLoadStatus::Loaded) {
+        loaded.status != tonvaro::SoundLoadStatus::loaded) {
         std::fprintf(stderr, "cannot load the library: %s\n", loaded.detail.c_str());
         return 1;
     }
