@@ -20,6 +20,7 @@ tests=(
   ffmpeg time libtag1-dev
   xvfb openbox xdotool imagemagick desktop-file-utils appstream
   dbus-daemon playerctl libglib2.0-bin dpkg-dev file
+  pulseaudio pulseaudio-utils
 )
 
 case "${1:-all}" in

@@ -291,6 +291,9 @@ class Gui {
     // ControlEventType::focusLost when it loses the keyboard focus.
     [[nodiscard]] virtual ControlId CreateEdit(WindowId window, Rect rect, std::string_view text,
                                                EditStyle style, FieldContent content) = 0;
+    // An edit field of FieldContent::text holds at most `characters` characters from here on:
+    // its text is cut there now and whenever it is set, and typing stops there.
+    virtual void SetMaxLength(ControlId edit, int characters) = 0;
 
     // Push button. Reports ControlEventType::clicked.
     [[nodiscard]] virtual ControlId CreateButton(WindowId window, Rect rect,
@@ -465,8 +468,11 @@ class Gui {
     // has taken about half a second, so that short work shows nothing. While it is open, the
     // program windows take no input and produce no events; the program goes on working and
     // calls StepProgress between its steps, which draws the requester and lets the user cancel.
-    // One at a time: BeginProgress, StepProgress as often as needed, EndProgress.
+    // One at a time: BeginProgress, StepProgress as often as needed, EndProgress. A total of 0
+    // shows a busy bar, for work whose amount is not known yet; ChangeProgress gives the text and
+    // the total once it is, and the requester stays as it is (shown or not).
     virtual void BeginProgress(std::string_view title, std::string_view text, int total) = 0;
+    virtual void ChangeProgress(std::string_view text, int total) = 0;
     // Shows `done` of the total as done. Returns true once the user has cancelled (the button, or
     // the requester's close box); the program then stops its work and calls EndProgress.
     [[nodiscard]] virtual bool StepProgress(int done) = 0;

@@ -6,7 +6,6 @@
 #include <taglib/asffile.h>
 #include <taglib/asfpicture.h>
 #include <taglib/attachedpictureframe.h>
-#include <taglib/fileref.h>
 #include <taglib/flacfile.h>
 #include <taglib/flacpicture.h>
 #include <taglib/id3v2tag.h>
@@ -30,6 +29,7 @@
 
 #include "core/file_system.h"
 #include "core/text_rules.h"
+#include "import/audio_file.h"
 #include "import/import_names.h"
 
 namespace tonvaro {
@@ -254,12 +254,12 @@ TitleArtwork FindTitleArtwork(const std::string& path, const std::string& cacheF
     if (absolute.empty() || ::stat(absolute.c_str(), &file) != 0 || !S_ISREG(file.st_mode)) {
         return artwork;
     }
-    const TagLib::FileRef ref(absolute.c_str(), false);
-    if (!ref.isNull()) {
-        if (const TagLib::Tag* tag = ref.tag()) {
+    AudioFile audio(absolute);
+    if (TagLib::File* tagged = audio.OpenTagLib(false)) {
+        if (const TagLib::Tag* tag = tagged->tag()) {
             artwork.album = TextOfTag(tag->album().to8Bit(true));
         }
-        if (const std::optional<Candidate> embedded = EmbeddedPicture(ref.file())) {
+        if (const std::optional<Candidate> embedded = EmbeddedPicture(tagged)) {
             artwork.picturePath = CachedPicture(*embedded, absolute, file, cacheFolder);
         }
     }

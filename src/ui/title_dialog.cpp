@@ -91,6 +91,7 @@ void TitleDialog::Open(Artist& artist, Title* title) {
     controls_.artistField = LabelledField({10, 13, 70, 17}, kArtist, {80, 10, 200, 20},
                                           artist_->Name, EditStyle::readOnly);
     controls_.titleField = LabelledField({10, 35, 70, 17}, kTitle, {80, 32, 200, 20}, shown.Titel);
+    gui().SetMaxLength(controls_.titleField, static_cast<int>(kMaxNameLength));
     controls_.pathField = LabelledField({10, 57, 100, 17}, kPath, {80, 54, 172, 20}, shown.Path,
                                         EditStyle::plain, FieldContent::path);
     controls_.fileButton = Button({252, 53, 28, 22}, kChooseFile);

@@ -37,6 +37,9 @@ Zeilen" -metadata title=$'Zeile1\r\nZeile2\tEnde' line_break.ogg
 tone "${mp3[@]}" -metadata artist="The Beatles" -metadata title="Help" case_upper.mp3
 tone "${mp3[@]}" -metadata artist="the beatles" -metadata title="Yesterday" case_lower.mp3
 tone -c:a wmav2 -metadata artist="Wma Artist" -metadata title="Wma Titel" tagged.wma
+# A title tag of 4,118 characters, as a real FLAC of a tag library's test data carries one.
+tone -c:a flac -metadata artist="Lang" -metadata title="$(printf 'Titel%.0s' {1..822})Das Ende" \
+  long_title.flac
 tone -c:a pcm_s16le plain.wav
 tone -c:a aac -f adts raw.aac
 

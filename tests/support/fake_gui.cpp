@@ -355,8 +355,18 @@ ControlId FakeGui::CreateSpinBox(WindowId window, Rect rect, int minimum, int ma
 
 void FakeGui::SetText(ControlId control, std::string_view text) {
     if (FakeControl* c = LiveControl(control); c && HasText(c->kind)) {
-        c->text = text;
+        c->text = text.substr(0, c->maxLength);
     }
+}
+
+void FakeGui::SetMaxLength(ControlId edit, int characters) {
+    FakeControl* c = LiveControl(edit);
+    if (!c || c->kind != ControlKind::edit || c->content != FieldContent::text || characters < 0) {
+        ADD_FAILURE() << "SetMaxLength: " << edit << " is no text field";
+        return;
+    }
+    c->maxLength = static_cast<std::size_t>(characters);
+    c->text.resize(std::min(c->text.size(), c->maxLength));
 }
 
 std::string FakeGui::GetText(ControlId control) {
@@ -903,7 +913,8 @@ void FakeGui::Type(ControlId edit, std::string_view text) {
         const auto first = static_cast<unsigned char>(character[0]);
         const bool digit = first >= '0' && first <= '9';
         const bool control = first < 0x20 || first == 0x7F;
-        if (control || (c->editStyle == EditStyle::digitsOnly && !digit)) {
+        if (control || (c->editStyle == EditStyle::digitsOnly && !digit) ||
+            c->text.size() >= c->maxLength) {
             continue;
         }
         c->text += character;
@@ -1206,7 +1217,19 @@ void FakeGui::BeginProgress(std::string_view title, std::string_view text, int t
         ADD_FAILURE() << "BeginProgress: the progress requester \"" << progresses_.back().title
                       << "\" is still open";
     }
-    progresses_.push_back({std::string(title), std::string(text), total, {}, false, true});
+    progresses_.push_back({std::string(title), std::string(text), total, {}, false, true, {}});
+}
+
+void FakeGui::ChangeProgress(std::string_view text, int total) {
+    if (progresses_.empty() || !progresses_.back().open) {
+        ADD_FAILURE() << "ChangeProgress without an open progress requester";
+        return;
+    }
+    ProgressRecord& progress = progresses_.back();
+    progress.earlier.push_back({progress.text, progress.total, std::move(progress.steps)});
+    progress.text = text;
+    progress.total = total;
+    progress.steps.clear();
 }
 
 bool FakeGui::StepProgress(int done) {

@@ -70,6 +70,7 @@ struct FakeControl {
     int value = 0;
     std::string accessibleName;  // SetAccessibleName
     ControlId label = 0;         // SetLabelFor: the static text that labels this control
+    std::size_t maxLength = std::string::npos;  // edits: SetMaxLength
 };
 
 struct FakeWindow {
@@ -98,14 +99,22 @@ struct InputTextRequest {
     std::string proposed;
 };
 
+// What a progress requester showed before a ChangeProgress.
+struct ProgressPhase {
+    std::string text;
+    int total = 0;
+    std::vector<int> steps;
+};
+
 // A progress requester as the program ran it.
 struct ProgressRecord {
     std::string title;
     std::string text;
     int total = 0;
-    std::vector<int> steps;  // the `done` of every StepProgress, in order
-    bool cancelled = false;  // the user pressed cancel (CancelProgressAt)
-    bool open = true;        // until EndProgress
+    std::vector<int> steps;              // the `done` of every StepProgress, in order
+    bool cancelled = false;              // the user pressed cancel (CancelProgressAt)
+    bool open = true;                    // until EndProgress
+    std::vector<ProgressPhase> earlier;  // text, total and steps before each ChangeProgress
 };
 
 struct MessageRecord {
@@ -160,6 +169,7 @@ class FakeGui final : public Gui {
                                              TextAlign align) override;
     [[nodiscard]] ControlId CreateEdit(WindowId window, Rect rect, std::string_view text,
                                        EditStyle style, FieldContent content) override;
+    void SetMaxLength(ControlId edit, int characters) override;
     [[nodiscard]] ControlId CreateButton(WindowId window, Rect rect,
                                          std::string_view text) override;
     [[nodiscard]] ControlId CreateOptionButton(WindowId window, Rect rect, std::string_view text,
@@ -360,6 +370,7 @@ class FakeGui final : public Gui {
     // Fails the test when a requester is already open.
     void BeginProgress(std::string_view title, std::string_view text, int total) override;
     // Fails the test when no requester is open.
+    void ChangeProgress(std::string_view text, int total) override;
     [[nodiscard]] bool StepProgress(int done) override;
     void EndProgress() override;
 

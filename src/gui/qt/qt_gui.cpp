@@ -370,6 +370,16 @@ ControlId QtGui::CreateStaticText(WindowId window, Rect rect, std::string_view t
     return id;
 }
 
+void QtGui::SetMaxLength(ControlId edit, int characters) {
+    ControlRecord* record = FindControl(edit);
+    if (record == nullptr || record->kind != ControlKind::edit || characters < 0) {
+        return;
+    }
+    auto* field = static_cast<QLineEdit*>(record->widget);
+    const QSignalBlocker blocker(field);
+    field->setMaxLength(characters);  // also cuts the text it holds
+}
+
 ControlId QtGui::CreateEdit(WindowId window, Rect rect, std::string_view text, EditStyle style,
                             FieldContent content) {
     WindowRecord* parent = FindWindow(window);

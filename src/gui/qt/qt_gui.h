@@ -67,6 +67,7 @@ class QtGui final : public Gui {
                                TextAlign align) override;
     ControlId CreateEdit(WindowId window, Rect rect, std::string_view text, EditStyle style,
                          FieldContent content) override;
+    void SetMaxLength(ControlId edit, int characters) override;
     ControlId CreateButton(WindowId window, Rect rect, std::string_view text) override;
     ControlId CreateOptionButton(WindowId window, Rect rect, std::string_view text,
                                  int group) override;
@@ -135,6 +136,7 @@ class QtGui final : public Gui {
     void AcceptFileDrops(WindowId window, bool accept) override;
     std::vector<std::string> DroppedPaths() override { return droppedPaths_; }
     void BeginProgress(std::string_view title, std::string_view text, int total) override;
+    void ChangeProgress(std::string_view text, int total) override;
     bool StepProgress(int done) override;
     void EndProgress() override;
 
@@ -233,6 +235,7 @@ class QtGui final : public Gui {
     QPointer<QProgressDialog> progress_;  // owned by the program window it opened over
     bool progressOpen_ = false;           // from BeginProgress to EndProgress
     std::int64_t progressUpdatedAt_ = 0;  // TickCount
+    std::int64_t progressBegunAt_ = 0;    // TickCount
 };
 
 template <typename Change>
