@@ -833,11 +833,11 @@ TEST_F(QtGuiTest, ShowMessageShowsCaptionTextAndIcon) {
         auto* box = qobject_cast<QMessageBox*>(modal);
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->windowTitle(), QStringLiteral("fmod.dll"));
-        EXPECT_EQ(box->text(), QStringLiteral("Cant load dynamic link library !"));
+        EXPECT_EQ(box->text(), QStringLiteral("Can't load dynamic link library!"));
         EXPECT_EQ(box->icon(), QMessageBox::Critical);
         box->accept();
     });
-    gui.ShowMessage("fmod.dll", "Cant load dynamic link library !", MessageIcon::error);
+    gui.ShowMessage("fmod.dll", "Can't load dynamic link library!", MessageIcon::error);
 }
 
 }  // namespace

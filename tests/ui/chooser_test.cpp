@@ -239,7 +239,7 @@ TEST_F(ChooserTest, AFifoOrADeviceAsTheListLoadsEmptyAtOnce) {
         EXPECT_EQ(h.app.list().LoadedListIndex, static_cast<int>(i) + 1);
         EXPECT_TRUE(h.app.list().Artists().empty());
         EXPECT_EQ(h.Text(h.MainControls().artistLabel),
-                  Utf8ToWindows1252("Drücke '>' um den nächsten Titel ab zu spielen."));
+                  Utf8ToWindows1252("Drücke '>', um den nächsten Titel abzuspielen."));
         h.app.SaveTitleList();
         EXPECT_EQ(std::filesystem::symlink_status(specials[i].path).type(), type);
     }
