@@ -12,6 +12,8 @@ namespace {
 
 constexpr std::int32_t kNoWindowPosition = -65535;
 const FontSpec kLargeFont{"Arial", 12, true};
+// A notice too wide for the large font is shown a little smaller, so that it is read whole.
+const FontSpec kNoticeFont{"Arial", 10, true};
 
 // The window's texts, written as UTF-8 and held as the program's Windows-1252 from the start.
 const std::string kWindowTitlePrefix = "Tonvaro Zufallsspieler  -";  // version and "-" follow
@@ -140,8 +142,8 @@ void MainWindow::OnPlayerEvent(PlayerEvent event) {
             // Nothing of the previous list's title stays: its time, its bar, its volume, its
             // video, and a tooltip that says "pausiert" on ">".
             ShowPlayPause();
-            gui().SetText(controls_.artistLabel, kListLoaded);
-            gui().SetText(controls_.titleLabel, "");
+            ShowNotice(controls_.artistLabel, kListLoaded);
+            ShowNotice(controls_.titleLabel, "");
             ShowTime();
             gui().SetRange(controls_.positionBar, 0, std::max(0, view.PlayableSeconds()));
             gui().SetValue(controls_.positionBar, view.ProgressSeconds());
@@ -150,14 +152,14 @@ void MainWindow::OnPlayerEvent(PlayerEvent event) {
             break;
         case PlayerEvent::titleStarted: {
             const Title& title = *view.CurrentTitle();
-            FitTextToControl(gui(), controls_.artistLabel, view.CurrentArtist()->Name, "");
-            FitTextToControl(gui(), controls_.titleLabel, title.Titel, "");
+            ShowName(controls_.artistLabel, view.CurrentArtist()->Name, "");
+            ShowName(controls_.titleLabel, title.Titel, "");
             gui().SetEnabled(controls_.videoButton, !title.ID.empty() && title.VideoSharingID != 0);
             break;
         }
         case PlayerEvent::nothingToPlay:
-            gui().SetText(controls_.artistLabel, kNothingToPlay);
-            gui().SetText(controls_.titleLabel, kNothingToPlayCause);
+            ShowNotice(controls_.artistLabel, kNothingToPlay);
+            ShowNotice(controls_.titleLabel, kNothingToPlayCause);
             // The current title stays, and its video with it, unless it was removed.
             if (view.CurrentTitle() == nullptr) {
                 gui().SetEnabled(controls_.videoButton, false);
@@ -167,7 +169,7 @@ void MainWindow::OnPlayerEvent(PlayerEvent event) {
             ShowNextTitle();
             break;
         case PlayerEvent::titleEdited:
-            FitTextToControl(gui(), controls_.titleLabel, view.CurrentTitle()->Titel, "...");
+            ShowName(controls_.titleLabel, view.CurrentTitle()->Titel, "...");
             break;
         case PlayerEvent::lengthChanged:
             // An offset beyond the end leaves nothing to play, and a bar of no length.
@@ -191,6 +193,21 @@ void MainWindow::OnPlayerEvent(PlayerEvent event) {
         case PlayerEvent::globalVolumeChanged:
             break;
     }
+}
+
+// Names are cut to the line in the large font, with the whole name as tooltip.
+void MainWindow::ShowName(ControlId line, std::string_view name, std::string_view suffix) {
+    gui().SetFont(line, kLargeFont);
+    FitTextToControl(gui(), line, name, suffix);
+}
+
+// Notices are shown whole, and leave the tooltip of the name shown before.
+void MainWindow::ShowNotice(ControlId line, std::string_view text) {
+    gui().SetFont(line, kLargeFont);
+    if (gui().TextWidth(line, text) > gui().Geometry(line).width) {
+        gui().SetFont(line, kNoticeFont);
+    }
+    gui().SetText(line, text);
 }
 
 void MainWindow::ShowTime() {
@@ -222,7 +239,7 @@ void MainWindow::ShowNextTitle() {
 
 void MainWindow::ShowArtistName(const Artist& artist) {
     if (IsOpen()) {
-        FitTextToControl(gui(), controls_.artistLabel, artist.Name, "...");
+        ShowName(controls_.artistLabel, artist.Name, "...");
     }
 }
 

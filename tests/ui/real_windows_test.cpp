@@ -238,17 +238,49 @@ TEST_F(RealWindows, TheMainWindowReadsOutWhatEachControlDoes) {
     EXPECT_EQ(nameOf(main.controls.playPauseButton), "Abspielen");
 }
 
+void ExpectTextsFit(QWidget* window) {
+    for (QWidget* widget : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const std::optional<TextRoom> room = RoomOf(widget);
+        if (room && widget->isVisible()) {
+            EXPECT_LE(room->width, room->room) << "\"" << room->text.toStdString() << "\" in a "
+                                               << widget->metaObject()->className();
+        }
+    }
+}
+
 TEST_F(RealWindows, EveryTextFitsTheControlItStandsIn) {
     ForEachWindow([](const char* what, QWidget* window) {
         SCOPED_TRACE(what);
-        for (QWidget* widget : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-            const std::optional<TextRoom> room = RoomOf(widget);
-            if (room && widget->isVisible()) {
-                EXPECT_LE(room->width, room->room) << "\"" << room->text.toStdString() << "\" in a "
-                                                   << widget->metaObject()->className();
-            }
-        }
+        ExpectTextsFit(window);
     });
+}
+
+// The notices that the main window's two large lines show instead of names are shown whole.
+TEST_F(RealWindows, TheMainWindowsNoticesAreShownWhole) {
+    ASSERT_TRUE(app_.Start());
+    app_.LoadList(0);
+    QWidget* window = Shown(app_.Windows().mainWindow.id);
+    {
+        SCOPED_TRACE("a list loaded");
+        ExpectTextsFit(window);
+    }
+    // No title is drawn after the one that starts, so moving on finds nothing to play.
+    app_.list().Options.MaxPos = -1;
+    app_.player().TogglePause();
+    app_.player().SkipTitle();
+    ASSERT_EQ(gui_.GetText(app_.Windows().mainWindow.controls.titleLabel),
+              "Kein Titel eingegeben oder zu hohe 'max. Pos.'?");
+    {
+        SCOPED_TRACE("nothing to play");
+        ExpectTextsFit(window);
+    }
+    // A name that starts afterwards is shown in the large font again.
+    app_.list().Options.MaxPos = 5;
+    app_.player().DrawNextTitle();
+    app_.player().SkipTitle();
+    const QWidget* title = gui_.WidgetOf(app_.Windows().mainWindow.controls.titleLabel);
+    EXPECT_EQ(title->font().pixelSize(), 16);
+    EXPECT_TRUE(title->font().bold());
 }
 
 }  // namespace
