@@ -45,7 +45,8 @@ class Player final : public PlayerView, public PlayerControls {
 
     // --- Selection -------------------------------------------------------------------------
     // Sets or clears the next title (candidates: Format 2, Position <= MaxPos, not the current
-    // title); nextTitleChanged.
+    // title; with KeepArtistsApart not of the current artist while another one remains);
+    // nextTitleChanged.
     void DrawNextTitle() override;
     // Rotates (when a title is current), saves, makes the next title current, draws a new one and
     // starts the title. 1 when a title was started, which is also what State() tells from now

@@ -1,4 +1,5 @@
 // Next-title selection: the candidate draw, the position rotation and the hand-made choices.
+#include <algorithm>
 #include <cassert>
 #include <cstdint>
 #include <memory>
@@ -52,6 +53,22 @@ void Player::Emit(PlayerEvent event) {
     }
 }
 
+namespace {
+
+// The option "Interpreten trennen": leaves out the candidates of the artist, as long as one of
+// another artist remains; otherwise the draw stays as it is, so a list of one artist still plays.
+template <class Candidates>
+void LeaveOutArtist(Candidates& candidates, const Artist* artist) {
+    const auto others = std::ranges::count_if(
+        candidates, [artist](const auto& candidate) { return candidate.artist != artist; });
+    if (others > 0) {
+        std::erase_if(candidates,
+                      [artist](const auto& candidate) { return candidate.artist == artist; });
+    }
+}
+
+}  // namespace
+
 void Player::DrawCandidate() {
     candidates_.clear();
     const Title* current = list_.currentTitle();
@@ -63,6 +80,9 @@ void Player::DrawCandidate() {
                 candidates_.push_back({artist.get(), &title});
             }
         }
+    }
+    if (list_.Options.KeepArtistsApart && list_.currentArtist() != nullptr) {
+        LeaveOutArtist(candidates_, list_.currentArtist());
     }
     if (candidates_.empty()) {
         list_.ClearNext();
