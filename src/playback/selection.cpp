@@ -134,6 +134,9 @@ int Player::AdvanceTitle() {
     list_.SetCurrent(*list_.nextArtist(), *list_.nextTitle());
     DrawCandidate();
     const int started = StartTitle();
+    if (started == 1) {
+        history_.Played(*list_.currentArtist(), *list_.currentTitle());
+    }
     Emit(PlayerEvent::titleStarted);
     Emit(PlayerEvent::nextTitleChanged);
     return started;
@@ -156,6 +159,7 @@ void Player::ResetTitlePosition(Title& title) {
 
 // The next-title line is brought up to date by AfterRemoval, which every removal runs.
 void Player::ForgetRemovedTitle(const Title& title) {
+    history_.Forget(title);
     if (list_.nextTitle() == &title) {
         list_.ClearNext();
     }
@@ -165,6 +169,7 @@ void Player::ForgetRemovedTitle(const Title& title) {
 }
 
 void Player::ForgetRemovedArtist(const Artist& artist) {
+    history_.Forget(artist);
     if (list_.nextArtist() == &artist) {
         list_.ClearNext();
     }

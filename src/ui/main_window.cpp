@@ -67,6 +67,8 @@ void MainWindow::Open() {
                           "original Video im Browser \xF6"
                           "ffnen");
     gui().SetEnabled(videoButton_, false);
+    // "Previous", as the desktop's media key has it.
+    gui().AddKeyShortcut(window_, KeyShortcut::controlLeft);
     gui().SetFont(artistLabel_, kLargeFont);
     gui().SetFont(titleLabel_, kLargeFont);
     StoreWindowPosition();
@@ -91,6 +93,12 @@ void MainWindow::Handle(const Event& event) {
     }
     if (event.kind == EventKind::windowMoved) {
         StoreWindowPosition();
+        return;
+    }
+    if (event.kind == EventKind::keyShortcut) {
+        if (event.shortcut == KeyShortcut::controlLeft) {
+            player_.Previous();
+        }
         return;
     }
     if (event.kind != EventKind::control) {

@@ -36,7 +36,8 @@ void ManagementWindow::Open() {
     }
     const TitleList& list = list_;
     const ListOptions& options = list.Options;
-    CreateCentred("Tonvaro - Liste verwalten", 400, 615);
+    // One row below the buttons for the option that keeps an artist apart.
+    CreateCentred("Tonvaro - Liste verwalten", 400, 640);
     // Files and folders from the file manager go into the list (MusicDropped).
     gui().AcceptFileDrops(window_, true);
 
@@ -103,6 +104,12 @@ void ManagementWindow::Open() {
                           "en",
                           "schlie\xDF"
                           "t das Verwalten-Fenster");
+    keepArtistsApartBox_ =
+        gui().CreateCheckBox(window_, {10, 612, 380, 20}, "Interpreten nicht direkt nacheinander");
+    gui().SetToolTip(keepArtistsApartBox_,
+                     "Der Zufallsgenerator w\xE4hlt keinen Titel des Interpreten, der gerade "
+                     "l\xE4uft, solange ein anderer zur Auswahl steht.");
+    gui().SetChecked(keepArtistsApartBox_, options.KeepArtistsApart);
 
     if (artistCount > 0) {
         RefreshArtistList(gui(), list, artistList_);
@@ -182,6 +189,9 @@ void ManagementWindow::HandleControl(ControlId control, ControlEventType type) {
         program_.OpenOverview();
     } else if (control == closeButton_) {
         SaveAndClose();
+    } else if (control == keepArtistsApartBox_) {
+        // As the other options: in memory, and in the file with its next save.
+        list_.Options.KeepArtistsApart = gui().IsChecked(keepArtistsApartBox_);
     }
 }
 

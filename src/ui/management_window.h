@@ -70,6 +70,7 @@ class ManagementWindow final : public WindowUnit, public PlayerObserver {
     ControlId chooserButton_ = 0;
     ControlId overviewButton_ = 0;
     ControlId closeButton_ = 0;
+    ControlId keepArtistsApartBox_ = 0;
 };
 
 }  // namespace tonvaro
