@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
 
     std::vector<double> opens;
     for (int i = 0; i < rounds; ++i) {
-        if (const tonvaro::WindowId open = app.Windows().management; open != 0) {
+        if (const tonvaro::WindowId open = app.Windows().management.id; open != 0) {
             gui.WindowWidget(open)->close();  // the close box, which saves the list
             app.Pass();
         }
@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
 
     // The user opens the artist drop-down list, which is as tall as all artists.
     std::vector<double> popups;
-    auto* artistList = gui.WindowWidget(app.Windows().management)->findChild<QComboBox*>();
+    auto* artistList = gui.WindowWidget(app.Windows().management.id)->findChild<QComboBox*>();
     for (int i = 0; artistList != nullptr && i < rounds; ++i) {
         start = Clock::now();
         artistList->showPopup();

@@ -87,10 +87,10 @@ int main(int argc, char** argv) {
         for (int run = 0; run < runs; ++run) {
             const Clock::time_point start = Clock::now();
             app.OpenOverview();
-            Draw(gui, app.Windows().overview);
+            Draw(gui, app.Windows().overview.id);
             open.runs.push_back(MillisecondsSince(start));
             const Clock::time_point closing = Clock::now();
-            CloseBox(gui, app, app.Windows().overview);
+            CloseBox(gui, app, app.Windows().overview.id);
             close.runs.push_back(MillisecondsSince(closing));
         }
         open.Print("overview, 100,000 titles: open and draw");
@@ -100,9 +100,9 @@ int main(int argc, char** argv) {
         for (int run = 0; run < runs; ++run) {
             const Clock::time_point start = Clock::now();
             app.OpenTitlePicker();
-            Draw(gui, app.Windows().titlePicker);
+            Draw(gui, app.Windows().titlePicker.id);
             picker.runs.push_back(MillisecondsSince(start));
-            CloseBox(gui, app, app.Windows().titlePicker);
+            CloseBox(gui, app, app.Windows().titlePicker.id);
         }
         picker.Print("picker, 5,000 artists: open and draw");
     }
@@ -114,11 +114,11 @@ int main(int argc, char** argv) {
         Figures open;
         const Clock::time_point start = Clock::now();
         app.OpenTitlePicker();
-        Draw(gui, app.Windows().titlePicker);
+        Draw(gui, app.Windows().titlePicker.id);
         open.runs.push_back(MillisecondsSince(start));
         open.Print("picker, 10,000 titles: open and draw");
 
-        auto* artists = gui.WindowWidget(app.Windows().titlePicker)->findChild<QComboBox*>();
+        auto* artists = gui.WindowWidget(app.Windows().titlePicker.id)->findChild<QComboBox*>();
         Figures change;
         for (int run = 0; run < 2 * runs; ++run) {
             const int artist = (run + 1) % 2;
@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
             artists->setCurrentIndex(artist);
             Q_EMIT artists->activated(artist);
             app.Pass();
-            Draw(gui, app.Windows().titlePicker);
+            Draw(gui, app.Windows().titlePicker.id);
             change.runs.push_back(MillisecondsSince(switching));
         }
         change.Print("picker, 10,000 titles: switch artist, draw");

@@ -1,6 +1,14 @@
 #include "ui/application.h"
 
 namespace tonvaro {
+namespace {
+
+template <typename Window>
+WindowEntry<Window> EntryOf(const Window& window) {
+    return {window.Id(), window.ControlIds()};
+}
+
+}  // namespace
 
 Application::Application(Gui& gui, const SoundTable& sound, RandomDraw draw)
     : gui_(gui),
@@ -103,8 +111,9 @@ void Application::Dispatch(const Event& event) {
 }
 
 WindowTable Application::Windows() const {
-    return {mainWindow_.Id(), titlePicker_.Id(),  chooser_.Id(),      overview_.Id(),
-            management_.Id(), confirmation_.Id(), artistDialog_.Id(), titleDialog_.Id()};
+    return {EntryOf(mainWindow_),   EntryOf(titlePicker_), EntryOf(chooser_),
+            EntryOf(overview_),     EntryOf(management_),  EntryOf(confirmation_),
+            EntryOf(artistDialog_), EntryOf(titleDialog_)};
 }
 
 void Application::End(int exitCode) {

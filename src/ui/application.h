@@ -25,16 +25,23 @@
 
 namespace tonvaro {
 
-// The number of each window, 0 while it is closed.
+// One window of the table: its number, 0 while it is closed, and the numbers of its controls.
+template <typename Window>
+struct WindowEntry {
+    WindowId id = 0;
+    typename Window::Controls controls{};
+};
+
+// Every window's entry, in the order in which the dispatch examines them.
 struct WindowTable {
-    WindowId mainWindow = 0;
-    WindowId titlePicker = 0;
-    WindowId chooser = 0;
-    WindowId overview = 0;
-    WindowId management = 0;
-    WindowId confirmation = 0;
-    WindowId artistDialog = 0;
-    WindowId titleDialog = 0;
+    WindowEntry<MainWindow> mainWindow;
+    WindowEntry<TitlePicker> titlePicker;
+    WindowEntry<Chooser> chooser;
+    WindowEntry<OverviewWindow> overview;
+    WindowEntry<ManagementWindow> management;
+    WindowEntry<ConfirmationDialog> confirmation;
+    WindowEntry<ArtistDialog> artistDialog;
+    WindowEntry<TitleDialog> titleDialog;
 };
 
 class Application final : public ProgramRequests {

@@ -11,6 +11,14 @@ namespace tonvaro {
 
 class ArtistDialog final : public WindowUnit {
   public:
+    // The numbers of its controls, for the dispatch and for tests that act as the user; they
+    // keep their values once the window closes and must not be used until it opens again.
+    struct Controls {
+        ControlId nameField = 0;
+        ControlId acceptButton = 0;
+        ControlId cancelButton = 0;
+    };
+
     ArtistDialog(Gui& gui, TitleList& list, ProgramRequests& program)
         : WindowUnit(gui), list_(list), program_(program) {}
 
@@ -19,15 +27,15 @@ class ArtistDialog final : public WindowUnit {
     void Open(Artist* artist);
     void Handle(const Event& event);
 
+    [[nodiscard]] const Controls& ControlIds() const { return controls_; }
+
   private:
     void Accept();
 
     TitleList& list_;
     ProgramRequests& program_;
     Artist* renamed_ = nullptr;  // nullptr: a new artist
-    ControlId nameField_ = 0;
-    ControlId acceptButton_ = 0;
-    ControlId cancelButton_ = 0;
+    Controls controls_;
 };
 
 }  // namespace tonvaro

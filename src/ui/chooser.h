@@ -11,6 +11,16 @@ namespace tonvaro {
 
 class Chooser final : public WindowUnit {
   public:
+    // The numbers of its controls, for the dispatch and for tests that act as the user; they
+    // keep their values once the window closes and must not be used until it opens again.
+    struct Controls {
+        ControlId listChoice = 0;
+        ControlId pathField = 0;
+        ControlId newButton = 0;
+        ControlId acceptButton = 0;
+        ControlId cancelButton = 0;
+    };
+
     // data: the known lists it registers and changes; list: which one is loaded.
     Chooser(Gui& gui, ProgramData& data, TitleList& list, ProgramRequests& program)
         : WindowUnit(gui), data_(data), list_(list), program_(program) {}
@@ -18,6 +28,8 @@ class Chooser final : public WindowUnit {
     // preselected: the index of a known list, or -1 for none.
     void Open(int preselected);
     void Handle(const Event& event);
+
+    [[nodiscard]] const Controls& ControlIds() const { return controls_; }
 
   private:
     // The close box, "Abbrechen", and the end of "Übernehmen": without a loaded list the program
@@ -32,12 +44,7 @@ class Chooser final : public WindowUnit {
     ProgramData& data_;
     TitleList& list_;
     ProgramRequests& program_;
-
-    ControlId listChoice_ = 0;
-    ControlId pathField_ = 0;
-    ControlId newButton_ = 0;
-    ControlId acceptButton_ = 0;
-    ControlId cancelButton_ = 0;
+    Controls controls_;
 };
 
 }  // namespace tonvaro

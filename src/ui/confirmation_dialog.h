@@ -21,6 +21,14 @@ struct ConfirmationLayout {
 
 class ConfirmationDialog final : public WindowUnit {
   public:
+    // The numbers of its controls, for the dispatch and for tests that act as the user; they
+    // keep their values once the window closes and must not be used until it opens again.
+    struct Controls {
+        ControlId question = 0;
+        ControlId yesButton = 0;
+        ControlId noButton = 0;
+    };
+
     ConfirmationDialog(Gui& gui, ProgramRequests& program) : WindowUnit(gui), program_(program) {}
 
     // The program has set the deletion marks, which "Ja" deletes. The window widens to the
@@ -28,10 +36,11 @@ class ConfirmationDialog final : public WindowUnit {
     void Ask(const std::string& caption, const std::string& question);
     void Handle(const Event& event);
 
+    [[nodiscard]] const Controls& ControlIds() const { return controls_; }
+
   private:
     ProgramRequests& program_;
-    ControlId yesButton_ = 0;
-    ControlId noButton_ = 0;
+    Controls controls_;
 };
 
 }  // namespace tonvaro

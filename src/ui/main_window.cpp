@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/text_encoding.h"
 #include "ui/text_fitting.h"
 #include "ui/video_portal.h"
 
@@ -10,18 +11,32 @@ namespace tonvaro {
 namespace {
 
 constexpr std::int32_t kNoWindowPosition = -65535;
-// Followed by the format's version and "-".
-constexpr const char* kWindowTitlePrefix = "Tonvaro Zufallsspieler  -";
 const FontSpec kLargeFont{"Arial", 12, true};
 
-constexpr const char* kNoNextTitle =
-    "n\xE4"
-    "chster Titel: - keine Auswahl -";
-constexpr const char* kNextTitlePrefix =
-    "n\xE4"
-    "chster Titel: ";
-constexpr const char* kPauseToolTip = "pausiert aktuellen Titel";
-constexpr const char* kResumeToolTip = "setzt aktuellen Titel fort";
+// The window's texts, written as UTF-8 and held as the program's Windows-1252 from the start.
+const std::string kWindowTitlePrefix = "Tonvaro Zufallsspieler  -";  // version and "-" follow
+const std::string kNoNextTitle = Utf8ToWindows1252("nächster Titel: - keine Auswahl -");
+const std::string kNextTitlePrefix = Utf8ToWindows1252("nächster Titel: ");
+const std::string kListLoaded =
+    Utf8ToWindows1252("Drücke '>' um den nächsten Titel ab zu spielen.");
+const std::string kNothingToPlay =
+    Utf8ToWindows1252("Es steht kein Titel zur Auswahl. Mögliche Ursachen:");
+const std::string kNothingToPlayCause = "Kein Titel eingegeben oder zu hohe 'max. Pos.'?";
+const std::string kVolumeToolTip =
+    Utf8ToWindows1252("ändert die Lautstärke des aktuellen Titels relativ zur normalen Lautstärke");
+const std::string kPauseToolTip = "pausiert aktuellen Titel";
+const std::string kResumeToolTip = "setzt aktuellen Titel fort";
+const std::string kPick = "Auswahl";
+const std::string kPickToolTip = Utf8ToWindows1252("manuelle Auswahl eines nächsten Titels");
+const std::string kRandom = "Zufallstitel";
+const std::string kRandomToolTip = Utf8ToWindows1252("automatische Auswahl eines nächsten Titels");
+const std::string kSkip = "Wechseln";
+const std::string kSkipToolTip = Utf8ToWindows1252(
+    "startet den nächsten Titel ohne auf das Ende des laufenden Titels zu warten");
+const std::string kManage = "Verwalten";
+const std::string kManageToolTip =
+    Utf8ToWindows1252("verwalten der aktuellen Playlist oder öffnen einer anderen");
+const std::string kVideoToolTip = Utf8ToWindows1252("original Video im Browser öffnen");
 
 }  // namespace
 
@@ -40,37 +55,25 @@ void MainWindow::Open() {
     }
     Create(layout);
 
-    artistLabel_ = Label({0, 4, 360, 22}, "", TextAlign::centred);
-    titleLabel_ = Label({0, 25, 360, 22}, "", TextAlign::centred);
-    timeLabel_ = Label({10, 50, 68, 20}, "00:00 (00:00)");
-    positionBar_ = gui().CreateTrackBar(window_, {78, 50, 230, 20}, 0, 200);
+    controls_.artistLabel = Label({0, 4, 360, 22}, "", TextAlign::centred);
+    controls_.titleLabel = Label({0, 25, 360, 22}, "", TextAlign::centred);
+    controls_.timeLabel = Label({10, 50, 68, 20}, "00:00 (00:00)");
+    controls_.positionBar = gui().CreateTrackBar(window_, {78, 50, 230, 20}, 0, 200);
     const int volume = options.VolumeMode == 2 ? options.GlobalVolume : 0;
-    volumeSpin_ = gui().CreateSpinBox(window_, {308, 50, 40, 20}, 0, 100, volume);
-    gui().SetToolTip(volumeSpin_,
-                     "\xE4ndert die Lautst\xE4rke des aktuellen Titels relativ zur "
-                     "normalen Lautst\xE4rke");
-    nextTitleLabel_ = Label({10, 72, 340, 18}, kNoNextTitle);
-    playPauseButton_ = Button({10, 90, 20, 25}, ">", kResumeToolTip);
-    pickButton_ = Button({35, 90, 65, 25}, "Auswahl",
-                         "manuelle Auswahl eines n\xE4"
-                         "chsten Titels");
-    randomButton_ = Button({105, 90, 70, 25}, "Zufallstitel",
-                           "automatische Auswahl eines n\xE4"
-                           "chsten Titels");
-    skipButton_ = Button({180, 90, 70, 25}, "Wechseln",
-                         "startet den n\xE4"
-                         "chsten Titel ohne auf das Ende des laufenden Titels zu warten");
-    manageButton_ = Button({255, 90, 70, 25}, "Verwalten",
-                           "verwalten der aktuellen Playlist oder \xF6"
-                           "ffnen einer anderen");
-    videoButton_ = Button({330, 90, 20, 25}, "->",
-                          "original Video im Browser \xF6"
-                          "ffnen");
-    gui().SetEnabled(videoButton_, false);
+    controls_.volumeSpin = gui().CreateSpinBox(window_, {308, 50, 40, 20}, 0, 100, volume);
+    gui().SetToolTip(controls_.volumeSpin, kVolumeToolTip);
+    controls_.nextTitleLabel = Label({10, 72, 340, 18}, kNoNextTitle);
+    controls_.playPauseButton = Button({10, 90, 20, 25}, ">", kResumeToolTip);
+    controls_.pickButton = Button({35, 90, 65, 25}, kPick, kPickToolTip);
+    controls_.randomButton = Button({105, 90, 70, 25}, kRandom, kRandomToolTip);
+    controls_.skipButton = Button({180, 90, 70, 25}, kSkip, kSkipToolTip);
+    controls_.manageButton = Button({255, 90, 70, 25}, kManage, kManageToolTip);
+    controls_.videoButton = Button({330, 90, 20, 25}, "->", kVideoToolTip);
+    gui().SetEnabled(controls_.videoButton, false);
     // "Previous", as the desktop's media key has it.
     gui().AddKeyShortcut(window_, KeyShortcut::controlLeft);
-    gui().SetFont(artistLabel_, kLargeFont);
-    gui().SetFont(titleLabel_, kLargeFont);
+    gui().SetFont(controls_.artistLabel, kLargeFont);
+    gui().SetFont(controls_.titleLabel, kLargeFont);
     StoreWindowPosition();
 }
 
@@ -105,21 +108,21 @@ void MainWindow::Handle(const Event& event) {
         return;
     }
     const ControlId control = event.control;
-    if (control == positionBar_) {
-        player_.SeekTo(gui().GetValue(positionBar_));
-    } else if (control == volumeSpin_) {
-        player_.SetTitleVolume(gui().GetValue(volumeSpin_));
-    } else if (control == playPauseButton_) {
+    if (control == controls_.positionBar) {
+        player_.SeekTo(gui().GetValue(controls_.positionBar));
+    } else if (control == controls_.volumeSpin) {
+        player_.SetTitleVolume(gui().GetValue(controls_.volumeSpin));
+    } else if (control == controls_.playPauseButton) {
         player_.TogglePause();
-    } else if (control == pickButton_) {
+    } else if (control == controls_.pickButton) {
         program_.OpenTitlePicker();
-    } else if (control == randomButton_) {
+    } else if (control == controls_.randomButton) {
         player_.DrawNextTitle();
-    } else if (control == skipButton_) {
+    } else if (control == controls_.skipButton) {
         player_.SkipTitle();
-    } else if (control == manageButton_) {
+    } else if (control == controls_.manageButton) {
         program_.OpenManagement();
-    } else if (control == videoButton_) {
+    } else if (control == controls_.videoButton) {
         if (const Title* title = view_.CurrentTitle()) {
             OpenVideoPage(gui(), data_, *title);
         }
@@ -133,51 +136,48 @@ void MainWindow::OnPlayerEvent(PlayerEvent event) {
     const PlayerView& view = view_;
     switch (event) {
         case PlayerEvent::listLoaded:
-            gui().SetText(playPauseButton_, ">");  // the tooltip stays as it was
-            gui().SetText(artistLabel_,
-                          "Dr\xFC"
-                          "cke '>' um den n\xE4"
-                          "chsten Titel ab zu spielen.");
-            gui().SetText(titleLabel_, "");
+            gui().SetText(controls_.playPauseButton, ">");  // the tooltip stays as it was
+            gui().SetText(controls_.artistLabel, kListLoaded);
+            gui().SetText(controls_.titleLabel, "");
             break;
         case PlayerEvent::titleStarted: {
             const Title& title = *view.CurrentTitle();
-            FitTextToControl(gui(), artistLabel_, view.CurrentArtist()->Name, "");
-            FitTextToControl(gui(), titleLabel_, title.Titel, "");
-            gui().SetEnabled(videoButton_, !title.ID.empty() && title.VideoSharingID != 0);
+            FitTextToControl(gui(), controls_.artistLabel, view.CurrentArtist()->Name, "");
+            FitTextToControl(gui(), controls_.titleLabel, title.Titel, "");
+            gui().SetEnabled(controls_.videoButton, !title.ID.empty() && title.VideoSharingID != 0);
             break;
         }
         case PlayerEvent::nothingToPlay:
-            gui().SetText(artistLabel_, "Es steht kein Titel zur Auswahl. M\xF6gliche Ursachen:");
-            gui().SetText(titleLabel_, "Kein Titel eingegeben oder zu hohe 'max. Pos.'?");
+            gui().SetText(controls_.artistLabel, kNothingToPlay);
+            gui().SetText(controls_.titleLabel, kNothingToPlayCause);
             break;
         case PlayerEvent::nextTitleChanged:
             ShowNextTitle();
             break;
         case PlayerEvent::titleEdited:
-            FitTextToControl(gui(), titleLabel_, view.CurrentTitle()->Titel, "...");
+            FitTextToControl(gui(), controls_.titleLabel, view.CurrentTitle()->Titel, "...");
             break;
         case PlayerEvent::lengthChanged:
             // An offset beyond the end leaves nothing to play, and a bar of no length.
-            gui().SetRange(positionBar_, 0, std::max(0, view.PlayableSeconds()));
+            gui().SetRange(controls_.positionBar, 0, std::max(0, view.PlayableSeconds()));
             break;
         case PlayerEvent::timeChanged:
-            gui().SetText(timeLabel_, TimeText(view.ElapsedSeconds()) + " (" +
-                                          TimeText(view.PlayableSeconds()) + ")");
+            gui().SetText(controls_.timeLabel, TimeText(view.ElapsedSeconds()) + " (" +
+                                                   TimeText(view.PlayableSeconds()) + ")");
             break;
         case PlayerEvent::progressChanged:
-            gui().SetValue(positionBar_, view.ProgressSeconds());
+            gui().SetValue(controls_.positionBar, view.ProgressSeconds());
             break;
         case PlayerEvent::volumeChanged:
-            gui().SetValue(volumeSpin_, view.VolumePercent());
+            gui().SetValue(controls_.volumeSpin, view.VolumePercent());
             break;
         case PlayerEvent::pausedChanged:
-            gui().SetText(playPauseButton_, view.PlayRequested() ? "||" : ">");
-            gui().SetToolTip(playPauseButton_,
+            gui().SetText(controls_.playPauseButton, view.PlayRequested() ? "||" : ">");
+            gui().SetToolTip(controls_.playPauseButton,
                              view.PlayRequested() ? kPauseToolTip : kResumeToolTip);
             break;
         case PlayerEvent::playRequestChanged:
-            gui().SetText(playPauseButton_, view.PlayRequested() ? "||" : ">");
+            gui().SetText(controls_.playPauseButton, view.PlayRequested() ? "||" : ">");
             break;
         case PlayerEvent::titleEnded:
         case PlayerEvent::positionsChanged:
@@ -193,16 +193,16 @@ void MainWindow::ShowNextTitle() {
     const Artist* artist = view_.NextArtist();
     const Title* title = view_.NextTitle();
     if (artist == nullptr || title == nullptr) {
-        gui().SetText(nextTitleLabel_, kNoNextTitle);  // the old tooltip stays
+        gui().SetText(controls_.nextTitleLabel, kNoNextTitle);  // the old tooltip stays
         return;
     }
-    FitTextToControl(gui(), nextTitleLabel_,
-                     std::string(kNextTitlePrefix) + artist->Name + " - " + title->Titel, "...");
+    FitTextToControl(gui(), controls_.nextTitleLabel,
+                     kNextTitlePrefix + artist->Name + " - " + title->Titel, "...");
 }
 
 void MainWindow::ShowArtistName(const Artist& artist) {
     if (IsOpen()) {
-        FitTextToControl(gui(), artistLabel_, artist.Name, "...");
+        FitTextToControl(gui(), controls_.artistLabel, artist.Name, "...");
     }
 }
 

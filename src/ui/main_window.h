@@ -12,6 +12,23 @@ namespace tonvaro {
 
 class MainWindow final : public WindowUnit, public PlayerObserver {
   public:
+    // The numbers of its controls, for the dispatch and for tests that act as the user; they
+    // keep their values once the window closes and must not be used until it opens again.
+    struct Controls {
+        ControlId artistLabel = 0;
+        ControlId titleLabel = 0;
+        ControlId timeLabel = 0;
+        ControlId positionBar = 0;
+        ControlId volumeSpin = 0;
+        ControlId nextTitleLabel = 0;
+        ControlId playPauseButton = 0;
+        ControlId pickButton = 0;
+        ControlId randomButton = 0;
+        ControlId skipButton = 0;
+        ControlId manageButton = 0;
+        ControlId videoButton = 0;
+    };
+
     // list: its options hold the window's position; data: the portals of the video button.
     MainWindow(Gui& gui, TitleList& list, const ProgramData& data, const PlayerView& view,
                PlayerControls& player, ProgramRequests& program)
@@ -36,6 +53,8 @@ class MainWindow final : public WindowUnit, public PlayerObserver {
     void ShowNextTitle();
     void ShowArtistName(const Artist& artist);  // fitted with "..." after a rename
 
+    [[nodiscard]] const Controls& ControlIds() const { return controls_; }
+
   private:
     void StoreWindowPosition();
 
@@ -44,19 +63,7 @@ class MainWindow final : public WindowUnit, public PlayerObserver {
     const PlayerView& view_;
     PlayerControls& player_;
     ProgramRequests& program_;
-
-    ControlId artistLabel_ = 0;
-    ControlId titleLabel_ = 0;
-    ControlId timeLabel_ = 0;
-    ControlId positionBar_ = 0;
-    ControlId volumeSpin_ = 0;
-    ControlId nextTitleLabel_ = 0;
-    ControlId playPauseButton_ = 0;
-    ControlId pickButton_ = 0;
-    ControlId randomButton_ = 0;
-    ControlId skipButton_ = 0;
-    ControlId manageButton_ = 0;
-    ControlId videoButton_ = 0;
+    Controls controls_;
 };
 
 }  // namespace tonvaro

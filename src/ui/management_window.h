@@ -11,6 +11,29 @@ namespace tonvaro {
 
 class ManagementWindow final : public WindowUnit, public PlayerObserver {
   public:
+    // The numbers of its controls, for the dispatch and for tests that act as the user; they
+    // keep their values once the window closes and must not be used until it opens again.
+    struct Controls {
+        ControlId nameField = 0;
+        ControlId pathField = 0;
+        ControlId maxPosField = 0;
+        ControlId lastPosField = 0;
+        ControlId volumeSpin = 0;
+        ControlId modeOptions[3] = {0, 0, 0};
+        ControlId artistList = 0;
+        ControlId addArtistButton = 0;
+        ControlId changeArtistButton = 0;
+        ControlId deleteArtistButton = 0;
+        ControlId titleView = 0;
+        ControlId addTitleButton = 0;
+        ControlId changeTitleButton = 0;
+        ControlId deleteTitleButton = 0;
+        ControlId chooserButton = 0;
+        ControlId overviewButton = 0;
+        ControlId closeButton = 0;
+        ControlId keepArtistsApartBox = 0;
+    };
+
     ManagementWindow(Gui& gui, TitleList& list, PlayerControls& player, ProgramRequests& program)
         : WindowUnit(gui), list_(list), player_(player), program_(program) {}
 
@@ -31,6 +54,8 @@ class ManagementWindow final : public WindowUnit, public PlayerObserver {
     // blocked click made.
     [[nodiscard]] int RememberedTitleRow() const { return rememberedTitleRow_; }
     void RestoreRememberedRow();
+
+    [[nodiscard]] const Controls& ControlIds() const { return controls_; }
 
   private:
     void HandleControl(ControlId control, ControlEventType type);
@@ -53,24 +78,7 @@ class ManagementWindow final : public WindowUnit, public PlayerObserver {
     PlayerControls& player_;
     ProgramRequests& program_;
     int rememberedTitleRow_ = 0;
-    ControlId nameField_ = 0;
-    ControlId pathField_ = 0;
-    ControlId maxPosField_ = 0;
-    ControlId lastPosField_ = 0;
-    ControlId volumeSpin_ = 0;
-    ControlId modeOptions_[3] = {0, 0, 0};
-    ControlId artistList_ = 0;
-    ControlId addArtistButton_ = 0;
-    ControlId changeArtistButton_ = 0;
-    ControlId deleteArtistButton_ = 0;
-    ControlId titleView_ = 0;
-    ControlId addTitleButton_ = 0;
-    ControlId changeTitleButton_ = 0;
-    ControlId deleteTitleButton_ = 0;
-    ControlId chooserButton_ = 0;
-    ControlId overviewButton_ = 0;
-    ControlId closeButton_ = 0;
-    ControlId keepArtistsApartBox_ = 0;
+    Controls controls_;
 };
 
 }  // namespace tonvaro

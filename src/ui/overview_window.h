@@ -9,15 +9,23 @@ namespace tonvaro {
 
 class OverviewWindow final : public WindowUnit {
   public:
+    // The numbers of its controls, for the dispatch and for tests that act as the user; they
+    // keep their values once the window closes and must not be used until it opens again.
+    struct Controls {
+        ControlId titleView = 0;
+    };
+
     OverviewWindow(Gui& gui, const TitleList& list) : WindowUnit(gui), list_(list) {}
 
     void Open();
     // Only the close box does something; the list view is for looking.
     void Handle(const Event& event);
 
+    [[nodiscard]] const Controls& ControlIds() const { return controls_; }
+
   private:
     const TitleList& list_;
-    ControlId titleView_ = 0;
+    Controls controls_;
 };
 
 }  // namespace tonvaro

@@ -10,11 +10,22 @@ namespace tonvaro {
 
 class TitlePicker final : public WindowUnit {
   public:
+    // The numbers of its controls, for the dispatch and for tests that act as the user; they
+    // keep their values once the window closes and must not be used until it opens again.
+    struct Controls {
+        ControlId artistChoice = 0;
+        ControlId titleView = 0;
+        ControlId chooseButton = 0;
+        ControlId cancelButton = 0;
+    };
+
     TitlePicker(Gui& gui, TitleList& list, PlayerControls& player)
         : WindowUnit(gui), list_(list), player_(player) {}
 
     void Open();
     void Handle(const Event& event);
+
+    [[nodiscard]] const Controls& ControlIds() const { return controls_; }
 
   private:
     void RowChosen();
@@ -22,11 +33,7 @@ class TitlePicker final : public WindowUnit {
 
     TitleList& list_;
     PlayerControls& player_;
-
-    ControlId artistChoice_ = 0;
-    ControlId titleView_ = 0;
-    ControlId chooseButton_ = 0;
-    ControlId cancelButton_ = 0;
+    Controls controls_;
 };
 
 }  // namespace tonvaro
