@@ -213,6 +213,9 @@ void ManagementWindow::HandleControl(ControlId control, ControlEventType type) {
         program_.OpenOverview();
     } else if (control == controls_.closeButton) {
         SaveAndClose();
+    } else if (control == controls_.keepArtistsApartBox) {
+        // As the other options: in memory, and in the file with its next save.
+        list_.Options.KeepArtistsApart = gui().IsChecked(controls_.keepArtistsApartBox);
     }
 }
 
