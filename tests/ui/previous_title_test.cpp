@@ -110,6 +110,9 @@ TEST_P(PreviousTitleAtTest, WithinThreeSecondsTheTitleBeforeComesBackAfterThemTh
         EXPECT_EQ(h.Text(h.MainControls().artistLabel), "A");
         EXPECT_EQ(NextLine(), Next("B - zwei"));
         EXPECT_EQ(h.sound.PathOf(h.sound.Playing()), "A-eins.mp3");
+        if (h.sound.Queued() != nullptr) {
+            EXPECT_EQ(h.sound.PathOf(h.sound.Queued()), "B-zwei.mp3") << "queued to follow";
+        }
         EXPECT_EQ(FilePosition(), 1'500);
         EXPECT_NE(h.app.player().TitleNumber(), number);
     } else {
@@ -122,7 +125,8 @@ TEST_P(PreviousTitleAtTest, WithinThreeSecondsTheTitleBeforeComesBackAfterThemTh
         EXPECT_EQ(h.app.player().TitleNumber(), number) << "the same title, moved back";
     }
     EXPECT_EQ(h.app.player().State(), PlayState::playing);
-    EXPECT_EQ(h.sound.OpenStreams(), 1);
+    EXPECT_EQ(h.sound.OpenStreams(), h.sound.Queued() == nullptr ? 1 : 2)
+        << "the title and the one queued to follow";
     // Nothing ended: no rotation, and the file stays as the last move on wrote it.
     EXPECT_EQ(Positions(), positions);
     EXPECT_EQ(FileContent("liste.dat"), saved);
@@ -171,7 +175,8 @@ TEST_P(PreviousTitleTest, HeldDownItStepsBackTitleByTitle) {
     ASSERT_TRUE(Previous());
     EXPECT_EQ(Current(), "eins") << "the first title of the run only restarts";
     EXPECT_EQ(NextLine(), Next("B - zwei"));
-    EXPECT_EQ(h.sound.OpenStreams(), 1);
+    EXPECT_EQ(h.sound.OpenStreams(), h.sound.Queued() == nullptr ? 1 : 2)
+        << "the title and the one queued to follow";
 }
 
 TEST_P(PreviousTitleTest, ADeletedTitleIsNoLongerThereToGoBackTo) {
