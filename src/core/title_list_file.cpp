@@ -157,7 +157,7 @@ void ReadOptions(PreferenceFile& file, ListOptions& options) {
     if (options.VolumeMode < 0 || options.VolumeMode > 2) {
         options.VolumeMode = 0;
     }
-    // 1 turns it on; anything else (a hand-edited value) leaves the list as specified.
+    // 1 turns it on; anything else (a hand-edited value) leaves it off.
     options.KeepArtistsApart = file.ReadNumber(kKeepArtistsApartKey, 0) == 1;
 }
 

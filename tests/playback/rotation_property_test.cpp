@@ -1,5 +1,5 @@
 // Many moves on over a random list, with forced and random draws, checked against positions,
-// candidates and list files computed here independently of the player; once as specified, once
+// candidates and list files computed here independently of the player; once without, once
 // with the option that keeps an artist apart.
 #include <gtest/gtest.h>
 
@@ -326,7 +326,8 @@ TEST_P(RotationPropertyTest, EveryMoveOnFollowsTheRotationDrawsOnlyCandidatesAnd
     EXPECT_GT(keptApart, 100);
     EXPECT_GT(forcedRepeats, 10);
     if (!GetParam()) {
-        EXPECT_GT(sameArtists, forcedRepeats + 100) << "as specified, the artist plays no part";
+        EXPECT_GT(sameArtists, forcedRepeats + 100)
+            << "without the option the artist plays no part";
     }
 }
 
