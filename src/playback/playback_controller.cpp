@@ -296,6 +296,7 @@ void Player::RestartTitle() {
 }
 
 void Player::AfterListLoad() {
+    history_.Clear();  // its records are gone with the list
     playRequested_ = false;
     active_ = 0;
     listLoaded_ = true;

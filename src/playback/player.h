@@ -10,6 +10,7 @@
 
 #include "core/name_order.h"
 #include "core/title_list.h"
+#include "playback/play_history.h"
 #include "playback/player_view.h"
 #include "playback/sound_output.h"
 
@@ -45,7 +46,8 @@ class Player final : public PlayerView, public PlayerControls {
 
     // --- Selection -------------------------------------------------------------------------
     // Sets or clears the next title (candidates: Format 2, Position <= MaxPos, not the current
-    // title); nextTitleChanged.
+    // title; with KeepArtistsApart not of the current artist while another one remains);
+    // nextTitleChanged.
     void DrawNextTitle() override;
     // Rotates (when a title is current), saves, makes the next title current, draws a new one and
     // starts the title. 1 when a title was started, which is also what State() tells from now
@@ -78,6 +80,12 @@ class Player final : public PlayerView, public PlayerControls {
     // The play/pause button: starts the next title while idle, otherwise pauses or resumes.
     void TogglePause() override;
     void SkipTitle() override;
+    // Within the first kPreviousWithinMs of the current title (or while it could not start), back
+    // to the title played before it, from its StartOffset; the interrupted title becomes the next
+    // title again and is not rotated, since it did not end. Later, or with no title before, the
+    // current title starts again from its StartOffset. Paused stays paused.
+    void Previous() override;
+    static constexpr int kPreviousWithinMs = 3000;
     // The volume percentage for the current title (modes 0 and 1) or the list (mode 2); does
     // nothing without a current title.
     void SetTitleVolume(int value) override;
@@ -119,6 +127,7 @@ class Player final : public PlayerView, public PlayerControls {
     [[nodiscard]] int VolumeMode() const override { return list_.Options.VolumeMode; }
     [[nodiscard]] int VolumePercent() const override;
     [[nodiscard]] double HeardVolume() const override;
+    [[nodiscard]] bool CanGoPrevious() const override;
 
   private:
     struct Candidate {
@@ -136,6 +145,9 @@ class Player final : public PlayerView, public PlayerControls {
     [[nodiscard]] int PlayableSecondsOf(const Title& title) const;
     void ShowTime(int elapsedSeconds);
     void ShowProgress(int seconds);
+    // The two halves of Previous.
+    void BackTo(const PlayHistory::Entry& before);
+    void RestartFromStartOffset();
 
     TitleList& list_;
     const SoundTable& sound_;
@@ -157,6 +169,9 @@ class Player final : public PlayerView, public PlayerControls {
     std::uint64_t titleNumber_ = 0;
     int elapsedSeconds_ = 0;
     int progressSeconds_ = 0;
+
+    // The titles started in this run, for Previous.
+    PlayHistory history_;
 
     // Kept between draws, so that a draw over a large list allocates nothing.
     std::vector<Candidate> candidates_;

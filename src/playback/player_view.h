@@ -97,6 +97,9 @@ class PlayerView {
     // The level as the share of full loudness that is heard, 0.0 (silent) .. 1.0.
     [[nodiscard]] virtual double HeardVolume() const = 0;
 
+    // "Previous" has something to do: a title is open, or there is a title to go back to.
+    [[nodiscard]] virtual bool CanGoPrevious() const = 0;
+
   protected:
     ~PlayerView() = default;
 };
@@ -108,6 +111,9 @@ class PlayerControls {
     virtual void TogglePause() = 0;
     // "Wechseln": stops the title, if one is open, and moves on.
     virtual void SkipTitle() = 0;
+    // "Previous": within the first seconds of a title back to the title played before it (the
+    // interrupted one becomes the next title), later the current title again from its start.
+    virtual void Previous() = 0;
     // "Zufallstitel": draws the next title anew.
     virtual void DrawNextTitle() = 0;
     // By hand; false, changing nothing, when the title's file is not present.

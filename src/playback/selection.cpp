@@ -1,4 +1,5 @@
 // Next-title selection: the candidate draw, the position rotation and the hand-made choices.
+#include <algorithm>
 #include <cassert>
 #include <cstdint>
 #include <memory>
@@ -52,6 +53,22 @@ void Player::Emit(PlayerEvent event) {
     }
 }
 
+namespace {
+
+// The option "Interpreten trennen": leaves out the candidates of the artist, as long as one of
+// another artist remains; otherwise the draw stays as it is, so a list of one artist still plays.
+template <class Candidates>
+void LeaveOutArtist(Candidates& candidates, const Artist* artist) {
+    const auto others = std::ranges::count_if(
+        candidates, [artist](const auto& candidate) { return candidate.artist != artist; });
+    if (others > 0) {
+        std::erase_if(candidates,
+                      [artist](const auto& candidate) { return candidate.artist == artist; });
+    }
+}
+
+}  // namespace
+
 void Player::DrawCandidate() {
     candidates_.clear();
     const Title* current = list_.currentTitle();
@@ -63,6 +80,9 @@ void Player::DrawCandidate() {
                 candidates_.push_back({artist.get(), &title});
             }
         }
+    }
+    if (list_.Options.KeepArtistsApart && list_.currentArtist() != nullptr) {
+        LeaveOutArtist(candidates_, list_.currentArtist());
     }
     if (candidates_.empty()) {
         list_.ClearNext();
@@ -114,6 +134,9 @@ int Player::AdvanceTitle() {
     list_.SetCurrent(*list_.nextArtist(), *list_.nextTitle());
     DrawCandidate();
     const int started = StartTitle();
+    if (started == 1) {
+        history_.Played(*list_.currentArtist(), *list_.currentTitle());
+    }
     Emit(PlayerEvent::titleStarted);
     Emit(PlayerEvent::nextTitleChanged);
     return started;
@@ -136,6 +159,7 @@ void Player::ResetTitlePosition(Title& title) {
 
 // The next-title line is brought up to date by AfterRemoval, which every removal runs.
 void Player::ForgetRemovedTitle(const Title& title) {
+    history_.Forget(title);
     if (list_.nextTitle() == &title) {
         list_.ClearNext();
     }
@@ -145,6 +169,7 @@ void Player::ForgetRemovedTitle(const Title& title) {
 }
 
 void Player::ForgetRemovedArtist(const Artist& artist) {
+    history_.Forget(artist);
     if (list_.nextArtist() == &artist) {
         list_.ClearNext();
     }

@@ -38,6 +38,7 @@ class DesktopPlayer {
     ProgramRequests& program_;
     ArtworkLookup artwork_;
     std::uint64_t seeks_ = 0;
+    std::uint64_t track_ = 0;
     std::int64_t positionMicroseconds_ = 0;
 };
 

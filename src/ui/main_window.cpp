@@ -81,6 +81,8 @@ void MainWindow::Open() {
     controls_.videoButton = Button({330, 90, 20, 25}, "->", kVideoToolTip);
     gui().SetAccessibleName(controls_.videoButton, kVideoName);
     gui().SetEnabled(controls_.videoButton, false);
+    // "Previous", as the desktop's media key has it.
+    gui().AddKeyShortcut(window_, KeyShortcut::controlLeft);
     gui().SetFont(controls_.artistLabel, kLargeFont);
     gui().SetFont(controls_.titleLabel, kLargeFont);
     StoreWindowPosition();
@@ -105,6 +107,12 @@ void MainWindow::Handle(const Event& event) {
     }
     if (event.kind == EventKind::windowMoved) {
         StoreWindowPosition();
+        return;
+    }
+    if (event.kind == EventKind::keyShortcut) {
+        if (event.shortcut == KeyShortcut::controlLeft) {
+            player_.Previous();
+        }
         return;
     }
     if (event.kind != EventKind::control) {

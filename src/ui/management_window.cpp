@@ -54,6 +54,10 @@ const std::string kOverviewToolTip =
     Utf8ToWindows1252("öffnet ein Fenster mit allen Titeln, sortiert nach Position.");
 const std::string kClose = Utf8ToWindows1252("Schließen");
 const std::string kCloseToolTip = Utf8ToWindows1252("schließt das Verwalten-Fenster");
+const std::string kKeepArtistsApart = "Interpreten nicht direkt nacheinander";
+const std::string kKeepArtistsApartToolTip = Utf8ToWindows1252(
+    "Der Zufallsgenerator wählt keinen Titel des Interpreten, der gerade läuft, "
+    "solange ein anderer zur Auswahl steht.");
 const std::string kUnnamed = "Unbenannt";
 // Names for screen readers: the lists in their frames have no label, and the frames' buttons
 // say which frame they belong to (the two deleting ones are named by their questions' captions).
@@ -86,7 +90,8 @@ void ManagementWindow::Open() {
     }
     const TitleList& list = list_;
     const ListOptions& options = list.Options;
-    CreateCentred(kWindowTitle, 400, 615);
+    // One row below the buttons for the option that keeps an artist apart.
+    CreateCentred(kWindowTitle, 400, 640);
     // Files and folders from the file manager go into the list (MusicDropped).
     gui().AcceptFileDrops(window_, true);
 
@@ -138,6 +143,10 @@ void ManagementWindow::Open() {
     controls_.chooserButton = Button({10, 580, 123, 25}, kChooser, kChooserToolTip);
     controls_.overviewButton = Button({138, 580, 124, 25}, kOverview, kOverviewToolTip);
     controls_.closeButton = Button({268, 580, 123, 25}, kClose, kCloseToolTip);
+    controls_.keepArtistsApartBox =
+        gui().CreateCheckBox(window_, {10, 612, 380, 20}, kKeepArtistsApart);
+    gui().SetToolTip(controls_.keepArtistsApartBox, kKeepArtistsApartToolTip);
+    gui().SetChecked(controls_.keepArtistsApartBox, options.KeepArtistsApart);
 
     if (artistCount > 0) {
         RefreshArtistList(gui(), list, controls_.artistList);
@@ -217,6 +226,9 @@ void ManagementWindow::HandleControl(ControlId control, ControlEventType type) {
         program_.OpenOverview();
     } else if (control == controls_.closeButton) {
         SaveAndClose();
+    } else if (control == controls_.keepArtistsApartBox) {
+        // As the other options: in memory, and in the file with its next save.
+        list_.Options.KeepArtistsApart = gui().IsChecked(controls_.keepArtistsApartBox);
     }
 }
 

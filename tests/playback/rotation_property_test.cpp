@@ -1,5 +1,6 @@
 // Many moves on over a random list, with forced and random draws, checked against positions,
-// candidates and list files computed here independently of the player.
+// candidates and list files computed here independently of the player; once without, once
+// with the option that keeps an artist apart.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,7 +23,8 @@ std::string Describe(const TitleList& list) {
     const ListOptions& o = list.Options;
     std::string out = std::to_string(o.WindowX) + "," + std::to_string(o.WindowY) + "," +
                       std::to_string(o.MaxPos) + "," + std::to_string(o.lastPos) + "," +
-                      std::to_string(o.GlobalVolume) + "," + std::to_string(o.VolumeMode);
+                      std::to_string(o.GlobalVolume) + "," + std::to_string(o.VolumeMode) + "," +
+                      std::to_string(o.KeepArtistsApart);
     for (const auto& artist : list.Artists()) {
         out += "\n[" + artist->Name + "]";
         for (const Title& t : ArtistRun(*artist)) {
@@ -36,7 +38,7 @@ std::string Describe(const TitleList& list) {
     return out;
 }
 
-class RotationPropertyTest : public ::testing::Test {
+class RotationPropertyTest : public ::testing::TestWithParam<bool> {
   protected:
     struct Draw {
         std::uint32_t n;
@@ -46,6 +48,7 @@ class RotationPropertyTest : public ::testing::Test {
     RotationPropertyTest() {
         EXPECT_NE(sound.Table().FSOUND_Init(32000, 1, 0), 0);
         MakeRandomList();
+        list.Options.KeepArtistsApart = GetParam();
         host.onSave = [this] {
             ++saves;
             EXPECT_EQ(SaveTitleList(list, listPath), SaveResult::saved);
@@ -86,6 +89,7 @@ class RotationPropertyTest : public ::testing::Test {
                     title.EndOffset = kind == 2 ? 10'000 : 0;  // nothing left to play
                 }
                 index[&title] = titles.size();
+                artistOf[&title] = &artist;
                 titles.push_back(&title);
             }
         }
@@ -101,9 +105,9 @@ class RotationPropertyTest : public ::testing::Test {
         return positions;
     }
 
-    // The candidate rule, in the order of the draw.
-    std::vector<const Title*> Candidates(const std::vector<std::int32_t>& positions,
-                                         const Title* current) const {
+    // The candidate rule, in the order of the draw, without the option.
+    std::vector<const Title*> AllCandidates(const std::vector<std::int32_t>& positions,
+                                            const Title* current) const {
         std::vector<const Title*> found;
         for (const auto& artist : list.Artists()) {
             for (const Title& title : ArtistRun(*artist)) {
@@ -114,6 +118,34 @@ class RotationPropertyTest : public ::testing::Test {
             }
         }
         return found;
+    }
+
+    // True when a candidate of another artist than the current title's is among them.
+    bool AnotherArtistAmong(const std::vector<const Title*>& candidates,
+                            const Title* current) const {
+        return current != nullptr &&
+               std::any_of(candidates.begin(), candidates.end(), [&](const Title* title) {
+                   return artistOf.at(title) != artistOf.at(current);
+               });
+    }
+
+    // What the draw takes from: with the option on, the current title's artist is left out
+    // while another one remains.
+    std::vector<const Title*> Candidates(const std::vector<std::int32_t>& positions,
+                                         const Title* current) const {
+        std::vector<const Title*> found = AllCandidates(positions, current);
+        if (GetParam() && AnotherArtistAmong(found, current)) {
+            std::erase_if(found, [&](const Title* title) {
+                return artistOf.at(title) == artistOf.at(current);
+            });
+        }
+        return found;
+    }
+
+    // With the option on, a title may follow one of its own artist only when it was chosen by
+    // hand, or when its draw found no candidate of another artist.
+    bool MayRepeatArtist(const std::vector<std::int32_t>& positions, const Title* current) const {
+        return !AnotherArtistAmong(AllCandidates(positions, current), current);
     }
 
     // The one action of a step that moves on.
@@ -135,6 +167,7 @@ class RotationPropertyTest : public ::testing::Test {
     TitleList list;
     std::vector<Title*> titles;
     std::unordered_map<const Title*, std::size_t> index;
+    std::unordered_map<const Title*, const Artist*> artistOf;
     FakeSound sound;
     RecordingObserver host;
     int saves = 0;
@@ -153,10 +186,15 @@ class RotationPropertyTest : public ::testing::Test {
                   }};
 };
 
-TEST_F(RotationPropertyTest, EveryMoveOnFollowsTheRotationDrawsOnlyCandidatesAndSaves) {
+TEST_P(RotationPropertyTest, EveryMoveOnFollowsTheRotationDrawsOnlyCandidatesAndSaves) {
     player.DrawNextTitle();
     int emptyAdvances = 0;
     int failedStarts = 0;
+    // Whether the next title may be of the current title's artist (see MayRepeatArtist).
+    bool nextMayRepeat = true;
+    int keptApart = 0;      // starts of another artist while one of the same was a candidate
+    int sameArtists = 0;    // starts of the same artist after another
+    int forcedRepeats = 0;  // ... where only that artist could be drawn
     for (int step = 0; step < 2000; ++step) {
         SCOPED_TRACE("step " + std::to_string(step));
         switch (Uniform(0, 19)) {
@@ -167,6 +205,7 @@ TEST_F(RotationPropertyTest, EveryMoveOnFollowsTheRotationDrawsOnlyCandidatesAnd
                 const auto candidates = Candidates(Positions(), list.currentTitle());
                 ASSERT_EQ(drawn.size(), candidates.empty() ? 0u : 1u);
                 EXPECT_EQ(list.nextTitle(), candidates.empty() ? nullptr : candidates[drawn[0].k]);
+                nextMayRepeat = MayRepeatArtist(Positions(), list.currentTitle());
                 break;
             }
             case 2: {
@@ -182,6 +221,7 @@ TEST_F(RotationPropertyTest, EveryMoveOnFollowsTheRotationDrawsOnlyCandidatesAnd
                 const bool chosen = player.ChooseNextTitle(*owner, title);
                 EXPECT_EQ(chosen, title.Format == kFormatAvailable);
                 EXPECT_EQ(list.nextTitle(), chosen ? &title : before);
+                nextMayRepeat = chosen || nextMayRepeat;
                 break;
             }
             case 3:
@@ -233,10 +273,29 @@ TEST_F(RotationPropertyTest, EveryMoveOnFollowsTheRotationDrawsOnlyCandidatesAnd
             EXPECT_EQ(draw.n, candidates.size());
             return draw.k < candidates.size() ? candidates[draw.k] : nullptr;
         };
+        const bool startedMayRepeat =
+            next != nullptr ? nextMayRepeat : MayRepeatArtist(expected, current);
         const Title* started = next != nullptr ? next : take(Candidates(expected, current));
         if (started != nullptr) {
             ASSERT_EQ(list.currentTitle(), started);
             EXPECT_EQ(list.nextTitle(), take(Candidates(expected, started)));
+            nextMayRepeat = MayRepeatArtist(expected, started);
+            if (current != nullptr && artistOf.at(started) == artistOf.at(current)) {
+                ++sameArtists;
+                forcedRepeats += startedMayRepeat ? 1 : 0;
+                if (GetParam()) {
+                    EXPECT_TRUE(startedMayRepeat)
+                        << "two titles of one artist while another could be drawn";
+                }
+            } else if (current != nullptr) {
+                const auto all = AllCandidates(expected, current);
+                keptApart += std::any_of(all.begin(), all.end(),
+                                         [&](const Title* title) {
+                                             return artistOf.at(title) == artistOf.at(current);
+                                         })
+                                 ? 1
+                                 : 0;
+            }
             EXPECT_EQ(player.State() == PlayState::idle ? 0 : 1, sound.OpenStreams());
             failedStarts += player.State() == PlayState::idle ? 1 : 0;
         } else {
@@ -264,7 +323,18 @@ TEST_F(RotationPropertyTest, EveryMoveOnFollowsTheRotationDrawsOnlyCandidatesAnd
     EXPECT_GT(saves, 1000);
     EXPECT_GT(emptyAdvances, 10);
     EXPECT_GT(failedStarts, 10);
+    EXPECT_GT(keptApart, 100);
+    EXPECT_GT(forcedRepeats, 10);
+    if (!GetParam()) {
+        EXPECT_GT(sameArtists, forcedRepeats + 100)
+            << "without the option the artist plays no part";
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(KeepArtistsApart, RotationPropertyTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                             return param.param ? "On" : "Off";
+                         });
 
 }  // namespace
 }  // namespace tonvaro::testing

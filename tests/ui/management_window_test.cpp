@@ -43,7 +43,7 @@ TEST(ManagementWindow, IsBuiltAsItsLayoutTableSays) {
     const FakeWindow& w = h.gui.Window(window);
     EXPECT_EQ(w.title, "Tonvaro - Liste verwalten");
     EXPECT_EQ(w.clientWidth, 400);
-    EXPECT_EQ(w.clientHeight, 615);
+    EXPECT_EQ(w.clientHeight, 640);  // one row below the buttons, for keeping artists apart
     EXPECT_EQ(w.frame, WindowFrame::closeAndMinimise);
     EXPECT_EQ(w.placement, WindowPlacement::centred);
     EXPECT_TRUE(w.shown);
@@ -114,6 +114,11 @@ TEST(ManagementWindow, IsBuiltAsItsLayoutTableSays) {
          "Übersicht aller Titel",
          "öffnet ein Fenster mit allen Titeln, sortiert nach Position."},
         {K::button, {268, 580, 123, 25}, "Schließen", "schließt das Verwalten-Fenster"},
+        {K::checkBox,
+         {10, 612, 380, 20},
+         "Interpreten nicht direkt nacheinander",
+         "Der Zufallsgenerator wählt keinen Titel des Interpreten, der gerade läuft, solange "
+         "ein anderer zur Auswahl steht."},
     };
     ASSERT_EQ(w.controls.size(), std::size(rows));
     for (std::size_t i = 0; i < std::size(rows); ++i) {
