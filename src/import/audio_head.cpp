@@ -203,7 +203,60 @@ bool CountFits(std::uint64_t count, std::size_t least, std::size_t room) {
     return count <= room / least;
 }
 
-// Whether the records an object claims fit in the size it claims: TagLib reads as many as the
+// The bytes TagLib's reader takes for a value: a number at its type's width whatever length the
+// record gives, text, bytes and a GUID at that length, nothing for a type it does not know. A
+// truth value is 32 bits in a descriptor, 16 in a metadata record.
+std::size_t AsfValueBytes(std::uint16_t type, std::uint32_t length, bool descriptor) {
+    switch (type) {
+        case 0:  // text
+        case 1:  // bytes
+        case 6:  // GUID
+            return length;
+        case 2:
+            return descriptor ? 4 : 2;
+        case 3:
+            return 4;
+        case 4:
+            return 8;
+        case 5:
+            return 2;
+        default:
+            return 0;
+    }
+}
+
+// Whether `count` records, from `at`, end exactly at `end`: TagLib reads them from the file, not
+// from the object, and goes on with the next object where the last record ends. Descriptors:
+// name length, name, type, value length, value; metadata records: two 16-bit numbers, name
+// length, type, 32-bit value length, name, value.
+bool AsfRecordsFill(Bytes header, std::size_t at, std::size_t end, std::size_t count,
+                    bool descriptors) {
+    const std::size_t fixed = descriptors ? 6 : 12;
+    if (!CountFits(count, fixed, end - at)) {
+        return false;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        if (end - at < fixed) {
+            return false;
+        }
+        const std::size_t name = LittleEndian16(header, at + (descriptors ? 0 : 4));
+        const std::uint16_t type = LittleEndian16(header, descriptors ? at + 2 + name : at + 6);
+        if (descriptors && end - at - fixed < name) {
+            return false;
+        }
+        const std::uint32_t length =
+            descriptors ? LittleEndian16(header, at + 4 + name) : LittleEndian32(header, at + 8);
+        const std::uint64_t record =
+            std::uint64_t{fixed} + name + AsfValueBytes(type, length, descriptors);
+        if (record > end - at) {
+            return false;
+        }
+        at += static_cast<std::size_t>(record);
+    }
+    return at == end;
+}
+
+// Whether the records an object claims fill the size it claims: TagLib reads as many as the
 // count says, from the file and past the object if need be.
 bool AsfObjectFits(Bytes header, std::size_t at, std::size_t size);
 
@@ -230,26 +283,27 @@ bool AsfObjectFits(Bytes header, std::size_t at, std::size_t size) {
         for (std::size_t i = 0; i < 5; ++i) {
             strings += LittleEndian16(header, body + 2 * i);
         }
-        return strings <= room - 10;
+        return strings == room - 10;
     }
     if (IsGuid(header, at, kAsfExtendedContentDescription)) {
-        // Each descriptor: name length, name, value type, value length, value.
-        return room >= 2 && CountFits(LittleEndian16(header, body), 6, room - 2);
+        return room >= 2 &&
+               AsfRecordsFill(header, body + 2, at + size, LittleEndian16(header, body), true);
     }
     if (IsGuid(header, at, kAsfCodecList)) {
         // A reserved GUID, a 32-bit count; each codec: type and three lengths, 8 bytes at least.
         return room >= 20 && CountFits(LittleEndian32(header, body + 16), 8, room - 20);
     }
     if (IsGuid(header, at, kAsfMetadata) || IsGuid(header, at, kAsfMetadataLibrary)) {
-        // Each record: two 16-bit numbers, name length, data type, 32-bit data length.
-        return room >= 2 && CountFits(LittleEndian16(header, body), 12, room - 2);
+        return room >= 2 &&
+               AsfRecordsFill(header, body + 2, at + size, LittleEndian16(header, body), false);
     }
     if (IsGuid(header, at, kAsfHeaderExtension)) {
         if (size < kAsfHeaderExtensionObject) {
             return false;
         }
         const std::uint32_t inner = LittleEndian32(header, at + kAsfHeaderExtensionObject - 4);
-        return inner <= size - kAsfHeaderExtensionObject &&
+        // TagLib goes on after the extension's objects, not at its end.
+        return inner == size - kAsfHeaderExtensionObject &&
                AsfObjectsFit(header, at + kAsfHeaderExtensionObject,
                              at + kAsfHeaderExtensionObject + inner, 0);
     }

@@ -64,7 +64,7 @@ inline constexpr std::size_t kTailSize = 66 * 1024;
 // StructureLength is how many bytes of the file (from where `head` begins) StructureFits wants
 // to see, when that is more than kAudioHeadSize (0 where the head suffices); StructureFits says
 // whether the header's objects lie within the header and the file (`fileSize` bytes from where
-// `head` begins) and each claims no more records than its size holds. So far for ASF.
+// `head` begins) and the records each claims fill exactly its size. So far for ASF.
 [[nodiscard]] std::uint64_t StructureLength(AudioFormat format,
                                             std::span<const unsigned char> head);
 [[nodiscard]] bool StructureFits(AudioFormat format, std::span<const unsigned char> head,

@@ -244,14 +244,17 @@ TEST(Playability, HugeAndHollowFilesAreJudgedByTheirHead) {
 }
 
 // TagLib reads as many records as an ASF header claims, from the file and past its end: 65,535
-// claimed in a few bytes cost it a second (ten under a sanitiser). Such a file is judged by its
+// claimed in a few bytes cost it a second under a sanitiser. Such a file is judged by its
 // header alone, as sound when the header names an audio stream before what does not fit.
 TEST(Playability, AsfHeadersThatClaimMoreThanTheyHoldAreJudgedByTheirHead) {
-    const std::filesystem::path hostile =
-        std::filesystem::path(TONVARO_IMPORT_TEST_DATA) / "asf_65535_descriptors.wma";
+    const std::filesystem::path data(TONVARO_IMPORT_TEST_DATA);
     TempFolder folder;
+    // Found by the fuzzer: 65,535 descriptors claimed in 536 bytes; descriptors that run past
+    // their object, so that TagLib reads the next object from inside one that claims 32,255.
     const std::string found = folder.File("gefunden.wma");
-    std::filesystem::copy_file(hostile, found);
+    const std::string shifted = folder.File("verschoben.wma");
+    std::filesystem::copy_file(data / "asf_65535_descriptors.wma", found);
+    std::filesystem::copy_file(data / "asf_records_past_their_object.wma", shifted);
     // A file as a writer made it, whose descriptors claim to be 65,535.
     const std::string counted = CopyFixture("tagged.wma", folder.File("gezaehlt.wma"));
     std::string bytes = ReadBytes(counted);
@@ -263,9 +266,9 @@ TEST(Playability, AsfHeadersThatClaimMoreThanTheyHoldAreJudgedByTheirHead) {
     WriteBytes(counted, bytes);
 
     TitleList list;
-    const ImportReport report = Import(list, {found, counted});
-    EXPECT_EQ(report.notPlayablePaths, std::vector<std::string>{found})
-        << "its stream comes after the object that does not fit";
+    const ImportReport report = Import(list, {found, shifted, counted});
+    EXPECT_EQ(report.notPlayablePaths, (std::vector<std::string>{found, shifted}))
+        << "their streams come after an object that does not fit";
     ASSERT_EQ(report.added, 1u);
     EXPECT_EQ(list.Titles().front()->Titel, "gezaehlt") << "no tags";
 }
