@@ -240,10 +240,10 @@ bool AsfRecordsFill(Bytes header, std::size_t at, std::size_t end, std::size_t c
             return false;
         }
         const std::size_t name = LittleEndian16(header, at + (descriptors ? 0 : 4));
-        const std::uint16_t type = LittleEndian16(header, descriptors ? at + 2 + name : at + 6);
-        if (descriptors && end - at - fixed < name) {
+        if (end - at - fixed < name) {
             return false;
         }
+        const std::uint16_t type = LittleEndian16(header, descriptors ? at + 2 + name : at + 6);
         const std::uint32_t length =
             descriptors ? LittleEndian16(header, at + 4 + name) : LittleEndian32(header, at + 8);
         const std::uint64_t record =
