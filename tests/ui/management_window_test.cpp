@@ -170,7 +170,9 @@ TEST(ManagementWindow, OpensWithTheFirstArtistAndItsTitlesAndTheListsVolumeMode)
                   std::vector<std::string>{"drei | 0 | 0 | 0 | 0 | "});
         EXPECT_EQ(h.gui.SelectedRow(ManagementControl(h, kTitleView)), 0);
         for (int m = 0; m < 3; ++m) {
-            EXPECT_EQ(h.gui.IsChecked(ManagementControl(h, kModeOption0 + m)), m == mode);
+            EXPECT_EQ(
+                h.gui.IsChecked(ManagementControl(h, kModeOption0 + static_cast<std::size_t>(m))),
+                m == mode);
         }
         EXPECT_EQ(h.gui.IsEnabled(ManagementControl(h, kGlobalVolumeSpin)), mode != 1);
         EXPECT_EQ(h.gui.GetValue(ManagementControl(h, kGlobalVolumeSpin)), 35);
