@@ -77,12 +77,12 @@ TEST(Lengths, MpegAudioIsCountedToTheSample) {
         ASSERT_TRUE(decoder);
         EXPECT_TRUE(decoder->lengthWasScanned()) << name;
         const int64_t length = decoder->lengthFrames();
-        EXPECT_NEAR(static_cast<double>(decodeAll(*decoder).size() / 2),
+        EXPECT_NEAR(static_cast<double>(decodeAll(*decoder).size()) / 2,
                     static_cast<double>(length), 1)
             << name;
         for (const int64_t target : {length / 3, length - kRate / 4}) {
             ASSERT_TRUE(decoder->seek(target));
-            EXPECT_NEAR(static_cast<double>(decodeAll(*decoder).size() / 2),
+            EXPECT_NEAR(static_cast<double>(decodeAll(*decoder).size()) / 2,
                         static_cast<double>(length - target), 1)
                 << name << " from " << target;
         }
