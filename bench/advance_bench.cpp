@@ -45,34 +45,15 @@ tonvaro::SoundTable SilentTable() {
 }
 
 // Saves where the program would: the list file, replaced atomically.
-class BenchHost : public tonvaro::PlayerHost {
-  public:
-    BenchHost(tonvaro::TitleList& list, std::string savePath, bool save)
-        : list_(list), savePath_(std::move(savePath)), save_(save) {}
-    void ShowCurrentTitle(const tonvaro::Artist&, const tonvaro::Title&) override {}
-    void ShowNothingToPlay() override {}
-    void ShowNextTitle(const tonvaro::Artist*, const tonvaro::Title*) override {}
-    void ShowEditedTitleName(const tonvaro::Title&) override {}
-    void ShowTime(int, int) override {}
-    void SetPositionBarMaximum(int) override {}
-    void SetPositionBarValue(int) override {}
-    void SetVolumeSpin(int) override {}
-    void ShowPlayButton(bool, bool) override {}
-    void ShowGlobalVolume(int) override {}
-    void TitlePositionsChanged() override {}
-    void SaveTitleList() override {
-        if (save_) {
-            static_cast<void>(tonvaro::SaveTitleList(list_, savePath_));
-        }
+tonvaro::PlayerServices SavingServices(tonvaro::TitleList& list, std::string savePath, bool save) {
+    tonvaro::PlayerServices services;
+    if (save) {
+        services.saveTitleList = [&list, savePath = std::move(savePath)] {
+            static_cast<void>(tonvaro::SaveTitleList(list, savePath));
+        };
     }
-    bool IsLeftButtonDown() override { return false; }
-    std::int64_t TickCount() override { return 1; }
-
-  private:
-    tonvaro::TitleList& list_;
-    std::string savePath_;
-    bool save_;
-};
+    return services;
+}
 
 std::string SavePath() {
     return (std::filesystem::temp_directory_path() /
@@ -81,8 +62,10 @@ std::string SavePath() {
 }
 
 struct Setup {
-    explicit Setup(bool save) : host(list, SavePath(), save) {
-        if (tonvaro::LoadTitleList(list, listPath) != tonvaro::LoadResult::Loaded) {
+    explicit Setup(bool save)
+        : player(list, sound, SavingServices(list, SavePath(), save),
+                 tonvaro::ClockSeededDraw([] { return 42; })) {
+        if (tonvaro::LoadTitleList(list, listPath) != tonvaro::LoadResult::loaded) {
             std::fprintf(stderr, "advance_bench: cannot load %s\n", listPath.c_str());
             std::exit(1);
         }
@@ -96,8 +79,7 @@ struct Setup {
 
     tonvaro::TitleList list;
     tonvaro::SoundTable sound = SilentTable();
-    BenchHost host;
-    tonvaro::Player player{list, sound, host, tonvaro::ClockSeededDraw([] { return 42; })};
+    tonvaro::Player player;
 };
 
 void BM_MoveOn(benchmark::State& state) {

@@ -27,7 +27,7 @@ std::string MakeList(const std::string& path) {
                          std::to_string(t) + " Ein Titel mit Namen.mp3";
         }
     }
-    if (tonvaro::SaveTitleList(list, path) != tonvaro::SaveResult::Saved) {
+    if (tonvaro::SaveTitleList(list, path) != tonvaro::SaveResult::saved) {
         std::fprintf(stderr, "%s: cannot be written\n", path.c_str());
         std::exit(1);
     }
@@ -44,7 +44,7 @@ const std::string& ListPath() {
 void BM_LoadTitleList(benchmark::State& state) {
     for (auto _ : state) {
         tonvaro::TitleList list;
-        if (tonvaro::LoadTitleList(list, ListPath()) != tonvaro::LoadResult::Loaded) {
+        if (tonvaro::LoadTitleList(list, ListPath()) != tonvaro::LoadResult::loaded) {
             state.SkipWithError("the list does not load");
             break;
         }
@@ -54,13 +54,13 @@ BENCHMARK(BM_LoadTitleList)->Unit(benchmark::kMillisecond);
 
 void BM_SaveTitleList(benchmark::State& state) {
     tonvaro::TitleList list;
-    if (tonvaro::LoadTitleList(list, ListPath()) != tonvaro::LoadResult::Loaded) {
+    if (tonvaro::LoadTitleList(list, ListPath()) != tonvaro::LoadResult::loaded) {
         state.SkipWithError("the list does not load");
         return;
     }
     const std::string out = ListPath() + ".out";
     for (auto _ : state) {
-        if (tonvaro::SaveTitleList(list, out) != tonvaro::SaveResult::Saved) {
+        if (tonvaro::SaveTitleList(list, out) != tonvaro::SaveResult::saved) {
             state.SkipWithError("the list cannot be saved");
             break;
         }

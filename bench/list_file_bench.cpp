@@ -11,13 +11,13 @@ namespace {
 
 const char* Reason(tonvaro::LoadResult result) {
     switch (result) {
-        case tonvaro::LoadResult::Loaded:
+        case tonvaro::LoadResult::loaded:
             return "loaded";
-        case tonvaro::LoadResult::CannotOpen:
+        case tonvaro::LoadResult::cannotOpen:
             return "cannot be opened";
-        case tonvaro::LoadResult::NotATitleList:
+        case tonvaro::LoadResult::notATitleList:
             return "not a title list";
-        case tonvaro::LoadResult::TooLarge:
+        case tonvaro::LoadResult::tooLarge:
             return "too large";
     }
     return "cannot be loaded";
@@ -25,15 +25,15 @@ const char* Reason(tonvaro::LoadResult result) {
 
 const char* Reason(tonvaro::SaveResult result) {
     switch (result) {
-        case tonvaro::SaveResult::Saved:
+        case tonvaro::SaveResult::saved:
             return "saved";
-        case tonvaro::SaveResult::CannotCreate:
+        case tonvaro::SaveResult::cannotCreate:
             return "cannot be created";
-        case tonvaro::SaveResult::WriteFailed:
+        case tonvaro::SaveResult::writeFailed:
             return "cannot be written";
-        case tonvaro::SaveResult::Refused:
+        case tonvaro::SaveResult::refused:
             return "holds something other than a title list and is kept";
-        case tonvaro::SaveResult::TooLarge:
+        case tonvaro::SaveResult::tooLarge:
             return "too large";
     }
     return "cannot be saved";
@@ -54,13 +54,13 @@ int main(int argc, char** argv) {
     const auto start = Clock::now();
     const tonvaro::LoadResult loaded = tonvaro::LoadTitleList(list, argv[1]);
     const auto afterLoad = Clock::now();
-    if (loaded != tonvaro::LoadResult::Loaded) {
+    if (loaded != tonvaro::LoadResult::loaded) {
         std::fprintf(stderr, "%s: %s\n", argv[1], Reason(loaded));
         return 1;
     }
     const tonvaro::SaveResult saved = tonvaro::SaveTitleList(list, argv[2]);
     const auto afterSave = Clock::now();
-    if (saved != tonvaro::SaveResult::Saved) {
+    if (saved != tonvaro::SaveResult::saved) {
         std::fprintf(stderr, "%s: %s\n", argv[2], Reason(saved));
         return 1;
     }

@@ -14,8 +14,8 @@
 #include <QComboBox>
 
 #include "core/title_list_file.h"
-#include "platform/qt/qt_application.h"
-#include "platform/qt/qt_gui.h"
+#include "gui/qt/qt_application.h"
+#include "gui/qt/qt_gui.h"
 #include "playback/sound_output.h"
 #include "ui/application.h"
 
@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
     }
     tonvaro::TitleList& list = app.list();
     auto start = Clock::now();
-    if (tonvaro::LoadTitleList(list, copy) != tonvaro::LoadResult::Loaded) {
+    if (tonvaro::LoadTitleList(list, copy) != tonvaro::LoadResult::loaded) {
         std::fprintf(stderr, "%s: not a title list\n", source.c_str());
         return 1;
     }

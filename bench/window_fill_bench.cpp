@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/qt/qt_application.h"
-#include "platform/qt/qt_gui.h"
+#include "gui/qt/qt_application.h"
+#include "gui/qt/qt_gui.h"
 #include "support/fake_sound.h"
 #include "ui/application.h"
 
@@ -39,7 +39,7 @@ void FillList(tonvaro::TitleList& list, int artists, int titlesEach) {
             title.Titel = "Ein Titel mit Namen " + std::to_string(t);
             title.ID = t % 3 == 0 ? "dQw4w9WgXcQ" : "";
             title.Position = position(random);
-            title.Priorität = t % 10;
+            title.Prioritaet = t % 10;
             title.StartOffset = 1000 * (t % 7);
             title.EndOffset = 500 * (t % 5);
             title.Format = t % 17 == 0 ? tonvaro::kFormatMissing : tonvaro::kFormatAvailable;

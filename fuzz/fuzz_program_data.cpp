@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const FuzzInputFile output(nullptr, 0);
-    if (tonvaro::WriteProgramData(programData, output.path()) != tonvaro::SaveResult::Saved) {
+    if (tonvaro::WriteProgramData(programData, output.path()) != tonvaro::SaveResult::saved) {
         std::abort();
     }
     return 0;

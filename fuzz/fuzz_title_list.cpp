@@ -12,11 +12,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const FuzzInputFile input(data, size);
     tonvaro::TitleList list;
-    if (tonvaro::LoadTitleList(list, input.path()) != tonvaro::LoadResult::Loaded) {
+    if (tonvaro::LoadTitleList(list, input.path()) != tonvaro::LoadResult::loaded) {
         return 0;
     }
     const FuzzInputFile output(nullptr, 0);
-    if (tonvaro::SaveTitleList(list, output.path()) != tonvaro::SaveResult::Saved) {
+    if (tonvaro::SaveTitleList(list, output.path()) != tonvaro::SaveResult::saved) {
         std::abort();
     }
     struct stat saved {};
@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     }
     tonvaro::TitleList again;
-    if (tonvaro::LoadTitleList(again, output.path()) != tonvaro::LoadResult::Loaded) {
+    if (tonvaro::LoadTitleList(again, output.path()) != tonvaro::LoadResult::loaded) {
         std::abort();
     }
     return 0;

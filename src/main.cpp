@@ -3,10 +3,10 @@
 #include <future>
 #include <optional>
 
-#include "platform/folder_lock.h"
-#include "platform/qt/qt_application.h"
-#include "platform/qt/qt_desktop.h"
-#include "platform/qt/qt_gui.h"
+#include "core/file_system.h"
+#include "gui/qt/qt_application.h"
+#include "gui/qt/qt_desktop.h"
+#include "gui/qt/qt_gui.h"
 #include "playback/sound_output.h"
 #include "ui/program.h"
 

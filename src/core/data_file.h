@@ -6,11 +6,11 @@
 namespace tonvaro {
 
 enum class SaveResult {
-    Saved = 0,
-    CannotCreate = 1,  // the file keeps its old content
-    WriteFailed = 2,   // the file keeps its old content
-    Refused = 3,       // the path holds something that is not a file of this kind; it stays
-    TooLarge = 4,      // the file would be larger than kMaxDataFileSize; nothing is written
+    saved = 0,
+    cannotCreate = 1,  // the file keeps its old content
+    writeFailed = 2,   // the file keeps its old content
+    refused = 3,       // the path holds something that is not a file of this kind; it stays
+    tooLarge = 4,      // the file would be larger than kMaxDataFileSize; nothing is written
 };
 
 // Neither read nor written beyond this: the reader and the writer index the file with 32 bits.

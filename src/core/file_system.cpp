@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <utility>
@@ -22,7 +23,7 @@ bool HasNul(std::string_view path) {
 }
 
 EntryKind KindOf(const struct stat& st) {
-    return S_ISDIR(st.st_mode) ? EntryKind::Folder : EntryKind::File;
+    return S_ISDIR(st.st_mode) ? EntryKind::folder : EntryKind::file;
 }
 
 void CloseQuietly(int fd) {
@@ -173,20 +174,20 @@ Entry EntryAt(std::string_view path) {
 ReadStatus ReadWholeFile(std::string_view path, FileBytes& bytes, std::size_t maxSize) {
     bytes = {};
     if (path.empty() || HasNul(path)) {
-        return ReadStatus::Missing;
+        return ReadStatus::missing;
     }
     const int fd = ::open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        return errno == ENOENT || errno == ENOTDIR ? ReadStatus::Missing : ReadStatus::Unreadable;
+        return errno == ENOENT || errno == ENOTDIR ? ReadStatus::missing : ReadStatus::unreadable;
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
         CloseQuietly(fd);
-        return ReadStatus::Unreadable;
+        return ReadStatus::unreadable;
     }
     if (static_cast<std::uint64_t>(st.st_size) > maxSize) {
         CloseQuietly(fd);
-        return ReadStatus::TooLarge;
+        return ReadStatus::tooLarge;
     }
     // The size is only a first guess: the file may change while we read, and some files report 0.
     std::size_t capacity = static_cast<std::size_t>(st.st_size) + 1;
@@ -196,7 +197,7 @@ ReadStatus ReadWholeFile(std::string_view path, FileBytes& bytes, std::size_t ma
         if (size == capacity) {
             if (size > maxSize) {
                 CloseQuietly(fd);
-                return ReadStatus::TooLarge;
+                return ReadStatus::tooLarge;
             }
             const std::size_t grown = capacity * 2;
             auto larger = std::make_unique_for_overwrite<char[]>(grown);
@@ -210,7 +211,7 @@ ReadStatus ReadWholeFile(std::string_view path, FileBytes& bytes, std::size_t ma
         }
         if (got < 0) {
             CloseQuietly(fd);
-            return ReadStatus::Unreadable;
+            return ReadStatus::unreadable;
         }
         if (got == 0) {
             break;
@@ -220,11 +221,11 @@ ReadStatus ReadWholeFile(std::string_view path, FileBytes& bytes, std::size_t ma
     CloseQuietly(fd);
     // A file that grew while it was read may have ended past the limit.
     if (size > maxSize) {
-        return ReadStatus::TooLarge;
+        return ReadStatus::tooLarge;
     }
     bytes.data = std::move(data);
     bytes.size = size;
-    return ReadStatus::Read;
+    return ReadStatus::read;
 }
 
 NonEmptyFileProbe::~NonEmptyFileProbe() {
@@ -294,7 +295,7 @@ bool NonEmptyFileProbe::IsNonEmptyFile(std::string_view path) {
     if (::fstatat(folderFd_, name_.c_str(), &st, 0) != 0) {
         return false;
     }
-    return KindOf(st) == EntryKind::File && st.st_size > 0;
+    return KindOf(st) == EntryKind::file && st.st_size > 0;
 }
 
 bool IsTemporaryFileName(std::string_view name) {
@@ -420,16 +421,16 @@ bool AtomicFileWriter::Write(std::string_view bytes) {
 // guard looks at the target as late as it can, so that what it saw is what the rename replaces.
 SaveResult AtomicFileWriter::Commit() {
     if (fd_ < 0) {
-        return SaveResult::WriteFailed;
+        return SaveResult::writeFailed;
     }
-    SaveResult result = SaveResult::WriteFailed;
+    SaveResult result = SaveResult::writeFailed;
     if (!failed_ && ::fsync(fd_) == 0) {
         if (guard_ != nullptr && !GuardAllows(target_, guard_)) {
-            result = SaveResult::Refused;
+            result = SaveResult::refused;
         } else if ((!temporary_.empty() || NameUnnamed()) &&
                    ::rename(temporary_.c_str(), target_.c_str()) == 0) {
             temporary_.clear();
-            result = SaveResult::Saved;
+            result = SaveResult::saved;
         }
     }
     if (!temporary_.empty()) {
@@ -439,7 +440,7 @@ SaveResult AtomicFileWriter::Commit() {
     // After fsync a failing close has nothing left to report, and the target is replaced.
     CloseQuietly(fd_);
     fd_ = -1;
-    if (result != SaveResult::Saved) {
+    if (result != SaveResult::saved) {
         return result;
     }
     // The rename itself must reach the disk for the new content to survive a power loss.
@@ -448,7 +449,7 @@ SaveResult AtomicFileWriter::Commit() {
         static_cast<void>(::fsync(folderFd));
         CloseQuietly(folderFd);
     }
-    return SaveResult::Saved;
+    return SaveResult::saved;
 }
 
 void AtomicFileWriter::Abandon() {
@@ -460,6 +461,49 @@ void AtomicFileWriter::Abandon() {
         CloseQuietly(fd_);
         fd_ = -1;
     }
+}
+
+FolderLock FolderLock::Take(const std::string& folder) {
+    FolderLock lock;
+    // Close-on-exec: a browser the player starts must not go on holding the folder after it ends.
+    const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) {
+        return lock;
+    }
+    struct stat info {};
+    if (::fstat(descriptor, &info) == 0) {
+        char key[64];
+        std::snprintf(key, sizeof key, "d%llx_i%llx", static_cast<unsigned long long>(info.st_dev),
+                      static_cast<unsigned long long>(info.st_ino));
+        lock.key_ = key;
+    }
+    if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0) {
+        lock.outcome_ = Outcome::held;
+        lock.descriptor_ = descriptor;
+        return lock;
+    }
+    lock.outcome_ = errno == EWOULDBLOCK ? Outcome::heldElsewhere : Outcome::unavailable;
+    ::close(descriptor);
+    return lock;
+}
+
+FolderLock::FolderLock(FolderLock&& other) noexcept
+    : outcome_(other.outcome_),
+      key_(std::move(other.key_)),
+      descriptor_(std::exchange(other.descriptor_, -1)) {}
+
+FolderLock& FolderLock::operator=(FolderLock&& other) noexcept {
+    if (this != &other) {
+        CloseQuietly(descriptor_);
+        outcome_ = other.outcome_;
+        key_ = std::move(other.key_);
+        descriptor_ = std::exchange(other.descriptor_, -1);
+    }
+    return *this;
+}
+
+FolderLock::~FolderLock() {
+    CloseQuietly(descriptor_);
 }
 
 }  // namespace tonvaro

@@ -1,6 +1,6 @@
 // The few file-system services the data files need: reading a file whole, asking what is at a
-// path, and replacing a file atomically. Paths are the file system's own bytes; relative paths
-// resolve against the working directory.
+// path, replacing a file atomically, and holding a folder for one program. Paths are the file
+// system's own bytes; relative paths resolve against the working directory.
 #pragma once
 
 #include <cstddef>
@@ -13,10 +13,10 @@
 
 namespace tonvaro {
 
-enum class EntryKind { Nothing, Folder, File };
+enum class EntryKind { nothing, folder, file };
 
 struct Entry {
-    EntryKind kind = EntryKind::Nothing;
+    EntryKind kind = EntryKind::nothing;
     std::uint64_t size = 0;
 };
 
@@ -28,9 +28,9 @@ struct FileBytes {
     std::size_t size = 0;
 };
 
-enum class ReadStatus { Read, Missing, Unreadable, TooLarge };
+enum class ReadStatus { read, missing, unreadable, tooLarge };
 
-// TooLarge for a file of more than `maxSize` bytes.
+// tooLarge for a file of more than `maxSize` bytes.
 [[nodiscard]] ReadStatus ReadWholeFile(std::string_view path, FileBytes& bytes,
                                        std::size_t maxSize);
 
@@ -86,7 +86,7 @@ class AtomicFileWriter {
     // existing target is replaced only when it is a regular file that the guard accepts.
     [[nodiscard]] bool Create(std::string_view path, ReplaceGuard guard = nullptr);
     [[nodiscard]] bool Write(std::string_view bytes);
-    // Flushes to the disk and replaces the target: Saved, or WriteFailed or Refused (the guard
+    // Flushes to the disk and replaces the target: saved, or writeFailed or refused (the guard
     // turned the target down, just before the rename), both leaving the target as it was.
     [[nodiscard]] SaveResult Commit();
     void Abandon();
@@ -112,5 +112,39 @@ class AtomicFileWriter {
 // Unnamed temporary files are on by default; tests turn them off to take the route of the file
 // systems that have none.
 void AllowUnnamedTemporaryFiles(bool allowed);
+
+// One player per working folder. A second player in the same folder would overwrite the first
+// one's title list and "Data.dat" at its next save, so it must not start. The lock is taken on the
+// folder itself (flock on the directory): no file is left behind, two paths to one folder are one
+// folder, and the kernel releases the lock however its holder ends, also in a crash.
+class FolderLock {
+  public:
+    enum class Outcome {
+        held,           // this process holds the folder until the lock is destroyed
+        heldElsewhere,  // another process holds it
+        unavailable,    // the folder cannot be opened or locked here (a network file system)
+    };
+
+    // Tries to lock the folder, without waiting.
+    [[nodiscard]] static FolderLock Take(const std::string& folder);
+
+    FolderLock(FolderLock&& other) noexcept;
+    FolderLock& operator=(FolderLock&& other) noexcept;
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    ~FolderLock();
+
+    [[nodiscard]] Outcome Result() const { return outcome_; }
+    // Names the folder: the same for every path to it, letters, digits and '_' only, starting
+    // with a letter. Empty when the folder could not be opened.
+    [[nodiscard]] const std::string& Key() const { return key_; }
+
+  private:
+    FolderLock() = default;
+
+    Outcome outcome_ = Outcome::unavailable;
+    std::string key_;
+    int descriptor_ = -1;  // open while held
+};
 
 }  // namespace tonvaro

@@ -7,6 +7,7 @@
 #include <limits>
 #include <numeric>
 
+#include "core/text_encoding.h"
 #include "core/text_rules.h"
 
 namespace tonvaro {
@@ -126,41 +127,6 @@ inline const char* FindByteBefore(const char* pos, const char* end, const char* 
     return pos;
 }
 
-// Only C2 and C3 lead to code points up to U+00FF; any other byte at or above 0x80 starts a
-// character that is malformed or too large, and the whole text becomes empty.
-bool DecodeLatin1FromUtf8(std::string_view raw, std::string& out) {
-    out.clear();
-    for (std::size_t i = 0; i < raw.size(); ++i) {
-        const auto lead = static_cast<unsigned char>(raw[i]);
-        if (lead < 0x80) {
-            out.push_back(static_cast<char>(lead));
-            continue;
-        }
-        if ((lead != 0xC2 && lead != 0xC3) || i + 1 == raw.size()) {
-            return false;
-        }
-        const auto trail = static_cast<unsigned char>(raw[++i]);
-        if ((trail & 0xC0) != 0x80) {
-            return false;
-        }
-        out.push_back(static_cast<char>(((lead & 0x1F) << 6) | (trail & 0x3F)));
-    }
-    return true;
-}
-
-void EncodeLatin1AsUtf8(std::string_view text, std::string& out) {
-    out.clear();
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x80) {
-            out.push_back(c);
-        } else {
-            out.push_back(static_cast<char>(0xC0 | (byte >> 6)));
-            out.push_back(static_cast<char>(0x80 | (byte & 0x3F)));
-        }
-    }
-}
-
 }  // namespace
 
 // The reader's rules for the kind of a line and the name of a group, on a prefix of the file.
@@ -182,7 +148,7 @@ FileStart DescribeFileStart(std::string_view start, bool whole) {
             if (!whole) {
                 return {};
             }
-            result.kind = sawLine ? FileStart::Kind::NoGroup : FileStart::Kind::Blank;
+            result.kind = sawLine ? FileStart::Kind::noGroup : FileStart::Kind::blank;
             return result;
         }
         const std::size_t lineEnd = LineEndFrom(text, pos + 1);
@@ -194,11 +160,11 @@ FileStart DescribeFileStart(std::string_view start, bool whole) {
                 return {};
             }
             const std::string_view name = line.substr(0, bracket);
-            result.kind = FileStart::Kind::Group;
+            result.kind = FileStart::Kind::group;
             if (!utf8 || IsAscii(name)) {
                 result.firstGroup.assign(name);
-            } else if (!DecodeLatin1FromUtf8(name, result.firstGroup)) {
-                result.firstGroup.clear();
+            } else {
+                static_cast<void>(Utf8ToLatin1(name, result.firstGroup));
             }
             return result;
         }
@@ -218,7 +184,7 @@ bool PreferenceFile::OpenForReading(std::string_view path) {
     fileName_.assign(path);
     FileBytes bytes;
     openStatus_ = ReadWholeFile(path, bytes, kMaxDataFileSize);
-    if (openStatus_ != ReadStatus::Read) {
+    if (openStatus_ != ReadStatus::read) {
         return false;
     }
     bytes_ = std::move(bytes);
@@ -228,7 +194,7 @@ bool PreferenceFile::OpenForReading(std::string_view path) {
         text_.remove_prefix(kByteOrderMark.size());
     }
     hasLines_ = SkipToVisible(0) < text_.size();
-    mode_ = Mode::Reading;
+    mode_ = Mode::reading;
     RestartGroups();
     return true;
 }
@@ -338,9 +304,8 @@ std::string_view PreferenceFile::Decode(std::string_view raw, std::string& scrat
     if (!utf8_ || IsAscii(raw)) {
         return raw;
     }
-    if (!DecodeLatin1FromUtf8(raw, scratch)) {
-        scratch.clear();
-    }
+    // A text that the mode cannot hold reads as empty.
+    static_cast<void>(Utf8ToLatin1(raw, scratch));
     return scratch;
 }
 
@@ -351,7 +316,7 @@ void PreferenceFile::RestartGroups() {
 
 bool PreferenceFile::NextGroup() {
     const std::size_t next = group_ == kTopLevel ? 0 : group_ + 1;
-    if (mode_ != Mode::Reading || !DiscoverGroup(next)) {
+    if (mode_ != Mode::reading || !DiscoverGroup(next)) {
         return false;
     }
     group_ = next;
@@ -360,7 +325,7 @@ bool PreferenceFile::NextGroup() {
 }
 
 std::string_view PreferenceFile::GroupName() {
-    if (mode_ != Mode::Reading || group_ == kTopLevel) {
+    if (mode_ != Mode::reading || group_ == kTopLevel) {
         return {};
     }
     const std::size_t begin = groupStarts_[group_] + std::size_t{1};
@@ -369,12 +334,12 @@ std::string_view PreferenceFile::GroupName() {
 }
 
 void PreferenceFile::StartKeys() {
-    nextKey_ = mode_ == Mode::Reading ? GroupKeysBegin() : 0;
+    nextKey_ = mode_ == Mode::reading ? GroupKeysBegin() : 0;
     key_ = {};
 }
 
 bool PreferenceFile::NextKey() {
-    if (mode_ == Mode::Reading && NextKeyLine(nextKey_, key_)) {
+    if (mode_ == Mode::reading && NextKeyLine(nextKey_, key_)) {
         return true;
     }
     key_ = {};
@@ -382,11 +347,11 @@ bool PreferenceFile::NextKey() {
 }
 
 bool PreferenceFile::FindKey(std::string_view key, std::string_view& rawValue) {
-    if (mode_ != Mode::Reading) {
+    if (mode_ != Mode::reading) {
         return false;
     }
     if (utf8_ && !IsAscii(key)) {
-        EncodeLatin1AsUtf8(key, lookupScratch_);
+        Latin1ToUtf8(key, lookupScratch_);
         key = lookupScratch_;
     }
     const auto nameOf = [&](std::uint32_t line) { return KeyAt(line).name; };
@@ -455,7 +420,7 @@ bool PreferenceFile::CreateForWriting(std::string_view path, ReplaceGuard guard)
     if (!output_.Create(path, guard)) {
         return false;
     }
-    mode_ = Mode::Writing;
+    mode_ = Mode::writing;
     groups_.assign(1, WrittenGroup{});
     groupIndex_.Clear();
     activeGroup_ = 0;
@@ -468,7 +433,7 @@ void PreferenceFile::AppendText(std::string_view text) {
 }
 
 void PreferenceFile::SetGroup(std::string_view name) {
-    if (mode_ != Mode::Writing) {
+    if (mode_ != Mode::writing) {
         return;
     }
     hasPendingGroup_ = false;
@@ -517,7 +482,7 @@ void PreferenceFile::MaterializePendingGroup() {
     ClearActiveLines();
     InsertActiveLine(
         0,
-        ActiveLine{{lineBegin, static_cast<std::uint32_t>(arena_.size())}, 0, 0, LineKind::Group});
+        ActiveLine{{lineBegin, static_cast<std::uint32_t>(arena_.size())}, 0, 0, LineKind::group});
     writePosition_ = 0;
     hasWritePosition_ = true;
 }
@@ -584,18 +549,18 @@ void PreferenceFile::ActivateGroup(std::size_t group) {
             const std::size_t lf = arena_.View().find('\n', begin);
             const auto end = static_cast<std::uint32_t>(lf + 1);
             const std::string_view text = ArenaView(begin, end - begin);
-            ActiveLine line{{begin, end}, 0, 0, LineKind::Key};
+            ActiveLine line{{begin, end}, 0, 0, LineKind::key};
             if (group != 0 && activeLines_.empty()) {
-                line.kind = LineKind::Group;
+                line.kind = LineKind::group;
             } else if (text.starts_with(';')) {
-                line.kind = LineKind::Comment;
+                line.kind = LineKind::comment;
             } else {
                 // Written as name, blank, "=", so the name ends one byte before the first "=".
                 const std::size_t equals = text.find('=');
                 line.nameSize = static_cast<std::uint32_t>(equals == 0 ? 0 : equals - 1);
             }
             AppendActiveLine(line);
-            if (line.kind == LineKind::Key) {
+            if (line.kind == LineKind::key) {
                 const auto id = static_cast<std::uint32_t>(activeLines_.size() - 1);
                 if (activeKeys_.Find(ActiveKeyName(id), nameOf) == FoldedNameIndex::kNone) {
                     activeKeys_.Insert(ActiveKeyName(id), id);
@@ -607,7 +572,7 @@ void PreferenceFile::ActivateGroup(std::size_t group) {
 }
 
 void PreferenceFile::WriteComment(std::string_view text) {
-    if (mode_ != Mode::Writing) {
+    if (mode_ != Mode::writing) {
         return;
     }
     MaterializePendingGroup();
@@ -618,7 +583,7 @@ void PreferenceFile::WriteComment(std::string_view text) {
     const std::size_t position = hasWritePosition_ ? writePosition_ + 1 : 0;
     InsertActiveLine(
         position,
-        ActiveLine{{begin, static_cast<std::uint32_t>(arena_.size())}, 0, 0, LineKind::Comment});
+        ActiveLine{{begin, static_cast<std::uint32_t>(arena_.size())}, 0, 0, LineKind::comment});
     writePosition_ = position;
     hasWritePosition_ = true;
 }
@@ -640,7 +605,7 @@ PreferenceFile::Span PreferenceFile::AppendKeyLine(std::string_view key, std::st
 }
 
 void PreferenceFile::WriteText(std::string_view key, std::string_view text) {
-    if (mode_ != Mode::Writing) {
+    if (mode_ != Mode::writing) {
         return;
     }
     if (hasPendingGroup_) {
@@ -661,7 +626,7 @@ void PreferenceFile::WriteText(std::string_view key, std::string_view text) {
         writePosition_ = line.position;
     } else {
         writePosition_ = activeLines_.size();
-        AppendActiveLine(ActiveLine{bytes, nameSize, 0, LineKind::Key});
+        AppendActiveLine(ActiveLine{bytes, nameSize, 0, LineKind::key});
     }
     hasWritePosition_ = true;
 }
@@ -676,7 +641,7 @@ SaveResult PreferenceFile::WriteOut() {
     FreezeActiveGroup();
     // The arena only grows, so this tells whether it ever outgrew the 32-bit spans.
     if (arena_.size() > kMaxDataFileSize) {
-        return SaveResult::TooLarge;
+        return SaveResult::tooLarge;
     }
     // Consecutive runs that are adjacent in the arena go out in one write; in the usual case
     // of groups written one after the other that is the whole file in a single call.
@@ -698,7 +663,7 @@ SaveResult PreferenceFile::WriteOut() {
         }
     }
     flush();
-    return ok ? output_.Commit() : SaveResult::WriteFailed;
+    return ok ? output_.Commit() : SaveResult::writeFailed;
 }
 
 void PreferenceFile::ResetWriting() {
@@ -715,7 +680,7 @@ void PreferenceFile::ResetWriting() {
 }
 
 SaveResult PreferenceFile::Close() {
-    const SaveResult result = mode_ == Mode::Writing ? WriteOut() : SaveResult::Saved;
+    const SaveResult result = mode_ == Mode::writing ? WriteOut() : SaveResult::saved;
     Release();
     return result;
 }
@@ -733,7 +698,7 @@ void PreferenceFile::Release() {
     std::vector<std::uint32_t>().swap(lookupLines_);
     lookupValid_ = false;
     utf8_ = false;
-    mode_ = Mode::Closed;
+    mode_ = Mode::closed;
 }
 
 }  // namespace tonvaro

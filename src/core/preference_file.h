@@ -24,16 +24,16 @@ namespace tonvaro {
 // to replace without reading all of it.
 struct FileStart {
     enum class Kind {
-        Blank,      // nothing but blanks and line ends (after a byte-order mark)
-        Group,      // the first group line is named `firstGroup`
-        NoGroup,    // lines, but no group line
-        Undecided,  // the first group line, or the end of the file, lies beyond these bytes
+        blank,      // nothing but blanks and line ends (after a byte-order mark)
+        group,      // the first group line is named `firstGroup`
+        noGroup,    // lines, but no group line
+        undecided,  // the first group line, or the end of the file, lies beyond these bytes
     };
-    Kind kind = Kind::Undecided;
+    Kind kind = Kind::undecided;
     // As GroupName would hand it over, UTF-8 mode included.
     std::string firstGroup;
     // A key line stands before the first group line (or in a file without one); not set when
-    // the kind is Undecided.
+    // the kind is undecided.
     bool topLevelKeys = false;
 };
 
@@ -52,14 +52,14 @@ class PreferenceFile {
     // UTF-8 mode: names and values are decoded to one byte per code point, and a text with a
     // malformed sequence or a character above U+00FF is handed over as empty text.
     [[nodiscard]] bool OpenForReading(std::string_view path);
-    // Why the last OpenForReading failed (or Read when it did not); files larger than
-    // kMaxDataFileSize are TooLarge.
+    // Why the last OpenForReading failed (or read when it did not); files larger than
+    // kMaxDataFileSize are tooLarge.
     [[nodiscard]] ReadStatus OpenStatus() const { return openStatus_; }
     // Releases any open file first. Fails when the file cannot be created; the file on disk is
     // not touched until Close, and then replaced only when the guard (if any) accepts it.
     [[nodiscard]] bool CreateForWriting(std::string_view path, ReplaceGuard guard = nullptr);
-    // In writing mode writes all lines: WriteFailed, Refused (by the guard) or TooLarge (beyond
-    // kMaxDataFileSize) when the file was not written, and it then keeps its old content. Saved
+    // In writing mode writes all lines: writeFailed, refused (by the guard) or tooLarge (beyond
+    // kMaxDataFileSize) when the file was not written, and it then keeps its old content; saved
     // in the other modes. Always releases the file and the lines.
     [[nodiscard]] SaveResult Close();
     // Releases the file and the lines without writing anything.
@@ -103,7 +103,7 @@ class PreferenceFile {
     void ReserveForWriting(std::size_t bytes) { arena_.Reserve(bytes); }
 
   private:
-    enum class Mode { Closed, Reading, Writing };
+    enum class Mode { closed, reading, writing };
     static constexpr std::size_t kTopLevel = SIZE_MAX;
 
     // Reading.
@@ -135,7 +135,7 @@ class PreferenceFile {
         std::uint32_t nameSize = 0;
         std::vector<Span> runs;
     };
-    enum class LineKind : std::uint8_t { Group, Comment, Key };
+    enum class LineKind : std::uint8_t { group, comment, key };
     struct ActiveLine {
         Span bytes;
         std::uint32_t nameSize;
@@ -161,9 +161,9 @@ class PreferenceFile {
     [[nodiscard]] SaveResult WriteOut();
     void ResetWriting();
 
-    Mode mode_ = Mode::Closed;
+    Mode mode_ = Mode::closed;
     std::string fileName_;
-    ReadStatus openStatus_ = ReadStatus::Read;
+    ReadStatus openStatus_ = ReadStatus::read;
     bool utf8_ = false;
 
     FileBytes bytes_;

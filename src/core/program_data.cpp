@@ -39,7 +39,7 @@ constexpr std::array<std::string_view, 16> kHeaderComments{
 
 bool IsListFile(const std::string& path) {
     const EntryKind kind = EntryAt(path).kind;
-    return kind != EntryKind::Nothing && kind != EntryKind::Folder;
+    return kind != EntryKind::nothing && kind != EntryKind::folder;
 }
 
 // A file that is replaced must be one of ours: its first group a portal or a known list as
@@ -48,14 +48,14 @@ bool IsListFile(const std::string& path) {
 bool MayReplaceWithProgramData(std::string_view start, bool whole) {
     const FileStart file = DescribeFileStart(start, whole);
     switch (file.kind) {
-        case FileStart::Kind::Blank:
+        case FileStart::Kind::blank:
             return true;
-        case FileStart::Kind::NoGroup:
+        case FileStart::Kind::noGroup:
             return !file.topLevelKeys;
-        case FileStart::Kind::Group:
+        case FileStart::Kind::group:
             return file.firstGroup.starts_with(kPortalGroup) ||
                    file.firstGroup.starts_with(kListGroup);
-        case FileStart::Kind::Undecided:
+        case FileStart::Kind::undecided:
             break;
     }
     return false;
@@ -89,7 +89,7 @@ bool ReadProgramData(ProgramData& data, std::string_view path) {
 SaveResult WriteProgramData(const ProgramData& data, std::string_view path) {
     PreferenceFile file;
     if (!file.CreateForWriting(path, MayReplaceWithProgramData)) {
-        return SaveResult::CannotCreate;
+        return SaveResult::cannotCreate;
     }
     for (const std::string_view comment : kHeaderComments) {
         file.WriteComment(comment);

@@ -35,7 +35,7 @@ struct ProgramData {
 [[nodiscard]] bool ReadProgramData(ProgramData& data, std::string_view path = kProgramDataFile);
 // An existing file is replaced only when it holds nothing, or when its first group line is a
 // portal ("VideoSharingWebsite...") or a known list ("List..."), or when it has no group line
-// and nothing but comments; any other file is Refused and stays as it was. Only the file's
+// and nothing but comments; any other file is refused and stays as it was. Only the file's
 // first 16 KiB are read for this, and a file that they do not decide is refused.
 [[nodiscard]] SaveResult WriteProgramData(const ProgramData& data,
                                           std::string_view path = kProgramDataFile);

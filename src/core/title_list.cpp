@@ -260,7 +260,7 @@ void TitleList::ReleasePath(const std::string& path) {
 void RefreshFormat(Title& title) {
     const Entry entry = EntryAt(title.Path);
     title.Format =
-        entry.kind == EntryKind::File && entry.size > 0 ? kFormatAvailable : kFormatMissing;
+        entry.kind == EntryKind::file && entry.size > 0 ? kFormatAvailable : kFormatMissing;
 }
 
 TitleChain::iterator ArtistRun::begin() const {

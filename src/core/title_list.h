@@ -32,8 +32,8 @@ struct Title {
     std::int32_t EndOffset = 0;
     std::int32_t Format = 0;
     std::int32_t Position = 0;
-    std::int32_t Lautstärke = 0;
-    std::int32_t Priorität = 0;
+    std::int32_t Lautstaerke = 0;
+    std::int32_t Prioritaet = 0;
     std::string Path;
 };
 

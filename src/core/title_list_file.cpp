@@ -55,11 +55,11 @@ constexpr std::array<TitleKey, 10> kTitleKeys{{
     {"EndOffset", nullptr, &Title::EndOffset},
     {"Priorit\xE4"
      "t",
-     nullptr, &Title::Priorität},
+     nullptr, &Title::Prioritaet},
     {"Format", nullptr, &Title::Format},
     {"Lautst\xE4"
      "rke",
-     nullptr, &Title::Lautstärke},
+     nullptr, &Title::Lautstaerke},
     {"Path", &Title::Path, nullptr},
 }};
 
@@ -298,8 +298,8 @@ void WriteTitle(PreferenceFile& file, const Title& title, const TitleKeyNames& n
 // A file that is replaced must be a title list, as the loader decides, or hold nothing.
 bool MayReplaceWithList(std::string_view start, bool whole) {
     const FileStart file = DescribeFileStart(start, whole);
-    return file.kind == FileStart::Kind::Blank ||
-           (file.kind == FileStart::Kind::Group && file.firstGroup == kOptionsGroup);
+    return file.kind == FileStart::Kind::blank ||
+           (file.kind == FileStart::Kind::group && file.firstGroup == kOptionsGroup);
 }
 
 }  // namespace
@@ -307,14 +307,14 @@ bool MayReplaceWithList(std::string_view start, bool whole) {
 LoadResult LoadTitleList(TitleList& list, const std::string& path) {
     PreferenceFile file;
     if (!file.OpenForReading(path)) {
-        if (EntryAt(path).kind != EntryKind::Nothing) {
+        if (EntryAt(path).kind != EntryKind::nothing) {
             list.ProtectPath(path);
         }
-        if (file.OpenStatus() == ReadStatus::TooLarge) {
+        if (file.OpenStatus() == ReadStatus::tooLarge) {
             list.ClearTitleList();
-            return LoadResult::TooLarge;
+            return LoadResult::tooLarge;
         }
-        return LoadResult::CannotOpen;
+        return LoadResult::cannotOpen;
     }
     list.ClearTitleList();
     file.RestartGroups();
@@ -323,7 +323,7 @@ LoadResult LoadTitleList(TitleList& list, const std::string& path) {
         if (file.HasLines()) {
             list.ProtectPath(path);
         }
-        return LoadResult::NotATitleList;
+        return LoadResult::notATitleList;
     }
     const ListOptions previous = list.Options;
     ReadOptions(file, list.Options);
@@ -339,24 +339,24 @@ LoadResult LoadTitleList(TitleList& list, const std::string& path) {
         list.ClearTitleList();
         list.Options = previous;
         list.ProtectPath(path);
-        return LoadResult::TooLarge;
+        return LoadResult::tooLarge;
     }
     RefreshAllFormats(list);
     list.ReleasePath(path);
-    return LoadResult::Loaded;
+    return LoadResult::loaded;
 }
 
 SaveResult SaveTitleList(TitleList& list, const std::string& path) {
     if (list.IsProtectedPath(path)) {
-        return SaveResult::Refused;
+        return SaveResult::refused;
     }
     const std::uint64_t size = SavedSize(list);
     if (size > kMaxDataFileSize) {
-        return SaveResult::TooLarge;
+        return SaveResult::tooLarge;
     }
     PreferenceFile file;
     if (!file.CreateForWriting(path, MayReplaceWithList)) {
-        return SaveResult::CannotCreate;
+        return SaveResult::cannotCreate;
     }
     file.ReserveForWriting(static_cast<std::size_t>(size));
     for (const std::string_view comment : kHeaderComments) {
@@ -381,13 +381,13 @@ SaveResult SaveTitleList(TitleList& list, const std::string& path) {
 SaveResult CreateEmptyTitleList(TitleList& list, const std::string& path) {
     PreferenceFile file;
     if (!file.CreateForWriting(path, MayReplaceWithList)) {
-        return SaveResult::CannotCreate;
+        return SaveResult::cannotCreate;
     }
     file.SetGroup(kOptionsGroup);
     file.WriteNumber(kOptionKeys[0].key, kNoWindowPosition);
     file.WriteNumber(kOptionKeys[1].key, kNoWindowPosition);
     const SaveResult result = file.Close();
-    if (result == SaveResult::Saved) {
+    if (result == SaveResult::saved) {
         list.ReleasePath(path);
     }
     return result;

@@ -12,12 +12,12 @@
 namespace tonvaro {
 
 enum class LoadResult {
-    Loaded = 0,
-    CannotOpen = 1,     // nothing there or unreadable; the model is untouched
-    NotATitleList = 2,  // the model is left without artists and titles, options unchanged
+    loaded = 0,
+    cannotOpen = 1,     // nothing there or unreadable; the model is untouched
+    notATitleList = 2,  // the model is left without artists and titles, options unchanged
     // The file, or the file that saving its list would write, is larger than kMaxDataFileSize:
-    // the model is left as for NotATitleList, and the list refuses to save there.
-    TooLarge = 3,
+    // the model is left as for notATitleList, and the list refuses to save there.
+    tooLarge = 3,
 };
 
 // Artists and titles keep the order of the file; every title's `Format` is recomputed from the
@@ -28,7 +28,7 @@ enum class LoadResult {
 
 // Both writers replace an existing file only when it is a title list (its first group line is
 // "Optionen", as the loader decides) or holds nothing but blanks and line ends; any other file
-// is Refused and stays as it was, and so does the list in memory. Only the file's first 16 KiB
+// is refused and stays as it was, and so does the list in memory. Only the file's first 16 KiB
 // are read for this: a file whose first group line lies beyond them is refused. A symbolic link
 // stays a link, and the file it names is the one checked and replaced.
 [[nodiscard]] SaveResult SaveTitleList(TitleList& list, const std::string& path);
@@ -37,7 +37,7 @@ enum class LoadResult {
 
 // The bytes that SaveTitleList writes for the list, or more where artist names fall into one
 // group (it counts what the writer holds before writing). A list beyond kMaxDataFileSize is
-// neither loaded nor saved (TooLarge), so every list that loads can be saved.
+// neither loaded nor saved (tooLarge), so every list that loads can be saved.
 [[nodiscard]] std::uint64_t SavedSize(const TitleList& list);
 
 // Why a name cannot be an artist's in a title list file. Each artist is one group, found by its

@@ -1,7 +1,7 @@
 #include "import/import_names.h"
 
+#include "core/text_encoding.h"
 #include "core/text_rules.h"
-#include "platform/text_encoding.h"
 
 namespace tonvaro {
 namespace {

@@ -126,7 +126,7 @@ ImportReport ImportFiles(TitleList& list, const FoundFiles& found, const ImportO
             Title& title = list.AddTitle(artist);
             title.Titel = TitleNameOf(*tags, file.path);
             title.Path = file.path;
-            title.Lautstärke = volume;
+            title.Lautstaerke = volume;
             RefreshFormat(title);
             known.Add(file);
             grown.insert(&artist);

@@ -77,7 +77,7 @@ struct ImportOptions {
 //   an artist of the list whose name is equal apart from A-Z case;
 // - `Titel`: the title tag, otherwise the file name without its extension;
 // - `Path`: the found path; every number 0 like a new title of the title dialog, except
-//   `Lautstärke`, which is the list's `GlobalVolume` (0 to 100) in volume mode 1, where 0 would be
+//   `Lautstaerke`, which is the list's `GlobalVolume` (0 to 100) in volume mode 1, where 0 would be
 //   silent; `Format` from RefreshFormat.
 // Afterwards the artists, and the runs of the artists that got titles, are in name order; the
 // selection references stay on their records.

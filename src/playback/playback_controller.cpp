@@ -1,6 +1,7 @@
 // The playback controller: the current title on channel 0, followed once per pass of the main
 // loop.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 
@@ -29,118 +30,169 @@ std::string TimeText(int seconds) {
     return text;
 }
 
-int Player::PlayableSeconds(const Title& title) const {
-    return Narrow((std::int64_t{state_.lengthMs} - title.StartOffset - title.EndOffset) / 1000);
+int Player::PlayableSecondsOf(const Title& title) const {
+    return Narrow((std::int64_t{lengthMs_} - title.StartOffset - title.EndOffset) / 1000);
 }
 
-int Player::ElapsedSeconds() const {
+int Player::PlayedSeconds() const {
     const Title* title = list_.currentTitle();
     const std::int64_t startOffset = title != nullptr ? title->StartOffset : 0;
-    return Narrow((sound_.FSOUND_Stream_GetTime(state_.stream) - startOffset) / 1000);
+    return Narrow((sound_.FSOUND_Stream_GetTime(stream_) - startOffset) / 1000);
+}
+
+void Player::ShowTime(int elapsedSeconds) {
+    elapsedSeconds_ = elapsedSeconds;
+    Emit(PlayerEvent::timeChanged);
+}
+
+void Player::ShowProgress(int seconds) {
+    progressSeconds_ = seconds;
+    Emit(PlayerEvent::progressChanged);
+}
+
+PlayState Player::State() const {
+    if (active_ == 0) {
+        return PlayState::idle;
+    }
+    return paused_ != 0 ? PlayState::paused : PlayState::playing;
+}
+
+int Player::PlayableMs() const {
+    const Title* title = list_.currentTitle();
+    if (stream_ == nullptr || title == nullptr) {
+        return 0;
+    }
+    return std::max(0, Narrow(std::int64_t{lengthMs_} - title->StartOffset - title->EndOffset));
+}
+
+int Player::PositionMs() const {
+    const Title* title = list_.currentTitle();
+    if (stream_ == nullptr || title == nullptr) {
+        return 0;
+    }
+    const std::int64_t played =
+        std::int64_t{sound_.FSOUND_Stream_GetTime(stream_)} - title->StartOffset;
+    return static_cast<int>(std::clamp<std::int64_t>(played, 0, PlayableMs()));
+}
+
+int Player::VolumePercent() const {
+    if (list_.Options.VolumeMode == 2) {
+        return list_.Options.GlobalVolume;
+    }
+    const Title* title = list_.currentTitle();
+    return title != nullptr ? title->Lautstaerke : 0;
+}
+
+double Player::HeardVolume() const {
+    // Levels -1 .. 255 are what is heard of 256 steps.
+    return std::clamp((volumeLevel_ + 1) / 256.0, 0.0, 1.0);
 }
 
 int Player::StartTitle() {
     Title* title = list_.currentTitle();
     if (title == nullptr) {
-        return 0;
+        return active_ = 0;
     }
+    ++titleNumber_;
     FSOUND_STREAM* stream = sound_.FSOUND_Stream_Open(title->Path.c_str(), FSOUND_2D, 0, 0);
     if (stream == nullptr) {
-        return 0;
+        return active_ = 0;
     }
-    state_.stream = stream;
+    stream_ = stream;
     sound_.FSOUND_Stream_SetTime(stream, title->StartOffset);
     // Channel 0 keeps its paused state across Play: set it first, so that a title that starts
     // paused never sounds, not even for the length of one mixing buffer.
-    const bool startsPaused = !state_.buttonShowsPause;
+    const bool startsPaused = !playRequested_;
     sound_.FSOUND_SetPaused(kChannel, startsPaused ? 1 : 0);
     sound_.FSOUND_Stream_Play(kChannel, stream);
-    state_.lengthMs = sound_.FSOUND_Stream_GetLengthMs(stream);
-    state_.playableSeconds = PlayableSeconds(*title);
+    lengthMs_ = sound_.FSOUND_Stream_GetLengthMs(stream);
+    playableSeconds_ = PlayableSecondsOf(*title);
     if (!startsPaused) {
-        state_.paused = 0;
+        paused_ = 0;
     } else {
         sound_.FSOUND_SetPaused(kChannel, 1);
-        state_.paused = 1;
-        host_.ShowTime(0, state_.playableSeconds);
+        paused_ = 1;
+        ShowTime(0);
     }
     ApplyVolume(-1);
-    host_.SetPositionBarMaximum(state_.playableSeconds);
-    return 1;
+    Emit(PlayerEvent::lengthChanged);
+    return active_ = 1;
 }
 
 void Player::StopTitle() {
     if (sound_.FSOUND_IsPlaying(kChannel) != 0) {
         sound_.FSOUND_StopSound(kChannel);
     }
-    if (state_.stream != nullptr) {
-        sound_.FSOUND_Stream_Close(state_.stream);
+    if (stream_ != nullptr) {
+        sound_.FSOUND_Stream_Close(stream_);
     }
-    state_.stream = nullptr;
+    stream_ = nullptr;
 }
 
 void Player::PlaybackTick() {
-    if (state_.active == 1 && state_.paused == 0) {
-        const int elapsed = ElapsedSeconds();
-        host_.ShowTime(elapsed, state_.playableSeconds);
-        if (state_.seekMarker == 0) {
-            host_.SetPositionBarValue(elapsed);
+    if (active_ == 1 && paused_ == 0) {
+        ShowTime(PlayedSeconds());
+        if (seekMarker_ == 0) {
+            ShowProgress(elapsedSeconds_);
             // A stream that stops by itself before its reported length (a cut file) ends the
             // title too; otherwise the player would wait for a position that never comes.
-            if (ElapsedSeconds() >= state_.playableSeconds ||
-                sound_.FSOUND_IsPlaying(kChannel) == 0) {
+            if (PlayedSeconds() >= playableSeconds_ || sound_.FSOUND_IsPlaying(kChannel) == 0) {
                 StopTitle();
-                state_.active = AdvanceTitle();
+                AdvanceTitle();
             }
         }
     }
-    if (state_.seekMarker != 0) {
-        if (!host_.IsLeftButtonDown()) {
-            state_.seekMarker = 0;
-            sound_.FSOUND_SetPaused(kChannel, state_.paused);
+    if (seekMarker_ != 0) {
+        if (!services_.seekHeld()) {
+            seekMarker_ = 0;
+            sound_.FSOUND_SetPaused(kChannel, paused_);
         }
-        if (state_.paused == 1) {
-            host_.ShowTime(ElapsedSeconds(), state_.playableSeconds);
+        if (paused_ == 1) {
+            ShowTime(PlayedSeconds());
         }
     }
 }
 
 void Player::SeekTo(int seconds) {
-    if (state_.stream == nullptr) {
+    if (stream_ == nullptr) {
         return;
     }
+    // The position bar ends at the playable seconds; a seek beyond the end ends the title as a
+    // drag to the end does.
+    seconds = std::clamp(seconds, 0, std::max(0, playableSeconds_));
     const Title* title = list_.currentTitle();
     const std::int64_t startOffset = title != nullptr ? title->StartOffset : 0;
-    sound_.FSOUND_Stream_SetTime(state_.stream, Narrow(std::int64_t{seconds} * 1000 + startOffset));
+    sound_.FSOUND_Stream_SetTime(stream_, Narrow(std::int64_t{seconds} * 1000 + startOffset));
+    ShowProgress(seconds);
     // The bar sends events throughout a drag; only the first one pauses.
-    if (state_.seekMarker == 0) {
+    if (seekMarker_ == 0) {
         sound_.FSOUND_SetPaused(kChannel, 1);
         // 0 means "not seeking", so a clock that reads 0 (a test's, right at its start) must
         // not make the drag invisible and leave the channel paused for good.
-        state_.seekMarker = std::max<std::int64_t>(host_.TickCount(), 1);
+        seekMarker_ = std::max<std::int64_t>(services_.tickCount(), 1);
     }
 }
 
 void Player::TogglePause() {
-    if (state_.active == 0) {
-        state_.buttonShowsPause = true;
-        host_.ShowPlayButton(true, false);
-        state_.active = AdvanceTitle();
+    if (active_ == 0) {
+        playRequested_ = true;
+        Emit(PlayerEvent::playRequestChanged);
+        AdvanceTitle();
         return;
     }
-    state_.paused = 1 - state_.paused;
-    sound_.FSOUND_SetPaused(kChannel, state_.paused);
-    state_.buttonShowsPause = state_.paused == 0;
-    host_.ShowPlayButton(state_.buttonShowsPause, true);
+    paused_ = 1 - paused_;
+    sound_.FSOUND_SetPaused(kChannel, paused_);
+    playRequested_ = paused_ == 0;
+    Emit(PlayerEvent::pausedChanged);
 }
 
 void Player::SkipTitle() {
-    if (state_.stream != nullptr) {
+    if (stream_ != nullptr) {
         sound_.FSOUND_StopSound(kChannel);
-        sound_.FSOUND_Stream_Close(state_.stream);
-        state_.stream = nullptr;
+        sound_.FSOUND_Stream_Close(stream_);
+        stream_ = nullptr;
     }
-    state_.active = AdvanceTitle();
+    AdvanceTitle();
 }
 
 void Player::SetTitleVolume(int value) {
@@ -149,8 +201,25 @@ void Player::SetTitleVolume(int value) {
     }
     ApplyVolume(value);
     if (list_.Options.VolumeMode == 2) {
-        host_.ShowGlobalVolume(list_.Options.GlobalVolume);
+        Emit(PlayerEvent::globalVolumeChanged);
     }
+}
+
+void Player::SetHeardVolume(double heard) {
+    if (list_.currentTitle() == nullptr) {
+        return;
+    }
+    // The inverse of ApplyVolume's level: the percentage whose level comes nearest.
+    heard = std::isnan(heard) ? 0.0 : std::clamp(heard, 0.0, 1.0);
+    const ListOptions& options = list_.Options;
+    double percent = heard * 100.0;
+    if (options.VolumeMode != 1 && options.VolumeMode != 2) {
+        const double global = options.GlobalVolume;
+        // A hand-edited standard volume of 256 or more leaves the title no say.
+        percent = global < 256.0 ? (heard * 256.0 - global) * 100.0 / (256.0 - global) : 100.0;
+    }
+    SetTitleVolume(static_cast<int>(std::lround(std::clamp(percent, 0.0, 100.0))));
+    Emit(PlayerEvent::volumeChanged);
 }
 
 void Player::ApplyVolume(int value) {
@@ -161,20 +230,37 @@ void Player::ApplyVolume(int value) {
         if (value != -1) {
             options.GlobalVolume = value;
         }
-        state_.volumeLevel = Narrow((std::int64_t{options.GlobalVolume} * 256) / 100 - 1);
+        volumeLevel_ = Narrow((std::int64_t{options.GlobalVolume} * 256) / 100 - 1);
     } else if (title != nullptr) {
         if (value != -1) {
-            title->Lautstärke = value;
+            title->Lautstaerke = value;
         }
-        const std::int64_t l = title->Lautstärke;
+        const std::int64_t l = title->Lautstaerke;
         // Any mode but 1 and 2 is the relative one, as a loaded list file treats it.
-        state_.volumeLevel = options.VolumeMode == 1 ? Narrow((l * 256) / 100 - 1)
-                                                     : Narrow(g + ((256 - g) * l) / 100 - 1);
+        volumeLevel_ = options.VolumeMode == 1 ? Narrow((l * 256) / 100 - 1)
+                                               : Narrow(g + ((256 - g) * l) / 100 - 1);
         if (value == -1) {
-            host_.SetVolumeSpin(title->Lautstärke);
+            Emit(PlayerEvent::volumeChanged);
         }
     }
-    sound_.FSOUND_SetVolume(kChannel, state_.volumeLevel);
+    sound_.FSOUND_SetVolume(kChannel, volumeLevel_);
+}
+
+void Player::SetVolumeMode(int mode) {
+    list_.Options.VolumeMode = mode;
+    ApplyVolume(-1);
+    // In mode 2 the title's volume control shows the list's volume.
+    if (mode == 2) {
+        Emit(PlayerEvent::volumeChanged);
+    }
+}
+
+void Player::SetGlobalVolume(int value) {
+    list_.Options.GlobalVolume = value;
+    ApplyVolume(-1);
+    if (list_.Options.VolumeMode == 2) {
+        Emit(PlayerEvent::volumeChanged);
+    }
 }
 
 void Player::RefreshTitleTiming() {
@@ -182,32 +268,45 @@ void Player::RefreshTitleTiming() {
     if (title == nullptr) {
         return;
     }
-    state_.playableSeconds = PlayableSeconds(*title);
-    host_.SetPositionBarMaximum(state_.playableSeconds);
-    host_.ShowEditedTitleName(*title);
+    playableSeconds_ = PlayableSecondsOf(*title);
+    Emit(PlayerEvent::lengthChanged);
+    Emit(PlayerEvent::titleEdited);
     ApplyVolume(-1);
-    if (state_.paused == 1) {
-        const int elapsed = ElapsedSeconds();
-        host_.ShowTime(elapsed, state_.playableSeconds);
-        host_.SetPositionBarValue(elapsed);
-        if (state_.stream != nullptr &&
-            sound_.FSOUND_Stream_GetTime(state_.stream) < title->StartOffset) {
-            sound_.FSOUND_Stream_SetTime(state_.stream, title->StartOffset);
+    if (paused_ == 1) {
+        ShowTime(PlayedSeconds());
+        ShowProgress(elapsedSeconds_);
+        if (stream_ != nullptr && sound_.FSOUND_Stream_GetTime(stream_) < title->StartOffset) {
+            sound_.FSOUND_Stream_SetTime(stream_, title->StartOffset);
         }
     }
 }
 
-void Player::ListLoaded() {
-    state_.buttonShowsPause = false;
-    host_.ShowPlayButton(false, false);
-    state_.active = 0;
+void Player::RestartTitle() {
+    const Title* title = list_.currentTitle();
+    if (title == nullptr) {
+        return;
+    }
+    StopTitle();
+    // Another file of the playing title starts from its offset; a missing one moves on.
+    if (title->Format == kFormatAvailable) {
+        StartTitle();
+    } else {
+        AdvanceTitle();
+    }
+}
+
+void Player::AfterListLoad() {
+    playRequested_ = false;
+    active_ = 0;
+    listLoaded_ = true;
+    Emit(PlayerEvent::listLoaded);
 }
 
 void Player::CloseStreamAtEnd() {
-    if (state_.stream != nullptr) {
-        sound_.FSOUND_Stream_Close(state_.stream);
+    if (stream_ != nullptr) {
+        sound_.FSOUND_Stream_Close(stream_);
     }
-    state_.stream = nullptr;
+    stream_ = nullptr;
 }
 
 }  // namespace tonvaro

@@ -28,8 +28,29 @@ RandomDraw ClockSeededDraw(std::function<std::int64_t()> tickCount) {
     };
 }
 
-Player::Player(TitleList& list, const SoundTable& sound, PlayerHost& host, RandomDraw draw)
-    : list_(list), sound_(sound), host_(host), draw_(std::move(draw)) {}
+Player::Player(TitleList& list, const SoundTable& sound, PlayerServices services, RandomDraw draw)
+    : list_(list), sound_(sound), services_(std::move(services)), draw_(std::move(draw)) {
+    // A program without one of them: nothing is saved, no seek is held, the clock stands.
+    if (!services_.saveTitleList) {
+        services_.saveTitleList = [] {};
+    }
+    if (!services_.seekHeld) {
+        services_.seekHeld = [] { return false; };
+    }
+    if (!services_.tickCount) {
+        services_.tickCount = [] { return std::int64_t{1}; };
+    }
+}
+
+void Player::Subscribe(PlayerObserver& observer) {
+    observers_.push_back(&observer);
+}
+
+void Player::Emit(PlayerEvent event) {
+    for (PlayerObserver* observer : observers_) {
+        observer->OnPlayerEvent(event);
+    }
+}
 
 void Player::DrawCandidate() {
     candidates_.clear();
@@ -54,7 +75,7 @@ void Player::DrawCandidate() {
 
 void Player::DrawNextTitle() {
     DrawCandidate();
-    host_.ShowNextTitle(list_.nextArtist(), list_.nextTitle());
+    Emit(PlayerEvent::nextTitleChanged);
 }
 
 void Player::RotatePositions() {
@@ -67,14 +88,15 @@ void Player::RotatePositions() {
         lastPos > 0 ? lastPos : static_cast<std::int64_t>(list_.Titles().size()) - 1;
     // 64 bits, so that a hand-edited Priorität cannot overflow the product; C++ division
     // truncates toward zero, and the conversion back wraps like 32-bit arithmetic would.
-    const std::int64_t returned = p - (p * played.Priorität) / 100;
+    const std::int64_t returned = p - (p * played.Prioritaet) / 100;
     played.Position = static_cast<std::int32_t>(returned);
-    host_.TitlePositionsChanged();
-    host_.SaveTitleList();
+    Emit(PlayerEvent::positionsChanged);
+    services_.saveTitleList();
 }
 
 int Player::AdvanceTitle() {
     if (list_.currentTitle() != nullptr) {
+        Emit(PlayerEvent::titleEnded);
         RotatePositions();
     }
     // A next title drawn or chosen earlier is taken as it is, even if MaxPos has been lowered
@@ -85,15 +107,16 @@ int Player::AdvanceTitle() {
     if (list_.nextTitle() == nullptr) {
         // currentTitle stays, so the next advance rotates it again and titles drift back into
         // the draw by themselves.
-        host_.ShowNothingToPlay();
-        host_.ShowNextTitle(nullptr, nullptr);
-        return 0;
+        Emit(PlayerEvent::nothingToPlay);
+        Emit(PlayerEvent::nextTitleChanged);
+        return active_ = 0;
     }
     list_.SetCurrent(*list_.nextArtist(), *list_.nextTitle());
     DrawCandidate();
-    host_.ShowCurrentTitle(*list_.currentArtist(), *list_.currentTitle());
-    host_.ShowNextTitle(list_.nextArtist(), list_.nextTitle());
-    return StartTitle();
+    const int started = StartTitle();
+    Emit(PlayerEvent::titleStarted);
+    Emit(PlayerEvent::nextTitleChanged);
+    return started;
 }
 
 bool Player::ChooseNextTitle(Artist& artist, Title& title) {
@@ -102,13 +125,13 @@ bool Player::ChooseNextTitle(Artist& artist, Title& title) {
         return false;
     }
     list_.SetNext(artist, title);
-    host_.ShowNextTitle(&artist, &title);
+    Emit(PlayerEvent::nextTitleChanged);
     return true;
 }
 
 void Player::ResetTitlePosition(Title& title) {
     title.Position = 0;
-    host_.TitlePositionsChanged();
+    Emit(PlayerEvent::positionsChanged);
 }
 
 // The next-title line is brought up to date by AfterRemoval, which every removal runs.
@@ -138,7 +161,7 @@ void Player::AfterRemoval() {
     // next title.
     if (list_.currentTitle() == nullptr) {
         StopTitle();
-        state_.active = AdvanceTitle();
+        AdvanceTitle();
     }
 }
 

@@ -2,54 +2,24 @@
 
 #include <dlfcn.h>
 
+#include <array>
 #include <system_error>
-#include <tuple>
 
 namespace tonvaro {
 
 namespace {
 
-// The pointer type of each entry: the library's own declaration.
-template <typename Signature>
-struct Resolved;
-
-template <typename Result, typename... Arguments>
-struct Resolved<std::function<Result(Arguments...)>> {
-    using Pointer = Result (*)(Arguments...);
-};
-
-// Resolves name into entry; false if the library lacks it.
-template <typename Entry>
-[[nodiscard]] bool Resolve(void* handle, const char* name, Entry& entry) {
-    using Pointer = typename Resolved<Entry>::Pointer;
-    void* symbol = dlsym(handle, name);
-    if (symbol == nullptr) {
-        return false;
-    }
-    entry = reinterpret_cast<Pointer>(symbol);
-    return true;
-}
-
-// The table's entries in the order of kSoundFunctionNames.
-auto Entries(SoundTable& t) {
-    return std::tie(t.FSOUND_Init, t.FSOUND_GetError, t.FSOUND_Close, t.FSOUND_Stream_Open,
-                    t.FSOUND_Stream_Play, t.FSOUND_Stream_SetTime, t.FSOUND_Stream_GetTime,
-                    t.FSOUND_Stream_GetLengthMs, t.FSOUND_Stream_Close, t.FSOUND_IsPlaying,
-                    t.FSOUND_StopSound, t.FSOUND_SetPaused, t.FSOUND_SetVolume);
-}
-
 // Returns the first name that could not be resolved, or nullptr when all were.
 [[nodiscard]] const char* ResolveAll(void* handle, SoundTable& table) {
-    const char* missing = nullptr;
-    size_t index = 0;
-    const auto resolveNext = [&](auto& entry) {
-        const char* name = kSoundFunctionNames[index++];
-        if (missing == nullptr && !Resolve(handle, name, entry)) {
-            missing = name;
-        }
-    };
-    std::apply([&](auto&... entry) { (resolveNext(entry), ...); }, Entries(table));
-    return missing;
+#define TONVARO_RESOLVE(name)                                     \
+    if (void* symbol = dlsym(handle, #name); symbol != nullptr) { \
+        table.name = reinterpret_cast<decltype(&::name)>(symbol); \
+    } else {                                                      \
+        return #name;                                             \
+    }
+    TONVARO_SOUND_FUNCTIONS(TONVARO_RESOLVE)
+#undef TONVARO_RESOLVE
+    return nullptr;
 }
 
 }  // namespace
@@ -62,7 +32,7 @@ SoundLoadResult SoundOutput::Load(const std::filesystem::path& folder) {
     Unload();
     if (folder.empty()) {
         // Never the working directory: a library planted there must not be loaded.
-        return {SoundLoadStatus::LibraryNotLoadable, "the program's folder is unknown"};
+        return {SoundLoadStatus::libraryNotLoadable, "the program's folder is unknown"};
     }
     // An absolute path: dlopen then loads exactly this file and never searches.
     const std::filesystem::path path = std::filesystem::absolute(folder / kSoundLibraryFileName);
@@ -71,12 +41,12 @@ SoundLoadResult SoundOutput::Load(const std::filesystem::path& folder) {
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (handle == nullptr) {
         const char* message = dlerror();
-        return {SoundLoadStatus::LibraryNotLoadable, message != nullptr ? message : path.string()};
+        return {SoundLoadStatus::libraryNotLoadable, message != nullptr ? message : path.string()};
     }
     SoundTable table;
     if (const char* missing = ResolveAll(handle, table); missing != nullptr) {
         dlclose(handle);
-        return {SoundLoadStatus::NameMissing, missing};
+        return {SoundLoadStatus::nameMissing, missing};
     }
     handle_ = handle;
     table_ = std::move(table);
@@ -119,7 +89,7 @@ const char* SoundErrorText(int code) {
         "Failed to allocate a new channel",
         "Recording not supported on this device",
         "Required Mediaplayer codec is not installed",
-        "An error occured trying to open the specified CD device",
+        "An error occurred trying to open the specified CD device",
     };
     if (code < 0 || static_cast<size_t>(code) >= kTexts.size()) {
         return "Unknown error";

@@ -1,51 +1,52 @@
-// The boundary to the sound library: the thirteen operations the player calls, loaded at run time
-// from libtonvaro-sound.so in the program's own folder, and the library's error texts.
+// The boundary to the sound library: the operations the player calls, loaded at run time from
+// libtonvaro-sound.so in the program's own folder, and the library's error texts.
 #pragma once
 
-#include <array>
 #include <filesystem>
 #include <functional>
 #include <string>
 
 #include "tonvaro/fsound.h"
 
+// The library's functions that the player resolves at start, in this order: the thirteen it
+// always called, then the three for exact ends and gapless changes. The one list of them; each
+// use expands it.
+#define TONVARO_SOUND_FUNCTIONS(X) \
+    X(FSOUND_Init)                 \
+    X(FSOUND_GetError)             \
+    X(FSOUND_Close)                \
+    X(FSOUND_Stream_Open)          \
+    X(FSOUND_Stream_Play)          \
+    X(FSOUND_Stream_SetTime)       \
+    X(FSOUND_Stream_GetTime)       \
+    X(FSOUND_Stream_GetLengthMs)   \
+    X(FSOUND_Stream_Close)         \
+    X(FSOUND_IsPlaying)            \
+    X(FSOUND_StopSound)            \
+    X(FSOUND_SetPaused)            \
+    X(FSOUND_SetVolume)            \
+    X(FSOUND_Stream_SetEndTime)    \
+    X(FSOUND_Stream_Queue)         \
+    X(FSOUND_GetChannelStream)
+
 namespace tonvaro {
 
-// The operations of the sound library that the player calls, named and shaped as in its C API.
-// This table is the seam: SoundOutput fills it from the library, a test double fills it with a
-// clock of its own. Every entry is set in a filled table.
+// The operations of the sound library that the player calls, named and shaped as in its C API
+// (fsound.h states each one's contract). This table is the seam: SoundOutput fills it from the
+// library, a test double fills it with a clock of its own. Every entry is set in a filled table.
 struct SoundTable {
-    std::function<int(int mixrate, int maxchannels, unsigned int flags)> FSOUND_Init;
-    std::function<int()> FSOUND_GetError;
-    std::function<void()> FSOUND_Close;
-    std::function<FSOUND_STREAM*(const char* path, unsigned int mode, int offset, int length)>
-        FSOUND_Stream_Open;
-    std::function<int(int channel, FSOUND_STREAM* stream)> FSOUND_Stream_Play;
-    std::function<int(FSOUND_STREAM* stream, int ms)> FSOUND_Stream_SetTime;
-    std::function<int(FSOUND_STREAM* stream)> FSOUND_Stream_GetTime;
-    std::function<int(FSOUND_STREAM* stream)> FSOUND_Stream_GetLengthMs;
-    std::function<int(FSOUND_STREAM* stream)> FSOUND_Stream_Close;
-    std::function<int(int channel)> FSOUND_IsPlaying;
-    std::function<int(int channel)> FSOUND_StopSound;
-    std::function<int(int channel, int paused)> FSOUND_SetPaused;
-    std::function<int(int channel, int level)> FSOUND_SetVolume;
+#define TONVARO_SOUND_ENTRY(name) std::function<decltype(::name)> name;
+    TONVARO_SOUND_FUNCTIONS(TONVARO_SOUND_ENTRY)
+#undef TONVARO_SOUND_ENTRY
 };
 
 inline constexpr const char* kSoundLibraryFileName = "libtonvaro-sound.so";
 
-// The names resolved at start, in this order; all of them are called.
-inline constexpr std::array<const char*, 13> kSoundFunctionNames = {
-    "FSOUND_Init",           "FSOUND_GetError",           "FSOUND_Close",
-    "FSOUND_Stream_Open",    "FSOUND_Stream_Play",        "FSOUND_Stream_SetTime",
-    "FSOUND_Stream_GetTime", "FSOUND_Stream_GetLengthMs", "FSOUND_Stream_Close",
-    "FSOUND_IsPlaying",      "FSOUND_StopSound",          "FSOUND_SetPaused",
-    "FSOUND_SetVolume"};
-
-enum class SoundLoadStatus { Loaded, LibraryNotLoadable, NameMissing };
+enum class SoundLoadStatus { loaded, libraryNotLoadable, nameMissing };
 
 struct SoundLoadResult {
-    SoundLoadStatus status = SoundLoadStatus::Loaded;
-    // LibraryNotLoadable: the dynamic loader's message. NameMissing: the name that is missing.
+    SoundLoadStatus status = SoundLoadStatus::loaded;
+    // libraryNotLoadable: the dynamic loader's message. nameMissing: the name that is missing.
     std::string detail;
 };
 
@@ -59,7 +60,7 @@ class SoundOutput {
     SoundOutput& operator=(const SoundOutput&) = delete;
 
     // Loads folder/libtonvaro-sound.so by its full path, never through the loader's search path,
-    // and resolves every name of kSoundFunctionNames. On failure nothing stays loaded.
+    // and resolves every name of TONVARO_SOUND_FUNCTIONS. On failure nothing stays loaded.
     [[nodiscard]] SoundLoadResult Load(const std::filesystem::path& folder);
     void Unload();
 

@@ -57,7 +57,7 @@ void Engine::closeAll() {
     streams_.clear();
 }
 
-void Engine::play(StreamFeed& stream) {
+void Engine::rewindIfEnded(StreamFeed& stream) {
     bool ended = false;
     {
         const auto mixing = mixer_.lock();
@@ -66,19 +66,50 @@ void Engine::play(StreamFeed& stream) {
     if (ended) {
         stream.seek(0);
     }
+}
+
+void Engine::play(StreamFeed& stream) {
+    rewindIfEnded(stream);
     mixer_.play(stream);
 }
 
 void Engine::setTime(StreamFeed& stream, int ms) {
-    // Rounded up, so that the position reads back as ms exactly.
-    const int64_t frame = (static_cast<int64_t>(ms) * rate_ + 999) / 1000;
-    stream.seek(std::min(frame, stream.lengthFrames()));
+    stream.seek(std::min(toFrames(ms), stream.lengthFrames()));
+    mixer_.settle();
+}
+
+void Engine::setEndTime(StreamFeed& stream, int ms) {
+    mixer_.setEnd(stream, toFrames(ms));
+}
+
+bool Engine::queue(StreamFeed* stream, int level) {
+    if (stream != nullptr) {
+        if (stream == mixer_.current()) {
+            return false;
+        }
+        rewindIfEnded(*stream);
+    }
+    return mixer_.queue(stream, level);
+}
+
+uint64_t Engine::channelStream() {
+    const StreamFeed* current = mixer_.current();
+    for (const auto& [id, stream] : streams_) {
+        if (stream.get() == current) {
+            return id;
+        }
+    }
+    return 0;
 }
 
 int Engine::timeMs(StreamFeed& stream) {
     const auto mixing = mixer_.lock();
     const int64_t length = stream.lengthFrames();
-    return toMs(stream.ended ? length : std::min(stream.played, length));
+    if (stream.ended) {
+        // Its end: the end frame where that came first, else its length.
+        return toMs(stream.endFrame > 0 ? std::min(stream.endFrame, length) : length);
+    }
+    return toMs(std::min(stream.played, length));
 }
 
 int Engine::lengthMs(const StreamFeed& stream) const {
@@ -89,16 +120,25 @@ int Engine::toMs(int64_t frames) const {
     return static_cast<int>(std::min<int64_t>(frames * 1000 / rate_, INT32_MAX));
 }
 
+int64_t Engine::toFrames(int ms) const {
+    return (static_cast<int64_t>(ms) * rate_ + 999) / 1000;
+}
+
 void Engine::render(int16_t* out, int frames) {
     while (frames > 0) {
         const int chunk = std::min(frames, kRenderChunkFrames);
-        StreamFeed* stream = mixer_.current();
-        if (stream != nullptr) {
-            stream->waitReadable(static_cast<size_t>(chunk), kDecoderPatience);
+        // The queued stream too, as the chunk may reach into it.
+        StreamFeed* const streams[] = {mixer_.current(), mixer_.queued()};
+        for (StreamFeed* stream : streams) {
+            if (stream != nullptr) {
+                stream->waitReadable(static_cast<size_t>(chunk), kDecoderPatience);
+            }
         }
         mixer_.mix(out, chunk);
-        if (stream != nullptr) {
-            stream->wake();
+        for (StreamFeed* stream : streams) {
+            if (stream != nullptr) {
+                stream->wake();
+            }
         }
         out += static_cast<ptrdiff_t>(chunk) * 2;
         frames -= chunk;

@@ -37,6 +37,13 @@ class Engine {
 
     void play(StreamFeed& stream);
     void setTime(StreamFeed& stream, int ms);
+    // ms 0: the stream's real end.
+    void setEndTime(StreamFeed& stream, int ms);
+    // stream follows the one on the channel (nullptr: nothing does); false for the stream that is
+    // on the channel.
+    [[nodiscard]] bool queue(StreamFeed* stream, int level);
+    // The id of the stream on the channel, 0 for none.
+    [[nodiscard]] uint64_t channelStream();
     [[nodiscard]] int timeMs(StreamFeed& stream);
     [[nodiscard]] int lengthMs(const StreamFeed& stream) const;
 
@@ -46,6 +53,10 @@ class Engine {
 
   private:
     [[nodiscard]] int toMs(int64_t frames) const;
+    // Rounded up, so that the frame reads back as ms exactly.
+    [[nodiscard]] int64_t toFrames(int ms) const;
+    // A stream that played to its end starts again from its first frame.
+    void rewindIfEnded(StreamFeed& stream);
 
     const int rate_;
     const DecoderFactory openSource_;

@@ -103,6 +103,20 @@ int errorOf(OpenStatus status) {
     return FSOUND_ERR_FILE_READ;
 }
 
+// A position of a stream (where it plays from, or where it ends): ms must not be negative.
+int setStreamTime(FSOUND_STREAM* handle, int ms, void (Engine::*set)(StreamFeed&, int)) {
+    Call call;
+    StreamFeed* stream = call.stream(handle);
+    if (stream == nullptr) {
+        return 0;
+    }
+    if (ms < 0) {
+        return call.fail(FSOUND_ERR_INVALID_PARAM);
+    }
+    (call.engine()->*set)(*stream, ms);
+    return call.succeed();
+}
+
 }  // namespace
 
 extern "C" {
@@ -179,16 +193,7 @@ FSOUND_API int FSOUND_Stream_Play(int channel, FSOUND_STREAM* handle) {
 }
 
 FSOUND_API int FSOUND_Stream_SetTime(FSOUND_STREAM* handle, int ms) {
-    Call call;
-    StreamFeed* stream = call.stream(handle);
-    if (stream == nullptr) {
-        return 0;
-    }
-    if (ms < 0) {
-        return call.fail(FSOUND_ERR_INVALID_PARAM);
-    }
-    call.engine()->setTime(*stream, ms);
-    return call.succeed();
+    return setStreamTime(handle, ms, &Engine::setTime);
 }
 
 FSOUND_API int FSOUND_Stream_GetTime(FSOUND_STREAM* handle) {
@@ -233,6 +238,38 @@ FSOUND_API int FSOUND_SetPaused(int channel, int paused) {
     }
     call.engine()->mixer().setPaused(paused != 0);
     return call.succeed();
+}
+
+FSOUND_API int FSOUND_Stream_SetEndTime(FSOUND_STREAM* handle, int ms) {
+    return setStreamTime(handle, ms, &Engine::setEndTime);
+}
+
+FSOUND_API int FSOUND_Stream_Queue(int channel, FSOUND_STREAM* handle, int level) {
+    Call call;
+    if (!call.channel(channel)) {
+        return 0;
+    }
+    StreamFeed* stream = nullptr;
+    if (handle != nullptr) {
+        stream = call.stream(handle);
+        if (stream == nullptr) {
+            return 0;
+        }
+    }
+    if (!call.engine()->queue(stream, level)) {
+        return call.fail(FSOUND_ERR_INVALID_PARAM);  // the stream on the channel itself
+    }
+    return call.succeed();
+}
+
+FSOUND_API FSOUND_STREAM* FSOUND_GetChannelStream(int channel) {
+    Call call;
+    if (!call.channel(channel)) {
+        return nullptr;
+    }
+    const uint64_t id = call.engine()->channelStream();
+    call.succeed();
+    return id == 0 ? nullptr : Call::handleOf(id);
 }
 
 FSOUND_API int FSOUND_SetVolume(int channel, int level) {

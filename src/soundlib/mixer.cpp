@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "stream_feed.h"
 
@@ -47,35 +48,79 @@ void Mixer::mixChunk(int16_t* out, int frames) {
     }
     tailPlayed_ += fromTail;
 
-    if (stream_ != nullptr && !paused_) {
-        FrameRing& ring = stream_->ring();
-        const int got = static_cast<int>(ring.peek(scratch_.data(), static_cast<size_t>(frames)));
-        for (int f = 0; f < got; ++f) {
-            if (gain_ != targetGain_) {
-                gain_ = gain_ < targetGain_ ? std::min(targetGain_, gain_ + gainStep_)
-                                            : std::max(targetGain_, gain_ - gainStep_);
-            }
-            float gain = gain_;
-            if (fadeInDone_ < fadeFrames_) {
-                gain *= static_cast<float>(++fadeInDone_) / static_cast<float>(fadeFrames_);
-            }
-            for (int c = 0; c < kChannels; ++c) {
-                const auto i = static_cast<size_t>(f * kChannels + c);
-                sum_[i] += static_cast<float>(scratch_[i]) * gain;
-            }
-        }
-        ring.consume(static_cast<size_t>(got));
-        stream_->played += got;
-        // The end flag is read before the ring is looked at: it is set after the last write.
-        if (got < frames && stream_->decodedToEnd() && ring.readable() == 0) {
-            stream_->ended = true;
-            stream_ = nullptr;
-        } else if (got < frames) {
-            underrunFrames_ += frames - got;
+    int done = 0;
+    while (stream_ != nullptr && !paused_ && done < frames) {
+        done += mixStream(done, frames - done);
+        if (atEnd(*stream_)) {
+            endCurrent();  // the queued stream, if any, goes on with the next frame
+        } else if (done < frames) {
+            underrunFrames_ += frames - done;
+            break;
         }
     }
     for (int i = 0; i < frames * kChannels; ++i) {
         out[i] = toSample(sum_[static_cast<size_t>(i)]);
+    }
+}
+
+int Mixer::mixStream(int offset, int frames) {
+    StreamFeed& stream = *stream_;
+    int wanted = frames;
+    if (stream.endFrame > 0) {
+        wanted = static_cast<int>(std::clamp<int64_t>(stream.endFrame - stream.played, 0, frames));
+    }
+    FrameRing& ring = stream.ring();
+    const int got = static_cast<int>(ring.peek(scratch_.data(), static_cast<size_t>(wanted)));
+    float* sum = sum_.data() + static_cast<ptrdiff_t>(offset) * kChannels;
+    for (int f = 0; f < got; ++f) {
+        if (gain_ != targetGain_) {
+            gain_ = gain_ < targetGain_ ? std::min(targetGain_, gain_ + gainStep_)
+                                        : std::max(targetGain_, gain_ - gainStep_);
+        }
+        float gain = gain_;
+        if (fadeInDone_ < fadeFrames_) {
+            gain *= static_cast<float>(++fadeInDone_) / static_cast<float>(fadeFrames_);
+        }
+        for (int c = 0; c < kChannels; ++c) {
+            const auto i = static_cast<size_t>(f * kChannels + c);
+            sum[i] += static_cast<float>(scratch_[i]) * gain;
+        }
+    }
+    ring.consume(static_cast<size_t>(got));
+    stream.played += got;
+    return got;
+}
+
+bool Mixer::pastEndFrame(const StreamFeed& stream) {
+    return stream.endFrame > 0 && stream.played >= stream.endFrame;
+}
+
+bool Mixer::atEnd(StreamFeed& stream) {
+    // The end flag is read before the ring is looked at: it is set after the last write.
+    return pastEndFrame(stream) || (stream.decodedToEnd() && stream.ring().readable() == 0);
+}
+
+void Mixer::endCurrent() {
+    stream_->ended = true;
+    stream_ = nullptr;
+    if (queued_ != nullptr) {
+        takeQueued(*std::exchange(queued_, nullptr));
+    }
+}
+
+void Mixer::takeQueued(StreamFeed& stream) {
+    stream_ = &stream;
+    stream.ended = false;
+    gain_ = targetGain_ = queuedGain_;
+    fadeInDone_ = fadeFrames_;
+}
+
+void Mixer::settleLocked() {
+    while (stream_ != nullptr && pastEndFrame(*stream_)) {
+        if (queued_ == nullptr) {
+            captureTail();  // nothing follows at once: what would have followed fades out
+        }
+        endCurrent();
     }
 }
 
@@ -108,14 +153,43 @@ void Mixer::captureTail() {
 void Mixer::play(StreamFeed& stream) {
     const std::lock_guard guard(mutex_);
     captureTail();
+    queued_ = nullptr;
     stream_ = &stream;
     stream.ended = false;
-    fadeInDone_ = 0;
+    // From its first frame the stream sounds as its file does; from anywhere else it fades in.
+    fadeInDone_ = stream.played == 0 ? fadeFrames_ : 0;
+    settleLocked();
+}
+
+bool Mixer::queue(StreamFeed* stream, int level) {
+    const std::lock_guard guard(mutex_);
+    if (stream != nullptr && stream == stream_) {
+        return false;
+    }
+    queued_ = stream;
+    queuedGain_ = gainOf(level);
+    if (stream_ == nullptr && queued_ != nullptr) {
+        takeQueued(*std::exchange(queued_, nullptr));
+        settleLocked();
+    }
+    return true;
+}
+
+void Mixer::setEnd(StreamFeed& stream, int64_t frame) {
+    const std::lock_guard guard(mutex_);
+    stream.endFrame = std::max<int64_t>(frame, 0);
+    settleLocked();
+}
+
+void Mixer::settle() {
+    const std::lock_guard guard(mutex_);
+    settleLocked();
 }
 
 void Mixer::stopLocked() {
     captureTail();
     stream_ = nullptr;
+    queued_ = nullptr;
 }
 
 void Mixer::stop() {
@@ -125,6 +199,9 @@ void Mixer::stop() {
 
 void Mixer::release(StreamFeed& stream) {
     const std::lock_guard guard(mutex_);
+    if (queued_ == &stream) {
+        queued_ = nullptr;
+    }
     if (stream_ == &stream) {
         stopLocked();
     }
@@ -168,6 +245,11 @@ int64_t Mixer::underrunFrames() {
 StreamFeed* Mixer::current() {
     const std::lock_guard guard(mutex_);
     return stream_;
+}
+
+StreamFeed* Mixer::queued() {
+    const std::lock_guard guard(mutex_);
+    return queued_;
 }
 
 }  // namespace tonvaro::sound

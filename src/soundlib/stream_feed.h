@@ -46,6 +46,8 @@ class StreamFeed {
     }
     int64_t played = 0;
     bool ended = false;
+    // Where the stream ends on the channel, in frames; 0 for its real end.
+    int64_t endFrame = 0;
 
   private:
     // The three run under control_.

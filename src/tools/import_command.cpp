@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "core/file_system.h"
+#include "core/text_encoding.h"
 #include "core/title_list_file.h"
 #include "import/music_import.h"
-#include "platform/text_encoding.h"
 
 namespace tonvaro {
 namespace {
@@ -134,24 +134,24 @@ enum class Opened { existing, created, inMemory, failed };
 // The list at the path, or a new empty one when nothing (or an empty file) is there: created on
 // disk, as the chooser creates one, unless this is a dry run.
 Opened OpenList(TitleList& list, const Arguments& args, Output& output) {
-    const bool nothingThere = EntryAt(args.list).kind == EntryKind::Nothing;
+    const bool nothingThere = EntryAt(args.list).kind == EntryKind::nothing;
     if (!nothingThere) {
         switch (LoadTitleList(list, args.list)) {
-            case LoadResult::Loaded:
+            case LoadResult::loaded:
                 return Opened::existing;
-            case LoadResult::NotATitleList:
+            case LoadResult::notATitleList:
                 if (list.IsProtectedPath(args.list)) {
                     output.Error("ist keine Titelliste; die Datei bleibt unver\xE4ndert",
                                  args.list);
                     return Opened::failed;
                 }
                 break;  // holds nothing at all: taken as a new list
-            case LoadResult::TooLarge:
+            case LoadResult::tooLarge:
                 output.Error(
                     "ist zu gro\xDF f\xFCr eine Titelliste; die Datei bleibt unver\xE4ndert",
                     args.list);
                 return Opened::failed;
-            case LoadResult::CannotOpen:
+            case LoadResult::cannotOpen:
             default:
                 output.Error("kann nicht als Titelliste gelesen werden", args.list);
                 return Opened::failed;
@@ -160,8 +160,8 @@ Opened OpenList(TitleList& list, const Arguments& args, Output& output) {
     if (args.dryRun) {
         return Opened::inMemory;
     }
-    if (CreateEmptyTitleList(list, args.list) != SaveResult::Saved ||
-        LoadTitleList(list, args.list) != LoadResult::Loaded) {
+    if (CreateEmptyTitleList(list, args.list) != SaveResult::saved ||
+        LoadTitleList(list, args.list) != LoadResult::loaded) {
         output.Error("kann nicht angelegt werden", args.list);
         return Opened::failed;
     }
@@ -170,22 +170,22 @@ Opened OpenList(TitleList& list, const Arguments& args, Output& output) {
 
 bool Save(TitleList& list, const std::string& path, Output& output) {
     switch (SaveTitleList(list, path)) {
-        case SaveResult::Saved:
+        case SaveResult::saved:
             return true;
-        case SaveResult::Refused:
+        case SaveResult::refused:
             output.Error(
                 "ist keine Titelliste und wird nicht \xFC"
                 "berschrieben",
                 path);
             return false;
-        case SaveResult::TooLarge:
+        case SaveResult::tooLarge:
             output.Error(
                 "die Liste w\xFC"
                 "rde zu gro\xDF; die Datei bleibt, wie sie war",
                 path);
             return false;
-        case SaveResult::CannotCreate:
-        case SaveResult::WriteFailed:
+        case SaveResult::cannotCreate:
+        case SaveResult::writeFailed:
         default:
             output.Error("Speichern fehlgeschlagen; die Datei bleibt, wie sie war", path);
             return false;
@@ -243,7 +243,7 @@ int RunImportCommand(std::span<const std::string> argv, std::ostream& out, std::
     }
     bool missing = false;
     for (const std::string& path : args.paths) {
-        if (EntryAt(path).kind == EntryKind::Nothing) {
+        if (EntryAt(path).kind == EntryKind::nothing) {
             output.Error("nicht gefunden", path);
             missing = true;
         }

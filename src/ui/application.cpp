@@ -12,8 +12,13 @@ void BringForward(Gui& gui, WindowId window) {
 Application::Application(Gui& gui, const SoundTable& sound, RandomDraw draw)
     : gui_(gui),
       sound_(sound),
-      player_(list_, sound, *this,
-              draw ? std::move(draw) : ClockSeededDraw([&gui] { return gui.TickCount(); })) {}
+      player_(list_, sound,
+              PlayerServices{[this] { SaveTitleList(); }, [&gui] { return gui.IsLeftButtonDown(); },
+                             [&gui] { return gui.TickCount(); }},
+              draw ? std::move(draw) : ClockSeededDraw([&gui] { return gui.TickCount(); })) {
+    player_.Subscribe(mainWindow);
+    player_.Subscribe(management);
+}
 
 bool Application::Start() {
     list_.Options.WindowX = -1;
@@ -30,7 +35,6 @@ bool Application::Start() {
     (void)ReadProgramData(data_);
     chooser.Open(-1);
     gui_.RaiseProcessPriority();
-    player_.SetActive(0);
     return !Ended();
 }
 
@@ -128,7 +132,7 @@ void Application::SaveTitleList() {
 }
 
 bool Application::WriteProgramData() {
-    return tonvaro::WriteProgramData(data_) == SaveResult::Saved;
+    return tonvaro::WriteProgramData(data_) == SaveResult::saved;
 }
 
 void Application::EndProgram(int exitCode) {
@@ -142,62 +146,6 @@ void Application::EndWithSaving() {
     (void)WriteProgramData();
     player_.CloseStreamAtEnd();
     EndProgram(0);
-}
-
-void Application::ShowCurrentTitle(const Artist& artist, const Title& title) {
-    mainWindow.ShowCurrentTitle(artist, title);
-}
-
-void Application::ShowNothingToPlay() {
-    mainWindow.ShowNothingToPlay();
-}
-
-void Application::ShowNextTitle(const Artist* artist, const Title* title) {
-    mainWindow.ShowNextTitle(artist, title);
-}
-
-void Application::ShowEditedTitleName(const Title& title) {
-    mainWindow.ShowEditedTitleName(title);
-}
-
-void Application::ShowTime(int elapsedSeconds, int playableSeconds) {
-    mainWindow.ShowTime(elapsedSeconds, playableSeconds);
-}
-
-void Application::SetPositionBarMaximum(int seconds) {
-    mainWindow.SetPositionBarMaximum(seconds);
-}
-
-void Application::SetPositionBarValue(int seconds) {
-    mainWindow.SetPositionBarValue(seconds);
-}
-
-void Application::SetVolumeSpin(int value) {
-    mainWindow.SetVolumeSpin(value);
-}
-
-void Application::ShowPlayButton(bool showsPause, bool withToolTip) {
-    mainWindow.ShowPlayButton(showsPause, withToolTip);
-}
-
-void Application::ShowGlobalVolume(int value) {
-    if (management.IsOpen()) {
-        management.ShowGlobalVolume(value);
-    }
-}
-
-void Application::TitlePositionsChanged() {
-    if (management.IsOpen()) {
-        management.RefreshTitles();
-    }
-}
-
-bool Application::IsLeftButtonDown() {
-    return gui_.IsLeftButtonDown();
-}
-
-std::int64_t Application::TickCount() {
-    return gui_.TickCount();
 }
 
 }  // namespace tonvaro

@@ -8,7 +8,7 @@
 
 #include "core/program_data.h"
 #include "core/title_list.h"
-#include "platform/gui.h"
+#include "gui/gui.h"
 #include "playback/player.h"
 #include "playback/sound_output.h"
 #include "ui/artist_dialog.h"
@@ -29,7 +29,7 @@ struct DeletionMarks {
     int titleIndex = -1;
 };
 
-class Application final : private PlayerHost {
+class Application final {
   public:
     static constexpr int kWaitMs = 300;
 
@@ -61,7 +61,7 @@ class Application final : private PlayerHost {
     [[nodiscard]] KnownList* LoadedKnownList();
     // Saves the list to the path of the loaded known list. A failure leaves the list in memory
     // and the file on disk as they were; the next save tries again.
-    void SaveTitleList() override;
+    void SaveTitleList();
     // Writes "Data.dat"; false when it could not be written (the old file stays).
     bool WriteProgramData();
     // Shuts the sound system down and ends the program with the exit code.
@@ -84,21 +84,6 @@ class Application final : private PlayerHost {
     // True when the event is dropped because a dialog is modal for the management window.
     bool DialogGuard();
     void Dispatch(const Event& event);
-
-    // PlayerHost: the player shows itself through the main window.
-    void ShowCurrentTitle(const Artist& artist, const Title& title) override;
-    void ShowNothingToPlay() override;
-    void ShowNextTitle(const Artist* artist, const Title* title) override;
-    void ShowEditedTitleName(const Title& title) override;
-    void ShowTime(int elapsedSeconds, int playableSeconds) override;
-    void SetPositionBarMaximum(int seconds) override;
-    void SetPositionBarValue(int seconds) override;
-    void SetVolumeSpin(int value) override;
-    void ShowPlayButton(bool showsPause, bool withToolTip) override;
-    void ShowGlobalVolume(int value) override;
-    void TitlePositionsChanged() override;
-    bool IsLeftButtonDown() override;
-    std::int64_t TickCount() override;
 
     Gui& gui_;
     const SoundTable& sound_;

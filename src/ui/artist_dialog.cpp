@@ -80,7 +80,7 @@ void ArtistDialog::Accept() {
         app_.mainWindow.ShowArtistName(artist);
     }
     if (&artist == list.nextArtist()) {
-        app_.mainWindow.ShowNextTitle(list.nextArtist(), list.nextTitle());
+        app_.mainWindow.ShowNextTitle();
     }
 }
 

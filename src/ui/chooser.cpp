@@ -139,7 +139,7 @@ void Chooser::NewOrChange() {
     ShowPath(static_cast<int>(index) + 1);
 
     const std::string path = lists[index].Path;
-    if (EntryAt(path).kind == EntryKind::Nothing) {
+    if (EntryAt(path).kind == EntryKind::nothing) {
         // A list that cannot be created stays registered in memory; loading it gives an empty
         // list, and its first save creates the file.
         (void)CreateEmptyTitleList(app_.list(), path);
@@ -156,7 +156,7 @@ void Chooser::Accept() {
         Player& player = app_.player();
         player.StopTitle();
         const std::string path = app_.data().KnownLists[static_cast<std::size_t>(item - 1)].Path;
-        if (LoadTitleList(list, path) != LoadResult::Loaded) {
+        if (LoadTitleList(list, path) != LoadResult::loaded) {
             // What could not be read leaves an empty list, never the previous one under the new
             // path.
             list.ClearTitleList();
@@ -172,8 +172,7 @@ void Chooser::Accept() {
             app_.overview.Close();
             app_.confirmation.Close();
         }
-        player.ListLoaded();
-        app_.mainWindow.ShowListLoaded();
+        player.AfterListLoad();
         player.DrawNextTitle();
     }
     // Choosing nothing new leaves the playback as it is, so a playing title is still followed.

@@ -5,13 +5,11 @@
 
 #include <cstdint>
 
-#include "platform/gui.h"
-#include "playback/sound_output.h"
+#include "gui/gui.h"
 
 namespace tonvaro {
 
 class Application;
-struct Title;
 
 class DesktopPlayer {
   public:
@@ -28,18 +26,10 @@ class DesktopPlayer {
     void Handle(const Event& event);
 
   private:
-    // The position within the playable part and its length, in milliseconds; 0 without a stream.
-    [[nodiscard]] int PositionMs() const;
-    [[nodiscard]] int PlayableMs() const;
     // Moves as a drag of the position bar to that many seconds would, the bar with it.
     void SeekToSeconds(std::int64_t seconds);
-    void SetVolume(double heard);
 
     Application& app_;
-    // The title and the stream of the last publication: a new pair is a new track.
-    const Title* title_ = nullptr;
-    FSOUND_STREAM* stream_ = nullptr;
-    std::uint64_t track_ = 0;
     std::uint64_t seeks_ = 0;
     std::int64_t positionMicroseconds_ = 0;
 };

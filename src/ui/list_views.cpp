@@ -38,7 +38,7 @@ void RefreshTitleList(Gui& gui, const TitleList& list, ControlId artistDropDown,
             }
             gui.AddRow(
                 titleView,
-                {title.Titel, std::to_string(title.Priorität), std::to_string(title.Position),
+                {title.Titel, std::to_string(title.Prioritaet), std::to_string(title.Position),
                  std::to_string(title.StartOffset), std::to_string(title.EndOffset), title.ID},
                 colour);
         }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/title_list.h"
-#include "platform/gui.h"
+#include "gui/gui.h"
 
 namespace tonvaro {
 

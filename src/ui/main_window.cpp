@@ -1,5 +1,6 @@
 #include "ui/main_window.h"
 
+#include <algorithm>
 #include <string>
 
 #include "playback/player.h"
@@ -123,27 +124,73 @@ void MainWindow::Handle(const Event& event) {
     }
 }
 
-void MainWindow::ShowCurrentTitle(const Artist& artist, const Title& title) {
+void MainWindow::OnPlayerEvent(PlayerEvent event) {
     if (!IsOpen()) {
         return;
     }
-    FitTextToControl(gui(), artistLabel_, artist.Name, "");
-    FitTextToControl(gui(), titleLabel_, title.Titel, "");
-    gui().SetEnabled(videoButton_, !title.ID.empty() && title.VideoSharingID != 0);
+    const PlayerView& view = app_.player();
+    switch (event) {
+        case PlayerEvent::listLoaded:
+            gui().SetText(playPauseButton_, ">");  // the tooltip stays as it was
+            gui().SetText(artistLabel_,
+                          "Dr\xFC"
+                          "cke '>' um den n\xE4"
+                          "chsten Titel ab zu spielen.");
+            gui().SetText(titleLabel_, "");
+            break;
+        case PlayerEvent::titleStarted: {
+            const Title& title = *view.CurrentTitle();
+            FitTextToControl(gui(), artistLabel_, view.CurrentArtist()->Name, "");
+            FitTextToControl(gui(), titleLabel_, title.Titel, "");
+            gui().SetEnabled(videoButton_, !title.ID.empty() && title.VideoSharingID != 0);
+            break;
+        }
+        case PlayerEvent::nothingToPlay:
+            gui().SetText(artistLabel_, "Es steht kein Titel zur Auswahl. M\xF6gliche Ursachen:");
+            gui().SetText(titleLabel_, "Kein Titel eingegeben oder zu hohe 'max. Pos.'?");
+            break;
+        case PlayerEvent::nextTitleChanged:
+            ShowNextTitle();
+            break;
+        case PlayerEvent::titleEdited:
+            FitTextToControl(gui(), titleLabel_, view.CurrentTitle()->Titel, "...");
+            break;
+        case PlayerEvent::lengthChanged:
+            // An offset beyond the end leaves nothing to play, and a bar of no length.
+            gui().SetRange(positionBar_, 0, std::max(0, view.PlayableSeconds()));
+            break;
+        case PlayerEvent::timeChanged:
+            gui().SetText(timeLabel_, TimeText(view.ElapsedSeconds()) + " (" +
+                                          TimeText(view.PlayableSeconds()) + ")");
+            break;
+        case PlayerEvent::progressChanged:
+            gui().SetValue(positionBar_, view.ProgressSeconds());
+            break;
+        case PlayerEvent::volumeChanged:
+            gui().SetValue(volumeSpin_, view.VolumePercent());
+            break;
+        case PlayerEvent::pausedChanged:
+            gui().SetText(playPauseButton_, view.PlayRequested() ? "||" : ">");
+            gui().SetToolTip(playPauseButton_,
+                             view.PlayRequested() ? kPauseToolTip : kResumeToolTip);
+            break;
+        case PlayerEvent::playRequestChanged:
+            gui().SetText(playPauseButton_, view.PlayRequested() ? "||" : ">");
+            break;
+        case PlayerEvent::titleEnded:
+        case PlayerEvent::positionsChanged:
+        case PlayerEvent::globalVolumeChanged:
+            break;
+    }
 }
 
-void MainWindow::ShowNothingToPlay() {
+void MainWindow::ShowNextTitle() {
     if (!IsOpen()) {
         return;
     }
-    gui().SetText(artistLabel_, "Es steht kein Titel zur Auswahl. M\xF6gliche Ursachen:");
-    gui().SetText(titleLabel_, "Kein Titel eingegeben oder zu hohe 'max. Pos.'?");
-}
-
-void MainWindow::ShowNextTitle(const Artist* artist, const Title* title) {
-    if (!IsOpen()) {
-        return;
-    }
+    const PlayerView& view = app_.player();
+    const Artist* artist = view.NextArtist();
+    const Title* title = view.NextTitle();
     if (artist == nullptr || title == nullptr) {
         gui().SetText(nextTitleLabel_, kNoNextTitle);  // the old tooltip stays
         return;
@@ -152,55 +199,9 @@ void MainWindow::ShowNextTitle(const Artist* artist, const Title* title) {
                      std::string(kNextTitlePrefix) + artist->Name + " - " + title->Titel, "...");
 }
 
-void MainWindow::ShowListLoaded() {
-    if (!IsOpen()) {
-        return;
-    }
-    gui().SetText(artistLabel_,
-                  "Dr\xFC"
-                  "cke '>' um den n\xE4"
-                  "chsten Titel ab zu spielen.");
-    gui().SetText(titleLabel_, "");
-}
-
 void MainWindow::ShowArtistName(const Artist& artist) {
     if (IsOpen()) {
         FitTextToControl(gui(), artistLabel_, artist.Name, "...");
-    }
-}
-
-void MainWindow::ShowEditedTitleName(const Title& title) {
-    if (IsOpen()) {
-        FitTextToControl(gui(), titleLabel_, title.Titel, "...");
-    }
-}
-
-void MainWindow::ShowTime(int elapsedSeconds, int playableSeconds) {
-    if (IsOpen()) {
-        gui().SetText(timeLabel_,
-                      TimeText(elapsedSeconds) + " (" + TimeText(playableSeconds) + ")");
-    }
-}
-
-void MainWindow::SetPositionBarMaximum(int seconds) {
-    gui().SetRange(positionBar_, 0, seconds < 0 ? 0 : seconds);  // an offset beyond the end
-}
-
-void MainWindow::SetPositionBarValue(int seconds) {
-    gui().SetValue(positionBar_, seconds);
-}
-
-void MainWindow::SetVolumeSpin(int value) {
-    gui().SetValue(volumeSpin_, value);
-}
-
-void MainWindow::ShowPlayButton(bool showsPause, bool withToolTip) {
-    if (!IsOpen()) {
-        return;
-    }
-    gui().SetText(playPauseButton_, showsPause ? "||" : ">");
-    if (withToolTip) {
-        gui().SetToolTip(playPauseButton_, showsPause ? kPauseToolTip : kResumeToolTip);
     }
 }
 

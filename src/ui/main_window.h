@@ -3,11 +3,12 @@
 #pragma once
 
 #include "core/title_list.h"
+#include "playback/player_view.h"
 #include "ui/window_unit.h"
 
 namespace tonvaro {
 
-class MainWindow final : public WindowUnit {
+class MainWindow final : public WindowUnit, public PlayerObserver {
   public:
     using WindowUnit::WindowUnit;
 
@@ -20,18 +21,11 @@ class MainWindow final : public WindowUnit {
     // The user moved the window.
     void Moved();
 
-    void ShowCurrentTitle(const Artist& artist, const Title& title);
-    void ShowNothingToPlay();
-    void ShowNextTitle(const Artist* artist, const Title* title);
-    // After the list was loaded: "Drücke '>' ..." and an empty title line.
-    void ShowListLoaded();
+    // Draws what the player tells of; nothing while the window is not open.
+    void OnPlayerEvent(PlayerEvent event) override;
+    // After an edit of the next title or its artist: the next-title line anew.
+    void ShowNextTitle();
     void ShowArtistName(const Artist& artist);  // fitted with "..." after a rename
-    void ShowEditedTitleName(const Title& title);
-    void ShowTime(int elapsedSeconds, int playableSeconds);
-    void SetPositionBarMaximum(int seconds);
-    void SetPositionBarValue(int seconds);
-    void SetVolumeSpin(int value);
-    void ShowPlayButton(bool showsPause, bool withToolTip);
 
   private:
     void StoreWindowPosition();

@@ -213,22 +213,12 @@ void ManagementWindow::LastPosLeft() {
 }
 
 void ManagementWindow::ChooseVolumeMode(int mode) {
-    ListOptions& options = app_.list().Options;
-    options.VolumeMode = mode;
-    app_.player().ApplyVolume(-1);
+    app_.player().SetVolumeMode(mode);
     gui().SetEnabled(volumeSpin_, mode != 1);
-    if (mode == 2) {
-        app_.mainWindow.SetVolumeSpin(options.GlobalVolume);
-    }
 }
 
 void ManagementWindow::GlobalVolumeStepped() {
-    ListOptions& options = app_.list().Options;
-    options.GlobalVolume = gui().GetValue(volumeSpin_);
-    app_.player().ApplyVolume(-1);
-    if (options.VolumeMode == 2) {
-        app_.mainWindow.SetVolumeSpin(options.GlobalVolume);
-    }
+    app_.player().SetGlobalVolume(gui().GetValue(volumeSpin_));
 }
 
 void ManagementWindow::AskToDeleteArtist() {
@@ -288,8 +278,15 @@ void ManagementWindow::RefreshArtists() {
     }
 }
 
-void ManagementWindow::ShowGlobalVolume(int value) {
-    gui().SetValue(volumeSpin_, value);
+void ManagementWindow::OnPlayerEvent(PlayerEvent event) {
+    if (!IsOpen()) {
+        return;
+    }
+    if (event == PlayerEvent::positionsChanged) {
+        RefreshTitles();
+    } else if (event == PlayerEvent::globalVolumeChanged) {
+        gui().SetValue(volumeSpin_, app_.list().Options.GlobalVolume);
+    }
 }
 
 void ManagementWindow::RestoreRememberedRow() {

@@ -3,11 +3,12 @@
 #pragma once
 
 #include "core/title_list.h"
+#include "playback/player_view.h"
 #include "ui/window_unit.h"
 
 namespace tonvaro {
 
-class ManagementWindow final : public WindowUnit {
+class ManagementWindow final : public WindowUnit, public PlayerObserver {
   public:
     using WindowUnit::WindowUnit;
 
@@ -17,13 +18,13 @@ class ManagementWindow final : public WindowUnit {
     // The close box and "Schließen": saves the list, then closes.
     void SaveAndClose();
 
-    // The rotation changed positions: the titles list view shows them.
+    // The rotation changed positions: the titles list view shows them; the default-volume control
+    // follows the main window's volume in mode 2.
+    void OnPlayerEvent(PlayerEvent event) override;
     void RefreshTitles();
     // The artist list changed (an artist was added or renamed): the drop-down list and the titles
     // list view follow.
     void RefreshArtists();
-    // The default-volume control follows the main window's volume in mode 2.
-    void ShowGlobalVolume(int value);
     // The dialog guard undoes a selection that a blocked click made.
     void RestoreRememberedRow();
     // "Ja" in the confirmation dialog.

@@ -49,7 +49,7 @@ void OverviewWindow::Open() {
         const Title& title = *row.title;
         gui().AddRow(titleView_,
                      {std::to_string(row.position), row.artist->Name, title.Titel,
-                      std::to_string(title.Priorität), std::to_string(title.StartOffset),
+                      std::to_string(title.Prioritaet), std::to_string(title.StartOffset),
                       std::to_string(title.EndOffset), title.ID},
                      std::nullopt);
     }

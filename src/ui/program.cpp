@@ -6,13 +6,13 @@ namespace tonvaro {
 
 int RunProgram(Gui& gui, const SoundLoadResult& load, const SoundTable& sound) {
     switch (load.status) {
-        case SoundLoadStatus::Loaded:
+        case SoundLoadStatus::loaded:
             break;
-        case SoundLoadStatus::LibraryNotLoadable:
+        case SoundLoadStatus::libraryNotLoadable:
             gui.ShowMessage(kSoundLibraryFileName, "Cant load dynamic link library !",
                             MessageIcon::error);
             return 1;
-        case SoundLoadStatus::NameMissing:
+        case SoundLoadStatus::nameMissing:
             gui.ShowMessage(kSoundLibraryFileName, load.detail, MessageIcon::error);
             return 1;
     }

@@ -1,7 +1,7 @@
 // The program from the loaded sound library to its exit code.
 #pragma once
 
-#include "platform/gui.h"
+#include "gui/gui.h"
 #include "playback/sound_output.h"
 
 namespace tonvaro {

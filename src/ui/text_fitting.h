@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "platform/gui.h"
+#include "gui/gui.h"
 
 namespace tonvaro {
 

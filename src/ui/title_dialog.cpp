@@ -92,9 +92,9 @@ void TitleDialog::Open(Title* title) {
     endOffsetField_ = Field({220, 120, 60, 20}, change ? std::to_string(shown.EndOffset) : "",
                             EditStyle::digitsOnly);
     (void)Label({10, 145, 70, 20}, "Lautst\xE4rke:");
-    volumeSpin_ = gui().CreateSpinBox(window_, {80, 142, 60, 20}, 0, 100, shown.Lautstärke);
+    volumeSpin_ = gui().CreateSpinBox(window_, {80, 142, 60, 20}, 0, 100, shown.Lautstaerke);
     (void)Label({160, 145, 70, 20}, "Priorit\xE4t:");
-    prioritySpin_ = gui().CreateSpinBox(window_, {220, 142, 60, 20}, 0, 100, shown.Priorität);
+    prioritySpin_ = gui().CreateSpinBox(window_, {220, 142, 60, 20}, 0, 100, shown.Prioritaet);
     resetButton_ = change ? Button({10, 164, 80, 25}, "Pos. resetten") : 0;
     acceptButton_ = Button(change ? Rect{110, 164, 85, 25} : Rect{10, 164, 135, 25},
                            "\xDC"
@@ -160,7 +160,7 @@ void TitleDialog::ChooseFile() {
 // A folder, or several files, would be no path of one title: such a drop changes nothing.
 void TitleDialog::FileDropped() {
     const std::vector<std::string> paths = gui().DroppedPaths();
-    if (paths.size() == 1 && EntryAt(paths.front()).kind == EntryKind::File) {
+    if (paths.size() == 1 && EntryAt(paths.front()).kind == EntryKind::file) {
         gui().SetText(pathField_, StoredPath(paths.front(), ProgramFolderPrefix()));
     }
 }
@@ -183,8 +183,8 @@ void TitleDialog::Accept() {
     title.ID = gui().GetText(idField_);
     title.StartOffset = DecimalValue(gui().GetText(startOffsetField_));
     title.EndOffset = DecimalValue(gui().GetText(endOffsetField_));
-    title.Priorität = gui().GetValue(prioritySpin_);
-    title.Lautstärke = gui().GetValue(volumeSpin_);
+    title.Prioritaet = gui().GetValue(prioritySpin_);
+    title.Lautstaerke = gui().GetValue(volumeSpin_);
     const auto& portals = app_.data().Portals;
     const int portal = gui().SelectedItem(portalList_);
     title.VideoSharingID = portal >= 0 && portal < static_cast<int>(portals.size())
@@ -195,17 +195,14 @@ void TitleDialog::Accept() {
         title.Path = path;
         RefreshFormat(title);
         if (&title == list.currentTitle()) {
-            player.StopTitle();
-            // Another file of the playing title starts from its offset; a missing one moves on.
-            player.SetActive(title.Format == kFormatAvailable ? player.StartTitle()
-                                                              : player.AdvanceTitle());
+            player.RestartTitle();
         }
     }
     if (&title == list.currentTitle()) {
         player.RefreshTitleTiming();
     }
     if (&title == list.nextTitle()) {
-        app_.mainWindow.ShowNextTitle(list.nextArtist(), list.nextTitle());
+        app_.mainWindow.ShowNextTitle();
     }
     SortTitlesOfArtist(list, artist);
     app_.SaveTitleList();

@@ -6,7 +6,7 @@
 
 #include "core/program_data.h"
 #include "core/title_list.h"
-#include "platform/gui.h"
+#include "gui/gui.h"
 
 namespace tonvaro {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/gui.h"
+#include "gui/gui.h"
 
 namespace tonvaro {
 

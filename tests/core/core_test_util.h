@@ -93,7 +93,7 @@ inline void ExpectReplacedOrRefused(const TempFolder& folder, const std::vector<
             }
             const std::string how = std::string(c.what) + (throughLink ? ", through a link" : "");
             EXPECT_EQ(write(throughLink ? link : file),
-                      c.replaced ? SaveResult::Saved : SaveResult::Refused)
+                      c.replaced ? SaveResult::saved : SaveResult::refused)
                 << how;
             EXPECT_EQ(ReadBytes(file), c.replaced ? written : c.bytes) << how;
             EXPECT_EQ(std::filesystem::is_symlink(link), throughLink) << how;

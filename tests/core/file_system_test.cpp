@@ -93,7 +93,7 @@ TEST_P(AtomicFileWriterTest, ANamedTemporaryFileExistsOnlyOnTheNamedRoute) {
     ASSERT_TRUE(writer.Write("new"));
     EXPECT_EQ(TemporaryNames(folder_.path()).size(), GetParam() ? 0u : 1u);
     EXPECT_EQ(ReadBytes(target_), "old");
-    ASSERT_EQ(writer.Commit(), SaveResult::Saved);
+    ASSERT_EQ(writer.Commit(), SaveResult::saved);
     EXPECT_EQ(ReadBytes(target_), "new");
     EXPECT_EQ(Names(folder_.path()), std::set<std::string>{"liste.dat"});
 }
@@ -103,7 +103,7 @@ TEST_P(AtomicFileWriterTest, AnAbandonedWriterLeavesNothing) {
     ASSERT_TRUE(writer.Create(target_));
     ASSERT_TRUE(writer.Write("new"));
     writer.Abandon();
-    EXPECT_EQ(writer.Commit(), SaveResult::WriteFailed);
+    EXPECT_EQ(writer.Commit(), SaveResult::writeFailed);
     EXPECT_TRUE(Names(folder_.path()).empty());
 }
 
@@ -149,7 +149,7 @@ TEST_P(AtomicFileWriterTest, CreateRemovesOnlyStaleTemporaryFilesOfOurs) {
     AtomicFileWriter writer;
     ASSERT_TRUE(writer.Create(target_));
     ASSERT_TRUE(writer.Write("new"));
-    ASSERT_EQ(writer.Commit(), SaveResult::Saved);
+    ASSERT_EQ(writer.Commit(), SaveResult::saved);
     ::close(held);
     EXPECT_EQ(Names(folder_.path()), expected);
     EXPECT_EQ(ReadBytes(folder_.File(live)), "left behind");

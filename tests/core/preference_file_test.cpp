@@ -58,7 +58,7 @@ class PreferenceFileTest : public ::testing::Test {
         PreferenceFile file;
         EXPECT_TRUE(file.CreateForWriting(path_));
         write(file);
-        EXPECT_EQ(file.Close(), SaveResult::Saved);
+        EXPECT_EQ(file.Close(), SaveResult::saved);
         return ReadBytes(path_);
     }
 
@@ -164,10 +164,10 @@ TEST_F(PreferenceFileTest, ReaderAgreesWithThePlainRulesOnRandomBytes) {
 std::string Describe(const FileStart& start) {
     static constexpr const char* kKinds[] = {"blank", "group", "no group", "undecided"};
     std::string out = kKinds[static_cast<int>(start.kind)];
-    if (start.kind == FileStart::Kind::Group) {
+    if (start.kind == FileStart::Kind::group) {
         out += " [" + start.firstGroup + "]";
     }
-    const bool decided = start.kind != FileStart::Kind::Undecided;
+    const bool decided = start.kind != FileStart::Kind::undecided;
     return out + (decided && start.topLevelKeys ? " after keys" : "");
 }
 
@@ -694,7 +694,7 @@ TEST_F(PreferenceFileTest, TheOldFileStaysUntilCloseAndKeepsItsMode) {
     file.SetGroup("G");
     file.WriteText("k", "new");
     EXPECT_EQ(ReadBytes(path_), "old");
-    ASSERT_EQ(file.Close(), SaveResult::Saved);
+    ASSERT_EQ(file.Close(), SaveResult::saved);
     EXPECT_EQ(ReadBytes(path_), "[G]\r\nk = new\r\n");
     struct stat st {};
     ASSERT_EQ(::stat(path_.c_str(), &st), 0);
@@ -745,7 +745,7 @@ TEST_F(PreferenceFileTest, CreateFailsWhereNoFileCanBeMade) {
     EXPECT_FALSE(file.CreateForWriting(""));
     EXPECT_FALSE(file.CreateForWriting("a\0b"s));
     file.WriteText("k", "v");
-    EXPECT_EQ(file.Close(), SaveResult::Saved);
+    EXPECT_EQ(file.Close(), SaveResult::saved);
     EXPECT_EQ(folder_.EntryCount(), 0u);
 }
 

@@ -51,7 +51,7 @@ TEST_F(ProgramDataTest, WritesTheGoldenFileByteForByte) {
           "https://example.org/v/[ID]/page", -7}},
         {{"Meine Liste", "/home/anna/Musik/liste.dat"}, {"", "relativ.dat"}},
     };
-    ASSERT_EQ(WriteProgramData(data, path_), SaveResult::Saved);
+    ASSERT_EQ(WriteProgramData(data, path_), SaveResult::saved);
     EXPECT_EQ(ReadBytes(path_), ReadBytes(DataFile("golden_data.dat")));
 }
 
@@ -60,7 +60,7 @@ TEST_F(ProgramDataTest, WritingAndReadingKeepsPortalsAndTheListsThatExist) {
         {{"A", "https://a/[ID]", 3}, {"B", "https://b/", 0}},
         {{"Liste", list_}, {"Weg", folder_.File("gone.dat")}, {"Leer", empty_}, {"Liste", list_}},
     };
-    ASSERT_EQ(WriteProgramData(data, path_), SaveResult::Saved);
+    ASSERT_EQ(WriteProgramData(data, path_), SaveResult::saved);
     ProgramData read;
     ASSERT_TRUE(ReadProgramData(read, path_));
     EXPECT_EQ(Describe(read), "P(A|https://a/[ID]|3)P(B|https://b/|0)L(Liste|" + list_ +
@@ -105,13 +105,13 @@ TEST_F(ProgramDataTest, AMissingFileChangesNothing) {
     ProgramData data{{{"P", "u", 1}}, {{"L", "p"}}};
     EXPECT_FALSE(ReadProgramData(data, folder_.File("missing.dat")));
     EXPECT_EQ(Describe(data), "P(P|u|1)L(L|p)");
-    EXPECT_EQ(WriteProgramData(data, folder_.File("missing/Data.dat")), SaveResult::CannotCreate);
+    EXPECT_EQ(WriteProgramData(data, folder_.File("missing/Data.dat")), SaveResult::cannotCreate);
 }
 
 // Only a file of ours, or an empty one, is replaced, and the decision rests on the first 16 KiB.
 TEST_F(ProgramDataTest, ReplacesOnlyProgramDataAndEmptyFiles) {
     const ProgramData none;
-    ASSERT_EQ(WriteProgramData(none, path_), SaveResult::Saved);
+    ASSERT_EQ(WriteProgramData(none, path_), SaveResult::saved);
     const std::string commentsOnly = ReadBytes(path_);
     const std::string comments = [] {
         std::string lines;
@@ -135,7 +135,7 @@ TEST_F(ProgramDataTest, ReplacesOnlyProgramDataAndEmptyFiles) {
     };
     const ProgramData data{{{"P", "https://p/", 1}}, {{"L", list_}}};
     const std::string other = folder_.File("written.dat");
-    ASSERT_EQ(WriteProgramData(data, other), SaveResult::Saved);
+    ASSERT_EQ(WriteProgramData(data, other), SaveResult::saved);
     const std::string written = ReadBytes(other);
     for (const std::string& made : {other, path_, list_, empty_}) {
         std::filesystem::remove(made);
@@ -149,7 +149,7 @@ TEST_F(ProgramDataTest, TheDefaultFileIsDataDatInTheWorkingDirectory) {
     const auto previous = std::filesystem::current_path();
     std::filesystem::current_path(folder_.path());
     const ProgramData data{{}, {{"L", "liste.dat"}}};
-    EXPECT_EQ(WriteProgramData(data), SaveResult::Saved);
+    EXPECT_EQ(WriteProgramData(data), SaveResult::saved);
     ProgramData read;
     EXPECT_TRUE(ReadProgramData(read));
     std::filesystem::current_path(previous);

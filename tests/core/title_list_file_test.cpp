@@ -44,12 +44,12 @@ void FillGoldenList(TitleList& list) {
     first.VideoSharingID = 1;
     first.Position = 3;
     first.StartOffset = 1500;
-    first.Priorität = 50;
+    first.Prioritaet = 50;
     first.Format = kFormatAvailable;
-    first.Lautstärke = 80;
+    first.Lautstaerke = 80;
     Title& second = AddTitle(list, aerzte, "Zu\r\nsp\xE4t", "relativ/zu sp\xC3\xA4t.ogg");
     second.EndOffset = 2000;
-    second.Priorität = 100;
+    second.Prioritaet = 100;
     list.AddArtist().Name = "Leer";
     Artist& zaz = list.AddArtist();
     zaz.Name = "Zaz";
@@ -57,7 +57,7 @@ void FillGoldenList(TitleList& list) {
     third.ID = "  spaced  ";
     third.VideoSharingID = INT32_MIN;
     third.Position = -1;
-    third.Lautstärke = 100;
+    third.Lautstaerke = 100;
 }
 
 std::string Describe(const TitleList& list) {
@@ -67,8 +67,8 @@ std::string Describe(const TitleList& list) {
         for (const Title& t : ArtistRun(*artist)) {
             out += "{" + t.Titel + "|" + t.ID + "|" + std::to_string(t.VideoSharingID) + "|" +
                    std::to_string(t.Position) + "|" + std::to_string(t.StartOffset) + "|" +
-                   std::to_string(t.EndOffset) + "|" + std::to_string(t.Priorität) + "|" +
-                   std::to_string(t.Format) + "|" + std::to_string(t.Lautstärke) + "|" + t.Path +
+                   std::to_string(t.EndOffset) + "|" + std::to_string(t.Prioritaet) + "|" +
+                   std::to_string(t.Format) + "|" + std::to_string(t.Lautstaerke) + "|" + t.Path +
                    "}";
         }
     }
@@ -89,7 +89,7 @@ class TitleListFileTest : public ::testing::Test {
 
 TEST_F(TitleListFileTest, SavesTheGoldenFileByteForByte) {
     FillGoldenList(list_);
-    ASSERT_EQ(SaveTitleList(list_, path_), SaveResult::Saved);
+    ASSERT_EQ(SaveTitleList(list_, path_), SaveResult::saved);
     EXPECT_EQ(ReadBytes(path_), ReadBytes(DataFile("golden_list.dat")));
     EXPECT_EQ(folder_.EntryCount(), 1u);
 }
@@ -106,10 +106,10 @@ TEST_F(TitleListFileTest, SaveAndLoadGiveTheSameListApartFromWhatTheFileCannotHo
         title.Format = kFormatAvailable;
     }
     list_.LoadedListIndex = 4;
-    ASSERT_EQ(SaveTitleList(list_, path_), SaveResult::Saved);
+    ASSERT_EQ(SaveTitleList(list_, path_), SaveResult::saved);
 
     TitleList loaded;
-    ASSERT_EQ(LoadTitleList(loaded, path_), LoadResult::Loaded);
+    ASSERT_EQ(LoadTitleList(loaded, path_), LoadResult::loaded);
     EXPECT_EQ(loaded.Options.WindowX, 120);
     EXPECT_EQ(loaded.Options.GlobalVolume, 70);
     EXPECT_EQ(loaded.Options.VolumeMode, 1);
@@ -129,10 +129,10 @@ TEST_F(TitleListFileTest, SaveAndLoadGiveTheSameListApartFromWhatTheFileCannotHo
 }
 
 TEST_F(TitleListFileTest, AnEmptyListFileHoldsOnlyTheWindowKeys) {
-    ASSERT_EQ(CreateEmptyTitleList(list_, path_), SaveResult::Saved);
+    ASSERT_EQ(CreateEmptyTitleList(list_, path_), SaveResult::saved);
     EXPECT_EQ(ReadBytes(path_), "[Optionen]\r\nWindowX = -65535\r\nWindowY = -65535\r\n");
     list_.Options = {1, 2, 3, 4, 5, 1};
-    ASSERT_EQ(LoadTitleList(list_, path_), LoadResult::Loaded);
+    ASSERT_EQ(LoadTitleList(list_, path_), LoadResult::loaded);
     EXPECT_TRUE(list_.Artists().empty());
     const ListOptions& o = list_.Options;
     EXPECT_EQ(
@@ -178,7 +178,7 @@ TEST_F(TitleListFileTest, LoadsTitlesByTheTrailingNumbersOfTheirKeys) {
         {"an artist with no keys", "", "[A]"},
     };
     for (const Case& c : cases) {
-        ASSERT_EQ(LoadBytes(kOptionsHeader + std::string("[A]\r\n") + c.group), LoadResult::Loaded)
+        ASSERT_EQ(LoadBytes(kOptionsHeader + std::string("[A]\r\n") + c.group), LoadResult::loaded)
             << c.what;
         EXPECT_EQ(Describe(list_), c.seen) << c.what;
     }
@@ -199,7 +199,7 @@ TEST_F(TitleListFileTest, LoadsOptionsWithTheirDefaultsAndLimits) {
          {-65535, 12, 0, -4, 101, 2}},
     };
     for (const Case& c : cases) {
-        ASSERT_EQ(LoadBytes(kOptionsHeader + c.keys), LoadResult::Loaded);
+        ASSERT_EQ(LoadBytes(kOptionsHeader + c.keys), LoadResult::loaded);
         const ListOptions& o = list_.Options;
         EXPECT_EQ(
             std::vector<int>(
@@ -223,7 +223,7 @@ TEST_F(TitleListFileTest, AFileWithoutOptionsFirstIsNoTitleList) {
     for (const std::string& bytes : notLists) {
         FillGoldenList(list_);
         list_.SetCurrent(*list_.Artists().front(), *list_.Titles().front());
-        EXPECT_EQ(LoadBytes(bytes), LoadResult::NotATitleList);
+        EXPECT_EQ(LoadBytes(bytes), LoadResult::notATitleList);
         EXPECT_TRUE(list_.Artists().empty());
         EXPECT_TRUE(list_.Titles().empty());
         EXPECT_EQ(list_.currentTitle(), nullptr);
@@ -234,9 +234,9 @@ TEST_F(TitleListFileTest, AFileWithoutOptionsFirstIsNoTitleList) {
 TEST_F(TitleListFileTest, AMissingFileLeavesTheModelAsItWas) {
     FillGoldenList(list_);
     const std::string before = Describe(list_);
-    EXPECT_EQ(LoadTitleList(list_, folder_.File("missing.dat")), LoadResult::CannotOpen);
+    EXPECT_EQ(LoadTitleList(list_, folder_.File("missing.dat")), LoadResult::cannotOpen);
     EXPECT_EQ(Describe(list_), before);
-    EXPECT_EQ(SaveTitleList(list_, folder_.File("missing.dat")), SaveResult::Saved);
+    EXPECT_EQ(SaveTitleList(list_, folder_.File("missing.dat")), SaveResult::saved);
 }
 
 // Too large to read says so, and the file is kept: it may well be a list.
@@ -244,11 +244,11 @@ TEST_F(TitleListFileTest, AFileBeyondTheLimitIsTooLargeAndKept) {
     WriteBytes(path_, kOptionsHeader);
     ASSERT_EQ(::truncate(path_.c_str(), static_cast<off_t>(kMaxDataFileSize) + 1), 0);
     FillGoldenList(list_);
-    EXPECT_EQ(LoadTitleList(list_, path_), LoadResult::TooLarge);
+    EXPECT_EQ(LoadTitleList(list_, path_), LoadResult::tooLarge);
     EXPECT_TRUE(list_.Artists().empty());
     EXPECT_EQ(list_.Options.WindowX, 120) << "options keep their values";
     AddTitle(list_, list_.AddArtist(), "neu");
-    EXPECT_EQ(SaveTitleList(list_, path_), SaveResult::Refused);
+    EXPECT_EQ(SaveTitleList(list_, path_), SaveResult::refused);
     EXPECT_EQ(std::filesystem::file_size(path_), kMaxDataFileSize + 1);
 }
 
@@ -267,7 +267,7 @@ TEST_F(TitleListFileTest, TheSavedSizeIsWhatASaveWrites) {
                     Title& title = AddTitle(list, artist,
                                             std::string(static_cast<std::size_t>(t), 'x'), "p\n");
                     title.Position = t * -1000;
-                    title.Lautstärke = INT32_MIN + t;
+                    title.Lautstaerke = INT32_MIN + t;
                 }
             }
         },
@@ -275,7 +275,7 @@ TEST_F(TitleListFileTest, TheSavedSizeIsWhatASaveWrites) {
     for (const auto& fill : lists) {
         TitleList list;
         fill(list);
-        ASSERT_EQ(SaveTitleList(list, path_), SaveResult::Saved);
+        ASSERT_EQ(SaveTitleList(list, path_), SaveResult::saved);
         EXPECT_EQ(SavedSize(list), ReadBytes(path_).size()) << Describe(list);
     }
     TitleList folding;
@@ -284,7 +284,7 @@ TEST_F(TitleListFileTest, TheSavedSizeIsWhatASaveWrites) {
         artist.Name = name;
         AddTitle(folding, artist, "t");
     }
-    ASSERT_EQ(SaveTitleList(folding, path_), SaveResult::Saved);
+    ASSERT_EQ(SaveTitleList(folding, path_), SaveResult::saved);
     EXPECT_GT(SavedSize(folding), ReadBytes(path_).size());
 }
 
@@ -312,7 +312,7 @@ TEST_F(TitleListFileTest, FormatFollowsTheDiskForEveryLoadedTitle) {
     for (const auto& title : titles) {
         bytes += "Path" + std::to_string(++number) + " = " + title.path + "\r\n";
     }
-    ASSERT_EQ(LoadBytes(bytes), LoadResult::Loaded);
+    ASSERT_EQ(LoadBytes(bytes), LoadResult::loaded);
     int index = 0;
     for (const auto& title : titles) {
         EXPECT_EQ(list_.TitleOfArtist(*list_.Artists()[0], index++)->Format, title.format)
@@ -324,8 +324,8 @@ TEST_F(TitleListFileTest, AnArtistNameWithABracketComesBackCut) {
     Artist& artist = list_.AddArtist();
     artist.Name = "AC]DC";
     AddTitle(list_, artist, "T.N.T.");
-    ASSERT_EQ(SaveTitleList(list_, path_), SaveResult::Saved);
-    ASSERT_EQ(LoadTitleList(list_, path_), LoadResult::Loaded);
+    ASSERT_EQ(SaveTitleList(list_, path_), SaveResult::saved);
+    ASSERT_EQ(LoadTitleList(list_, path_), LoadResult::loaded);
     ASSERT_EQ(list_.Artists().size(), 1u);
     EXPECT_EQ(list_.Artists()[0]->Name, "AC");
     EXPECT_EQ(list_.Artists()[0]->FirstTitle()->Titel, "T.N.T.");
@@ -335,29 +335,29 @@ TEST_F(TitleListFileTest, ReadsAUtf8FileWithMark) {
     ASSERT_EQ(LoadBytes("\xEF\xBB\xBF[Optionen]\nLautst\xC3\xA4rke Global = 80\n"
                         "[Die \xC3\x84rzte]\nTitel1 = M\xC3\xA4nner\nPriorit\xC3\xA4t1 = 30\n"
                         "ID1 = \xE2\x82\xAC\n"),
-              LoadResult::Loaded);
+              LoadResult::loaded);
     EXPECT_EQ(list_.Options.GlobalVolume, 80);
     EXPECT_EQ(Describe(list_), "[Die \xC4rzte]{M\xE4nner||0|0|0|0|30|0|0|}");
 }
 
 TEST_F(TitleListFileTest, NeverSavesOverAFileThatIsNoTitleList) {
     const std::string foreign = "[Desktop Entry]\nName=keep me\n";
-    EXPECT_EQ(LoadBytes(foreign), LoadResult::NotATitleList);
+    EXPECT_EQ(LoadBytes(foreign), LoadResult::notATitleList);
     AddTitle(list_, list_.AddArtist(), "new");
-    EXPECT_EQ(SaveTitleList(list_, path_), SaveResult::Refused);
-    EXPECT_EQ(CreateEmptyTitleList(list_, path_), SaveResult::Refused);
+    EXPECT_EQ(SaveTitleList(list_, path_), SaveResult::refused);
+    EXPECT_EQ(CreateEmptyTitleList(list_, path_), SaveResult::refused);
     EXPECT_EQ(ReadBytes(path_), foreign);
-    EXPECT_EQ(SaveTitleList(list_, folder_.File("other.dat")), SaveResult::Saved);
+    EXPECT_EQ(SaveTitleList(list_, folder_.File("other.dat")), SaveResult::saved);
 
     // The path stays refused after it became a list, until a list is created or loaded there.
     WriteBytes(path_, kOptionsHeader);
-    EXPECT_EQ(SaveTitleList(list_, path_), SaveResult::Refused);
-    ASSERT_EQ(CreateEmptyTitleList(list_, path_), SaveResult::Saved);
-    EXPECT_EQ(SaveTitleList(list_, path_), SaveResult::Saved);
-    EXPECT_EQ(LoadBytes(foreign), LoadResult::NotATitleList);
+    EXPECT_EQ(SaveTitleList(list_, path_), SaveResult::refused);
+    ASSERT_EQ(CreateEmptyTitleList(list_, path_), SaveResult::saved);
+    EXPECT_EQ(SaveTitleList(list_, path_), SaveResult::saved);
+    EXPECT_EQ(LoadBytes(foreign), LoadResult::notATitleList);
     WriteBytes(path_, kOptionsHeader);
-    ASSERT_EQ(LoadTitleList(list_, path_), LoadResult::Loaded);
-    EXPECT_EQ(SaveTitleList(list_, path_), SaveResult::Saved);
+    ASSERT_EQ(LoadTitleList(list_, path_), LoadResult::loaded);
+    EXPECT_EQ(SaveTitleList(list_, path_), SaveResult::saved);
 }
 
 // Whoever asks, and whether or not the list ever tried to load the file: only a title list or a
@@ -393,7 +393,7 @@ TEST_F(TitleListFileTest, BothWritersReplaceOnlyTitleListsAndEmptyFiles) {
     AddTitle(list, list.AddArtist(), "neu");
     list.Artists()[0]->Name = "A";
     const std::string other = folder_.File("saved.dat");
-    ASSERT_EQ(SaveTitleList(list, other), SaveResult::Saved);
+    ASSERT_EQ(SaveTitleList(list, other), SaveResult::saved);
     const std::string saved = ReadBytes(other);
     std::filesystem::remove(other);
     std::filesystem::remove(path_);
@@ -410,34 +410,34 @@ TEST_F(TitleListFileTest, BothWritersReplaceOnlyTitleListsAndEmptyFiles) {
 
 TEST_F(TitleListFileTest, ALinkToNothingIsReplacedAndAPipeIsRefused) {
     std::filesystem::create_symlink("nowhere.dat", path_);
-    EXPECT_EQ(SaveTitleList(list_, path_), SaveResult::Saved);
-    EXPECT_EQ(LoadTitleList(list_, path_), LoadResult::Loaded);
+    EXPECT_EQ(SaveTitleList(list_, path_), SaveResult::saved);
+    EXPECT_EQ(LoadTitleList(list_, path_), LoadResult::loaded);
     const std::string pipe = folder_.File("pipe.dat");
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-    EXPECT_EQ(SaveTitleList(list_, pipe), SaveResult::Refused);
+    EXPECT_EQ(SaveTitleList(list_, pipe), SaveResult::refused);
     EXPECT_TRUE(std::filesystem::is_fifo(pipe));
     EXPECT_EQ(folder_.EntryCount(), 2u);
 }
 
 TEST_F(TitleListFileTest, AnEmptyFileMayBecomeAList) {
-    EXPECT_EQ(LoadBytes("\r\n \r\n"), LoadResult::NotATitleList);
-    EXPECT_EQ(SaveTitleList(list_, path_), SaveResult::Saved);
-    EXPECT_EQ(LoadTitleList(list_, path_), LoadResult::Loaded);
+    EXPECT_EQ(LoadBytes("\r\n \r\n"), LoadResult::notATitleList);
+    EXPECT_EQ(SaveTitleList(list_, path_), SaveResult::saved);
+    EXPECT_EQ(LoadTitleList(list_, path_), LoadResult::loaded);
 }
 
 TEST_F(TitleListFileTest, AnUnreadableEntryIsNeverReplaced) {
     const std::string folder = folder_.File("folder.dat");
     std::filesystem::create_directory(folder);
     FillGoldenList(list_);
-    EXPECT_EQ(LoadTitleList(list_, folder), LoadResult::CannotOpen);
+    EXPECT_EQ(LoadTitleList(list_, folder), LoadResult::cannotOpen);
     EXPECT_FALSE(list_.Artists().empty());
-    EXPECT_EQ(SaveTitleList(list_, folder), SaveResult::Refused);
+    EXPECT_EQ(SaveTitleList(list_, folder), SaveResult::refused);
     EXPECT_TRUE(std::filesystem::is_directory(folder));
 }
 
 TEST_F(TitleListFileTest, SavingWhereNoFileCanBeCreatedFails) {
-    EXPECT_EQ(SaveTitleList(list_, folder_.File("missing/liste.dat")), SaveResult::CannotCreate);
-    EXPECT_EQ(SaveTitleList(list_, folder_.path()), SaveResult::CannotCreate);
+    EXPECT_EQ(SaveTitleList(list_, folder_.File("missing/liste.dat")), SaveResult::cannotCreate);
+    EXPECT_EQ(SaveTitleList(list_, folder_.path()), SaveResult::cannotCreate);
 }
 
 // Runs `work` in a child process and returns its wait status; kills it after ten seconds.
@@ -467,7 +467,7 @@ class InterruptedSaveTest : public TitleListFileTest, public ::testing::WithPara
     void SetUp() override {
         AllowUnnamedTemporaryFiles(GetParam());
         FillGoldenList(list_);
-        ASSERT_EQ(SaveTitleList(list_, path_), SaveResult::Saved);
+        ASSERT_EQ(SaveTitleList(list_, path_), SaveResult::saved);
         old_ = ReadBytes(path_);
         Artist& big = list_.AddArtist();
         big.Name = "Gro\xDF";
@@ -504,7 +504,7 @@ TEST_P(InterruptedSaveTest, ACrashWhileWritingLeavesTheOldFile) {
     EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
     EXPECT_EQ(ReadBytes(path_), old_);
     TitleList reloaded;
-    EXPECT_EQ(LoadTitleList(reloaded, path_), LoadResult::Loaded);
+    EXPECT_EQ(LoadTitleList(reloaded, path_), LoadResult::loaded);
     EXPECT_EQ(reloaded.Artists().size(), 2u);
 }
 
@@ -519,11 +519,11 @@ TEST_P(InterruptedSaveTest, TheNextSaveRemovesWhatACrashLeft) {
         ASSERT_TRUE(WIFSIGNALED(status));
         EXPECT_EQ(TemporaryFileCount(), GetParam() ? 0u : 1u) << "after crash " << crash;
     }
-    ASSERT_EQ(SaveTitleList(list_, path_), SaveResult::Saved);
+    ASSERT_EQ(SaveTitleList(list_, path_), SaveResult::saved);
     EXPECT_EQ(TemporaryFileCount(), 0u);
     EXPECT_EQ(folder_.EntryCount(), 1u);
     TitleList reloaded;
-    ASSERT_EQ(LoadTitleList(reloaded, path_), LoadResult::Loaded);
+    ASSERT_EQ(LoadTitleList(reloaded, path_), LoadResult::loaded);
     EXPECT_EQ(reloaded.Titles().size(), list_.Titles().size());
 }
 
@@ -534,7 +534,7 @@ TEST_P(InterruptedSaveTest, AFailedWriteIsReportedAndLeavesTheOldFile) {
         return static_cast<int>(SaveTitleList(list_, path_));
     });
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(SaveResult::WriteFailed));
+    EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(SaveResult::writeFailed));
     EXPECT_EQ(ReadBytes(path_), old_);
     EXPECT_EQ(folder_.EntryCount(), 1u) << "the temporary file is removed";
 }

@@ -74,7 +74,7 @@ TEST_F(ImportCommand, CreatesAListAndSaysWhatItDid) {
     EXPECT_EQ(run.err, "");
 
     TitleList list;
-    ASSERT_EQ(LoadTitleList(list, List()), LoadResult::Loaded);
+    ASSERT_EQ(LoadTitleList(list, List()), LoadResult::loaded);
     EXPECT_EQ(list.Titles().size(), 2u);
     EXPECT_EQ(list.Options.VolumeMode, 2);  // as in every new list
 }
@@ -119,7 +119,7 @@ TEST_F(ImportCommand, TakesAnEmptyFileAsANewList) {
     WriteBytes(List(), "");
     EXPECT_EQ(Command({List(), music_.path()}).exitCode, kImportExitOk);
     TitleList list;
-    ASSERT_EQ(LoadTitleList(list, List()), LoadResult::Loaded);
+    ASSERT_EQ(LoadTitleList(list, List()), LoadResult::loaded);
     EXPECT_EQ(list.Titles().size(), 2u);
 }
 
@@ -139,7 +139,7 @@ TEST_F(ImportCommand, ReportsAListThatCannotBeCreated) {
 
 TEST_F(ImportCommand, ReportsAFailedSaveAndKeepsTheOldList) {
     TitleList empty;
-    ASSERT_EQ(CreateEmptyTitleList(empty, List()), SaveResult::Saved);
+    ASSERT_EQ(CreateEmptyTitleList(empty, List()), SaveResult::saved);
     const std::string before = ReadBytes(List());
     ASSERT_EQ(chmod(lists_.path().c_str(), 0555), 0);  // no new file beside the list
     const std::string result = testing::RunBoundByPermissions([&] {

@@ -92,8 +92,8 @@ TEST_P(TagTable, NameTheTitle) {
     EXPECT_EQ(title.StartOffset, 0);
     EXPECT_EQ(title.EndOffset, 0);
     EXPECT_EQ(title.Position, 0);
-    EXPECT_EQ(title.Priorität, 0);
-    EXPECT_EQ(title.Lautstärke, 0);
+    EXPECT_EQ(title.Prioritaet, 0);
+    EXPECT_EQ(title.Lautstaerke, 0);
     EXPECT_EQ(title.Format, kFormatAvailable);
 }
 
@@ -201,7 +201,7 @@ TEST_P(NewTitleVolume, IsAudibleInEveryMode) {
     list.Options.VolumeMode = GetParam().mode;
     list.Options.GlobalVolume = GetParam().globalVolume;
     ASSERT_EQ(Import(list, {folder.path()}).added, 1u);
-    EXPECT_EQ(list.Titles().front()->Lautstärke, GetParam().expected);
+    EXPECT_EQ(list.Titles().front()->Lautstaerke, GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, NewTitleVolume,
@@ -247,13 +247,13 @@ TEST(ImportAgain, ChangesNothing) {
     CopyFixture("case_upper.mp3", music.File("b/c/3.mp3"));
     TitleList list;
     ASSERT_EQ(Import(list, {music.path()}).added, 3u);
-    ASSERT_EQ(SaveTitleList(list, lists.File("first.dat")), SaveResult::Saved);
+    ASSERT_EQ(SaveTitleList(list, lists.File("first.dat")), SaveResult::saved);
 
     const ImportReport again = Import(list, {music.path(), music.File("b/2.flac")});
     EXPECT_EQ(again.added, 0u);
     EXPECT_EQ(again.alreadyPresent, 3u);
     EXPECT_EQ(again.artistsCreated, 0u);
-    ASSERT_EQ(SaveTitleList(list, lists.File("second.dat")), SaveResult::Saved);
+    ASSERT_EQ(SaveTitleList(list, lists.File("second.dat")), SaveResult::saved);
     EXPECT_EQ(ReadBytes(lists.File("second.dat")), ReadBytes(lists.File("first.dat")));
 }
 
@@ -351,10 +351,10 @@ TEST(ImportedList, IsReadBackByThePlayersLoader) {
     imported.Options.VolumeMode = 1;
     imported.Options.GlobalVolume = 40;
     ASSERT_EQ(Import(imported, {music.path()}).added, 7u);
-    ASSERT_EQ(SaveTitleList(imported, lists.File("liste.dat")), SaveResult::Saved);
+    ASSERT_EQ(SaveTitleList(imported, lists.File("liste.dat")), SaveResult::saved);
 
     TitleList loaded;
-    ASSERT_EQ(LoadTitleList(loaded, lists.File("liste.dat")), LoadResult::Loaded);
+    ASSERT_EQ(LoadTitleList(loaded, lists.File("liste.dat")), LoadResult::loaded);
     ASSERT_EQ(ArtistNames(loaded), ArtistNames(imported));
     for (std::size_t i = 0; i < loaded.Artists().size(); ++i) {
         const Artist& before = *imported.Artists()[i];
@@ -364,7 +364,7 @@ TEST(ImportedList, IsReadBackByThePlayersLoader) {
         for (const Title& title : ArtistRun(after)) {
             EXPECT_EQ(title.Titel, a->Titel);
             EXPECT_EQ(title.Path, a->Path);
-            EXPECT_EQ(title.Lautstärke, 40);
+            EXPECT_EQ(title.Lautstaerke, 40);
             EXPECT_EQ(title.Position, 0);
             EXPECT_EQ(title.Format, kFormatAvailable);
             ++a;

@@ -80,6 +80,35 @@ TEST_F(FakeSoundTest, StreamsEndByThemselvesAndReportTheirLength) {
     EXPECT_EQ(fake.OpenStreams(), 0);
 }
 
+TEST_F(FakeSoundTest, AQueuedStreamPlaysTheRestOfTheTimeThatPasses) {
+    FSOUND_STREAM* first = sound.FSOUND_Stream_Open("/musik/lang.mp3", FSOUND_2D, 0, 0);
+    FSOUND_STREAM* second = sound.FSOUND_Stream_Open("/musik/kaputt.mp3", FSOUND_2D, 0, 0);
+    sound.FSOUND_Stream_SetTime(first, 10'000);
+    sound.FSOUND_Stream_SetEndTime(first, 12'500);
+    sound.FSOUND_Stream_Play(0, first);
+    sound.FSOUND_Stream_SetTime(second, 3'000);
+    EXPECT_NE(sound.FSOUND_Stream_Queue(0, second, 90), 0);
+    EXPECT_EQ(fake.Queued(), second);
+    fake.Advance(2'400);
+    EXPECT_EQ(sound.FSOUND_GetChannelStream(0), first);
+    fake.Advance(300);
+    EXPECT_EQ(sound.FSOUND_GetChannelStream(0), second);
+    EXPECT_EQ(fake.Queued(), nullptr);
+    EXPECT_EQ(sound.FSOUND_Stream_GetTime(first), 12'500);
+    EXPECT_EQ(sound.FSOUND_Stream_GetTime(second), 3'200);
+    EXPECT_EQ(fake.Volume(), 90) << "the queued level, from the change on";
+
+    // The real end comes first where it lies before the end time.
+    sound.FSOUND_Stream_SetEndTime(second, 150'000);
+    sound.FSOUND_Stream_SetTime(first, 0);
+    EXPECT_NE(sound.FSOUND_Stream_Queue(0, first, 255), 0);
+    fake.Advance(90'000 - 3'200 + 700);
+    EXPECT_EQ(sound.FSOUND_GetChannelStream(0), first);
+    EXPECT_EQ(sound.FSOUND_Stream_GetTime(second), 150'000);
+    EXPECT_EQ(sound.FSOUND_Stream_GetTime(first), 700);
+    EXPECT_EQ(fake.Volume(), 255);
+}
+
 TEST_F(FakeSoundTest, FailuresGiveTheLibrarysCodes) {
     fake.FailOpen("/musik/bild.jpg", FSOUND_ERR_FILE_FORMAT);
     struct Case {
@@ -112,9 +141,16 @@ TEST_F(FakeSoundTest, RecordsCallsAndVolume) {
     EXPECT_EQ(fake.PathOf(fake.Playing()), "/musik/lang.mp3");
     sound.FSOUND_Stream_Close(stream);
     EXPECT_EQ(fake.PathOf(stream), "");
-    const std::vector<std::string> expected = {
-        "FSOUND_Stream_Open(/musik/lang.mp3, 8192, 0, 0)", "FSOUND_Stream_Play(0, #1)",
-        "FSOUND_SetVolume(0, -1)", "FSOUND_Stream_Close(#1)"};
+    std::vector<std::string> expected = {"FSOUND_Stream_Open(/musik/lang.mp3, 8192, 0, 0)",
+                                         "FSOUND_Stream_Play(0, #1)", "FSOUND_SetVolume(0, -1)",
+                                         "FSOUND_Stream_Close(#1)"};
+    EXPECT_EQ(fake.Calls(), expected);
+    fake.ClearCalls();
+    sound.FSOUND_Stream_SetEndTime(stream, 100);
+    sound.FSOUND_Stream_Queue(0, nullptr, 30);
+    sound.FSOUND_GetChannelStream(0);
+    expected = {"FSOUND_Stream_SetEndTime(#1, 100)", "FSOUND_Stream_Queue(0, NULL, 30)",
+                "FSOUND_GetChannelStream(0)"};
     EXPECT_EQ(fake.Calls(), expected);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,7 @@ class PlaybackTest : public PlayerTest {
     void Play() {
         draws = {0};
         player.TogglePause();
-        ASSERT_EQ(player.State().active, 1);
+        ASSERT_NE(player.State(), PlayState::idle);
         ASSERT_EQ(list.currentTitle(), first);
         host.Take();
         sound.ClearCalls();
@@ -45,21 +46,21 @@ TEST_F(PlaybackTest, PlaysFromTheStartOffsetAndEndsAfterThePlayableWholeSeconds)
                                 "FSOUND_Stream_SetTime(#1, 30000)", "FSOUND_SetPaused(0, 0)",
                                 "FSOUND_Stream_Play(0, #1)", "FSOUND_Stream_GetLengthMs(#1)",
                                 "FSOUND_SetVolume(0, 127)"}));
-    EXPECT_EQ(host.Take(), (std::vector<std::string>{"button: ||", "current: K - Lang",
-                                                     "next: K - Danach", "bar maximum: 160"}))
+    EXPECT_EQ(host.Take(), (std::vector<std::string>{"play requested", "length: 160",
+                                                     "current: K - Lang", "next: K - Danach"}))
         << "the tooltip stays as it was";
-    EXPECT_EQ(player.State().playableSeconds, 160);
+    EXPECT_EQ(player.PlayableSeconds(), 160);
 
     player.PlaybackTick();
-    EXPECT_EQ(host.Take(), (std::vector<std::string>{"time: 00:00 (02:40)", "bar: 0"}));
+    EXPECT_EQ(host.Take(), (std::vector<std::string>{"time: 00:00 (02:40)", "progress: 0"}));
     PlayFor(159'999);
-    EXPECT_EQ(host.Take(), (std::vector<std::string>{"time: 02:39 (02:40)", "bar: 159"}));
+    EXPECT_EQ(host.Take(), (std::vector<std::string>{"time: 02:39 (02:40)", "progress: 159"}));
     EXPECT_EQ(list.currentTitle(), first);
 
     draws = {0};
     PlayFor(1);
     EXPECT_EQ(list.currentTitle(), second);
-    EXPECT_EQ(player.State().active, 1);
+    EXPECT_NE(player.State(), PlayState::idle);
     EXPECT_EQ(sound.PathOf(sound.Playing()), second->Path);
     EXPECT_EQ(sound.OpenStreams(), 1);
 }
@@ -73,20 +74,20 @@ TEST_F(PlaybackTest, SkippingBeforeTheFirstStartOpensTheTitlePaused) {
                                 "FSOUND_Stream_Play(0, #1)", "FSOUND_Stream_GetLengthMs(#1)",
                                 "FSOUND_SetPaused(0, 1)", "FSOUND_SetVolume(0, 127)"}))
         << "paused before Play, so that it never sounds";
-    EXPECT_EQ(player.State().paused, 1);
+    EXPECT_EQ(player.State(), PlayState::paused);
     EXPECT_TRUE(host.Saw("time: 00:00 (02:40)"));
     host.Take();
     PlayFor(5000);
     EXPECT_TRUE(host.lines.empty()) << "a paused title is not followed";
 
     player.TogglePause();
-    EXPECT_EQ(player.State().paused, 0);
-    EXPECT_EQ(host.Take(), (std::vector<std::string>{"button: || with tooltip"}));
+    EXPECT_EQ(player.State(), PlayState::playing);
+    EXPECT_EQ(host.Take(), (std::vector<std::string>{"resumed"}));
     PlayFor(1000);
-    EXPECT_EQ(host.Take(), (std::vector<std::string>{"time: 00:01 (02:40)", "bar: 1"}));
+    EXPECT_EQ(host.Take(), (std::vector<std::string>{"time: 00:01 (02:40)", "progress: 1"}));
 
     player.TogglePause();
-    EXPECT_EQ(host.Take(), (std::vector<std::string>{"button: > with tooltip"}));
+    EXPECT_EQ(host.Take(), (std::vector<std::string>{"paused"}));
     sound.ClearCalls();
     player.SkipTitle();
     const std::vector<std::string> calls = SoundCalls();
@@ -95,7 +96,7 @@ TEST_F(PlaybackTest, SkippingBeforeTheFirstStartOpensTheTitlePaused) {
     EXPECT_EQ(calls[1], "FSOUND_Stream_Close(#1)");
     EXPECT_EQ(calls[4], "FSOUND_SetPaused(0, 1)") << "the button shows '>' again";
     EXPECT_EQ(calls[5], "FSOUND_Stream_Play(0, #2)");
-    EXPECT_EQ(player.State().paused, 1);
+    EXPECT_EQ(player.State(), PlayState::paused);
     EXPECT_TRUE(host.Saw("time: 00:00 (01:40)"));
 }
 
@@ -111,8 +112,9 @@ TEST_F(PlaybackTest, DraggingTheBarHoldsTheSoundAndTheEndUntilTheButtonIsRelease
                                                       "FSOUND_SetPaused(0, 1)",
                                                       "FSOUND_Stream_SetTime(#1, 190000)"}))
         << "only the first event of a drag pauses";
-    EXPECT_EQ(player.State().seekMarker, 5000);
-    EXPECT_EQ(player.State().paused, 0);
+    EXPECT_EQ(host.Take(), (std::vector<std::string>{"progress: 100", "progress: 160"}));
+    EXPECT_TRUE(player.Seeking());
+    EXPECT_EQ(player.State(), PlayState::playing);
 
     PlayFor(10'000);
     EXPECT_EQ(host.Take(), (std::vector<std::string>{"time: 02:40 (02:40)"}))
@@ -120,7 +122,7 @@ TEST_F(PlaybackTest, DraggingTheBarHoldsTheSoundAndTheEndUntilTheButtonIsRelease
     host.leftButtonDown = false;
     player.PlaybackTick();
     EXPECT_EQ(SoundCalls(), (std::vector<std::string>{"FSOUND_SetPaused(0, 0)"}));
-    EXPECT_EQ(player.State().seekMarker, 0);
+    EXPECT_FALSE(player.Seeking());
     EXPECT_EQ(list.currentTitle(), first);
 
     draws = {0};
@@ -136,7 +138,8 @@ TEST_F(PlaybackTest, DraggingWhilePausedShowsTheTimeAndKeepsThePause) {
     host.ticks = 0;  // a clock at its very start still marks the drag
     host.leftButtonDown = true;
     player.SeekTo(20);
-    EXPECT_NE(player.State().seekMarker, 0);
+    EXPECT_TRUE(player.Seeking());
+    EXPECT_EQ(host.Take(), (std::vector<std::string>{"progress: 20"}));
     player.PlaybackTick();
     EXPECT_EQ(host.Take(), (std::vector<std::string>{"time: 00:20 (02:40)"}));
     host.leftButtonDown = false;
@@ -144,7 +147,7 @@ TEST_F(PlaybackTest, DraggingWhilePausedShowsTheTimeAndKeepsThePause) {
     EXPECT_EQ(SoundCalls(),
               (std::vector<std::string>{"FSOUND_Stream_SetTime(#1, 50000)",
                                         "FSOUND_SetPaused(0, 1)", "FSOUND_SetPaused(0, 1)"}));
-    EXPECT_EQ(player.State().paused, 1);
+    EXPECT_EQ(player.State(), PlayState::paused);
 }
 
 TEST_F(PlaybackTest, AStreamThatStopsBeforeItsReportedLengthEndsTheTitle) {
@@ -162,8 +165,8 @@ TEST_F(PlaybackTest, AFileThatCannotBeOpenedLeavesTheTitleCurrentAndIdle) {
     sound.FailOpen(first->Path, 10);
     draws = {0};
     player.TogglePause();
-    EXPECT_EQ(player.State().active, 0);
-    EXPECT_EQ(player.State().stream, nullptr);
+    EXPECT_EQ(player.State(), PlayState::idle);
+    EXPECT_FALSE(player.TitleOpen());
     EXPECT_EQ(list.currentTitle(), first);
     EXPECT_TRUE(host.Saw("current: K - Lang"));
 
@@ -171,12 +174,12 @@ TEST_F(PlaybackTest, AFileThatCannotBeOpenedLeavesTheTitleCurrentAndIdle) {
     player.TogglePause();
     EXPECT_EQ(first->Position, 1) << "the failed title counts as played";
     EXPECT_EQ(list.currentTitle(), second);
-    EXPECT_EQ(player.State().active, 1);
+    EXPECT_NE(player.State(), PlayState::idle);
 }
 
 TEST_F(PlaybackTest, RefreshingTheTimingOfAPausedTitleKeepsItInsideItsNewOffsets) {
     list.Options.VolumeMode = 0;
-    first->Lautstärke = 50;
+    first->Lautstaerke = 50;
     draws = {0};
     player.SkipTitle();  // opened paused at 30 s
     host.Take();
@@ -185,28 +188,82 @@ TEST_F(PlaybackTest, RefreshingTheTimingOfAPausedTitleKeepsItInsideItsNewOffsets
     first->EndOffset = 20'000;
     first->Titel = "Neu";
     player.RefreshTitleTiming();
-    EXPECT_EQ(player.State().playableSeconds, 140);
-    EXPECT_EQ(host.Take(), (std::vector<std::string>{"bar maximum: 140", "title: Neu", "spin: 50",
-                                                     "time: 00:00 (02:20)", "bar: -10"}));
+    EXPECT_EQ(player.PlayableSeconds(), 140);
+    EXPECT_EQ(host.Take(), (std::vector<std::string>{"length: 140", "title: Neu", "volume: 50",
+                                                     "time: 00:00 (02:20)", "progress: -10"}));
     const std::vector<std::string> calls = sound.Calls();
     EXPECT_EQ(calls.back(), "FSOUND_Stream_SetTime(#1, 40000)");
 }
 
 TEST_F(PlaybackTest, AListLoadLeavesThePlayerIdleWithThePlayButton) {
+    EXPECT_FALSE(player.ListLoaded());
     Play();
     player.StopTitle();
-    player.ListLoaded();
-    EXPECT_EQ(player.State().active, 0);
-    EXPECT_FALSE(player.State().buttonShowsPause);
-    EXPECT_EQ(host.Take(), (std::vector<std::string>{"button: >"}));
+    player.AfterListLoad();
+    EXPECT_TRUE(player.ListLoaded());
+    EXPECT_EQ(player.State(), PlayState::idle);
+    EXPECT_FALSE(player.PlayRequested());
+    EXPECT_EQ(host.Take(), (std::vector<std::string>{"list loaded"}));
     EXPECT_EQ(sound.OpenStreams(), 0);
+}
+
+TEST_F(PlaybackTest, AMoveOnIsToldInTheOrderOfItsSteps) {
+    Play();
+    EXPECT_EQ(player.TitleNumber(), 1u);
+    player.SkipTitle();
+    EXPECT_EQ(host.Take(),
+              (std::vector<std::string>{"ended: Lang", "positions changed", "save", "length: 100",
+                                        "current: K - Danach", "next: none"}))
+        << "the view is up to date at every event";
+    EXPECT_EQ(player.TitleNumber(), 2u);
+    EXPECT_EQ(player.State(), PlayState::playing);
+}
+
+TEST_F(PlaybackTest, TheViewReadsPositionAndLengthOfThePlayablePartFromTheSound) {
+    EXPECT_EQ(player.PositionMs(), 0);
+    EXPECT_EQ(player.PlayableMs(), 0);
+    Play();
+    EXPECT_EQ(player.PlayableMs(), 160'000);
+    sound.Advance(1'500);
+    EXPECT_EQ(player.PositionMs(), 1'500) << "not only what the last tick saw";
+    EXPECT_EQ(player.ElapsedSeconds(), 0);
+
+    host.leftButtonDown = true;
+    player.SeekTo(500);
+    EXPECT_EQ(player.ProgressSeconds(), 160) << "beyond the end is the end";
+    EXPECT_EQ(player.PositionMs(), 160'000);
+    player.SeekTo(-3);
+    EXPECT_EQ(player.PositionMs(), 0);
+
+    first->EndOffset = 200'000;  // nothing left to play
+    player.RefreshTitleTiming();
+    EXPECT_EQ(player.PlayableSeconds(), -30);
+    EXPECT_EQ(player.PlayableMs(), 0);
+    EXPECT_EQ(player.PositionMs(), 0);
+}
+
+TEST_F(PlaybackTest, AChangedFileStartsTheTitleAgainOrMovesOnWhenItIsMissing) {
+    Play();
+    sound.AddFile("/musik/neu.mp3", 90'000);
+    first->Path = "/musik/neu.mp3";
+    player.RestartTitle();
+    EXPECT_EQ(list.currentTitle(), first);
+    EXPECT_EQ(sound.PathOf(sound.Playing()), "/musik/neu.mp3");
+    EXPECT_EQ(player.TitleNumber(), 2u) << "a new run of the same title";
+    EXPECT_EQ(first->Position, 0) << "no rotation";
+
+    first->Format = kFormatMissing;
+    player.RestartTitle();
+    EXPECT_EQ(list.currentTitle(), second);
+    EXPECT_EQ(sound.OpenStreams(), 1);
+    EXPECT_EQ(player.State(), PlayState::playing);
 }
 
 TEST_F(PlaybackTest, AtTheEndTheStreamIsClosedWithoutStoppingTheChannel) {
     Play();
     player.CloseStreamAtEnd();
     EXPECT_EQ(SoundCalls(), (std::vector<std::string>{"FSOUND_Stream_Close(#1)"}));
-    EXPECT_EQ(player.State().stream, nullptr);
+    EXPECT_FALSE(player.TitleOpen());
 }
 
 struct VolumeCase {
@@ -221,21 +278,19 @@ TEST_P(VolumeTest, TheVolumeSpinSetsTheLevelOfItsMode) {
     const VolumeCase& volume = GetParam();
     list.Options.VolumeMode = volume.mode;
     list.Options.GlobalVolume = 50;
-    Artist& artist = AddArtist("K");
-    Title& title = AddTitle(artist, "T");
-    title.Lautstärke = 20;
-    list.SetCurrent(artist, title);
+    Title& title = AddCurrentTitle();
+    title.Lautstaerke = 20;
     player.SetTitleVolume(volume.value);
-    EXPECT_EQ(player.State().volumeLevel, volume.level);
+    EXPECT_EQ(player.VolumeLevel(), volume.level);
     EXPECT_EQ(SoundCalls(), (std::vector<std::string>{"FSOUND_SetVolume(0, " +
                                                       std::to_string(volume.level) + ")"}));
     if (volume.mode == 2) {
         EXPECT_EQ(list.Options.GlobalVolume, volume.value);
-        EXPECT_EQ(title.Lautstärke, 20);
+        EXPECT_EQ(title.Lautstaerke, 20);
         EXPECT_EQ(host.Take(),
                   (std::vector<std::string>{"global: " + std::to_string(volume.value)}));
     } else {
-        EXPECT_EQ(title.Lautstärke, volume.value);
+        EXPECT_EQ(title.Lautstaerke, volume.value);
         EXPECT_EQ(list.Options.GlobalVolume, 50);
         EXPECT_TRUE(host.Take().empty());
     }
@@ -256,14 +311,83 @@ TEST_F(PlayerTest, WithoutACurrentTitleTheVolumeSpinDoesNothing) {
     EXPECT_TRUE(host.lines.empty());
 }
 
+// The desktop's loudness, 0.0 .. 1.0, as the percentage that the spin box would set.
+struct HeardCase {
+    std::int32_t mode;
+    std::int32_t global;
+    double heard;
+    int percent;
+    int level;
+};
+
+class HeardVolumeTest : public PlayerTest, public ::testing::WithParamInterface<HeardCase> {};
+
+TEST_P(HeardVolumeTest, TheHeardVolumeSetsThePercentageWhoseLevelComesNearest) {
+    const HeardCase& volume = GetParam();
+    list.Options.VolumeMode = volume.mode;
+    list.Options.GlobalVolume = volume.global;
+    const Title& title = AddCurrentTitle();
+    player.SetHeardVolume(volume.heard);
+    EXPECT_EQ(player.VolumePercent(), volume.percent);
+    EXPECT_EQ(volume.mode == 2 ? list.Options.GlobalVolume : title.Lautstaerke, volume.percent);
+    EXPECT_EQ(player.VolumeLevel(), volume.level);
+    EXPECT_DOUBLE_EQ(player.HeardVolume(), (volume.level + 1) / 256.0);
+    EXPECT_EQ(host.lines.back(), "volume: " + std::to_string(volume.percent))
+        << "the spin box follows";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, HeardVolumeTest,
+    ::testing::Values(HeardCase{1, 50, 0.5, 50, 127}, HeardCase{1, 50, 0.0, 0, -1},
+                      HeardCase{2, 50, 0.25, 25, 63},
+                      // Relative to the standard volume 50: a title's 0 % is heard at 50/256.
+                      HeardCase{0, 50, 0.6, 50, 152}, HeardCase{0, 50, 0.1, 0, 49},
+                      HeardCase{0, 50, 1.0, 100, 255},
+                      // A hand-edited mode is the relative one, as for the level.
+                      HeardCase{7, 50, 0.6, 50, 152},
+                      // Out of range: asked beyond full, not a number, a standard volume that
+                      // leaves the title no say.
+                      HeardCase{1, 50, 2.0, 100, 255},
+                      HeardCase{1, 50, std::numeric_limits<double>::quiet_NaN(), 0, -1},
+                      HeardCase{0, 300, 0.5, 100, 255}));
+
+TEST_F(PlayerTest, WithoutACurrentTitleTheHeardVolumeDoesNothing) {
+    list.Options.VolumeMode = 2;
+    player.SetHeardVolume(0.8);
+    EXPECT_EQ(list.Options.GlobalVolume, 50);
+    EXPECT_TRUE(SoundCalls().empty());
+    EXPECT_TRUE(host.lines.empty());
+}
+
+TEST_F(PlayerTest, TheListsVolumeModeAndStandardVolumeSetTheLevelAndTheTitlesVolumeControl) {
+    AddCurrentTitle().Lautstaerke = 20;
+    list.Options.VolumeMode = 0;
+    player.SetGlobalVolume(80);
+    EXPECT_EQ(player.VolumeLevel(), 114);
+    player.SetVolumeMode(1);
+    EXPECT_EQ(player.VolumeLevel(), 50);
+    player.SetVolumeMode(2);
+    EXPECT_EQ(player.VolumeLevel(), 203);
+    player.SetGlobalVolume(10);
+    EXPECT_EQ(player.VolumeLevel(), 24);
+    EXPECT_EQ(host.Take(),
+              (std::vector<std::string>{"volume: 20", "volume: 20", "volume: 80", "volume: 10"}))
+        << "the title's volume, in mode 2 the list's";
+    list.ClearCurrent();
+    player.SetVolumeMode(1);
+    EXPECT_TRUE(host.lines.empty());
+    EXPECT_EQ(SoundCalls(),
+              (std::vector<std::string>{"FSOUND_SetVolume(0, 114)", "FSOUND_SetVolume(0, 50)",
+                                        "FSOUND_SetVolume(0, 203)", "FSOUND_SetVolume(0, 24)",
+                                        "FSOUND_SetVolume(0, 24)"}));
+}
+
 TEST_F(PlayerTest, WithoutACurrentTitleTheTitleModesRepeatTheLastLevel) {
-    Artist& artist = AddArtist("K");
-    Title& title = AddTitle(artist, "T");
+    AddCurrentTitle();
     list.Options.VolumeMode = 1;
-    list.SetCurrent(artist, title);
     player.ApplyVolume(50);
     player.ApplyVolume(-1);
-    EXPECT_EQ(host.Take(), (std::vector<std::string>{"spin: 50"}));
+    EXPECT_EQ(host.Take(), (std::vector<std::string>{"volume: 50"}));
     list.ClearCurrent();
     player.ApplyVolume(-1);
     list.Options.VolumeMode = 0;

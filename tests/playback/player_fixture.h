@@ -1,5 +1,5 @@
-// A player on FakeSound with a host that records what it is asked to show, and draws that the
-// test forces.
+// A player on FakeSound with an observer that records what it tells, and draws that the test
+// forces.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,39 +17,78 @@
 
 namespace tonvaro::testing {
 
-// Every display call as one line, e.g. "next: Abba - Waterloo", "time: 00:00 (02:40)".
-class RecordingHost : public PlayerHost {
+// Every event of the player as one line, with the part of the view it tells of, e.g.
+// "next: Abba - Waterloo", "time: 00:00 (02:40)"; the saves it asks for as "save".
+class RecordingObserver : public PlayerObserver {
   public:
-    void ShowCurrentTitle(const Artist& artist, const Title& title) override {
-        Record("current: " + artist.Name + " - " + title.Titel);
+    // Subscribes to the player, whose view the lines show.
+    void Watch(Player& player) {
+        view_ = &player;
+        player.Subscribe(*this);
     }
-    void ShowNothingToPlay() override { Record("nothing to play"); }
-    void ShowNextTitle(const Artist* artist, const Title* title) override {
-        Record(title == nullptr ? "next: none" : "next: " + artist->Name + " - " + title->Titel);
-    }
-    void ShowEditedTitleName(const Title& title) override { Record("title: " + title.Titel); }
-    void ShowTime(int elapsedSeconds, int playableSeconds) override {
-        Record("time: " + TimeText(elapsedSeconds) + " (" + TimeText(playableSeconds) + ")");
-    }
-    void SetPositionBarMaximum(int seconds) override {
-        Record("bar maximum: " + std::to_string(seconds));
-    }
-    void SetPositionBarValue(int seconds) override { Record("bar: " + std::to_string(seconds)); }
-    void SetVolumeSpin(int value) override { Record("spin: " + std::to_string(value)); }
-    void ShowPlayButton(bool showsPause, bool withToolTip) override {
-        Record(std::string("button: ") + (showsPause ? "||" : ">") +
-               (withToolTip ? " with tooltip" : ""));
-    }
-    void ShowGlobalVolume(int value) override { Record("global: " + std::to_string(value)); }
-    void TitlePositionsChanged() override { Record("positions changed"); }
-    void SaveTitleList() override {
-        Record("save");
-        if (onSave) {
-            onSave();
+
+    void OnPlayerEvent(PlayerEvent event) override {
+        switch (event) {
+            case PlayerEvent::listLoaded:
+                Record("list loaded");
+                break;
+            case PlayerEvent::titleStarted:
+                Record("current: " + view_->CurrentArtist()->Name + " - " +
+                       view_->CurrentTitle()->Titel);
+                break;
+            case PlayerEvent::titleEnded:
+                Record("ended: " + view_->CurrentTitle()->Titel);
+                break;
+            case PlayerEvent::nothingToPlay:
+                Record("nothing to play");
+                break;
+            case PlayerEvent::nextTitleChanged:
+                Record(view_->NextTitle() == nullptr ? "next: none"
+                                                     : "next: " + view_->NextArtist()->Name +
+                                                           " - " + view_->NextTitle()->Titel);
+                break;
+            case PlayerEvent::positionsChanged:
+                Record("positions changed");
+                break;
+            case PlayerEvent::titleEdited:
+                Record("title: " + view_->CurrentTitle()->Titel);
+                break;
+            case PlayerEvent::lengthChanged:
+                Record("length: " + std::to_string(view_->PlayableSeconds()));
+                break;
+            case PlayerEvent::timeChanged:
+                Record("time: " + TimeText(view_->ElapsedSeconds()) + " (" +
+                       TimeText(view_->PlayableSeconds()) + ")");
+                break;
+            case PlayerEvent::progressChanged:
+                Record("progress: " + std::to_string(view_->ProgressSeconds()));
+                break;
+            case PlayerEvent::volumeChanged:
+                Record("volume: " + std::to_string(view_->VolumePercent()));
+                break;
+            case PlayerEvent::globalVolumeChanged:
+                Record("global: " + std::to_string(view_->VolumePercent()));
+                break;
+            case PlayerEvent::pausedChanged:
+                Record(view_->State() == PlayState::paused ? "paused" : "resumed");
+                break;
+            case PlayerEvent::playRequestChanged:
+                Record(view_->PlayRequested() ? "play requested" : "start paused");
+                break;
         }
     }
-    bool IsLeftButtonDown() override { return leftButtonDown; }
-    std::int64_t TickCount() override { return ticks; }
+
+    // What the player asks of the program: the saves recorded, the seek and the clock as the
+    // test sets them.
+    PlayerServices Services() {
+        return {[this] {
+                    Record("save");
+                    if (onSave) {
+                        onSave();
+                    }
+                },
+                [this] { return leftButtonDown; }, [this] { return ticks; }};
+    }
 
     // The lines since the last call.
     std::vector<std::string> Take() { return std::exchange(lines, {}); }
@@ -64,11 +103,14 @@ class RecordingHost : public PlayerHost {
 
   private:
     void Record(std::string line) { lines.push_back(std::move(line)); }
+
+    const PlayerView* view_ = nullptr;
 };
 
 class PlayerTest : public ::testing::Test {
   protected:
     PlayerTest() {
+        host.Watch(player);
         EXPECT_NE(sound.Table().FSOUND_Init(32000, 1, 0), 0);
         sound.ClearCalls();
         list.Options = {-65535, -65535, 0, 0, 50, 2};
@@ -87,6 +129,13 @@ class PlayerTest : public ::testing::Test {
         Artist& artist = list.AddArtist();
         artist.Name = name;
         return artist;
+    }
+    // "K - T", current but not started.
+    Title& AddCurrentTitle() {
+        Artist& artist = AddArtist("K");
+        Title& title = AddTitle(artist, "T");
+        list.SetCurrent(artist, title);
+        return title;
     }
 
     // Lets the sound play ms milliseconds, then runs one pass of the main loop.
@@ -109,11 +158,11 @@ class PlayerTest : public ::testing::Test {
 
     TitleList list;
     FakeSound sound;
-    RecordingHost host;
     // Forced draws, taken in order; each records the number of candidates it was offered.
     std::deque<std::uint32_t> draws;
     std::vector<std::uint32_t> offered;
-    Player player{list, sound.Table(), host, [this](std::uint32_t n) {
+    RecordingObserver host;
+    Player player{list, sound.Table(), host.Services(), [this](std::uint32_t n) {
                       offered.push_back(n);
                       EXPECT_FALSE(draws.empty()) << "an unforced draw among " << n;
                       const std::uint32_t k = draws.empty() ? 0 : draws.front();

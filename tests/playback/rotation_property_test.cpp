@@ -29,7 +29,8 @@ std::string Describe(const TitleList& list) {
             out += "\n" + t.Titel + "|" + t.ID + "|" + std::to_string(t.VideoSharingID) + "|" +
                    std::to_string(t.StartOffset) + "|" + std::to_string(t.EndOffset) + "|" +
                    std::to_string(t.Format) + "|" + std::to_string(t.Position) + "|" +
-                   std::to_string(t.Lautstärke) + "|" + std::to_string(t.Priorität) + "|" + t.Path;
+                   std::to_string(t.Lautstaerke) + "|" + std::to_string(t.Prioritaet) + "|" +
+                   t.Path;
         }
     }
     return out;
@@ -47,7 +48,7 @@ class RotationPropertyTest : public ::testing::Test {
         MakeRandomList();
         host.onSave = [this] {
             ++saves;
-            EXPECT_EQ(SaveTitleList(list, listPath), SaveResult::Saved);
+            EXPECT_EQ(SaveTitleList(list, listPath), SaveResult::saved);
         };
     }
 
@@ -63,9 +64,9 @@ class RotationPropertyTest : public ::testing::Test {
                 title.ID = Uniform(0, 1) == 0 ? "" : "id" + std::to_string(titles.size());
                 title.VideoSharingID = Uniform(0, 2);
                 title.Position = Uniform(-3, 15);
-                title.Lautstärke = Uniform(0, 100);
+                title.Lautstaerke = Uniform(0, 100);
                 const int priority = Uniform(0, 9);
-                title.Priorität = priority == 0 ? 150 : priority == 1 ? -20 : Uniform(0, 100);
+                title.Prioritaet = priority == 0 ? 150 : priority == 1 ? -20 : Uniform(0, 100);
                 title.Path = folder.File("t" + std::to_string(titles.size()) + ".mp3");
                 // Every kind of title is there: missing, not playable, ending early, nothing to
                 // play, plain.
@@ -117,10 +118,10 @@ class RotationPropertyTest : public ::testing::Test {
 
     // The one action of a step that moves on.
     void MoveOn() {
-        const PlaybackState& state = player.State();
-        if (state.active == 0 && Uniform(0, 1) == 0) {
+        const PlayState state = player.State();
+        if (state == PlayState::idle && Uniform(0, 1) == 0) {
             player.TogglePause();
-        } else if (state.active == 1 && state.paused == 0 && Uniform(0, 2) == 0) {
+        } else if (state == PlayState::playing && Uniform(0, 2) == 0) {
             sound.Advance(10'000);
             player.PlaybackTick();
         } else {
@@ -135,11 +136,11 @@ class RotationPropertyTest : public ::testing::Test {
     std::vector<Title*> titles;
     std::unordered_map<const Title*, std::size_t> index;
     FakeSound sound;
-    RecordingHost host;
+    RecordingObserver host;
     int saves = 0;
     std::vector<Draw> drawn;
     int drawMode = 0;
-    Player player{list, sound.Table(), host, [this](std::uint32_t n) {
+    Player player{list, sound.Table(), host.Services(), [this](std::uint32_t n) {
                       // Forced to either end, or random.
                       const int mode = drawMode++ % 3;
                       const std::uint32_t k =
@@ -192,7 +193,7 @@ TEST_F(RotationPropertyTest, EveryMoveOnFollowsTheRotationDrawsOnlyCandidatesAnd
                     Uniform(0, static_cast<int>(titles.size()) - 1))]);
                 break;
             case 5:
-                if (player.State().active == 1) {
+                if (player.State() != PlayState::idle) {
                     player.TogglePause();
                 }
                 break;
@@ -211,7 +212,7 @@ TEST_F(RotationPropertyTest, EveryMoveOnFollowsTheRotationDrawsOnlyCandidatesAnd
                                        ? list.Options.lastPos
                                        : static_cast<std::int64_t>(titles.size()) - 1;
             expected[index.at(current)] =
-                static_cast<std::int32_t>(p - p * current->Priorität / 100);
+                static_cast<std::int32_t>(p - p * current->Prioritaet / 100);
         }
         const int savesBefore = saves;
         drawn.clear();
@@ -236,13 +237,13 @@ TEST_F(RotationPropertyTest, EveryMoveOnFollowsTheRotationDrawsOnlyCandidatesAnd
         if (started != nullptr) {
             ASSERT_EQ(list.currentTitle(), started);
             EXPECT_EQ(list.nextTitle(), take(Candidates(expected, started)));
-            EXPECT_EQ(player.State().active, sound.OpenStreams());
-            failedStarts += player.State().active == 0 ? 1 : 0;
+            EXPECT_EQ(player.State() == PlayState::idle ? 0 : 1, sound.OpenStreams());
+            failedStarts += player.State() == PlayState::idle ? 1 : 0;
         } else {
             ++emptyAdvances;
             EXPECT_EQ(list.currentTitle(), current);
             EXPECT_EQ(list.nextTitle(), nullptr);
-            EXPECT_EQ(player.State().active, 0);
+            EXPECT_EQ(player.State(), PlayState::idle);
         }
         EXPECT_EQ(used, drawn.size());
         if (list.nextTitle() != nullptr) {
@@ -255,7 +256,7 @@ TEST_F(RotationPropertyTest, EveryMoveOnFollowsTheRotationDrawsOnlyCandidatesAnd
         ASSERT_EQ(saves, savesBefore + (current != nullptr ? 1 : 0));
         if (current != nullptr) {
             TitleList loaded;
-            ASSERT_EQ(LoadTitleList(loaded, listPath), LoadResult::Loaded);
+            ASSERT_EQ(LoadTitleList(loaded, listPath), LoadResult::loaded);
             ASSERT_EQ(Describe(loaded), Describe(list));
         }
     }

@@ -25,7 +25,7 @@ TEST_F(SelectionTest, AOneTitleListPlaysOnceAndThenOnlyWhenChosenByHand) {
     EXPECT_EQ(host.Take(), (std::vector<std::string>{"next: Solo - Eins"}));
 
     player.TogglePause();
-    EXPECT_EQ(player.State().active, 1);
+    EXPECT_NE(player.State(), PlayState::idle);
     EXPECT_EQ(list.currentTitle(), &only);
     EXPECT_EQ(list.nextTitle(), nullptr) << "the current title is never a candidate";
     EXPECT_TRUE(host.Saw("next: none"));
@@ -33,17 +33,17 @@ TEST_F(SelectionTest, AOneTitleListPlaysOnceAndThenOnlyWhenChosenByHand) {
     host.Take();
     PlayFor(200'000);
     EXPECT_EQ(only.Position, 0) << "p is 0 with one title";
-    EXPECT_EQ(player.State().active, 0);
+    EXPECT_EQ(player.State(), PlayState::idle);
     EXPECT_EQ(list.currentTitle(), &only) << "the current title stays after an empty advance";
     EXPECT_EQ(sound.Playing(), nullptr);
-    EXPECT_EQ(host.Take(),
-              (std::vector<std::string>{"time: 03:20 (03:20)", "bar: 200", "positions changed",
-                                        "save", "nothing to play", "next: none"}));
+    EXPECT_EQ(host.Take(), (std::vector<std::string>{"time: 03:20 (03:20)", "progress: 200",
+                                                     "ended: Eins", "positions changed", "save",
+                                                     "nothing to play", "next: none"}));
 
     EXPECT_TRUE(player.ChooseNextTitle(artist, only));
     EXPECT_EQ(host.Take(), (std::vector<std::string>{"next: Solo - Eins"}));
     player.TogglePause();
-    EXPECT_EQ(player.State().active, 1);
+    EXPECT_NE(player.State(), PlayState::idle);
     EXPECT_EQ(sound.PathOf(sound.Playing()), only.Path);
     EXPECT_EQ(offered, (std::vector<std::uint32_t>{1}));
 }
@@ -102,7 +102,7 @@ TEST_P(RotationTest, ThePlayedTitleReturnsToItsPositionAndTheOthersMoveUp) {
     }
     Title& played = *titles[0];
     played.Position = 0;
-    played.Priorität = rotation.priority;
+    played.Prioritaet = rotation.priority;
     list.Options.lastPos = rotation.lastPos;
     list.Options.MaxPos = std::numeric_limits<std::int32_t>::min();  // no draws
     list.SetCurrent(artist, played);
@@ -134,7 +134,7 @@ TEST_F(SelectionTest, ATitleWithPriority100CanBeDrawnRightAgain) {
     Artist& artist = AddArtist("K");
     Title& a = AddTitle(artist, "A");
     Title& b = AddTitle(artist, "B");
-    a.Priorität = 100;
+    a.Prioritaet = 100;
     list.SetCurrent(artist, a);
     list.SetNext(artist, b);
     draws = {0};
@@ -154,9 +154,9 @@ TEST_F(SelectionTest, WithEveryTitleBeyondMaxPosAndNothingPlayedPressesChangeNot
     EXPECT_EQ(host.Take(), (std::vector<std::string>{"next: none"}));
     for (int press = 0; press < 3; ++press) {
         player.TogglePause();
-        EXPECT_EQ(player.State().active, 0);
+        EXPECT_EQ(player.State(), PlayState::idle);
         EXPECT_EQ(host.Take(),
-                  (std::vector<std::string>{"button: ||", "nothing to play", "next: none"}));
+                  (std::vector<std::string>{"play requested", "nothing to play", "next: none"}));
         EXPECT_EQ(a.Position, 5);
         EXPECT_EQ(b.Position, 4);
         EXPECT_EQ(list.currentTitle(), nullptr);
@@ -174,7 +174,7 @@ TEST_F(SelectionTest, ADrawnNextTitleSurvivesALoweredMaxPos) {
     list.Options.MaxPos = -1;
     player.TogglePause();
     EXPECT_EQ(list.currentTitle(), &b);
-    EXPECT_EQ(player.State().active, 1);
+    EXPECT_NE(player.State(), PlayState::idle);
 }
 
 TEST_F(SelectionTest, ThePlayingTitleChosenByHandPlaysAgainFromItsReturnPosition) {
@@ -284,7 +284,7 @@ TEST_F(RemovalTest, RemovingThePlayingTitleStartsTheNextOneWithoutRotation) {
     Remove(*k, *a);
     EXPECT_EQ(list.currentTitle(), b);
     EXPECT_EQ(list.nextTitle(), d);
-    EXPECT_EQ(player.State().active, 1);
+    EXPECT_NE(player.State(), PlayState::idle);
     EXPECT_FALSE(host.Saw("save"));
     const std::vector<std::string> calls = SoundCalls();
     ASSERT_GE(calls.size(), 3u);
@@ -299,8 +299,8 @@ TEST_F(RemovalTest, RemovingAnyTitleBeforeTheFirstStartStartsTheNextTitle) {
     draws = {0};
     Remove(*k, *c);
     EXPECT_EQ(list.currentTitle(), a);
-    EXPECT_EQ(player.State().active, 1);
-    EXPECT_EQ(player.State().paused, 1) << "the button still shows '>'";
+    EXPECT_NE(player.State(), PlayState::idle);
+    EXPECT_EQ(player.State(), PlayState::paused) << "the button still shows '>'";
 }
 
 TEST_F(RemovalTest, RemovingTheArtistOfTheCurrentAndNextTitleMovesToAnotherArtist) {

@@ -31,7 +31,7 @@ class Sound {
 class RealSound : public Sound {
   public:
     RealSound() {
-        loaded_ = output_.Load(TONVARO_SOUND_LIBRARY_DIR).status == SoundLoadStatus::Loaded;
+        loaded_ = output_.Load(TONVARO_SOUND_LIBRARY_DIR).status == SoundLoadStatus::loaded;
     }
     [[nodiscard]] const SoundTable& Table() const override { return output_.Table(); }
     void Pass(int ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
@@ -128,6 +128,60 @@ TEST_P(SoundContract, AnswersAsTheLibraryDoes) {
     s.FSOUND_Close();
     EXPECT_EQ(s.FSOUND_Stream_GetTime(next), 0);
     EXPECT_EQ(s.FSOUND_GetError(), FSOUND_ERR_NOT_INITIALIZED);
+}
+
+// Queued streams and end times: the change at an end set behind the position happens at once, so
+// the two agree on it without any time passing; the natural change needs only a margin.
+TEST_P(SoundContract, QueuesAndEndsAsTheLibraryDoes) {
+    const SoundTable& s = sound_->Table();
+    ASSERT_NE(s.FSOUND_Init(32000, 1, 0), 0);
+    FSOUND_STREAM* a = s.FSOUND_Stream_Open(kTone.c_str(), FSOUND_2D, 0, 0);
+    FSOUND_STREAM* b = s.FSOUND_Stream_Open(kTone.c_str(), FSOUND_2D, 0, 0);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(s.FSOUND_GetChannelStream(0), nullptr);
+    EXPECT_EQ(s.FSOUND_GetError(), FSOUND_ERR_NONE);
+    EXPECT_EQ(s.FSOUND_GetChannelStream(1), nullptr);
+    EXPECT_EQ(s.FSOUND_GetError(), FSOUND_ERR_INVALID_PARAM);
+
+    EXPECT_NE(s.FSOUND_Stream_SetTime(a, 1000), 0);
+    EXPECT_NE(s.FSOUND_SetPaused(0, 1), 0);
+    EXPECT_EQ(s.FSOUND_Stream_Play(0, a), 0);
+    EXPECT_EQ(s.FSOUND_Stream_Queue(0, a, 255), 0) << "the stream on the channel";
+    EXPECT_EQ(s.FSOUND_GetError(), FSOUND_ERR_INVALID_PARAM);
+    EXPECT_EQ(s.FSOUND_Stream_Queue(1, b, 255), 0);
+    EXPECT_EQ(s.FSOUND_GetError(), FSOUND_ERR_INVALID_PARAM);
+    EXPECT_EQ(s.FSOUND_Stream_SetEndTime(b, -1), 0);
+    EXPECT_EQ(s.FSOUND_GetError(), FSOUND_ERR_INVALID_PARAM);
+
+    EXPECT_NE(s.FSOUND_Stream_SetTime(b, 500), 0);
+    EXPECT_NE(s.FSOUND_Stream_Queue(0, b, 200), 0);
+    EXPECT_EQ(s.FSOUND_GetChannelStream(0), a);
+    // An end behind the position, on a paused channel: the change happens at once.
+    EXPECT_NE(s.FSOUND_Stream_SetEndTime(a, 900), 0);
+    EXPECT_EQ(s.FSOUND_GetChannelStream(0), b);
+    EXPECT_EQ(s.FSOUND_Stream_GetTime(a), 900) << "the old stream reports its end";
+    EXPECT_EQ(s.FSOUND_Stream_GetTime(b), 500);
+    EXPECT_NE(s.FSOUND_IsPlaying(0), 0);
+
+    // Played to its end time, with nothing queued, the channel stops.
+    EXPECT_NE(s.FSOUND_Stream_SetEndTime(b, 700), 0);
+    EXPECT_NE(s.FSOUND_SetPaused(0, 0), 0);
+    sound_->Pass(800);
+    EXPECT_EQ(s.FSOUND_GetChannelStream(0), nullptr);
+    EXPECT_EQ(s.FSOUND_IsPlaying(0), 0);
+    EXPECT_EQ(s.FSOUND_Stream_GetTime(b), 700);
+
+    // Queued onto the empty channel, a stream that played to its end starts at once from 0.
+    EXPECT_NE(s.FSOUND_SetPaused(0, 1), 0);
+    EXPECT_NE(s.FSOUND_Stream_Queue(0, b, 255), 0);
+    EXPECT_EQ(s.FSOUND_GetChannelStream(0), b);
+    EXPECT_EQ(s.FSOUND_Stream_GetTime(b), 0);
+    EXPECT_NE(s.FSOUND_Stream_Queue(0, a, 255), 0);
+    EXPECT_NE(s.FSOUND_StopSound(0), 0);
+    EXPECT_EQ(s.FSOUND_GetChannelStream(0), nullptr) << "stopping forgets the queued stream";
+    EXPECT_EQ(s.FSOUND_Stream_GetTime(a), 0);
+    s.FSOUND_Close();
 }
 
 INSTANTIATE_TEST_SUITE_P(LibraryAndFake, SoundContract, ::testing::Values(true, false),

@@ -30,7 +30,7 @@ class ScratchFolder {
 TEST(SoundOutput, LoadsTheLibraryAndCallsItThroughTheTable) {
     SoundOutput output;
     const SoundLoadResult result = output.Load(TONVARO_SOUND_LIBRARY_DIR);
-    ASSERT_EQ(result.status, SoundLoadStatus::Loaded) << result.detail;
+    ASSERT_EQ(result.status, SoundLoadStatus::loaded) << result.detail;
     EXPECT_TRUE(output.Loaded());
     const SoundTable& sound = output.Table();
     EXPECT_EQ(sound.FSOUND_IsPlaying(0), 0);
@@ -49,7 +49,7 @@ TEST(SoundOutput, AMissingLibraryIsNotLoadableWithTheLoadersMessage) {
     ScratchFolder empty;
     SoundOutput output;
     const SoundLoadResult result = output.Load(empty.Path());
-    EXPECT_EQ(result.status, SoundLoadStatus::LibraryNotLoadable);
+    EXPECT_EQ(result.status, SoundLoadStatus::libraryNotLoadable);
     EXPECT_NE(result.detail.find(kSoundLibraryFileName), std::string::npos) << result.detail;
     EXPECT_FALSE(output.Loaded());
 }
@@ -59,14 +59,14 @@ TEST(SoundOutput, ABrokenLibraryIsNotLoadable) {
     std::ofstream(folder.Path() / kSoundLibraryFileName) << "not a shared library";
     SoundOutput output;
     const SoundLoadResult result = output.Load(folder.Path());
-    EXPECT_EQ(result.status, SoundLoadStatus::LibraryNotLoadable);
+    EXPECT_EQ(result.status, SoundLoadStatus::libraryNotLoadable);
     EXPECT_FALSE(result.detail.empty());
 }
 
 TEST(SoundOutput, TheFirstMissingNameIsReported) {
     SoundOutput output;
     const SoundLoadResult result = output.Load(TONVARO_INCOMPLETE_SOUND_LIBRARY_DIR);
-    EXPECT_EQ(result.status, SoundLoadStatus::NameMissing);
+    EXPECT_EQ(result.status, SoundLoadStatus::nameMissing);
     EXPECT_EQ(result.detail, "FSOUND_SetVolume");
     EXPECT_FALSE(output.Loaded());
     EXPECT_FALSE(output.Table().FSOUND_Init) << "nothing stays loaded";
@@ -81,9 +81,9 @@ TEST(SoundOutput, TheLibraryIsLookedForInTheProgramsFolderOnly) {
     fs::copy_file(fs::path(TONVARO_SOUND_LIBRARY_DIR) / kSoundLibraryFileName,
                   folder.Path() / kSoundLibraryFileName);
     SoundOutput output;
-    EXPECT_EQ(output.Load("").status, SoundLoadStatus::LibraryNotLoadable)
+    EXPECT_EQ(output.Load("").status, SoundLoadStatus::libraryNotLoadable)
         << "an unknown program folder is not the working directory";
-    EXPECT_EQ(output.Load(".").status, SoundLoadStatus::Loaded)
+    EXPECT_EQ(output.Load(".").status, SoundLoadStatus::loaded)
         << "the folder given, made absolute";
     output.Unload();
     fs::current_path(previous);
@@ -116,7 +116,7 @@ TEST(SoundErrorText, EveryCodeHasTheLibrarysText) {
              Case{16, "Failed to allocate a new channel"},
              Case{17, "Recording not supported on this device"},
              Case{18, "Required Mediaplayer codec is not installed"},
-             Case{19, "An error occured trying to open the specified CD device"},
+             Case{19, "An error occurred trying to open the specified CD device"},
              Case{20, "Unknown error"},
              Case{-1, "Unknown error"},
              Case{1 << 30, "Unknown error"},

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -12,12 +13,20 @@
 #include <thread>
 #include <vector>
 
+#include "audio_measure.h"
 #include "fixtures.h"
 #include "tonvaro/fsound.h"
 
 namespace {
 
+using tonvaro::sound::testing::firstMismatch;
+using tonvaro::sound::testing::firstSounding;
 using tonvaro::sound::testing::fixture;
+using tonvaro::sound::testing::frameCount;
+using tonvaro::sound::testing::kCounterRate;
+using tonvaro::sound::testing::kTagA;
+using tonvaro::sound::testing::kTagB;
+using tonvaro::sound::testing::Samples;
 using Clock = std::chrono::steady_clock;
 
 // Polls until done() holds, at most timeout.
@@ -57,6 +66,9 @@ TEST(ApiLifecycle, EveryCallBeforeInitFailsWithError2) {
         [] { EXPECT_EQ(FSOUND_StopSound(0), 0); },
         [] { EXPECT_EQ(FSOUND_SetPaused(0, 1), 0); },
         [] { EXPECT_EQ(FSOUND_SetVolume(0, 100), 0); },
+        [] { EXPECT_EQ(FSOUND_Stream_SetEndTime(nullptr, 100), 0); },
+        [] { EXPECT_EQ(FSOUND_Stream_Queue(0, nullptr, 255), 0); },
+        [] { EXPECT_EQ(FSOUND_GetChannelStream(0), nullptr); },
     };
     for (size_t i = 0; i < calls.size(); ++i) {
         calls[i]();
@@ -141,6 +153,41 @@ TEST_F(Api, OnlyChannelZeroExistsAndClosedHandlesAreRefused) {
         EXPECT_EQ(FSOUND_Stream_Close(stale), 0);
         EXPECT_EQ(FSOUND_GetError(), FSOUND_ERR_INVALID_PARAM);
     }
+}
+
+TEST_F(Api, QueueAndEndTimeRefuseWhatTheyCannotDo) {
+    FSOUND_STREAM* first = open("tone.wav");
+    FSOUND_STREAM* second = open("tone.flac");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(FSOUND_SetPaused(0, 1), 0);
+    ASSERT_EQ(FSOUND_Stream_Play(0, first), 0);
+    EXPECT_EQ(FSOUND_GetChannelStream(0), first);
+    EXPECT_EQ(FSOUND_GetError(), FSOUND_ERR_NONE);
+    const std::vector<std::function<int()>> refused = {
+        [&] { return FSOUND_Stream_Queue(1, second, 255); },
+        [&] { return FSOUND_Stream_Queue(FSOUND_FREE, second, 255); },
+        [&] { return FSOUND_Stream_Queue(0, first, 255); },  // it cannot follow itself
+        [&] { return FSOUND_Stream_SetEndTime(second, -1); },
+        [&] { return FSOUND_GetChannelStream(1) != nullptr ? 1 : 0; },
+    };
+    for (size_t i = 0; i < refused.size(); ++i) {
+        EXPECT_EQ(refused[i](), 0) << "call " << i;
+        EXPECT_EQ(FSOUND_GetError(), FSOUND_ERR_INVALID_PARAM) << "call " << i;
+    }
+    EXPECT_NE(FSOUND_Stream_Queue(0, second, 255), 0);
+    EXPECT_NE(FSOUND_Stream_Queue(0, nullptr, 255), 0) << "NULL empties the queue";
+    EXPECT_NE(FSOUND_Stream_SetEndTime(first, 0), 0);
+    EXPECT_NE(FSOUND_Stream_Close(second), 0);
+    for (const std::function<int()>& stale :
+         std::vector<std::function<int()>>{[&] { return FSOUND_Stream_Queue(0, second, 255); },
+                                           [&] { return FSOUND_Stream_SetEndTime(second, 100); }}) {
+        EXPECT_EQ(stale(), 0);
+        EXPECT_EQ(FSOUND_GetError(), FSOUND_ERR_INVALID_PARAM);
+    }
+    EXPECT_NE(FSOUND_Stream_Close(first), 0);
+    EXPECT_EQ(FSOUND_GetChannelStream(0), nullptr);
+    EXPECT_EQ(FSOUND_GetError(), FSOUND_ERR_NONE);
 }
 
 TEST_F(Api, PlayingPausingAndSeekingInRealTime) {
@@ -252,6 +299,74 @@ TEST(ApiDisk, TheDeviceReceivesTheSound) {
         loudest = std::max(loudest, std::abs(int{sample}));
     }
     EXPECT_NEAR(loudest, 16384, 600);
+}
+
+// What the device gets from act() on SDL's disk driver at rate: the library's output, sample for
+// sample, from FSOUND_Init to FSOUND_Close.
+Samples onDisk(int rate, const std::function<void()>& act) {
+    const std::string out = fixture("disk-" + std::to_string(getpid()) + ".raw");
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
+    Samples samples;
+    if (FSOUND_Init(rate, 1, 0) != 0) {
+        act();
+        FSOUND_Close();
+        std::ifstream file(out, std::ios::binary);
+        const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), {});
+        samples.resize(bytes.size() / 2);
+        std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    } else {
+        ADD_FAILURE() << "no disk device: " << FSOUND_GetError();
+    }
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::filesystem::remove(out);
+    return samples;
+}
+
+// The queued stream follows at the device's next sample, and each ends to the sample.
+TEST(ApiDisk, QueuedStreamsFollowWithoutAGapAndEndToTheSample) {
+    struct Case {
+        const char* what;
+        int aFrom, aEnd, bFrom, bEnd;          // ms; an end of 0 is the real end
+        int64_t aFirst, aLast, bFirst, bLast;  // the frames heard of each
+    };
+    for (const Case& c : {
+             Case{"real end to the first frame", 3700, 0, 0, 200, 118400, 128000, 0, 6400},
+             Case{"end time to a start offset", 1000, 1300, 250, 500, 32000, 41600, 8000, 16000},
+         }) {
+        SCOPED_TRACE(c.what);
+        int aReported = -1;
+        bool changed = false;
+        const Samples heard = onDisk(kCounterRate, [&] {
+            FSOUND_STREAM* a = open("counter.a.wav");
+            FSOUND_STREAM* b = open("counter.b.flac");
+            ASSERT_NE(a, nullptr);
+            ASSERT_NE(b, nullptr);
+            FSOUND_Stream_SetTime(a, c.aFrom);
+            FSOUND_Stream_SetEndTime(a, c.aEnd);
+            FSOUND_Stream_SetTime(b, c.bFrom);
+            FSOUND_Stream_SetEndTime(b, c.bEnd);
+            ASSERT_EQ(FSOUND_Stream_Play(0, a), 0);
+            ASSERT_NE(FSOUND_Stream_Queue(0, b, 255), 0);
+            changed = eventually([&] { return FSOUND_GetChannelStream(0) == b; },
+                                 std::chrono::seconds(5));
+            aReported = FSOUND_Stream_GetTime(a);
+            EXPECT_TRUE(
+                eventually([] { return FSOUND_IsPlaying(0) == 0; }, std::chrono::seconds(5)));
+            EXPECT_EQ(FSOUND_Stream_GetTime(b), c.bEnd);
+        });
+        EXPECT_TRUE(changed);
+        EXPECT_EQ(aReported, c.aEnd == 0 ? 4000 : c.aEnd);
+        const int64_t start = firstSounding(heard);
+        const int64_t aHeard = c.aLast - c.aFirst;
+        const int64_t bHeard = c.bLast - c.bFirst;
+        // Played from within the file, the first stream fades in over 4 ms.
+        const int64_t fade = 4 * kCounterRate / 1000;
+        EXPECT_EQ(firstMismatch(heard, start + fade, kTagA, c.aFirst + fade, aHeard - fade), -1);
+        EXPECT_EQ(firstMismatch(heard, start + aHeard, kTagB, c.bFirst, bHeard), -1);
+        EXPECT_EQ(firstSounding(heard, start + aHeard + bHeard), frameCount(heard))
+            << "nothing after the end";
+    }
 }
 
 }  // namespace

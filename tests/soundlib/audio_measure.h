@@ -77,6 +77,46 @@ inline int64_t misalignment(const Samples& reference, const Samples& heard, int6
     return best;
 }
 
+// The counter fixtures (make_fixtures.sh): the left channel counts the file's frames, the right
+// holds the file's tag.
+constexpr int kCounterRate = 32000;
+constexpr int16_t kTagA = 8000;
+constexpr int16_t kTagB = -8000;
+
+inline int16_t counterAt(int64_t frame) {
+    return static_cast<int16_t>(frame % 32768 - 16384);
+}
+
+// A sample as the mixer scales it at level (0 to 255).
+inline int16_t atLevel(int16_t sample, int level) {
+    return static_cast<int16_t>(
+        std::lrint(static_cast<float>(sample) * (static_cast<float>(level) / 255.0F)));
+}
+
+// Checks that samples holds, from frame at on, count frames of the counter file with tag from its
+// frame from on, at level: the offset of the first frame that differs, or -1 when all match.
+inline int64_t firstMismatch(const Samples& samples, int64_t at, int16_t tag, int64_t from,
+                             int64_t count, int level = 255) {
+    for (int64_t i = 0; i < count; ++i) {
+        const auto frame = static_cast<size_t>((at + i) * 2);
+        if (frame + 1 >= samples.size() || samples[frame] != atLevel(counterAt(from + i), level) ||
+            samples[frame + 1] != atLevel(tag, level)) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+// The first frame from `from` on whose right channel is not 0; the frame count when none is.
+inline int64_t firstSounding(const Samples& samples, int64_t from = 0) {
+    for (int64_t frame = from; frame < frameCount(samples); ++frame) {
+        if (samples[static_cast<size_t>(frame * 2 + 1)] != 0) {
+            return frame;
+        }
+    }
+    return frameCount(samples);
+}
+
 inline Samples joined(Samples a, const Samples& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;

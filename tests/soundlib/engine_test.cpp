@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,16 +16,24 @@
 namespace tonvaro::sound {
 namespace {
 
+using testing::firstMismatch;
+using testing::firstSounding;
 using testing::fixture;
+using testing::frameCount;
 using testing::joined;
+using testing::kTagA;
+using testing::kTagB;
 using testing::largestStep;
 using testing::misalignment;
 using testing::peakFrame;
 using testing::rms;
 using testing::Samples;
 
-constexpr int kRate = 32000;
+constexpr int kRate = testing::kCounterRate;
 constexpr int kFramesPerMs = kRate / 1000;
+constexpr int64_t kCounterFrames = 4 * kRate;
+// A start within a file, by play or after a pause, fades in over this many frames.
+constexpr int64_t kFadeFrames = 4 * kFramesPerMs;
 
 // An engine without a device, rendering on the test's thread.
 class Offline : public ::testing::Test {
@@ -236,6 +245,187 @@ TEST_F(Offline, ClosingThePlayingStreamStopsTheChannelWithoutAClick) {
     const Samples after = render(100);
     EXPECT_EQ(rms(after, 10 * kFramesPerMs, testing::frameCount(after)), 0.0);
     EXPECT_LT(largestStep(joined(before, after)), 4000);
+}
+
+// Frame by frame: the queued stream follows at the very next frame, from its own position and at
+// its level, and each stream ends at its end time or its real end, whichever comes first.
+TEST_F(Offline, AQueuedStreamFollowsAtTheNextFrame) {
+    struct Case {
+        const char* what;
+        int aFrom, aEnd, bFrom, bEnd, level;   // ms; an end of 0 is the real end
+        int64_t aFirst, aLast, bFirst, bLast;  // the frames heard of each
+    };
+    for (const Case& c : {
+             Case{"real end to the first frame", 3500, 0, 0, 300, 255, 112000, kCounterFrames, 0,
+                  9600},
+             Case{"end time to a start offset", 1000, 1500, 250, 700, 255, 32000, 48000, 8000,
+                  22400},
+             Case{"end time past the real end, a lower level", 3800, 9000, 1234, 1300, 127, 121600,
+                  kCounterFrames, 39488, 41600},
+         }) {
+        SCOPED_TRACE(c.what);
+        StreamFeed& a = open("counter.a.wav");
+        StreamFeed& b = open("counter.b.flac");
+        engine.setTime(a, c.aFrom);
+        engine.setEndTime(a, c.aEnd);
+        engine.setTime(b, c.bFrom);
+        engine.setEndTime(b, c.bEnd);
+        engine.mixer().setVolume(255);
+        engine.play(a);
+        ASSERT_TRUE(engine.queue(&b, c.level));
+        const int64_t aHeard = c.aLast - c.aFirst;
+        const int64_t bHeard = c.bLast - c.bFirst;
+        const Samples heard = render(static_cast<int>((aHeard + bHeard) / kFramesPerMs) + 100);
+        EXPECT_EQ(
+            firstMismatch(heard, kFadeFrames, kTagA, c.aFirst + kFadeFrames, aHeard - kFadeFrames),
+            -1);
+        EXPECT_EQ(firstMismatch(heard, aHeard, kTagB, c.bFirst, bHeard, c.level), -1);
+        EXPECT_EQ(firstSounding(heard, aHeard + bHeard), frameCount(heard)) << "silent after";
+        EXPECT_FALSE(engine.mixer().isPlaying());
+        EXPECT_EQ(engine.timeMs(a), c.aEnd == 0 || c.aEnd > 4000 ? 4000 : c.aEnd);
+        EXPECT_EQ(engine.timeMs(b), c.bEnd);
+    }
+    // The queued level stays for the streams after it.
+    engine.play(open("counter.a.wav"));
+    const Samples next = render(10);
+    EXPECT_EQ(firstMismatch(next, 0, kTagA, 0, frameCount(next), 127), -1);
+}
+
+TEST_F(Offline, TheChangeShowsOnTheChannelAndPositionsCountFromTheStart) {
+    StreamFeed& a = open("counter.a.wav");
+    StreamFeed& b = open("counter.b.flac");
+    engine.setTime(a, 1000);
+    engine.setEndTime(a, 1500);
+    engine.setTime(b, 250);
+    engine.play(a);
+    ASSERT_TRUE(engine.queue(&b, 255));
+    EXPECT_FALSE(engine.queue(&a, 255)) << "the stream on the channel cannot follow itself";
+    render(400);
+    EXPECT_EQ(engine.channelStream(), ids[0]);
+    EXPECT_EQ(engine.timeMs(a), 1400);
+    render(200);
+    EXPECT_EQ(engine.channelStream(), ids[1]);
+    EXPECT_EQ(engine.timeMs(a), 1500) << "the old stream reports its end";
+    EXPECT_EQ(engine.timeMs(b), 350);
+    EXPECT_EQ(engine.mixer().queued(), nullptr);
+    engine.mixer().stop();
+    EXPECT_EQ(engine.channelStream(), 0u);
+}
+
+// Moving the end to the position, or the position to the end, ends the stream at once: the
+// queued one goes on at the next frame, else the channel stops.
+TEST_F(Offline, AStreamPastItsEndEndsAtOnce) {
+    struct Case {
+        const char* what;
+        bool queued;
+        bool paused;
+        bool seek;  // past an end time ahead, instead of an end time behind the position
+    };
+    for (const Case& c : {Case{"end time before the position", true, false, false},
+                          Case{"end time, paused", true, true, false},
+                          Case{"end time, nothing queued", false, false, false},
+                          Case{"seek past the end time", true, false, true}}) {
+        SCOPED_TRACE(c.what);
+        StreamFeed& a = open("counter.a.wav");
+        StreamFeed& b = open("counter.b.flac");
+        engine.setTime(b, 2000);
+        engine.play(a);
+        if (c.queued) {
+            ASSERT_TRUE(engine.queue(&b, 255));
+        }
+        render(100);
+        engine.mixer().setPaused(c.paused);
+        if (c.seek) {
+            engine.setEndTime(a, 150);
+            engine.setTime(a, 200);
+        } else {
+            engine.setEndTime(a, 50);
+        }
+        EXPECT_TRUE(engine.timeMs(a) == 50 || engine.timeMs(a) == 150) << engine.timeMs(a);
+        EXPECT_EQ(engine.mixer().isPlaying(), c.queued);
+        EXPECT_EQ(engine.channelStream(), c.queued ? ids.back() : 0u);
+        Samples heard = render(100);
+        if (c.paused) {
+            EXPECT_EQ(firstSounding(heard, kFadeFrames), frameCount(heard));
+            EXPECT_EQ(engine.timeMs(b), 2000);
+            engine.mixer().setPaused(false);
+            heard = render(100);
+            EXPECT_EQ(firstMismatch(heard, kFadeFrames, kTagB, 64000 + kFadeFrames, 3000), -1);
+        } else if (c.queued) {
+            // A seek fades out what was about to play, over the start of what follows.
+            const int64_t from = c.seek ? kFadeFrames : 0;
+            EXPECT_EQ(firstMismatch(heard, from, kTagB, 64000 + from, frameCount(heard) - from),
+                      -1);
+        } else {
+            EXPECT_EQ(firstSounding(heard, kFadeFrames), frameCount(heard)) << "faded out";
+        }
+        engine.mixer().setPaused(false);
+        engine.mixer().stop();
+        render(10);  // the fade of the stop
+    }
+
+    // Played while it stands past its end time, a stream ends at once.
+    StreamFeed& past = open("counter.a.wav");
+    engine.setEndTime(past, 300);
+    engine.setTime(past, 300);
+    engine.play(past);
+    EXPECT_FALSE(engine.mixer().isPlaying());
+    // Queued onto an empty channel, a stream starts at once, from its position, without a fade.
+    StreamFeed& next = open("counter.b.flac");
+    engine.setTime(next, 500);
+    ASSERT_TRUE(engine.queue(&next, 255));
+    EXPECT_EQ(engine.channelStream(), ids.back());
+    EXPECT_EQ(firstMismatch(render(50), 0, kTagB, 16000, 50 * kFramesPerMs), -1);
+}
+
+TEST_F(Offline, ThePausedStateHoldsAcrossTheChange) {
+    StreamFeed& a = open("counter.a.wav");
+    StreamFeed& b = open("counter.b.flac");
+    engine.setEndTime(a, 300);
+    engine.play(a);
+    ASSERT_TRUE(engine.queue(&b, 255));
+    render(250);
+    engine.mixer().setPaused(true);
+    const Samples paused = render(200);
+    EXPECT_EQ(firstSounding(paused, kFadeFrames), frameCount(paused));
+    EXPECT_EQ(engine.channelStream(), ids[0]);
+    engine.mixer().setPaused(false);
+    const Samples heard = render(100);
+    // The rest of a (faded in as every resume is), then b from its first frame.
+    EXPECT_EQ(firstMismatch(heard, kFadeFrames, kTagA, 250 * kFramesPerMs + kFadeFrames,
+                            50 * kFramesPerMs - kFadeFrames),
+              -1);
+    EXPECT_EQ(firstMismatch(heard, 50 * kFramesPerMs, kTagB, 0, 50 * kFramesPerMs), -1);
+}
+
+TEST_F(Offline, StoppingPlayingOrClosingForgetsTheQueuedStream) {
+    struct Case {
+        const char* what;
+        std::function<void(StreamFeed& a, StreamFeed& b)> act;
+        bool aStays;  // on the channel
+    };
+    for (const Case& c : {
+             Case{"stop", [&](StreamFeed&, StreamFeed&) { engine.mixer().stop(); }, false},
+             Case{"play", [&](StreamFeed&a, StreamFeed&) { engine.play(a); }, true},
+             Case{"queue nothing",
+                  [&](StreamFeed&, StreamFeed&) { ASSERT_TRUE(engine.queue(nullptr, 255)); }, true},
+             Case{"close the queued stream",
+                  [&](StreamFeed&, StreamFeed&) { engine.close(ids.back()); }, true},
+             Case{"close the stream on the channel",
+                  [&](StreamFeed&, StreamFeed&) { engine.close(ids[ids.size() - 2]); }, false},
+         }) {
+        SCOPED_TRACE(c.what);
+        StreamFeed& a = open("counter.a.wav");
+        StreamFeed& b = open("counter.b.flac");
+        engine.setEndTime(a, 100);
+        engine.play(a);
+        ASSERT_TRUE(engine.queue(&b, 255));
+        c.act(a, b);
+        EXPECT_EQ(engine.mixer().queued(), nullptr);
+        EXPECT_EQ(engine.mixer().isPlaying(), c.aStays);
+        render(200);
+        EXPECT_FALSE(engine.mixer().isPlaying()) << "a ended, and nothing followed";
+    }
 }
 
 }  // namespace

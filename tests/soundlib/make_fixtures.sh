@@ -3,6 +3,9 @@
 # deterministic signals in every format the player meets, plus broken files.
 #   tone.*   a 1 kHz sine at half scale, 4 s, 44.1 kHz stereo (48 kHz for Opus)
 #   click.*  silence with a 2 ms burst at 2.5 s, 4 s: its place shows where a seek lands
+#   counter.* 4 s at 32 kHz, lossless: the left channel counts the frames (modulo 32768, less
+#            16384), the right holds the file's tag (8000 in a, -8000 in b), so every frame heard
+#            names its file and place
 set -euo pipefail
 out=$1
 stamp=$(sha1sum <"$0")
@@ -44,6 +47,11 @@ for signal in tone click; do
   ff -f lavfi -i "$src" -i cover.png -map 0:a -map 1:v -c:a libmp3lame -c:v copy \
     -disposition:v attached_pic "$signal.cover.mp3"
 done
+counter() {  # counter TAG: the counter signal with that tag
+  echo "aevalsrc=exprs=(mod(n\,32768)-16384)/32768|$1/32768:s=32000:d=4"
+}
+ff -f lavfi -i "$(counter 8000)" -c:a pcm_s16le counter.a.wav
+ff -f lavfi -i "$(counter -8000)" -c:a flac -sample_fmt s16 counter.b.flac
 # Mono at a rate that needs resampling to any mixing rate.
 ff -f lavfi -i "aevalsrc=exprs=$half:s=22050:d=4" -c:a pcm_s16le tone.mono22k.wav
 

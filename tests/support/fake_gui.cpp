@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/media_request.h"
-#include "platform/path_compaction.h"
-#include "platform/text_encoding.h"
-#include "platform/web_address.h"
+#include "core/text_encoding.h"
+#include "gui/media_request.h"
+#include "gui/path_compaction.h"
+#include "gui/web_address.h"
 
 namespace tonvaro {
 namespace {

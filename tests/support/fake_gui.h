@@ -7,7 +7,7 @@
 // queued event or none, and nothing is merged or dropped.
 //
 // Texts are kept and compared as the program's bytes: Windows-1252, or file-system bytes in
-// FieldContent::path controls. Utf8ToWindows1252 (platform/text_encoding.h) turns a test's UTF-8
+// FieldContent::path controls. Utf8ToWindows1252 (core/text_encoding.h) turns a test's UTF-8
 // literal such as "Übernehmen" into the program's form.
 //
 // Text width rule: every character shown is kDefaultCharWidth pixels wide, or kBoldArialCharWidth
@@ -37,7 +37,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/gui.h"
+#include "gui/gui.h"
 
 namespace tonvaro {
 

@@ -26,6 +26,13 @@ FakeSound::FakeSound() {
         return SetPaused(channel, paused);
     };
     table_.FSOUND_SetVolume = [this](int channel, int level) { return SetVolume(channel, level); };
+    table_.FSOUND_Stream_SetEndTime = [this](FSOUND_STREAM* s, int ms) {
+        return SetEndTime(s, ms);
+    };
+    table_.FSOUND_Stream_Queue = [this](int channel, FSOUND_STREAM* s, int level) {
+        return Queue(channel, s, level);
+    };
+    table_.FSOUND_GetChannelStream = [this](int channel) { return ChannelStream(channel); };
 }
 
 void FakeSound::AddFile(const std::string& path, int lengthMs) {
@@ -41,21 +48,59 @@ void FakeSound::FailOpen(const std::string& path, int errorCode) {
 }
 
 void FakeSound::Advance(int ms) {
-    const auto playing = streams_.find(channel_);
-    if (playing == streams_.end() || paused_ || ms <= 0) {
-        return;
+    Run(std::max(ms, 0));
+}
+
+int FakeSound::EndOf(const Stream& stream) {
+    return stream.endTimeMs > 0 ? std::min(stream.endTimeMs, stream.endsAtMs) : stream.endsAtMs;
+}
+
+int FakeSound::ReportedEnd(const Stream& stream) {
+    return stream.endTimeMs > 0 ? std::min(stream.endTimeMs, stream.lengthMs) : stream.lengthMs;
+}
+
+void FakeSound::Run(int ms) {
+    for (;;) {
+        const auto playing = streams_.find(channel_);
+        if (playing == streams_.end() || paused_) {
+            return;
+        }
+        Stream& stream = playing->second;
+        const int end = EndOf(stream);
+        const int step = std::clamp(end - stream.positionMs, 0, ms);
+        stream.positionMs += step;
+        ms -= step;
+        if (stream.positionMs < end) {
+            return;
+        }
+        EndCurrent();
     }
-    Stream& stream = playing->second;
-    stream.positionMs =
-        static_cast<int>(std::min<int64_t>(int64_t{stream.positionMs} + ms, stream.endsAtMs));
-    if (stream.positionMs >= stream.endsAtMs) {
-        stream.ended = true;
-        channel_ = 0;
+}
+
+void FakeSound::Settle() {
+    for (auto playing = streams_.find(channel_);
+         playing != streams_.end() && playing->second.endTimeMs > 0 &&
+         playing->second.positionMs >= playing->second.endTimeMs;
+         playing = streams_.find(channel_)) {
+        EndCurrent();
+    }
+}
+
+void FakeSound::EndCurrent() {
+    streams_.at(channel_).ended = true;
+    channel_ = std::exchange(queued_, 0);
+    if (channel_ != 0) {
+        streams_.at(channel_).ended = false;
+        volume_ = queuedLevel_;
     }
 }
 
 FSOUND_STREAM* FakeSound::Playing() const {
     return channel_ == 0 ? nullptr : reinterpret_cast<FSOUND_STREAM*>(channel_);
+}
+
+FSOUND_STREAM* FakeSound::Queued() const {
+    return queued_ == 0 ? nullptr : reinterpret_cast<FSOUND_STREAM*>(queued_);
 }
 
 std::string FakeSound::PathOf(FSOUND_STREAM* handle) const {
@@ -119,6 +164,7 @@ void FakeSound::Close() {
     Record("FSOUND_Close", "");
     streams_.clear();
     channel_ = 0;
+    queued_ = 0;
     paused_ = false;
     initialised_ = false;
     error_ = FSOUND_ERR_NONE;
@@ -162,9 +208,10 @@ int FakeSound::Play(int channel, FSOUND_STREAM* handle) {
         stream->positionMs = 0;
     }
     channel_ = reinterpret_cast<uintptr_t>(handle);
-    if (stream->positionMs >= stream->endsAtMs) {
-        Advance(1);  // nothing left to play: it ends at once, as the library's would
-    }
+    queued_ = 0;
+    // Nothing left to play: it ends at once, as the library's would.
+    Settle();
+    Run(0);
     return Succeed(0);
 }
 
@@ -179,6 +226,7 @@ int FakeSound::SetTime(FSOUND_STREAM* handle, int ms) {
     }
     stream->positionMs = std::min(ms, stream->lengthMs);
     stream->ended = false;
+    Settle();
     return Succeed();
 }
 
@@ -188,7 +236,7 @@ int FakeSound::GetTime(FSOUND_STREAM* handle) {
     if (stream == nullptr) {
         return 0;
     }
-    return Succeed(stream->ended ? stream->lengthMs
+    return Succeed(stream->ended ? ReportedEnd(*stream)
                                  : std::min(stream->positionMs, stream->lengthMs));
 }
 
@@ -204,8 +252,12 @@ int FakeSound::CloseStream(FSOUND_STREAM* handle) {
         return 0;
     }
     const auto id = reinterpret_cast<uintptr_t>(handle);
+    if (queued_ == id) {
+        queued_ = 0;
+    }
     if (channel_ == id) {
         channel_ = 0;
+        queued_ = 0;
     }
     streams_.erase(id);
     return Succeed();
@@ -222,6 +274,7 @@ int FakeSound::Stop(int channel) {
         return 0;
     }
     channel_ = 0;
+    queued_ = 0;
     return Succeed();
 }
 
@@ -241,6 +294,62 @@ int FakeSound::SetVolume(int channel, int level) {
     }
     volume_ = level;
     return Succeed();
+}
+
+int FakeSound::SetEndTime(FSOUND_STREAM* handle, int ms) {
+    Record("FSOUND_Stream_SetEndTime", Name(handle) + ", " + std::to_string(ms));
+    Stream* stream = Find(handle);
+    if (stream == nullptr) {
+        return 0;
+    }
+    if (ms < 0) {
+        return Fail(FSOUND_ERR_INVALID_PARAM);
+    }
+    stream->endTimeMs = ms;
+    Settle();
+    return Succeed();
+}
+
+int FakeSound::Queue(int channel, FSOUND_STREAM* handle, int level) {
+    Record("FSOUND_Stream_Queue",
+           std::to_string(channel) + ", " + Name(handle) + ", " + std::to_string(level));
+    if (!Channel(channel)) {
+        return 0;
+    }
+    if (handle == nullptr) {
+        queued_ = 0;
+        return Succeed();
+    }
+    Stream* stream = Find(handle);
+    if (stream == nullptr) {
+        return 0;
+    }
+    const auto id = reinterpret_cast<uintptr_t>(handle);
+    if (id == channel_) {
+        return Fail(FSOUND_ERR_INVALID_PARAM);
+    }
+    if (stream->ended) {
+        stream->ended = false;
+        stream->positionMs = 0;
+    }
+    queued_ = id;
+    queuedLevel_ = level;
+    if (channel_ == 0) {  // nothing to follow: it goes on the channel at once
+        channel_ = std::exchange(queued_, 0);
+        volume_ = level;
+        Settle();
+        Run(0);
+    }
+    return Succeed();
+}
+
+FSOUND_STREAM* FakeSound::ChannelStream(int channel) {
+    Record("FSOUND_GetChannelStream", std::to_string(channel));
+    if (!Channel(channel)) {
+        return nullptr;
+    }
+    static_cast<void>(Succeed());
+    return Playing();
 }
 
 }  // namespace tonvaro

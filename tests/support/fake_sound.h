@@ -1,8 +1,9 @@
 // FakeSound: the sound table on a clock that the test advances, in place of libtonvaro-sound.so.
-// It behaves like the library (channel 0 only, error codes, streams that end by themselves,
+// It behaves like the library (channel 0 only, error codes, streams that end by themselves at
+// their end time or their real end, a queued stream that follows at the very millisecond,
 // handles never reused, a paused state that belongs to channel 0 and is kept across
-// FSOUND_Stream_Play) but time passes only in Advance, and only for a stream that is on the
-// channel and not paused.
+// FSOUND_Stream_Play and a change) but time passes only in Advance, and only for a stream that
+// is on the channel and not paused.
 #pragma once
 
 #include <cstdint>
@@ -33,16 +34,20 @@ class FakeSound {
     // The next FSOUND_Init fails with errorCode (3: no output device).
     void FailInit(int errorCode) { initFailure_ = errorCode; }
 
-    // Lets ms milliseconds pass.
+    // Lets ms milliseconds pass; where the stream on the channel ends, the queued one plays the
+    // rest of them.
     void Advance(int ms);
 
     [[nodiscard]] bool Initialised() const { return initialised_; }
     [[nodiscard]] bool Paused() const { return paused_; }
-    // The level last given to FSOUND_SetVolume, as given; 255 before any.
+    // The level last given to FSOUND_SetVolume, or with the queued stream that took the channel,
+    // as given; 255 before any.
     [[nodiscard]] int Volume() const { return volume_; }
     [[nodiscard]] int OpenStreams() const { return static_cast<int>(streams_.size()); }
     // The stream on channel 0, or nullptr.
     [[nodiscard]] FSOUND_STREAM* Playing() const;
+    // The stream queued to follow it, or nullptr.
+    [[nodiscard]] FSOUND_STREAM* Queued() const;
     // The path a stream was opened with; empty for a handle that is not open.
     [[nodiscard]] std::string PathOf(FSOUND_STREAM* stream) const;
 
@@ -63,6 +68,7 @@ class FakeSound {
         int endsAtMs = 0;
         int positionMs = 0;
         bool ended = false;
+        int endTimeMs = 0;  // 0: its real end
     };
 
     void Record(const std::string& name, const std::string& arguments);
@@ -73,6 +79,15 @@ class FakeSound {
     // True for channel 0 after Init; the error is set otherwise.
     [[nodiscard]] bool Channel(int channel);
     [[nodiscard]] static std::string Name(FSOUND_STREAM* handle);
+    // Where the stream ends on the channel, and what its position reports once it has ended.
+    [[nodiscard]] static int EndOf(const Stream& stream);
+    [[nodiscard]] static int ReportedEnd(const Stream& stream);
+    // Plays ms on the channel, changing to the queued stream at each end; with ms 0, a stream
+    // standing at its end ends (unless the channel is paused).
+    void Run(int ms);
+    // Ends the stream on the channel while it stands at or past its end time, paused or not.
+    void Settle();
+    void EndCurrent();
 
     int Init(int mixrate, int maxchannels, unsigned int flags);
     void Close();
@@ -86,12 +101,17 @@ class FakeSound {
     int Stop(int channel);
     int SetPaused(int channel, int paused);
     int SetVolume(int channel, int level);
+    int SetEndTime(FSOUND_STREAM* handle, int ms);
+    int Queue(int channel, FSOUND_STREAM* handle, int level);
+    FSOUND_STREAM* ChannelStream(int channel);
 
     SoundTable table_;
     std::map<std::string, File> files_;
     std::map<uint64_t, Stream> streams_;
     uint64_t lastId_ = 0;
     uint64_t channel_ = 0;  // id of the stream on channel 0, 0 for none
+    uint64_t queued_ = 0;   // id of the stream queued to follow it, 0 for none
+    int queuedLevel_ = 0;
     bool initialised_ = false;
     int initFailure_ = 0;
     bool paused_ = false;

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "core/text_encoding.h"
 #include "core/title_list_file.h"
-#include "platform/text_encoding.h"
 
 namespace tonvaro::testing {
 namespace {
@@ -66,10 +66,10 @@ void AppHarness::WriteList(const std::string& path, const ListSpec& plan) {
             title.Titel = t.titel;
             title.Path = t.path.empty() ? artistSpec.name + "-" + t.titel + ".mp3" : t.path;
             title.Position = t.position;
-            title.Priorität = t.priority;
+            title.Prioritaet = t.priority;
             title.StartOffset = t.startOffset;
             title.EndOffset = t.endOffset;
-            title.Lautstärke = t.volume;
+            title.Lautstaerke = t.volume;
             title.ID = t.id;
             title.VideoSharingID = t.videoSharingId;
             if (!t.missing) {
@@ -78,7 +78,7 @@ void AppHarness::WriteList(const std::string& path, const ListSpec& plan) {
             }
         }
     }
-    ASSERT_EQ(SaveTitleList(list, path), SaveResult::Saved) << path;
+    ASSERT_EQ(SaveTitleList(list, path), SaveResult::saved) << path;
 }
 
 void AppHarness::WriteProgramData(const std::vector<KnownList>& lists,
@@ -86,11 +86,11 @@ void AppHarness::WriteProgramData(const std::vector<KnownList>& lists,
     ProgramData data;
     data.KnownLists = lists;
     data.Portals = portals;
-    ASSERT_EQ(tonvaro::WriteProgramData(data), SaveResult::Saved);
+    ASSERT_EQ(tonvaro::WriteProgramData(data), SaveResult::saved);
 }
 
 void AppHarness::ReadList(const std::string& path, TitleList& into) const {
-    ASSERT_EQ(LoadTitleList(into, path), LoadResult::Loaded) << path;
+    ASSERT_EQ(LoadTitleList(into, path), LoadResult::loaded) << path;
 }
 
 void AppHarness::ForceDraws(std::vector<std::uint32_t> indices) {

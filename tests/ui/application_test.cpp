@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "core/text_encoding.h"
 #include "core/title_list_file.h"
-#include "platform/text_encoding.h"
 #include "ui/app_harness.h"
 #include "ui/program.h"
 
@@ -70,9 +70,9 @@ TEST(ApplicationStart, AMissingLibraryOrNameShowsTheBoxAndEndsWithOne) {
         std::string text;
     };
     const Case cases[] = {
-        {{SoundLoadStatus::LibraryNotLoadable, "cannot open shared object file"},
+        {{SoundLoadStatus::libraryNotLoadable, "cannot open shared object file"},
          "Cant load dynamic link library !"},
-        {{SoundLoadStatus::NameMissing, "FSOUND_SetVolume"}, "FSOUND_SetVolume"},
+        {{SoundLoadStatus::nameMissing, "FSOUND_SetVolume"}, "FSOUND_SetVolume"},
     };
     for (const Case& c : cases) {
         FakeGui gui;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/text_encoding.h"
 #include "core/title_list_file.h"
-#include "platform/text_encoding.h"
 #include "ui/management_helpers.h"
 
 namespace tonvaro::testing {

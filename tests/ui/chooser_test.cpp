@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/text_encoding.h"
 #include "core/title_list_file.h"
-#include "platform/text_encoding.h"
 #include "ui/app_harness.h"
 
 namespace tonvaro::testing {

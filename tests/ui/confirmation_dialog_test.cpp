@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/text_encoding.h"
+#include "core/text_encoding.h"
 #include "ui/confirmation_dialog.h"
 #include "ui/management_helpers.h"
 

@@ -19,13 +19,13 @@
 #include <memory>
 #include <string>
 
+#include "core/file_system.h"
 #include "core/program_data.h"
 #include "core/title_list_file.h"
-#include "platform/folder_lock.h"
-#include "platform/qt/qt_application.h"
-#include "platform/qt/qt_desktop.h"
-#include "platform/qt/qt_gui.h"
-#include "platform/qt/qt_mpris.h"
+#include "gui/qt/qt_application.h"
+#include "gui/qt/qt_desktop.h"
+#include "gui/qt/qt_gui.h"
+#include "gui/qt/qt_mpris.h"
 #include "support/fake_sound.h"
 #include "support/private_bus.h"
 #include "ui/application.h"
@@ -59,10 +59,10 @@ class DesktopProgramTest : public ::testing::Test {
             file.write("x");
             sound_.AddFile(title.Path, 100'000);
         }
-        ASSERT_EQ(SaveTitleList(list, "liste.dat"), SaveResult::Saved);
+        ASSERT_EQ(SaveTitleList(list, "liste.dat"), SaveResult::saved);
         ProgramData data;
         data.KnownLists = {{"Liste", "liste.dat"}};
-        ASSERT_EQ(WriteProgramData(data), SaveResult::Saved);
+        ASSERT_EQ(WriteProgramData(data), SaveResult::saved);
     }
     void TearDown() override { std::filesystem::current_path(previous_); }
 
@@ -164,7 +164,7 @@ TEST_F(DesktopProgramTest, MediaKeysAndPlayerWidgetsDriveThePlayerThroughMpris) 
     EXPECT_EQ(app.ExitCode(), 0);
     // Both files saved: "eins" went back in the rotation when "zwei" came.
     TitleList saved;
-    ASSERT_EQ(LoadTitleList(saved, "liste.dat"), LoadResult::Loaded);
+    ASSERT_EQ(LoadTitleList(saved, "liste.dat"), LoadResult::loaded);
     EXPECT_EQ(saved.Titles().front()->Titel, "eins");
     EXPECT_GT(saved.Titles().front()->Position, 0);
     ProgramData data;

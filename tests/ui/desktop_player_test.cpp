@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/program_data.h"
+#include "core/text_encoding.h"
 #include "core/title_list_file.h"
-#include "platform/text_encoding.h"
 #include "ui/app_harness.h"
 
 namespace tonvaro::testing {

@@ -14,7 +14,7 @@
 #include <memory>
 
 #include "core/title_list_file.h"
-#include "platform/qt/qt_gui.h"
+#include "gui/qt/qt_gui.h"
 #include "playback/sound_output.h"
 #include "ui/application.h"
 
@@ -54,13 +54,13 @@ TEST(EndToEnd, ATitleEndsByItselfAndTheNextOnePlaysWithTheRotationSaved) {
         title.Titel = name;
         title.Path = std::string(fixtures) + "/" + name;
     }
-    ASSERT_EQ(SaveTitleList(list, "liste.dat"), SaveResult::Saved);
+    ASSERT_EQ(SaveTitleList(list, "liste.dat"), SaveResult::saved);
     ProgramData data;
     data.KnownLists = {{"Liste", "liste.dat"}};
-    ASSERT_EQ(WriteProgramData(data), SaveResult::Saved);
+    ASSERT_EQ(WriteProgramData(data), SaveResult::saved);
 
     SoundOutput output;
-    ASSERT_EQ(output.Load(TONVARO_SOUND_LIBRARY_DIR).status, SoundLoadStatus::Loaded);
+    ASSERT_EQ(output.Load(TONVARO_SOUND_LIBRARY_DIR).status, SoundLoadStatus::loaded);
     {
         qt::QtGui gui;
         // The first title drawn is tone.wav, then click.ogg.
@@ -78,7 +78,7 @@ TEST(EndToEnd, ATitleEndsByItselfAndTheNextOnePlaysWithTheRotationSaved) {
         app.Pass();
         ASSERT_NE(app.list().currentTitle(), nullptr);
         EXPECT_EQ(app.list().currentTitle()->Titel, "tone.wav");
-        EXPECT_EQ(app.player().State().active, 1);
+        EXPECT_NE(app.player().State(), PlayState::idle);
 
         // The 4 s title ends by itself within a few passes of its end.
         QElapsedTimer clock;
@@ -87,7 +87,7 @@ TEST(EndToEnd, ATitleEndsByItselfAndTheNextOnePlaysWithTheRotationSaved) {
             app.Pass();
         }
         EXPECT_EQ(app.list().currentTitle()->Titel, "click.ogg");
-        EXPECT_EQ(app.player().State().active, 1);
+        EXPECT_NE(app.player().State(), PlayState::idle);
         EXPECT_EQ(output.Table().FSOUND_IsPlaying(0), 1);
         app.EndWithSaving();
         EXPECT_TRUE(app.Ended());
@@ -95,7 +95,7 @@ TEST(EndToEnd, ATitleEndsByItselfAndTheNextOnePlaysWithTheRotationSaved) {
     output.Unload();
 
     TitleList saved;
-    ASSERT_EQ(LoadTitleList(saved, "liste.dat"), LoadResult::Loaded);
+    ASSERT_EQ(LoadTitleList(saved, "liste.dat"), LoadResult::loaded);
     // tone.wav went back to one less than the number of titles.
     EXPECT_EQ(saved.Titles().front()->Position, 1);
     EXPECT_EQ(saved.Titles().back()->Position, 0);

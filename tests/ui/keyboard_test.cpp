@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/text_encoding.h"
+#include "core/text_encoding.h"
 #include "ui/management_helpers.h"
 
 namespace tonvaro::testing {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/text_encoding.h"
 #include "core/title_list_file.h"
-#include "platform/text_encoding.h"
 #include "ui/app_harness.h"
 
 namespace tonvaro::testing {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/text_encoding.h"
+#include "core/text_encoding.h"
 #include "ui/app_harness.h"
 
 namespace tonvaro::testing {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/text_encoding.h"
+#include "core/text_encoding.h"
 #include "ui/management_helpers.h"
 
 namespace tonvaro::testing {
@@ -428,7 +428,7 @@ TEST(ManagementWindow, DeletingATitleBeforeAnythingPlayedStartsTheNextTitle) {
     EXPECT_EQ(h.sound.PathOf(h.sound.Playing()), "A-zwei.mp3");
     EXPECT_EQ(h.MainText(AppHarness::kTitleLabel), "zwei");
     EXPECT_EQ(h.MainText(AppHarness::kNextTitleLabel), W("nächster Titel: A - drei"));
-    EXPECT_EQ(h.app.player().State().active, 1);
+    EXPECT_NE(h.app.player().State(), PlayState::idle);
     EXPECT_EQ(Outline(h.app.list()), std::vector<std::string>{"A: zwei@0, drei@0"});
 }
 

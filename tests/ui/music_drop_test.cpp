@@ -103,12 +103,12 @@ TEST_F(MusicDropTest, DroppedOntoTheManagementWindowItIsSavedAndShown) {
     OpenManagement(h);
     std::filesystem::remove(h.File("musik/kein Ton.mp3"));
     // The file to expect: the same import on the list as the program holds it.
-    ASSERT_EQ(SaveTitleList(h.app.list(), h.File("vorher.dat")), SaveResult::Saved);
+    ASSERT_EQ(SaveTitleList(h.app.list(), h.File("vorher.dat")), SaveResult::saved);
     TitleList expected;
     h.ReadList("vorher.dat", expected);
     ASSERT_EQ(
         ImportFiles(expected, FindMusicFiles(std::vector<std::string>{h.File("musik")})).added, 2u);
-    ASSERT_EQ(SaveTitleList(expected, h.File("erwartet.dat")), SaveResult::Saved);
+    ASSERT_EQ(SaveTitleList(expected, h.File("erwartet.dat")), SaveResult::saved);
     const Title* next = h.app.list().nextTitle();
     const std::string nextLine = h.MainText(AppHarness::kNextTitleLabel);
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/text_encoding.h"
+#include "core/text_encoding.h"
 #include "playback/player.h"
 #include "ui/app_harness.h"
 

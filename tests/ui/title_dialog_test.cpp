@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/text_encoding.h"
+#include "core/text_encoding.h"
 #include "ui/management_helpers.h"
 
 namespace tonvaro::testing {
@@ -166,8 +166,8 @@ TEST(TitleDialog, ANewTitleWithEveryFieldEmptyGetsZerosAndTheFirstPortal) {
     EXPECT_EQ(added.ID, "");
     EXPECT_EQ(added.StartOffset, 0);
     EXPECT_EQ(added.EndOffset, 0);
-    EXPECT_EQ(added.Lautstärke, 0);
-    EXPECT_EQ(added.Priorität, 0);
+    EXPECT_EQ(added.Lautstaerke, 0);
+    EXPECT_EQ(added.Prioritaet, 0);
     EXPECT_EQ(added.Format, 0);
     EXPECT_EQ(added.VideoSharingID, 7);
     EXPECT_EQ(h.gui.RowTexts(ManagementControl(h, kTitleView)),
@@ -306,8 +306,8 @@ TEST(TitleDialog, ChangingEveryFieldOfATitleStoresItSortsAndSaves) {
     EXPECT_EQ(changed.ID, "vid");
     EXPECT_EQ(changed.StartOffset, 1500);
     EXPECT_EQ(changed.EndOffset, 250);
-    EXPECT_EQ(changed.Lautstärke, 5);
-    EXPECT_EQ(changed.Priorität, 3);
+    EXPECT_EQ(changed.Lautstaerke, 5);
+    EXPECT_EQ(changed.Prioritaet, 3);
     EXPECT_EQ(changed.VideoSharingID, 9);
     EXPECT_EQ(changed.Path, "A-b-titel.mp3");
 }
@@ -367,7 +367,7 @@ TEST_F(PlayingTitle, AnotherExistingFileRestartsItFromItsStartOffset) {
               calls.end());
     EXPECT_EQ(h.sound.OpenStreams(), 1);
     EXPECT_EQ(h.app.list().currentTitle()->Titel, "eins");
-    EXPECT_EQ(h.app.player().State().active, 1);
+    EXPECT_NE(h.app.player().State(), PlayState::idle);
     // No rotation: the positions stay; the run is in name order now.
     EXPECT_EQ(SavedOutline(h), std::vector<std::string>{"A: drei@0, eins@0, zwei@0"});
 }
@@ -378,7 +378,7 @@ TEST_F(PlayingTitle, AMissingFileStopsItAndStartsTheNextTitle) {
     EXPECT_EQ(h.sound.PathOf(h.sound.Playing()), "A-zwei.mp3");
     EXPECT_EQ(h.sound.OpenStreams(), 1);
     EXPECT_EQ(h.MainText(AppHarness::kTitleLabel), "zwei");
-    EXPECT_EQ(h.app.player().State().active, 1);
+    EXPECT_NE(h.app.player().State(), PlayState::idle);
     // The advance rotated "eins" to p = 2; the view and the file show it, in name order.
     const Title& changed = *h.app.list().TitleOfArtist(*h.app.list().Artists()[0], 1);
     EXPECT_EQ(changed.Titel, "eins");

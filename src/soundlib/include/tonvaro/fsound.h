@@ -1,7 +1,8 @@
 /*
  * libtonvaro-sound: the player's sound library.
  *
- * Plays one audio stream at a time on channel 0 through the system's default output. Files are
+ * Plays one audio stream at a time on channel 0 through the system's default output; a second
+ * stream can be queued to follow it without a gap. Files are
  * decoded by FFmpeg (whatever it can demux and decode); output is stereo signed 16-bit at the
  * mixing rate given to FSOUND_Init. The decoders live in libtonvaro-decoder.so, which must lie in
  * the same folder as this library: it is loaded (with FFmpeg) by the first FSOUND_Stream_Open
@@ -101,9 +102,11 @@ FSOUND_API FSOUND_STREAM* FSOUND_Stream_Open(const char* path, unsigned int mode
 /* Plays the stream on channel 0 from its current position; a stream already on the channel is
  * stopped first. The channel keeps its paused state (FSOUND_SetPaused): on a paused channel the
  * stream is put on it but nothing is heard and its position stands until FSOUND_SetPaused(0, 0).
- * A stream that has played to its end starts again from 0. channel must be 0 or FSOUND_FREE.
- * Returns the channel (0), or -1 on failure. When the stream reaches its end the channel stops by
- * itself: FSOUND_IsPlaying(0) becomes 0. */
+ * A stream that has played to its end starts again from 0. A stream queued with
+ * FSOUND_Stream_Queue is forgotten. channel must be 0 or FSOUND_FREE.
+ * Returns the channel (0), or -1 on failure. When the stream reaches its end (its end time or its
+ * real end) the channel stops by itself: FSOUND_IsPlaying(0) becomes 0; or the queued stream goes
+ * on. */
 FSOUND_API int FSOUND_Stream_Play(int channel, FSOUND_STREAM* stream);
 
 /* Moves the stream to ms (clamped to its length); FSOUND_Stream_GetTime then reports ms and what
@@ -112,21 +115,25 @@ FSOUND_API int FSOUND_Stream_Play(int channel, FSOUND_STREAM* stream);
 FSOUND_API int FSOUND_Stream_SetTime(FSOUND_STREAM* stream, int ms);
 
 /* The position of what has been played (handed to the device), in stream milliseconds; it stands
- * still while paused or stopped. After the stream reached its end it reports the length. Returns
+ * still while paused or stopped. After the stream reached its end it reports its end: its end
+ * time (FSOUND_Stream_SetEndTime) where that lies before its length, else its length. Returns
  * 0 with FSOUND_ERR_INVALID_PARAM for an invalid stream. */
 FSOUND_API int FSOUND_Stream_GetTime(FSOUND_STREAM* stream);
 
 /* The stream's length in milliseconds (0 with FSOUND_ERR_INVALID_PARAM for an invalid stream). */
 FSOUND_API int FSOUND_Stream_GetLengthMs(FSOUND_STREAM* stream);
 
-/* Stops the stream if it plays (with a fade of a few milliseconds, no click) and frees it. */
+/* Stops the stream if it plays (with a fade of a few milliseconds, no click) and frees it; a
+ * queued stream that is closed is no longer queued, and closing the stream on the channel
+ * forgets the queued one. */
 FSOUND_API int FSOUND_Stream_Close(FSOUND_STREAM* stream);
 
 /* Non-zero while a stream is on channel 0 and has not ended, paused or not; 0 for any other
  * channel. */
 FSOUND_API int FSOUND_IsPlaying(int channel);
 
-/* Takes the stream off channel 0 (with a short fade); the stream stays open at its position. */
+/* Takes the stream off channel 0 (with a short fade) and forgets the queued one; the streams stay
+ * open at their positions. */
 FSOUND_API int FSOUND_StopSound(int channel);
 
 /* Pauses (paused non-zero) or resumes channel 0 without losing a sample, with a short fade. The
@@ -140,6 +147,41 @@ FSOUND_API int FSOUND_SetPaused(int channel, int paused);
  * 255 means 255. Heard within about 20 ms, ramped so that it does not click, and kept for the
  * streams played later. */
 FSOUND_API int FSOUND_SetVolume(int channel, int level);
+
+/* Exact ends and gapless changes: a caller that never calls these three sees the library as
+ * described above.
+ *
+ * Where the stream ends on channel 0: when its position reaches ms it has ended, to the sample
+ * (the channel then goes on with the queued stream, or stops: FSOUND_IsPlaying 0). 0 means its
+ * real end (the default); a real end before ms ends it there. Can be set before or while the
+ * stream plays, also while the channel is paused; on the channel, a value at or before the
+ * current position ends the stream at once, as does FSOUND_Stream_SetTime to or past it, and
+ * FSOUND_Stream_Play of a stream that stands at or past it. Returns 0 with
+ * FSOUND_ERR_INVALID_PARAM for an invalid stream or a negative ms. */
+FSOUND_API int FSOUND_Stream_SetEndTime(FSOUND_STREAM* stream, int ms);
+
+/* Queues stream to follow the stream on channel 0. When that one ends (its end time or its real
+ * end), the channel goes on with the queued stream from the queued stream's own position (set
+ * with FSOUND_Stream_SetTime before queueing; a stream that played to its end starts from 0) at
+ * the very next sample: no silence, no fade, no repeated sample. level (as FSOUND_SetVolume)
+ * becomes the channel's volume from the queued stream's first sample, without a ramp, and stays
+ * for the streams after it; a FSOUND_SetVolume after queueing sets the volume of the stream on
+ * the channel until the change, not the queued level (queue again to change that). The channel's
+ * paused state holds across the change.
+ * Replaces a stream queued before; NULL removes it. If no stream is on the channel (the one there
+ * has already ended, or none was played), the queued stream goes on the channel at once.
+ * FSOUND_StopSound, FSOUND_Stream_Play, closing the queued stream and closing the stream on the
+ * channel remove it from the queue.
+ * After the change the old stream is off the channel but still open (its position reports its
+ * end); the caller closes it. channel must be 0. Returns 0 with FSOUND_ERR_INVALID_PARAM for
+ * another channel, an invalid stream, or the stream that is on the channel. */
+FSOUND_API int FSOUND_Stream_Queue(int channel, FSOUND_STREAM* stream, int level);
+
+/* The stream on channel 0 (playing or paused, not ended), NULL when none (or for a channel other
+ * than 0, with FSOUND_ERR_INVALID_PARAM). After a change this is the formerly queued stream: this
+ * is how the caller learns that the change happened. FSOUND_Stream_GetTime of the new stream then
+ * counts what has been played of it, from its start position. */
+FSOUND_API FSOUND_STREAM* FSOUND_GetChannelStream(int channel);
 
 #ifdef __cplusplus
 }

@@ -1,0 +1,889 @@
+#include "gui/qt/qt_gui.h"
+
+#include "gui/path_compaction.h"
+#include "gui/qt/qt_mpris.h"
+#include "gui/qt/qt_text.h"
+#include "gui/qt/qt_widgets.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QEvent>
+#include <QEventLoop>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tonvaro::qt {
+
+// Routes the application's input events to QtGui, which only notes them.
+class InputWatcher : public QObject {
+  public:
+    explicit InputWatcher(QtGui& gui) : gui_(gui) {}
+    bool eventFilter(QObject* receiver, QEvent* event) override {
+        if (gui_.TakeFileDrop(receiver, event)) {
+            return true;
+        }
+        gui_.NoteInput(receiver, event);
+        return false;
+    }
+
+  private:
+    QtGui& gui_;
+};
+
+namespace {
+
+// The closed box of a drop-down list, whatever height the list has when opened.
+constexpr int kDropDownBoxHeight = 21;
+
+QRect ToQRect(Rect r) {
+    return {r.x, r.y, r.width, r.height};
+}
+
+// Buttons and option buttons read '&' as a shortcut mark; the program's texts mean it.
+QString WithoutShortcuts(QString text) {
+    return text.replace(u'&', QStringLiteral("&&"));
+}
+
+Qt::WindowFlags FlagsOf(WindowFrame frame) {
+    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (frame != WindowFrame::titleOnly) {
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    }
+    if (frame == WindowFrame::closeAndMinimise) {
+        flags |= Qt::WindowMinimizeButtonHint;
+    }
+    return flags;
+}
+
+QPoint CentredOnPrimaryScreen(int width, int height) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        return {0, 0};
+    }
+    const QRect area = screen->availableGeometry();
+    return {area.x() + (area.width() - width) / 2, area.y() + (area.height() - height) / 2};
+}
+
+// Points are meant as on the 96 dpi screens the layouts were drawn for, so that a 12 pt font
+// keeps its 16 pixels against the fixed pixel layout whatever the screen's dpi.
+int PixelsOfPoints(int points) {
+    return static_cast<int>(std::lround(points * 96.0 / 72.0));
+}
+
+}  // namespace
+
+QtGui::QtGui() : watcher_(std::make_unique<InputWatcher>(*this)) {
+    QCoreApplication::instance()->installEventFilter(watcher_.get());
+}
+
+QtGui::~QtGui() {
+    mpris_.reset();
+    EndProgress();
+    QCoreApplication::instance()->removeEventFilter(watcher_.get());
+    // The records go before the widgets, so that what destroying them reports finds nothing.
+    controls_.clear();
+    windowByWidget_.clear();
+    const std::map<WindowId, WindowRecord> closing = std::move(windows_);
+    windows_.clear();
+}
+
+QFont QtGui::DefaultControlFont() {
+    QFont font(QStringLiteral("Arial"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11);
+    return font;
+}
+
+// --- Windows -------------------------------------------------------------------------------
+
+QtGui::WindowRecord* QtGui::FindWindow(WindowId window) {
+    const auto it = windows_.find(window);
+    return it == windows_.end() ? nullptr : &it->second;
+}
+
+QtGui::ControlRecord* QtGui::FindControl(ControlId control) {
+    const auto it = controls_.find(control);
+    return it == controls_.end() ? nullptr : &it->second;
+}
+
+const QtGui::ControlRecord* QtGui::FindControl(ControlId control) const {
+    const auto it = controls_.find(control);
+    return it == controls_.end() ? nullptr : &it->second;
+}
+
+template <typename Widget>
+Widget* QtGui::WidgetAs(ControlId control, ControlKind kind) const {
+    const ControlRecord* record = FindControl(control);
+    return record != nullptr && record->kind == kind ? static_cast<Widget*>(record->widget)
+                                                     : nullptr;
+}
+
+WindowId QtGui::WindowOfWidget(const QWidget* widget) const {
+    // A drop-down's popup is a window of its own; its parent leads back to the program window.
+    // A requester's dialog is no program window, though it has one as its parent.
+    const QWidget* window = widget == nullptr ? nullptr : widget->window();
+    while (window != nullptr && window->windowType() == Qt::Popup && window->parentWidget()) {
+        window = window->parentWidget()->window();
+    }
+    const auto it = windowByWidget_.find(window);
+    return it == windowByWidget_.end() ? 0 : it->second;
+}
+
+WindowId QtGui::CreateWindow(const WindowSpec& layout) {
+    const WindowId id = nextWindow_++;
+    auto widget = std::make_unique<TopLevelWindow>();
+    widget->setWindowFlags(FlagsOf(layout.frame));
+    widget->setWindowTitle(FromWindows1252(layout.title));
+    widget->setFixedSize(layout.clientWidth, layout.clientHeight);
+    widget->setAttribute(Qt::WA_AlwaysShowToolTips);
+    widget->setFont(DefaultControlFont());
+    // Qt places windows only where asked; "default" therefore means centred here too.
+    const QPoint position = layout.placement == WindowPlacement::at
+                                ? QPoint(layout.position.x, layout.position.y)
+                                : CentredOnPrimaryScreen(layout.clientWidth, layout.clientHeight);
+    widget->move(position);
+    widget->onCloseRequest = [this, id] { Post({EventKind::closeRequest, id, 0, {}}); };
+    widget->onMovedBySystem = [this, id] {
+        WindowRecord* record = FindWindow(id);
+        if (record != nullptr && record->widget->pos() != record->expectedPosition) {
+            record->expectedPosition = record->widget->pos();
+            Post({EventKind::windowMoved, id, 0, {}});
+        }
+    };
+    windowByWidget_[widget.get()] = id;
+    windows_[id] = WindowRecord{std::move(widget), position, {}};
+    return id;
+}
+
+void QtGui::ShowWindow(WindowId window) {
+    if (WindowRecord* record = FindWindow(window)) {
+        record->widget->show();
+        record->widget->raise();
+        record->widget->activateWindow();
+        requestedActive_ = window;
+    }
+}
+
+void QtGui::CloseWindow(WindowId window) {
+    const auto it = windows_.find(window);
+    if (it == windows_.end()) {
+        return;
+    }
+    // Forget the records first: destroying the widgets moves the focus, and the callbacks that
+    // report it must find nothing to report.
+    std::erase_if(controls_, [window](const auto& entry) { return entry.second.window == window; });
+    windowByWidget_.erase(it->second.widget.get());
+    std::unique_ptr<TopLevelWindow> widget = std::move(it->second.widget);
+    windows_.erase(it);
+    if (requestedActive_ == window) {
+        requestedActive_ = 0;
+    }
+    widget.reset();
+}
+
+void QtGui::RestoreWindow(WindowId window) {
+    if (WindowRecord* record = FindWindow(window)) {
+        record->widget->setWindowState(record->widget->windowState() & ~Qt::WindowMinimized);
+        record->widget->show();
+    }
+}
+
+void QtGui::ActivateWindow(WindowId window) {
+    if (WindowRecord* record = FindWindow(window)) {
+        record->widget->raise();
+        record->widget->activateWindow();
+        requestedActive_ = window;
+    }
+}
+
+WindowId QtGui::ForegroundWindow() {
+    if (openRequesters_ > 0) {
+        return 0;
+    }
+    // The window system answers an activation later; until then the request stands, as it would
+    // on a system that activates at once.
+    if (requestedActive_ != 0) {
+        return requestedActive_;
+    }
+    return WindowOfWidget(QApplication::activeWindow());
+}
+
+WindowId QtGui::LastInputWindow() {
+    return lastInput_;
+}
+
+void QtGui::FlashWindow(WindowId window) {
+    if (WindowRecord* record = FindWindow(window)) {
+        constexpr int kFlashMs = 1000;
+        QApplication::alert(record->widget.get(), kFlashMs);
+    }
+}
+
+void QtGui::Beep(BeepSound /*sound*/) {
+    // The desktop's bell has one sound.
+    QApplication::beep();
+}
+
+void QtGui::MoveWindow(WindowId window, Point topLeft) {
+    if (WindowRecord* record = FindWindow(window)) {
+        record->expectedPosition = {topLeft.x, topLeft.y};
+        record->widget->move(record->expectedPosition);
+    }
+}
+
+void QtGui::SetClientSize(WindowId window, int width, int height) {
+    if (WindowRecord* record = FindWindow(window)) {
+        record->widget->setFixedSize(width, height);
+    }
+}
+
+Point QtGui::WindowPosition(WindowId window) {
+    if (WindowRecord* record = FindWindow(window)) {
+        const QPoint p = record->widget->pos();
+        return {p.x(), p.y()};
+    }
+    return {};
+}
+
+std::optional<QPushButton*> QtGui::RoleButton(WindowId window, ControlId button) const {
+    if (button == 0) {
+        return nullptr;
+    }
+    const ControlRecord* control = FindControl(button);
+    if (control == nullptr || control->kind != ControlKind::button || control->window != window) {
+        return std::nullopt;
+    }
+    return static_cast<QPushButton*>(control->widget);
+}
+
+void QtGui::SetDefaultButton(WindowId window, ControlId button) {
+    WindowRecord* record = FindWindow(window);
+    const std::optional<QPushButton*> role = RoleButton(window, button);
+    if (record == nullptr || !role) {
+        return;
+    }
+    // The default button is drawn as such, as a dialog draws it.
+    if (record->widget->defaultButton) {
+        record->widget->defaultButton->setDefault(false);
+    }
+    record->widget->defaultButton = *role;
+    if (*role != nullptr) {
+        (*role)->setDefault(true);
+    }
+}
+
+void QtGui::SetCancelButton(WindowId window, ControlId button) {
+    WindowRecord* record = FindWindow(window);
+    const std::optional<QPushButton*> role = RoleButton(window, button);
+    if (record != nullptr && role) {
+        record->widget->cancelButton = *role;
+    }
+}
+
+// --- Controls ------------------------------------------------------------------------------
+
+ControlId QtGui::AddControl(WindowId window, ControlKind kind, QWidget* widget, Rect rect,
+                            FieldContent content) {
+    const ControlId id = nextControl_++;
+    widget->setGeometry(ToQRect(rect));
+    widget->show();
+    ControlRecord record;
+    record.window = window;
+    record.kind = kind;
+    record.widget = widget;
+    record.content = content;
+    record.rect = rect;
+    controls_[id] = std::move(record);
+    return id;
+}
+
+void QtGui::Post(Event event) {
+    queue_.push_back(event);
+    if (waitLoop_ != nullptr) {
+        waitLoop_->quit();
+    }
+}
+
+void QtGui::PostControlEvent(ControlId control, ControlEventType type) {
+    if (const ControlRecord* record = FindControl(control)) {
+        Post({EventKind::control, record->window, control, type});
+    }
+}
+
+QString QtGui::ToQt(const ControlRecord& control, std::string_view text) const {
+    return control.content == FieldContent::path ? FromPathBytes(text) : FromWindows1252(text);
+}
+
+std::string QtGui::FromQt(const ControlRecord& control, const QString& text) const {
+    if (control.content == FieldContent::text) {
+        return ToWindows1252(text);
+    }
+    // A path shown through the Windows-1252 fallback must come back as its own bytes.
+    if (text == control.shown) {
+        return control.text;
+    }
+    return text.toUtf8().toStdString();
+}
+
+ControlId QtGui::CreateStaticText(WindowId window, Rect rect, std::string_view text,
+                                  TextAlign align) {
+    WindowRecord* parent = FindWindow(window);
+    if (parent == nullptr) {
+        return 0;
+    }
+    auto* label = new QLabel(parent->widget.get());
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(false);
+    label->setAlignment((align == TextAlign::centred ? Qt::AlignHCenter : Qt::AlignLeft) |
+                        Qt::AlignTop);
+    const ControlId id =
+        AddControl(window, ControlKind::staticText, label, rect, FieldContent::text);
+    SetText(id, text);
+    return id;
+}
+
+ControlId QtGui::CreateEdit(WindowId window, Rect rect, std::string_view text, EditStyle style,
+                            FieldContent content) {
+    WindowRecord* parent = FindWindow(window);
+    if (parent == nullptr) {
+        return 0;
+    }
+    auto* edit = new EditField(parent->widget.get(), style == EditStyle::digitsOnly);
+    edit->setValidator(new TextFieldValidator(edit, content == FieldContent::text));
+    if (style == EditStyle::readOnly) {
+        edit->setReadOnly(true);
+        QPalette shades = edit->palette();
+        shades.setColor(QPalette::Base, shades.color(QPalette::Window));
+        edit->setPalette(shades);
+    }
+    const ControlId id = AddControl(window, ControlKind::edit, edit, rect, content);
+    SetText(id, text);
+    QObject::connect(edit, &QLineEdit::textEdited, edit,
+                     [this, id] { PostControlEvent(id, ControlEventType::changed); });
+    edit->onFocusLost = [this, id] {
+        if (programFocusChanges_ == 0) {
+            PostControlEvent(id, ControlEventType::focusLost);
+        }
+    };
+    return id;
+}
+
+ControlId QtGui::CreateButton(WindowId window, Rect rect, std::string_view text) {
+    WindowRecord* parent = FindWindow(window);
+    if (parent == nullptr) {
+        return 0;
+    }
+    auto* button = new PushButton(parent->widget.get());
+    const ControlId id = AddControl(window, ControlKind::button, button, rect, FieldContent::text);
+    SetText(id, text);
+    QObject::connect(button, &QPushButton::clicked, button,
+                     [this, id] { PostControlEvent(id, ControlEventType::clicked); });
+    return id;
+}
+
+ControlId QtGui::CreateOptionButton(WindowId window, Rect rect, std::string_view text, int group) {
+    WindowRecord* parent = FindWindow(window);
+    if (parent == nullptr) {
+        return 0;
+    }
+    auto* option = new OptionButton(parent->widget.get());
+    QButtonGroup*& buttons = parent->optionGroups[group];
+    if (buttons == nullptr) {
+        buttons = new QButtonGroup(parent->widget.get());
+    }
+    buttons->addButton(option);
+    const ControlId id =
+        AddControl(window, ControlKind::optionButton, option, rect, FieldContent::text);
+    SetText(id, text);
+    QObject::connect(option, &QRadioButton::clicked, option,
+                     [this, id] { PostControlEvent(id, ControlEventType::clicked); });
+    return id;
+}
+
+ControlId QtGui::CreateFrame(WindowId window, Rect rect, std::string_view caption) {
+    WindowRecord* parent = FindWindow(window);
+    if (parent == nullptr) {
+        return 0;
+    }
+    auto* frame = new CaptionFrame(parent->widget.get());
+    const ControlId id = AddControl(window, ControlKind::frame, frame, rect, FieldContent::text);
+    SetText(id, caption);
+    return id;
+}
+
+ControlId QtGui::CreateDropDown(WindowId window, Rect rect) {
+    WindowRecord* parent = FindWindow(window);
+    if (parent == nullptr) {
+        return 0;
+    }
+    auto* dropDown = new QComboBox(parent->widget.get());
+    dropDown->setEditable(false);
+    const ControlId id =
+        AddControl(window, ControlKind::dropDown, dropDown, rect, FieldContent::text);
+    SetGeometry(id, rect);
+    QObject::connect(dropDown, &QComboBox::activated, dropDown,
+                     [this, id] { PostControlEvent(id, ControlEventType::selection); });
+    return id;
+}
+
+ControlId QtGui::CreateListView(WindowId window, Rect rect,
+                                const std::vector<ListColumn>& columns) {
+    WindowRecord* parent = FindWindow(window);
+    if (parent == nullptr) {
+        return 0;
+    }
+    std::vector<ColumnSpec> specs;
+    for (const ListColumn& column : columns) {
+        specs.push_back({FromWindows1252(column.header), column.width});
+    }
+    auto* view = new ListView(parent->widget.get(), specs);
+    const ControlId id = AddControl(window, ControlKind::listView, view, rect, FieldContent::text);
+    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 4);
+    view->onUserSelection = [this, id] { PostControlEvent(id, ControlEventType::selection); };
+    return id;
+}
+
+ControlId QtGui::CreateTrackBar(WindowId window, Rect rect, int minimum, int maximum) {
+    WindowRecord* parent = FindWindow(window);
+    if (parent == nullptr) {
+        return 0;
+    }
+    auto* bar = new QSlider(Qt::Horizontal, parent->widget.get());
+    bar->setRange(minimum, maximum);
+    bar->setValue(minimum);
+    const ControlId id = AddControl(window, ControlKind::trackBar, bar, rect, FieldContent::text);
+    QObject::connect(bar, &QSlider::valueChanged, bar,
+                     [this, id] { PostControlEvent(id, ControlEventType::changed); });
+    return id;
+}
+
+ControlId QtGui::CreateSpinBox(WindowId window, Rect rect, int minimum, int maximum, int value) {
+    WindowRecord* parent = FindWindow(window);
+    if (parent == nullptr) {
+        return 0;
+    }
+    auto* spin = new SpinBox(parent->widget.get());
+    spin->setRange(minimum, maximum);
+    spin->setValue(value);
+    // The number is read-only; the arrows, arrow keys and wheel still step it.
+    spin->findChild<QLineEdit*>()->setReadOnly(true);
+    const ControlId id = AddControl(window, ControlKind::spinBox, spin, rect, FieldContent::text);
+    QObject::connect(spin, &QSpinBox::valueChanged, spin,
+                     [this, id] { PostControlEvent(id, ControlEventType::changed); });
+    return id;
+}
+
+void QtGui::ShowControlText(ControlRecord& control, std::string_view text) {
+    control.text = std::string(text);
+    control.shown = ToQt(control, text);
+    QWidget* w = control.widget;
+    const QSignalBlocker blocker(w);
+    switch (control.kind) {
+        case ControlKind::staticText:
+            static_cast<QLabel*>(w)->setText(control.shown);
+            break;
+        case ControlKind::edit:
+            static_cast<QLineEdit*>(w)->setText(control.shown);
+            static_cast<QLineEdit*>(w)->setCursorPosition(0);
+            break;
+        case ControlKind::button:
+        case ControlKind::optionButton:
+            static_cast<QAbstractButton*>(w)->setText(WithoutShortcuts(control.shown));
+            break;
+        case ControlKind::frame:
+            static_cast<CaptionFrame*>(w)->SetCaption(control.shown);
+            break;
+        default:
+            break;
+    }
+}
+
+void QtGui::SetText(ControlId control, std::string_view text) {
+    ControlRecord* record = FindControl(control);
+    if (record == nullptr) {
+        return;
+    }
+    switch (record->kind) {
+        case ControlKind::staticText:
+        case ControlKind::edit:
+        case ControlKind::button:
+        case ControlKind::optionButton:
+        case ControlKind::frame:
+            ShowControlText(*record, text);
+            break;
+        default:
+            break;
+    }
+}
+
+std::string QtGui::GetText(ControlId control) {
+    const ControlRecord* record = FindControl(control);
+    if (record == nullptr) {
+        return {};
+    }
+    switch (record->kind) {
+        case ControlKind::edit:
+            return FromQt(*record, static_cast<QLineEdit*>(record->widget)->text());
+        case ControlKind::dropDown:
+            return ToWindows1252(static_cast<QComboBox*>(record->widget)->currentText());
+        case ControlKind::staticText:
+        case ControlKind::button:
+        case ControlKind::optionButton:
+        case ControlKind::frame:
+            return record->text;
+        default:
+            return {};
+    }
+}
+
+void QtGui::SetToolTip(ControlId control, std::string_view text) {
+    if (ControlRecord* record = FindControl(control)) {
+        record->toolTip = std::string(text);
+        record->widget->setToolTip(ToQt(*record, text));
+    }
+}
+
+std::string QtGui::GetToolTip(ControlId control) {
+    const ControlRecord* record = FindControl(control);
+    return record == nullptr ? std::string() : record->toolTip;
+}
+
+void QtGui::SetEnabled(ControlId control, bool enabled) {
+    if (ControlRecord* record = FindControl(control)) {
+        WithoutFocusEvents([&] { record->widget->setEnabled(enabled); });
+    }
+}
+
+bool QtGui::IsEnabled(ControlId control) {
+    const ControlRecord* record = FindControl(control);
+    return record != nullptr && record->widget->isEnabled();
+}
+
+void QtGui::SetFont(ControlId control, const FontSpec& font) {
+    if (ControlRecord* record = FindControl(control)) {
+        QFont qfont(QString::fromStdString(font.family));
+        qfont.setStyleHint(QFont::SansSerif);
+        qfont.setPixelSize(PixelsOfPoints(font.points));
+        qfont.setBold(font.bold);
+        record->widget->setFont(qfont);
+    }
+}
+
+void QtGui::SetGeometry(ControlId control, Rect rect) {
+    ControlRecord* record = FindControl(control);
+    if (record == nullptr) {
+        return;
+    }
+    record->rect = rect;
+    if (record->kind != ControlKind::dropDown) {
+        record->widget->setGeometry(ToQRect(rect));
+        return;
+    }
+    auto* dropDown = static_cast<QComboBox*>(record->widget);
+    dropDown->setGeometry(rect.x, rect.y, rect.width, kDropDownBoxHeight);
+    const int rowHeight = dropDown->fontMetrics().height() + 2;
+    dropDown->setMaxVisibleItems(std::max(1, (rect.height - kDropDownBoxHeight) / rowHeight));
+}
+
+Rect QtGui::Geometry(ControlId control) {
+    const ControlRecord* record = FindControl(control);
+    return record == nullptr ? Rect{} : record->rect;
+}
+
+void QtGui::SetChecked(ControlId control, bool checked) {
+    ControlRecord* record = FindControl(control);
+    if (record == nullptr || record->kind != ControlKind::optionButton) {
+        return;
+    }
+    auto* option = static_cast<QRadioButton*>(record->widget);
+    const QSignalBlocker blocker(option);
+    QButtonGroup* group = option->group();
+    // An exclusive group refuses to uncheck its checked button.
+    const bool exclusive = group != nullptr && group->exclusive();
+    if (exclusive && !checked) {
+        group->setExclusive(false);
+    }
+    option->setChecked(checked);
+    if (exclusive && !checked) {
+        group->setExclusive(true);
+    }
+}
+
+bool QtGui::IsChecked(ControlId control) {
+    const ControlRecord* record = FindControl(control);
+    return record != nullptr && record->kind == ControlKind::optionButton &&
+           static_cast<QRadioButton*>(record->widget)->isChecked();
+}
+
+void QtGui::SetItems(ControlId control, const std::vector<std::string>& items) {
+    if (auto* dropDown = WidgetAs<QComboBox>(control, ControlKind::dropDown)) {
+        const QSignalBlocker blocker(dropDown);
+        dropDown->clear();
+        for (const std::string& item : items) {
+            dropDown->addItem(FromWindows1252(item));
+        }
+        dropDown->setCurrentIndex(-1);
+    }
+}
+
+int QtGui::ItemCount(ControlId control) {
+    const auto* dropDown = WidgetAs<QComboBox>(control, ControlKind::dropDown);
+    return dropDown == nullptr ? 0 : dropDown->count();
+}
+
+void QtGui::SelectItem(ControlId control, int index) {
+    if (auto* dropDown = WidgetAs<QComboBox>(control, ControlKind::dropDown)) {
+        const QSignalBlocker blocker(dropDown);
+        dropDown->setCurrentIndex(index >= 0 && index < dropDown->count() ? index : -1);
+    }
+}
+
+int QtGui::SelectedItem(ControlId control) {
+    const auto* dropDown = WidgetAs<QComboBox>(control, ControlKind::dropDown);
+    return dropDown == nullptr ? -1 : dropDown->currentIndex();
+}
+
+void QtGui::ClearRows(ControlId control) {
+    if (auto* view = WidgetAs<ListView>(control, ControlKind::listView)) {
+        const QSignalBlocker blocker(view);
+        view->Rows().Clear();
+    }
+}
+
+void QtGui::AddRow(ControlId control, const std::vector<std::string>& cells,
+                   std::optional<Rgb> textColour) {
+    auto* view = WidgetAs<ListView>(control, ControlKind::listView);
+    if (view == nullptr) {
+        return;
+    }
+    const QSignalBlocker blocker(view);
+    std::optional<QColor> colour;
+    if (textColour) {
+        colour = QColor(textColour->red, textColour->green, textColour->blue);
+    }
+    view->Rows().Append(cells, colour);
+}
+
+int QtGui::RowCount(ControlId control) {
+    const auto* view = WidgetAs<ListView>(control, ControlKind::listView);
+    return view == nullptr ? 0 : view->Rows().rowCount();
+}
+
+std::string QtGui::CellText(ControlId control, int row, int column) {
+    const auto* view = WidgetAs<ListView>(control, ControlKind::listView);
+    const std::string* cell = view == nullptr ? nullptr : view->Rows().Cell(row, column);
+    return cell == nullptr ? std::string() : *cell;
+}
+
+std::optional<Rgb> QtGui::RowTextColour(ControlId control, int row) {
+    const auto* view = WidgetAs<ListView>(control, ControlKind::listView);
+    const std::optional<QColor> colour =
+        view == nullptr ? std::nullopt : view->Rows().TextColour(row);
+    if (!colour) {
+        return std::nullopt;
+    }
+    return Rgb{static_cast<std::uint8_t>(colour->red()), static_cast<std::uint8_t>(colour->green()),
+               static_cast<std::uint8_t>(colour->blue())};
+}
+
+void QtGui::SelectRow(ControlId control, int row) {
+    if (auto* view = WidgetAs<ListView>(control, ControlKind::listView)) {
+        view->SelectRowQuietly(row);
+    }
+}
+
+int QtGui::SelectedRow(ControlId control) {
+    const auto* view = WidgetAs<ListView>(control, ControlKind::listView);
+    return view == nullptr ? -1 : view->SelectedRow();
+}
+
+void QtGui::SetRange(ControlId control, int minimum, int maximum) {
+    const ControlRecord* record = FindControl(control);
+    if (record == nullptr) {
+        return;
+    }
+    const QSignalBlocker blocker(record->widget);
+    if (record->kind == ControlKind::trackBar) {
+        static_cast<QSlider*>(record->widget)->setRange(minimum, maximum);
+    } else if (record->kind == ControlKind::spinBox) {
+        static_cast<QSpinBox*>(record->widget)->setRange(minimum, maximum);
+    }
+}
+
+void QtGui::SetValue(ControlId control, int value) {
+    const ControlRecord* record = FindControl(control);
+    if (record == nullptr) {
+        return;
+    }
+    const QSignalBlocker blocker(record->widget);
+    if (record->kind == ControlKind::trackBar) {
+        static_cast<QSlider*>(record->widget)->setValue(value);
+    } else if (record->kind == ControlKind::spinBox) {
+        static_cast<QSpinBox*>(record->widget)->setValue(value);
+    }
+}
+
+int QtGui::GetValue(ControlId control) {
+    const ControlRecord* record = FindControl(control);
+    if (record == nullptr) {
+        return 0;
+    }
+    if (record->kind == ControlKind::trackBar) {
+        return static_cast<QSlider*>(record->widget)->value();
+    }
+    if (record->kind == ControlKind::spinBox) {
+        return static_cast<QSpinBox*>(record->widget)->value();
+    }
+    return 0;
+}
+
+// --- Events --------------------------------------------------------------------------------
+
+void QtGui::NoteSilentInput(WindowId window) {
+    // Input that makes no event still names the last window used, in its place among the events
+    // that are queued before it.
+    if (queue_.empty()) {
+        lastInput_ = window;
+    } else if (queue_.back().kind != EventKind::none || queue_.back().window != window) {
+        queue_.push_back({EventKind::none, window, 0, {}});
+    }
+}
+
+std::optional<Event> QtGui::NextQueuedEvent() {
+    while (!queue_.empty()) {
+        const Event event = queue_.front();
+        queue_.pop_front();
+        if (event.kind != EventKind::mediaRequest) {
+            lastInput_ = event.window;
+        }
+        if (event.kind == EventKind::filesDropped) {
+            droppedPaths_ = std::move(queuedDrops_.front());
+            queuedDrops_.pop_front();
+        }
+        if (event.kind != EventKind::none) {
+            return event;
+        }
+    }
+    return std::nullopt;
+}
+
+Event QtGui::WaitEvent(int timeoutMs) {
+    if (std::optional<Event> queued = NextQueuedEvent()) {
+        return *queued;
+    }
+    QCoreApplication::processEvents();
+    if (std::optional<Event> queued = NextQueuedEvent()) {
+        return *queued;
+    }
+    if (timeoutMs > 0) {
+        QEventLoop loop;
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        deadline.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+        deadline.start(timeoutMs);
+        waitLoop_ = &loop;
+        loop.exec();
+        waitLoop_ = nullptr;
+    }
+    return NextQueuedEvent().value_or(Event{});
+}
+
+void QtGui::NoteInput(QObject* receiver, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+                leftPressedSinceQuery_ = true;
+            }
+            [[fallthrough]];
+        case QEvent::KeyPress:
+        case QEvent::Wheel:
+            if (receiver->isWidgetType()) {
+                if (const WindowId window = WindowOfWidget(static_cast<QWidget*>(receiver))) {
+                    NoteSilentInput(window);
+                    requestedActive_ = 0;
+                }
+            }
+            break;
+        case QEvent::WindowActivate:
+        case QEvent::WindowDeactivate: {
+            if (!receiver->isWidgetType()) {
+                break;
+            }
+            const auto found = windowByWidget_.find(static_cast<QWidget*>(receiver));
+            if (found == windowByWidget_.end()) {
+                break;
+            }
+            requestedActive_ = 0;
+            if (event->type() == QEvent::WindowActivate) {
+                Post({EventKind::other, found->second, 0, {}});
+            }
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+// --- Measurement ---------------------------------------------------------------------------
+
+int QtGui::TextWidth(ControlId control, std::string_view text) {
+    const ControlRecord* record = FindControl(control);
+    if (record == nullptr) {
+        return 0;
+    }
+    return record->widget->fontMetrics().horizontalAdvance(ToQt(*record, text));
+}
+
+int QtGui::FirstDisplayWidth() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen == nullptr ? 0 : screen->geometry().width();
+}
+
+std::string QtGui::CompactPath(ControlId control, std::string_view path) {
+    const ControlRecord* record = FindControl(control);
+    if (record == nullptr) {
+        return std::string(path);
+    }
+    const int width = record->kind == ControlKind::edit
+                          ? static_cast<const EditField*>(record->widget)->TextAreaWidth()
+                          : record->widget->contentsRect().width();
+    const QFontMetrics metrics = record->widget->fontMetrics();
+    return tonvaro::CompactPath(path, width, [&metrics](std::string_view utf8) {
+        return metrics.horizontalAdvance(
+            QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+    });
+}
+
+// --- For tests and pictures ----------------------------------------------------------------
+
+QWidget* QtGui::WidgetOf(ControlId control) const {
+    const ControlRecord* record = FindControl(control);
+    return record == nullptr ? nullptr : record->widget;
+}
+
+QWidget* QtGui::WindowWidget(WindowId window) const {
+    const auto it = windows_.find(window);
+    return it == windows_.end() ? nullptr : it->second.widget.get();
+}
+
+bool QtGui::SaveWindowImage(WindowId window, const std::string& path) const {
+    QWidget* widget = WindowWidget(window);
+    return widget != nullptr && widget->grab().save(QString::fromStdString(path), "PNG");
+}
+
+}  // namespace tonvaro::qt

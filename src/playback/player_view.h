@@ -1,0 +1,106 @@
+// What a front end sees of the player: one read-only view of the playback, and the events that
+// say which part of it has just changed. The main window, the desktop's player widgets and any
+// later front end draw from these alone; the player names no window.
+#pragma once
+
+#include <cstdint>
+
+#include "core/title_list.h"
+
+namespace tonvaro {
+
+// Each event is sent after the change, so the view already shows it. Events that follow one
+// another in one operation come in the order of the operation (a move on: titleEnded,
+// positionsChanged, then the save, then titleStarted and nextTitleChanged). A change of titles
+// that the sound library makes by itself is published in the same order as one the player makes.
+enum class PlayerEvent {
+    // A list was loaded: nothing is current, nothing plays, and a title that starts now waits
+    // paused (PlayRequested() is false).
+    listLoaded,
+    // The next title became the current one and was started: CurrentTitle(), and State() is
+    // idle when its file could not be opened.
+    titleStarted,
+    // The player moves on from the current title, which counts as played; the rotation follows.
+    titleEnded,
+    // A move on found no title to play: nothing plays, the current title stays as it was.
+    nothingToPlay,
+    nextTitleChanged,
+    // The rotation positions of titles changed.
+    positionsChanged,
+    // The current title's data (name, offsets, volume) were edited and its timing refreshed.
+    titleEdited,
+    // PlayableSeconds() (and PlayableMs()).
+    lengthChanged,
+    // ElapsedSeconds(), the time shown for the title.
+    timeChanged,
+    // ProgressSeconds(), where the title stands or where the user has moved it to.
+    progressChanged,
+    // VolumePercent(), the volume that the list's mode sets for the current title.
+    volumeChanged,
+    // The list's standard volume changed, set through the title's volume in mode 2.
+    globalVolumeChanged,
+    // The user paused or resumed the title: State() and PlayRequested().
+    pausedChanged,
+    // PlayRequested() changed without a pause or a resume: the next start plays.
+    playRequestChanged,
+};
+
+enum class PlayState {
+    idle,     // no title started since the list was loaded, or the last start failed
+    playing,  // a title plays
+    paused,   // a title is open and held paused by the user
+};
+
+class PlayerView {
+  public:
+    [[nodiscard]] virtual const Artist* CurrentArtist() const = 0;
+    [[nodiscard]] virtual const Title* CurrentTitle() const = 0;
+    [[nodiscard]] virtual const Artist* NextArtist() const = 0;
+    [[nodiscard]] virtual const Title* NextTitle() const = 0;
+    // A new number whenever a title becomes current or is started again; 0 before the first.
+    [[nodiscard]] virtual std::uint64_t TitleNumber() const = 0;
+
+    // True from the first loaded list on: until then the player can do nothing.
+    [[nodiscard]] virtual bool ListLoaded() const = 0;
+    [[nodiscard]] virtual PlayState State() const = 0;
+    // A title's file is open (playing or paused); a position can be sought.
+    [[nodiscard]] virtual bool TitleOpen() const = 0;
+    // The user holds a seek (a drag of the position bar): the position is the user's, and the
+    // title cannot end meanwhile.
+    [[nodiscard]] virtual bool Seeking() const = 0;
+    // The user asked for sound: a title that starts now plays; false, it starts paused.
+    [[nodiscard]] virtual bool PlayRequested() const = 0;
+
+    // Whole seconds of the current title: the elapsed time last taken, its playable length
+    // (length minus both offsets, may be negative), and its progress.
+    [[nodiscard]] virtual int ElapsedSeconds() const = 0;
+    [[nodiscard]] virtual int PlayableSeconds() const = 0;
+    [[nodiscard]] virtual int ProgressSeconds() const = 0;
+    // The same, read from the sound output now, in milliseconds within the playable part; 0
+    // while no title is open.
+    [[nodiscard]] virtual int PositionMs() const = 0;
+    [[nodiscard]] virtual int PlayableMs() const = 0;
+
+    // The level last handed to the sound output (-1 .. 255 for 0 .. 100 %) and the list's
+    // volume mode (0 relative to the standard volume, 1 absolute, 2 one volume for all titles).
+    [[nodiscard]] virtual int VolumeLevel() const = 0;
+    [[nodiscard]] virtual int VolumeMode() const = 0;
+    // The percentage that sets the level in this mode: the list's standard volume in mode 2,
+    // otherwise the current title's volume (0 without a current title).
+    [[nodiscard]] virtual int VolumePercent() const = 0;
+    // The level as the share of full loudness that is heard, 0.0 (silent) .. 1.0.
+    [[nodiscard]] virtual double HeardVolume() const = 0;
+
+  protected:
+    ~PlayerView() = default;
+};
+
+class PlayerObserver {
+  public:
+    virtual void OnPlayerEvent(PlayerEvent event) = 0;
+
+  protected:
+    ~PlayerObserver() = default;
+};
+
+}  // namespace tonvaro

@@ -1,5 +1,0 @@
-# The platform-neutral helpers of the GUI layer (no display, no Qt).
-add_executable(platform_helpers_test helpers_test.cpp)
-target_link_libraries(platform_helpers_test PRIVATE tonvaro_platform tonvaro_warnings
-                      GTest::gtest_main)
-gtest_discover_tests(platform_helpers_test DISCOVERY_TIMEOUT 30 PROPERTIES TIMEOUT 30)
