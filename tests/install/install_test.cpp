@@ -29,10 +29,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using tonvaro::testing::Quoted;
-using tonvaro::testing::ReadFile;
-using tonvaro::testing::RunCommand;
-using tonvaro::testing::RunResult;
+using namespace tonvaro::testing;  // Quoted, RunCommand, ReadFile
 
 fs::path Prefix() {
     const char* prefix = std::getenv("TONVARO_TEST_PREFIX");

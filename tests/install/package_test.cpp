@@ -16,10 +16,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using tonvaro::testing::Quoted;
-using tonvaro::testing::ReadFile;
-using tonvaro::testing::RunCommand;
-using tonvaro::testing::RunResult;
+using namespace tonvaro::testing;  // Quoted, RunCommand, ReadFile
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
