@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "ui/application.h"
-
 namespace tonvaro {
 namespace {
 
@@ -21,20 +19,20 @@ struct OverviewRow {
 }  // namespace
 
 void OverviewWindow::Open() {
-    const TitleList& list = app_.list();
+    const TitleList& list = list_;
     CreateCentred(
         "Tonvaro - Titel \xDC"
         "bersicht ( " +
             std::to_string(list.Titles().size()) + " )",
         460, 500);
-    titleView_ = gui().CreateListView(window_, {0, 0, 460, 500},
-                                      {{"", 30},
-                                       {"Interpret", 100},
-                                       {"Titel", 100},
-                                       {"Priorit\xE4t", 60},
-                                       {"StartOffset", 70},
-                                       {"EndOffset", 70},
-                                       {"ID", 95}});
+    controls_.titleView = gui().CreateListView(window_, {0, 0, 460, 500},
+                                               {{"", 30},
+                                                {"Interpret", 100},
+                                                {"Titel", 100},
+                                                {"Priorit\xE4t", 60},
+                                                {"StartOffset", 70},
+                                                {"EndOffset", 70},
+                                                {"ID", 95}});
 
     std::vector<OverviewRow> rows;
     rows.reserve(list.Titles().size());
@@ -47,7 +45,7 @@ void OverviewWindow::Open() {
               [](const OverviewRow& a, const OverviewRow& b) { return a.position < b.position; });
     for (const OverviewRow& row : rows) {
         const Title& title = *row.title;
-        gui().AddRow(titleView_,
+        gui().AddRow(controls_.titleView,
                      {std::to_string(row.position), row.artist->Name, title.Titel,
                       std::to_string(title.Prioritaet), std::to_string(title.StartOffset),
                       std::to_string(title.EndOffset), title.ID},
