@@ -22,7 +22,7 @@ player=(
   qt6-qpa-plugins fonts-liberation xdg-utils
   asc-music singularity-music
 )
-package=("${build[@]}" dpkg-dev file lintian)
+package=("${build[@]}" dpkg-dev lintian)
 tests=(
   clang libclang-rt-14-dev clang-format clang-tidy
   libgtest-dev libgmock-dev libbenchmark-dev
