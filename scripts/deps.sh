@@ -2,7 +2,7 @@
 # Installs the Debian 12 packages that Tonvaro needs, and only those that are missing: a second
 # run installs nothing and asks for nothing.
 #   deps.sh player    what building and running the player needs, and the demo's music
-#   deps.sh package   what building the player needs, and the tools that make the package
+#   deps.sh package   what building the player needs, and dpkg-shlibdeps for the package
 #   deps.sh           all of that, and the tools for the tests, benchmarks, sanitizers, fuzzing
 #                     and the checks of CI
 # apt's own output is appended to build/deps.log; the terminal gets one line per step. Run as
@@ -22,7 +22,7 @@ player=(
   qt6-qpa-plugins fonts-liberation xdg-utils
   asc-music singularity-music
 )
-package=("${build[@]}" dpkg-dev lintian)
+package=("${build[@]}" dpkg-dev)
 tests=(
   clang libclang-rt-14-dev clang-format clang-tidy
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -2,7 +2,7 @@
 # Builds the Debian package: installs what building the player and packaging need (deps.sh
 # package), makes a release build without tests and benchmarks in build-package/ (or
 # $TONVARO_PACKAGE_DIR), then `cpack -G DEB`, and shows what lintian finds in the package when
-# lintian is installed. Install the result with `sudo apt install ./build-package/tonvaro_*.deb`.
+# lintian is installed (it is one of the test tools; on its own it costs 140 packages). Install the result with `sudo apt install ./build-package/tonvaro_*.deb`.
 # $TONVARO_JOBS caps the parallel jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
