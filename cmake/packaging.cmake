@@ -20,9 +20,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://tonvaro.org/)
 # What the program loads at run time besides the libraries it links: Qt's X11 platform plugin
-# (qt6-qpa-plugins; X11 comes first, since the main window's stored position needs it), the
-# browser launcher. cmake/debian_depends.cmake adds the linked libraries.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, xdg-utils")
+# (qt6-qpa-plugins; X11 comes first, since the main window's stored position needs it), Qt's
+# German texts for its own dialogs, the browser launcher. cmake/debian_depends.cmake adds the
+# linked libraries.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n, xdg-utils")
 # Liberation Sans has Arial's metrics, for which the fixed layouts are drawn; qt6-wayland is the
 # fallback platform plugin on a Wayland session without X11.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation, qt6-wayland")

@@ -19,7 +19,7 @@ build=(
 )
 player=(
   "${build[@]}"
-  qt6-qpa-plugins fonts-liberation xdg-utils
+  qt6-qpa-plugins qt6-translations-l10n fonts-liberation xdg-utils
   asc-music singularity-music
 )
 package=("${build[@]}" dpkg-dev)
@@ -29,6 +29,7 @@ tests=(
   ffmpeg time
   xvfb openbox xdotool imagemagick desktop-file-utils appstream
   dbus-daemon playerctl libglib2.0-bin dpkg-dev file lintian
+  pulseaudio pulseaudio-utils
 )
 
 case "${1:-all}" in

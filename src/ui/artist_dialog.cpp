@@ -2,22 +2,36 @@
 
 #include <string>
 
+#include "core/text_encoding.h"
 #include "core/text_rules.h"
 #include "core/title_list_file.h"
 
 namespace tonvaro {
 namespace {
 
+// The window's texts, written as UTF-8 and held as the program's Windows-1252 from the start.
+const std::string kNewTitle = "neuer Interpret";
+const std::string kChangeTitle = Utf8ToWindows1252("Interpret ändern");
+const std::string kPrompt = "Gib den Namen des Interpreten ein:";
+const std::string kAccept = Utf8ToWindows1252("Übernehmen");
+const std::string kCancel = "Abbrechen";
+const std::string kRefusalCaption = "Tonvaro";
+const std::string kOptionsRefused =
+    Utf8ToWindows1252("Der Name 'Optionen' ist für die Einstellungen der Titelliste reserviert.");
+const std::string kUnreadableRefused = "Der Name darf kein ']' und keinen Zeilenumbruch enthalten.";
+const std::string kTakenRefused = Utf8ToWindows1252(
+    "Es gibt schon einen Interpreten mit diesem Namen (Groß- und Kleinschreibung zählen dabei "
+    "nicht).");
+
 // Why a name is refused; a blank name is refused without a word, as the empty field shows why.
-const char* RefusalText(ArtistNameProblem problem) {
+const std::string* RefusalText(ArtistNameProblem problem) {
     switch (problem) {
         case ArtistNameProblem::optionsGroup:
-            return "Der Name 'Optionen' ist f\xFCr die Einstellungen der Titelliste reserviert.";
+            return &kOptionsRefused;
         case ArtistNameProblem::unreadable:
-            return "Der Name darf kein ']' und keinen Zeilenumbruch enthalten.";
+            return &kUnreadableRefused;
         case ArtistNameProblem::taken:
-            return "Es gibt schon einen Interpreten mit diesem Namen (Gro\xDF- und "
-                   "Kleinschreibung z\xE4hlen dabei nicht).";
+            return &kTakenRefused;
         case ArtistNameProblem::none:
         case ArtistNameProblem::empty:
             break;
@@ -30,13 +44,12 @@ const char* RefusalText(ArtistNameProblem problem) {
 void ArtistDialog::Open(Artist* artist) {
     const std::string name = artist != nullptr ? artist->Name : "";
     renamed_ = name.empty() ? nullptr : artist;
-    CreateCentred(renamed_ == nullptr ? "neuer Interpret" : "Interpret \xE4ndern", 200, 85);
-    (void)Label({10, 10, 180, 17}, "Gib den Namen des Interpreten ein:");
+    CreateCentred(renamed_ == nullptr ? kNewTitle : kChangeTitle, 200, 85);
+    (void)Label({10, 10, 180, 17}, kPrompt);
     controls_.nameField = Field({10, 30, 180, 20}, name);
-    controls_.acceptButton = Button({10, 50, 90, 25},
-                                    "\xDC"
-                                    "bernehmen");
-    controls_.cancelButton = Button({100, 50, 90, 25}, "Abbrechen");
+    gui().SetMaxLength(controls_.nameField, static_cast<int>(kMaxNameLength));
+    controls_.acceptButton = Button({10, 50, 90, 25}, kAccept);
+    controls_.cancelButton = Button({100, 50, 90, 25}, kCancel);
     gui().SetDefaultButton(window_, controls_.acceptButton);
     gui().SetCancelButton(window_, controls_.cancelButton);
     gui().ShowWindow(window_);
@@ -62,8 +75,8 @@ void ArtistDialog::Accept() {
     const std::string name(TrimBlanks(gui().GetText(controls_.nameField)));
     const ArtistNameProblem problem = CheckArtistName(list_, name, renamed_);
     if (problem != ArtistNameProblem::none) {
-        if (const char* text = RefusalText(problem)) {
-            gui().ShowMessage("Tonvaro", text, MessageIcon::warning);
+        if (const std::string* text = RefusalText(problem)) {
+            gui().ShowMessage(kRefusalCaption, *text, MessageIcon::warning);
         }
         return;
     }

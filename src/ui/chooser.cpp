@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/file_system.h"
+#include "core/text_encoding.h"
 #include "core/text_rules.h"
 #include "core/title_list_file.h"
 #include "ui/text_fitting.h"
@@ -11,11 +12,21 @@
 namespace tonvaro {
 namespace {
 
-constexpr const char* kHint =
-    "Titelliste ausw\xE4hlen oder 'Neu' dr\xFC"
-    "cken";
-constexpr const char* kNewToolTip = "eine neue Titelliste hinzuf\xFCgen";
-constexpr const char* kChangeToolTip = "ausgew\xE4hlte Titelliste \xE4ndern";
+// The window's texts, written as UTF-8 and held as the program's Windows-1252 from the start.
+const std::string kWindowTitle = Utf8ToWindows1252("Tonvaro - Titelliste wählen");
+const std::string kHint = Utf8ToWindows1252("Titelliste auswählen oder 'Neu' drücken");
+const std::string kPath = "Pfad:";
+const std::string kNew = "Neu";
+const std::string kNewToolTip = Utf8ToWindows1252("eine neue Titelliste hinzufügen");
+const std::string kChange = "...";
+const std::string kChangeToolTip = Utf8ToWindows1252("ausgewählte Titelliste ändern");
+const std::string kAccept = Utf8ToWindows1252("Übernehmen");
+const std::string kCancel = "Abbrechen";
+const std::string kFileRequestTitle =
+    Utf8ToWindows1252("Tonvaro - Titelliste auswählen/ erstellen");
+const std::string kListFilter = "Titelliste (*.dat)";
+const std::string kNameRequestTitle = "Tonvaro";
+const std::string kNamePrompt = Utf8ToWindows1252("Bitte gewünschten Namen eingeben:");
 
 // ".dat" is appended unless the name's extension (after the last '.' that follows the last
 // separator) is "dat" in any case.
@@ -33,22 +44,20 @@ std::string WithListExtension(std::string name) {
 }  // namespace
 
 void Chooser::Open(int preselected) {
-    CreateCentred("Tonvaro - Titelliste w\xE4hlen", 300, 90, WindowFrame::closeOnly);
+    CreateCentred(kWindowTitle, 300, 90, WindowFrame::closeOnly);
 
     controls_.listChoice = gui().CreateDropDown(window_, {10, 8, 280, 70});
-    (void)Label({10, 38, 30, 17}, "Pfad:");
+    (void)Label({10, 38, 30, 17}, kPath);
     controls_.pathField = Field({40, 35, 210, 20}, "", EditStyle::readOnly, FieldContent::path);
-    controls_.newButton = Button({255, 34, 35, 22}, "Neu", kNewToolTip);
-    controls_.acceptButton = Button({10, 60, 140, 25},
-                                    "\xDC"
-                                    "bernehmen");
-    controls_.cancelButton = Button({150, 60, 140, 25}, "Abbrechen");
+    controls_.newButton = Button({255, 34, 35, 22}, kNew, kNewToolTip);
+    controls_.acceptButton = Button({10, 60, 140, 25}, kAccept);
+    controls_.cancelButton = Button({150, 60, 140, 25}, kCancel);
     gui().SetDefaultButton(window_, controls_.acceptButton);
     gui().SetCancelButton(window_, controls_.cancelButton);
 
     const auto& lists = data_.KnownLists;
     if (preselected >= 0 && preselected < static_cast<int>(lists.size())) {
-        gui().SetText(controls_.newButton, "...");
+        gui().SetText(controls_.newButton, kChange);
         gui().SetToolTip(controls_.newButton, kChangeToolTip);
         FillItems(preselected + 1);
         ShowPath(preselected + 1);
@@ -106,10 +115,10 @@ void Chooser::Leave() {
 void Chooser::SelectionChanged() {
     const int item = gui().SelectedItem(controls_.listChoice);
     if (item > 0) {
-        gui().SetText(controls_.newButton, "...");
+        gui().SetText(controls_.newButton, kChange);
         gui().SetToolTip(controls_.newButton, kChangeToolTip);
     } else {
-        gui().SetText(controls_.newButton, "Neu");
+        gui().SetText(controls_.newButton, kNew);
         gui().SetToolTip(controls_.newButton, kNewToolTip);
     }
     ShowPath(item);
@@ -121,8 +130,8 @@ void Chooser::NewOrChange() {
     const bool change = item > 0 && item <= static_cast<int>(lists.size());
 
     OpenFileRequest request;
-    request.title = "Tonvaro - Titelliste ausw\xE4hlen/ erstellen";
-    request.filters = {{"Titelliste (*.dat)", "*.dat"}};
+    request.title = kFileRequestTitle;
+    request.filters = {{kListFilter, "*.dat"}};
     request.proposedName = change ? lists[static_cast<std::size_t>(item - 1)].Path : "";
     const std::string chosen = gui().OpenFileName(request);
     if (chosen.empty()) {
@@ -133,8 +142,7 @@ void Chooser::NewOrChange() {
     }
     const std::size_t index = change ? static_cast<std::size_t>(item - 1) : lists.size() - 1;
     lists[index].Path = WithListExtension(chosen);
-    lists[index].Name =
-        gui().InputText("Tonvaro", "Bitte gew\xFCnschten Namen eingeben:", lists[index].Name);
+    lists[index].Name = gui().InputText(kNameRequestTitle, kNamePrompt, lists[index].Name);
     FillItems(static_cast<int>(index) + 1);
     ShowPath(static_cast<int>(index) + 1);
 

@@ -1,9 +1,15 @@
 #include "ui/confirmation_dialog.h"
 
 #include <algorithm>
+#include <string>
 
 namespace tonvaro {
 namespace {
+
+// The window's texts, written as UTF-8 and held as the program's Windows-1252 from the start.
+const std::string kCaptionPrefix = "Tonvaro - ";
+const std::string kYes = "Ja";
+const std::string kNo = "Nein";
 
 constexpr int kNarrowestWidth = 200;
 constexpr int kClientHeight = 65;
@@ -19,7 +25,7 @@ ConfirmationLayout LayOutConfirmation(int questionWidth) {
 }
 
 void ConfirmationDialog::Ask(const std::string& caption, const std::string& question) {
-    CreateCentred("Tonvaro - " + caption, kNarrowestWidth, kClientHeight, WindowFrame::titleOnly);
+    CreateCentred(kCaptionPrefix + caption, kNarrowestWidth, kClientHeight, WindowFrame::titleOnly);
     controls_.question = Label({10, 10, kNarrowestWidth - 20, 18}, question, TextAlign::centred);
 
     const ConfirmationLayout fit =
@@ -30,8 +36,8 @@ void ConfirmationDialog::Ask(const std::string& caption, const std::string& ques
         gui().MoveWindow(window_, {gui().FirstDisplayWidth() / 2 - fit.width / 2, top});
         gui().SetGeometry(controls_.question, fit.question);
     }
-    controls_.yesButton = Button(fit.yes, "Ja");
-    controls_.noButton = Button(fit.no, "Nein");
+    controls_.yesButton = Button(fit.yes, kYes);
+    controls_.noButton = Button(fit.no, kNo);
     gui().SetDefaultButton(window_, controls_.yesButton);
     gui().SetCancelButton(window_, controls_.noButton);
     gui().Beep(BeepSound::exclamation);

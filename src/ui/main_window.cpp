@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/text_encoding.h"
 #include "ui/text_fitting.h"
 #include "ui/video_portal.h"
 
@@ -10,18 +11,32 @@ namespace tonvaro {
 namespace {
 
 constexpr std::int32_t kNoWindowPosition = -65535;
-// Followed by the format's version and "-".
-constexpr const char* kWindowTitlePrefix = "Tonvaro Zufallsspieler  -";
 const FontSpec kLargeFont{"Arial", 12, true};
 
-constexpr const char* kNoNextTitle =
-    "n\xE4"
-    "chster Titel: - keine Auswahl -";
-constexpr const char* kNextTitlePrefix =
-    "n\xE4"
-    "chster Titel: ";
-constexpr const char* kPauseToolTip = "pausiert aktuellen Titel";
-constexpr const char* kResumeToolTip = "setzt aktuellen Titel fort";
+// The window's texts, written as UTF-8 and held as the program's Windows-1252 from the start.
+const std::string kWindowTitlePrefix = "Tonvaro Zufallsspieler  -";  // version and "-" follow
+const std::string kNoNextTitle = Utf8ToWindows1252("nächster Titel: - keine Auswahl -");
+const std::string kNextTitlePrefix = Utf8ToWindows1252("nächster Titel: ");
+const std::string kListLoaded =
+    Utf8ToWindows1252("Drücke '>' um den nächsten Titel ab zu spielen.");
+const std::string kNothingToPlay =
+    Utf8ToWindows1252("Es steht kein Titel zur Auswahl. Mögliche Ursachen:");
+const std::string kNothingToPlayCause = "Kein Titel eingegeben oder zu hohe 'max. Pos.'?";
+const std::string kVolumeToolTip =
+    Utf8ToWindows1252("ändert die Lautstärke des aktuellen Titels relativ zur normalen Lautstärke");
+const std::string kPauseToolTip = "pausiert aktuellen Titel";
+const std::string kResumeToolTip = "setzt aktuellen Titel fort";
+const std::string kPick = "Auswahl";
+const std::string kPickToolTip = Utf8ToWindows1252("manuelle Auswahl eines nächsten Titels");
+const std::string kRandom = "Zufallstitel";
+const std::string kRandomToolTip = Utf8ToWindows1252("automatische Auswahl eines nächsten Titels");
+const std::string kSkip = "Wechseln";
+const std::string kSkipToolTip = Utf8ToWindows1252(
+    "startet den nächsten Titel ohne auf das Ende des laufenden Titels zu warten");
+const std::string kManage = "Verwalten";
+const std::string kManageToolTip =
+    Utf8ToWindows1252("verwalten der aktuellen Playlist oder öffnen einer anderen");
+const std::string kVideoToolTip = Utf8ToWindows1252("original Video im Browser öffnen");
 
 }  // namespace
 
@@ -46,26 +61,14 @@ void MainWindow::Open() {
     controls_.positionBar = gui().CreateTrackBar(window_, {78, 50, 230, 20}, 0, 200);
     const int volume = options.VolumeMode == 2 ? options.GlobalVolume : 0;
     controls_.volumeSpin = gui().CreateSpinBox(window_, {308, 50, 40, 20}, 0, 100, volume);
-    gui().SetToolTip(controls_.volumeSpin,
-                     "\xE4ndert die Lautst\xE4rke des aktuellen Titels relativ zur "
-                     "normalen Lautst\xE4rke");
+    gui().SetToolTip(controls_.volumeSpin, kVolumeToolTip);
     controls_.nextTitleLabel = Label({10, 72, 340, 18}, kNoNextTitle);
     controls_.playPauseButton = Button({10, 90, 20, 25}, ">", kResumeToolTip);
-    controls_.pickButton = Button({35, 90, 65, 25}, "Auswahl",
-                                  "manuelle Auswahl eines n\xE4"
-                                  "chsten Titels");
-    controls_.randomButton = Button({105, 90, 70, 25}, "Zufallstitel",
-                                    "automatische Auswahl eines n\xE4"
-                                    "chsten Titels");
-    controls_.skipButton = Button({180, 90, 70, 25}, "Wechseln",
-                                  "startet den n\xE4"
-                                  "chsten Titel ohne auf das Ende des laufenden Titels zu warten");
-    controls_.manageButton = Button({255, 90, 70, 25}, "Verwalten",
-                                    "verwalten der aktuellen Playlist oder \xF6"
-                                    "ffnen einer anderen");
-    controls_.videoButton = Button({330, 90, 20, 25}, "->",
-                                   "original Video im Browser \xF6"
-                                   "ffnen");
+    controls_.pickButton = Button({35, 90, 65, 25}, kPick, kPickToolTip);
+    controls_.randomButton = Button({105, 90, 70, 25}, kRandom, kRandomToolTip);
+    controls_.skipButton = Button({180, 90, 70, 25}, kSkip, kSkipToolTip);
+    controls_.manageButton = Button({255, 90, 70, 25}, kManage, kManageToolTip);
+    controls_.videoButton = Button({330, 90, 20, 25}, "->", kVideoToolTip);
     gui().SetEnabled(controls_.videoButton, false);
     gui().SetFont(controls_.artistLabel, kLargeFont);
     gui().SetFont(controls_.titleLabel, kLargeFont);
@@ -126,10 +129,7 @@ void MainWindow::OnPlayerEvent(PlayerEvent event) {
     switch (event) {
         case PlayerEvent::listLoaded:
             gui().SetText(controls_.playPauseButton, ">");  // the tooltip stays as it was
-            gui().SetText(controls_.artistLabel,
-                          "Dr\xFC"
-                          "cke '>' um den n\xE4"
-                          "chsten Titel ab zu spielen.");
+            gui().SetText(controls_.artistLabel, kListLoaded);
             gui().SetText(controls_.titleLabel, "");
             break;
         case PlayerEvent::titleStarted: {
@@ -140,9 +140,8 @@ void MainWindow::OnPlayerEvent(PlayerEvent event) {
             break;
         }
         case PlayerEvent::nothingToPlay:
-            gui().SetText(controls_.artistLabel,
-                          "Es steht kein Titel zur Auswahl. M\xF6gliche Ursachen:");
-            gui().SetText(controls_.titleLabel, "Kein Titel eingegeben oder zu hohe 'max. Pos.'?");
+            gui().SetText(controls_.artistLabel, kNothingToPlay);
+            gui().SetText(controls_.titleLabel, kNothingToPlayCause);
             break;
         case PlayerEvent::nextTitleChanged:
             ShowNextTitle();
@@ -190,7 +189,7 @@ void MainWindow::ShowNextTitle() {
         return;
     }
     FitTextToControl(gui(), controls_.nextTitleLabel,
-                     std::string(kNextTitlePrefix) + artist->Name + " - " + title->Titel, "...");
+                     kNextTitlePrefix + artist->Name + " - " + title->Titel, "...");
 }
 
 void MainWindow::ShowArtistName(const Artist& artist) {

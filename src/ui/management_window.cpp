@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/text_encoding.h"
 #include "core/text_rules.h"
 #include "ui/list_views.h"
 #include "ui/music_drop.h"
@@ -11,20 +12,61 @@ namespace {
 
 constexpr int kVolumeModeGroup = 1;
 
-constexpr const char* kMaxPosToolTip =
+// The window's texts, written as UTF-8 and held as the program's Windows-1252 from the start.
+const std::string kWindowTitle = "Tonvaro - Liste verwalten";
+const std::string kName = "Name:";
+const std::string kPath = "Pfad:";
+const std::string kMaxPos = "maximale Position:";
+const std::string kMaxPosToolTip =
     "Alle Titel die eine gleiche oder niedrigere Position haben als hier angegeben, werden vom "
     "Zufallsgenerator erfasst.";
-constexpr const char* kLastPosToolTip =
+const std::string kLastPos = "letzte Position:";
+const std::string kLastPosToolTip =
     "'0' eingeben um die wirkliche Anzahl von Titeln als 'letzte Position' zu nutzen";
-constexpr const char* kModeTexts[3] = {
-    "jeder Titel hat eine Lautst\xE4rke relativ zu einem Standartwert",
-    "jeder Titel hat eine absolute Lautst\xE4rke",
-    "Laustst\xE4rke gilt f\xFCr jeden Titel gleich, Titellautst\xE4rke wird ignoriert",
+const std::string kVolumeFrame = Utf8ToWindows1252("Standartlautstärke");
+const std::string kModeTexts[3] = {
+    Utf8ToWindows1252("jeder Titel hat eine Lautstärke relativ zu einem Standartwert"),
+    Utf8ToWindows1252("jeder Titel hat eine absolute Lautstärke"),
+    Utf8ToWindows1252("Lauststärke gilt für jeden Titel gleich, Titellautstärke wird ignoriert"),
 };
+const std::string kGlobalVolume = Utf8ToWindows1252("Standartlautstärke:");
+const std::string kArtistFrame = "Interpret";
+const std::string kTitleFrame = "Titel";
+const std::string kAdd = Utf8ToWindows1252("Hinzufügen");
+const std::string kChange = Utf8ToWindows1252("Ändern");
+const std::string kDelete = Utf8ToWindows1252("Löschen");
+const std::string kAddArtistToolTip =
+    Utf8ToWindows1252("Öffnet ein Fenster zum eingeben eines neuen Interpreten.");
+const std::string kChangeArtistToolTip =
+    Utf8ToWindows1252("Öffnet ein Fenster zum den Namen des ausgewählten Interpreten zu ändern.");
+const std::string kDeleteArtistToolTip =
+    Utf8ToWindows1252("Löscht den ausgewählten Interpreten mit allen seinen eingetragenen Titeln.");
+const std::string kAddTitleToolTip = Utf8ToWindows1252(
+    "Öffnet ein Fenster zum hinzufügen eines neuen Titels zum ausgewählten Interpreten.");
+const std::string kChangeTitleToolTip =
+    Utf8ToWindows1252("Öffnet ein Fenster zum ändern des ausgewählten Titels.");
+const std::string kDeleteTitleToolTip =
+    Utf8ToWindows1252("Entfernt den gerade ausgewählten Titel. Sicherheitsabfrage.");
+const std::string kChooser = "Liste laden/ erstellen";
+const std::string kChooserToolTip = "eine andere List laden oder eine Neue anlegen";
+const std::string kOverview = Utf8ToWindows1252("Übersicht aller Titel");
+const std::string kOverviewToolTip =
+    Utf8ToWindows1252("öffnet ein Fenster mit allen Titeln, sortiert nach Position.");
+const std::string kClose = Utf8ToWindows1252("Schließen");
+const std::string kCloseToolTip = Utf8ToWindows1252("schließt das Verwalten-Fenster");
+const std::string kUnnamed = "Unbenannt";
+const std::string kDeleteArtistCaption = Utf8ToWindows1252("Interpret löschen");
+const std::string kDeleteTitleCaption = Utf8ToWindows1252("Titel löschen");
+// Each question is put together around the names: before, between, after.
+const std::string kDeleteArtistQuestion[2] = {
+    "Soll der Interpret '", Utf8ToWindows1252("' wirklich mit all seinen Titeln gelöscht werden?")};
+const std::string kDeleteTitleQuestion[3] = {"Soll der Titel '", "' wirklich vom Interpreten '",
+                                             Utf8ToWindows1252("' gelöscht werden?")};
 
 const std::vector<ListColumn> kTitleColumns = {
-    {"Name", 100},       {"Priorit\xE4t", 60}, {"Pos.", 40},
-    {"StartOffset", 70}, {"EndOffset", 70},    {"ID", 100},
+    {"Name", 100},     {Utf8ToWindows1252("Priorität"), 60},
+    {"Pos.", 40},      {"StartOffset", 70},
+    {"EndOffset", 70}, {"ID", 100},
 };
 
 }  // namespace
@@ -36,30 +78,30 @@ void ManagementWindow::Open() {
     }
     const TitleList& list = list_;
     const ListOptions& options = list.Options;
-    CreateCentred("Tonvaro - Liste verwalten", 400, 615);
+    CreateCentred(kWindowTitle, 400, 615);
     // Files and folders from the file manager go into the list (MusicDropped).
     gui().AcceptFileDrops(window_, true);
 
-    (void)Label({10, 13, 40, 17}, "Name:");
+    (void)Label({10, 13, 40, 17}, kName);
     controls_.nameField = Field({50, 10, 340, 20}, known->Name);
-    (void)Label({10, 38, 40, 17}, "Pfad:");
+    (void)Label({10, 38, 40, 17}, kPath);
     controls_.pathField =
         Field({50, 35, 340, 20}, known->Path, EditStyle::readOnly, FieldContent::path);
-    (void)Label({10, 63, 100, 17}, "maximale Position:");
+    (void)Label({10, 63, 100, 17}, kMaxPos);
     controls_.maxPosField =
         Field({110, 60, 80, 20}, std::to_string(options.MaxPos), EditStyle::digitsOnly);
     gui().SetToolTip(controls_.maxPosField, kMaxPosToolTip);
-    (void)Label({210, 63, 100, 17}, "letzte Position:");
+    (void)Label({210, 63, 100, 17}, kLastPos);
     controls_.lastPosField =
         Field({310, 60, 80, 20}, std::to_string(options.lastPos), EditStyle::digitsOnly);
     gui().SetToolTip(controls_.lastPosField, kLastPosToolTip);
 
-    (void)gui().CreateFrame(window_, {10, 85, 380, 105}, "Standartlautst\xE4rke");
+    (void)gui().CreateFrame(window_, {10, 85, 380, 105}, kVolumeFrame);
     for (int mode = 0; mode < 3; ++mode) {
         controls_.modeOptions[mode] = gui().CreateOptionButton(
             window_, {20, 105 + 20 * mode, 360, 20}, kModeTexts[mode], kVolumeModeGroup);
     }
-    (void)Label({20, 168, 100, 17}, "Standartlautst\xE4rke:");
+    (void)Label({20, 168, 100, 17}, kGlobalVolume);
     controls_.volumeSpin =
         gui().CreateSpinBox(window_, {120, 165, 260, 20}, 0, 100, options.GlobalVolume);
     if (options.VolumeMode >= 0 && options.VolumeMode < 3) {
@@ -68,47 +110,21 @@ void ManagementWindow::Open() {
     gui().SetEnabled(controls_.volumeSpin, options.VolumeMode != 1);
 
     const auto artistCount = static_cast<int>(list.Artists().size());
-    (void)gui().CreateFrame(window_, {10, 205, 380, 85}, "Interpret");
+    (void)gui().CreateFrame(window_, {10, 205, 380, 85}, kArtistFrame);
     controls_.artistList = gui().CreateDropDown(window_, {20, 225, 360, 20 * artistCount + 20});
-    controls_.addArtistButton = Button({20, 250, 117, 25}, "Hinzuf\xFCgen",
-                                       "\xD6"
-                                       "ffnet ein Fenster zum eingeben eines neuen Interpreten.");
-    controls_.changeArtistButton =
-        Button({142, 250, 118, 25}, "\xC4ndern",
-               "\xD6"
-               "ffnet ein Fenster zum den Namen des ausgew\xE4hlten Interpreten zu \xE4ndern.");
-    controls_.deleteArtistButton =
-        Button({265, 250, 117, 25}, "L\xF6schen",
-               "L\xF6scht den ausgew\xE4hlten Interpreten mit allen seinen eingetragenen Titeln.");
+    controls_.addArtistButton = Button({20, 250, 117, 25}, kAdd, kAddArtistToolTip);
+    controls_.changeArtistButton = Button({142, 250, 118, 25}, kChange, kChangeArtistToolTip);
+    controls_.deleteArtistButton = Button({265, 250, 117, 25}, kDelete, kDeleteArtistToolTip);
 
-    (void)gui().CreateFrame(window_, {10, 300, 380, 270}, "Titel");
+    (void)gui().CreateFrame(window_, {10, 300, 380, 270}, kTitleFrame);
     controls_.titleView = gui().CreateListView(window_, {20, 320, 360, 210}, kTitleColumns);
-    controls_.addTitleButton =
-        Button({20, 540, 117, 25}, "Hinzuf\xFCgen",
-               "\xD6"
-               "ffnet ein Fenster zum hinzuf\xFCgen eines neuen Titels zum ausgew\xE4hlten "
-               "Interpreten.");
-    controls_.changeTitleButton =
-        Button({142, 540, 118, 25}, "\xC4ndern",
-               "\xD6"
-               "ffnet ein Fenster zum \xE4ndern des ausgew\xE4hlten Titels.");
-    controls_.deleteTitleButton =
-        Button({265, 540, 117, 25}, "L\xF6schen",
-               "Entfernt den gerade ausgew\xE4hlten Titel. Sicherheitsabfrage.");
+    controls_.addTitleButton = Button({20, 540, 117, 25}, kAdd, kAddTitleToolTip);
+    controls_.changeTitleButton = Button({142, 540, 118, 25}, kChange, kChangeTitleToolTip);
+    controls_.deleteTitleButton = Button({265, 540, 117, 25}, kDelete, kDeleteTitleToolTip);
 
-    controls_.chooserButton = Button({10, 580, 123, 25}, "Liste laden/ erstellen",
-                                     "eine andere List laden oder eine Neue anlegen");
-    controls_.overviewButton =
-        Button({138, 580, 124, 25},
-               "\xDC"
-               "bersicht aller Titel",
-               "\xF6"
-               "ffnet ein Fenster mit allen Titeln, sortiert nach Position.");
-    controls_.closeButton = Button({268, 580, 123, 25},
-                                   "Schlie\xDF"
-                                   "en",
-                                   "schlie\xDF"
-                                   "t das Verwalten-Fenster");
+    controls_.chooserButton = Button({10, 580, 123, 25}, kChooser, kChooserToolTip);
+    controls_.overviewButton = Button({138, 580, 124, 25}, kOverview, kOverviewToolTip);
+    controls_.closeButton = Button({268, 580, 123, 25}, kClose, kCloseToolTip);
 
     if (artistCount > 0) {
         RefreshArtistList(gui(), list, controls_.artistList);
@@ -196,7 +212,7 @@ void ManagementWindow::HandleControl(ControlId control, ControlEventType type) {
 // elsewhere, and must not touch anything but the name.
 void ManagementWindow::NameLeft() {
     if (TrimBlanks(gui().GetText(controls_.nameField)).empty()) {
-        gui().SetText(controls_.nameField, "Unbenannt");
+        gui().SetText(controls_.nameField, kUnnamed);
     }
     if (KnownList* known = program_.LoadedKnownList()) {
         known->Name = gui().GetText(controls_.nameField);
@@ -231,10 +247,8 @@ void ManagementWindow::AskToDeleteArtist() {
     if (artist == nullptr) {
         return;
     }
-    program_.AskToDelete({SelectedArtistIndex(), -1}, "Interpret l\xF6schen",
-                         "Soll der Interpret '" + artist->Name +
-                             "' wirklich mit all seinen Titeln "
-                             "gel\xF6scht werden?");
+    program_.AskToDelete({SelectedArtistIndex(), -1}, kDeleteArtistCaption,
+                         kDeleteArtistQuestion[0] + artist->Name + kDeleteArtistQuestion[1]);
 }
 
 void ManagementWindow::AskToDeleteTitle() {
@@ -244,9 +258,9 @@ void ManagementWindow::AskToDeleteTitle() {
         return;
     }
     program_.AskToDelete({SelectedArtistIndex(), gui().SelectedRow(controls_.titleView)},
-                         "Titel l\xF6schen",
-                         "Soll der Titel '" + title->Titel + "' wirklich vom Interpreten '" +
-                             artist->Name + "' gel\xF6scht werden?");
+                         kDeleteTitleCaption,
+                         kDeleteTitleQuestion[0] + title->Titel + kDeleteTitleQuestion[1] +
+                             artist->Name + kDeleteTitleQuestion[2]);
 }
 
 void ManagementWindow::SaveAndClose() {

@@ -6,11 +6,31 @@
 #include <vector>
 
 #include "core/file_system.h"
+#include "core/text_encoding.h"
 #include "core/text_rules.h"
 #include "ui/video_portal.h"
 
 namespace tonvaro {
 namespace {
+
+// The window's texts, written as UTF-8 and held as the program's Windows-1252 from the start.
+const std::string kNewTitle = "neuer Titel";
+const std::string kChangeTitle = Utf8ToWindows1252("Titel ändern");
+const std::string kArtist = "Interpret:";
+const std::string kTitle = "Titel:";
+const std::string kPath = "Pfad:";
+const std::string kChooseFile = "...";
+const std::string kId = "ID:";
+const std::string kPortal = "Portal:";
+const std::string kVideoToolTip = Utf8ToWindows1252("original Video im Browser öffnen");
+const std::string kStartOffset = "StartOffset:";
+const std::string kEndOffset = "EndOffset:";
+const std::string kVolume = Utf8ToWindows1252("Lautstärke:");
+const std::string kPriority = Utf8ToWindows1252("Priorität:");
+const std::string kResetPosition = "Pos. resetten";
+const std::string kAccept = Utf8ToWindows1252("Übernehmen");
+const std::string kCancel = "Abbrechen";
+const std::string kFileRequestTitle = Utf8ToWindows1252("Tonvaro - Musikdatei auswählen");
 
 // Each pattern in both cases, so that "SONG.MP3" shows under the MP3 filter also where a file
 // dialog matches case-sensitively. The Wave entry keeps its description but finds Wave files.
@@ -61,45 +81,43 @@ void TitleDialog::Open(Artist& artist, Title* title) {
     const Title& shown = change ? *title_ : blank;
     const auto& portals = data_.Portals;
 
-    CreateCentred(change ? "Titel \xE4ndern" : "neuer Titel", 290, 202);
+    CreateCentred(change ? kChangeTitle : kNewTitle, 290, 202);
     // One file dropped onto the path field is taken as "..." would take it (FileDropped).
     gui().AcceptFileDrops(window_, true);
 
-    (void)Label({10, 13, 70, 17}, "Interpret:");
+    (void)Label({10, 13, 70, 17}, kArtist);
     controls_.artistField = Field({80, 10, 200, 20}, artist_->Name, EditStyle::readOnly);
-    (void)Label({10, 35, 70, 17}, "Titel:");
+    (void)Label({10, 35, 70, 17}, kTitle);
     controls_.titleField = Field({80, 32, 200, 20}, shown.Titel);
-    (void)Label({10, 57, 100, 17}, "Pfad:");
+    gui().SetMaxLength(controls_.titleField, static_cast<int>(kMaxNameLength));
+    (void)Label({10, 57, 100, 17}, kPath);
     controls_.pathField =
         Field({80, 54, 172, 20}, shown.Path, EditStyle::plain, FieldContent::path);
-    controls_.fileButton = Button({252, 53, 28, 22}, "...");
-    (void)Label({10, 79, 100, 17}, "ID:");
+    controls_.fileButton = Button({252, 53, 28, 22}, kChooseFile);
+    (void)Label({10, 79, 100, 17}, kId);
     controls_.idField = Field({80, 76, 200, 20}, shown.ID);
-    (void)Label({10, 101, 100, 17}, "Portal:");
+    (void)Label({10, 101, 100, 17}, kPortal);
     // Tall enough to show every portal when opened, as the management window's artist list is.
     controls_.portalList =
         gui().CreateDropDown(window_, {80, 98, 172, 20 * static_cast<int>(portals.size()) + 20});
-    controls_.videoButton = Button({252, 97, 28, 22}, "->",
-                                   "original Video im Browser \xF6"
-                                   "ffnen");
-    (void)Label({10, 123, 70, 17}, "StartOffset:");
+    controls_.videoButton = Button({252, 97, 28, 22}, "->", kVideoToolTip);
+    (void)Label({10, 123, 70, 17}, kStartOffset);
     controls_.startOffsetField = Field(
         {80, 120, 60, 20}, change ? std::to_string(shown.StartOffset) : "", EditStyle::digitsOnly);
-    (void)Label({160, 123, 70, 20}, "EndOffset:");
+    (void)Label({160, 123, 70, 20}, kEndOffset);
     controls_.endOffsetField = Field(
         {220, 120, 60, 20}, change ? std::to_string(shown.EndOffset) : "", EditStyle::digitsOnly);
-    (void)Label({10, 145, 70, 20}, "Lautst\xE4rke:");
+    (void)Label({10, 145, 70, 20}, kVolume);
     controls_.volumeSpin =
         gui().CreateSpinBox(window_, {80, 142, 60, 20}, 0, 100, shown.Lautstaerke);
-    (void)Label({160, 145, 70, 20}, "Priorit\xE4t:");
+    (void)Label({160, 145, 70, 20}, kPriority);
     controls_.prioritySpin =
         gui().CreateSpinBox(window_, {220, 142, 60, 20}, 0, 100, shown.Prioritaet);
-    controls_.resetButton = change ? Button({10, 164, 80, 25}, "Pos. resetten") : 0;
-    controls_.acceptButton = Button(change ? Rect{110, 164, 85, 25} : Rect{10, 164, 135, 25},
-                                    "\xDC"
-                                    "bernehmen");
+    controls_.resetButton = change ? Button({10, 164, 80, 25}, kResetPosition) : 0;
+    controls_.acceptButton =
+        Button(change ? Rect{110, 164, 85, 25} : Rect{10, 164, 135, 25}, kAccept);
     controls_.cancelButton =
-        Button(change ? Rect{195, 164, 85, 25} : Rect{145, 164, 135, 25}, "Abbrechen");
+        Button(change ? Rect{195, 164, 85, 25} : Rect{145, 164, 135, 25}, kCancel);
     gui().SetDefaultButton(window_, controls_.acceptButton);
     gui().SetCancelButton(window_, controls_.cancelButton);
 
@@ -146,7 +164,7 @@ void TitleDialog::Handle(const Event& event) {
 void TitleDialog::ChooseFile() {
     const std::string folder = ProgramFolderPrefix();
     OpenFileRequest request;
-    request.title = "Tonvaro - Musikdatei ausw\xE4hlen";
+    request.title = kFileRequestTitle;
     request.filters = kAudioFilters;
     request.proposedName = title_ != nullptr ? title_->Path : folder;
     const std::string chosen = gui().OpenFileName(request);

@@ -1,9 +1,24 @@
 #include "ui/title_picker.h"
 
+#include <string>
+#include <vector>
+
+#include "core/text_encoding.h"
 #include "ui/list_views.h"
 
 namespace tonvaro {
 namespace {
+
+// The window's texts, written as UTF-8 and held as the program's Windows-1252 from the start.
+const std::string kWindowTitle = Utf8ToWindows1252("Tonvaro - Titel auswählen");
+const std::string kArtist = "Interpret:";
+const std::vector<ListColumn> kTitleColumns = {
+    {"Titel", 100},    {Utf8ToWindows1252("Priorität"), 60},
+    {"Pos.", 40},      {"StartOffset", 70},
+    {"EndOffset", 70}, {"ID", 100},
+};
+const std::string kChoose = Utf8ToWindows1252("Auswählen");
+const std::string kCancel = "Abbrechen";
 
 // Rows of titles whose file is missing or empty are greyed and cannot be chosen.
 constexpr std::int32_t kPickerFilter = kFormatAvailable;
@@ -12,20 +27,14 @@ constexpr std::int32_t kPickerFilter = kFormatAvailable;
 
 void TitlePicker::Open() {
     const TitleList& list = list_;
-    CreateCentred("Tonvaro - Titel ausw\xE4hlen", 290, 280);
+    CreateCentred(kWindowTitle, 290, 280);
 
     const int artists = static_cast<int>(list.Artists().size());
-    (void)Label({10, 13, 70, 17}, "Interpret:");
+    (void)Label({10, 13, 70, 17}, kArtist);
     controls_.artistChoice = gui().CreateDropDown(window_, {80, 10, 200, 20 * artists + 20});
-    controls_.titleView = gui().CreateListView(window_, {10, 32, 270, 210},
-                                               {{"Titel", 100},
-                                                {"Priorit\xE4t", 60},
-                                                {"Pos.", 40},
-                                                {"StartOffset", 70},
-                                                {"EndOffset", 70},
-                                                {"ID", 100}});
-    controls_.chooseButton = Button({10, 252, 135, 25}, "Ausw\xE4hlen");
-    controls_.cancelButton = Button({145, 252, 135, 25}, "Abbrechen");
+    controls_.titleView = gui().CreateListView(window_, {10, 32, 270, 210}, kTitleColumns);
+    controls_.chooseButton = Button({10, 252, 135, 25}, kChoose);
+    controls_.cancelButton = Button({145, 252, 135, 25}, kCancel);
     gui().SetDefaultButton(window_, controls_.chooseButton);
     gui().SetCancelButton(window_, controls_.cancelButton);
 

@@ -115,7 +115,8 @@ TEST_F(PackageTest, ControlFieldsNameTheProjectAndWhatThePlayerLoads) {
     EXPECT_EQ(Field("Homepage"), "https://tonvaro.org/");
     // What it loads at run time, then what it links (found by dpkg-shlibdeps).
     const std::string depends = Field("Depends");
-    EXPECT_TRUE(StartsWith(depends, "qt6-qpa-plugins, xdg-utils, ")) << depends;
+    EXPECT_TRUE(StartsWith(depends, "qt6-qpa-plugins, qt6-translations-l10n, xdg-utils, "))
+        << depends;
     for (const char* library : {"libqt6widgets6", "libsdl2-2.0-0", "libavcodec59", "libtag1v5"}) {
         EXPECT_NE(depends.find(library), std::string::npos) << library << " in " << depends;
     }
