@@ -328,7 +328,8 @@ TEST_F(TitleListFileTest, TheSavedSizeIsWhatASaveWrites) {
                 Artist& artist = list.AddArtist();
                 artist.Name = "K\xFCnstler\r\n" + std::to_string(a);
                 for (int t = 0; t < 12; ++t) {
-                    Title& title = AddTitle(list, artist, std::string(t, 'x'), "p\n");
+                    Title& title = AddTitle(list, artist,
+                                            std::string(static_cast<std::size_t>(t), 'x'), "p\n");
                     title.Position = t * -1000;
                     title.Lautstaerke = INT32_MIN + t;
                 }
@@ -558,7 +559,7 @@ class InterruptedSaveTest : public TitleListFileTest, public ::testing::WithPara
     [[nodiscard]] std::size_t TemporaryFileCount() const {
         std::size_t count = 0;
         for (const auto& entry : std::filesystem::directory_iterator(folder_.path())) {
-            count += IsTemporaryFileName(entry.path().filename().string()) ? 1 : 0;
+            count += IsTemporaryFileName(entry.path().filename().string()) ? 1U : 0U;
         }
         return count;
     }
