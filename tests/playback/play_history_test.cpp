@@ -24,8 +24,9 @@ class PlayHistoryTest : public ::testing::Test {
         }
         return *last;
     }
-    Title& TitleAt(int index) { return *list.TitleOfArtist(*artists[index], 0); }
-    void Played(int index) { history.Played(*artists[index], TitleAt(index)); }
+    Title& TitleAt(int index) { return *list.TitleOfArtist(ArtistAt(index), 0); }
+    Artist& ArtistAt(int index) { return *artists[static_cast<std::size_t>(index)]; }
+    void Played(int index) { history.Played(ArtistAt(index), TitleAt(index)); }
     // Steps back from the current title until nothing is left; the names in order.
     std::vector<std::string> StepBackFrom(const Title* current) {
         std::vector<std::string> names;
