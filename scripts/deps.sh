@@ -5,9 +5,10 @@
 #   deps.sh package   what building the player needs, and dpkg-shlibdeps for the package
 #   deps.sh           all of that, and the tools for the tests, benchmarks, sanitizers, fuzzing
 #                     and the checks of CI
-# apt's own output is appended to build/deps.log; the terminal gets one line per step. Run as
-# root in a tree that belongs to someone else, what it creates there goes back to the tree's
-# owner, so that the next build as that user is not locked out.
+# apt's own output is appended to build/deps.log (or $TONVARO_DEPS_LOG_DIR/deps.log); the
+# terminal gets one line per step. Run as root in a tree that belongs to someone else, what it
+# creates there goes back to the tree's owner, so that the next build as that user is not
+# locked out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -69,9 +70,11 @@ EOF
   exit 1
 fi
 
-log=$PWD/build/deps.log
+# $TONVARO_DEPS_LOG_DIR: the build folder that keeps the log (package.sh gives its own).
+logdir=${TONVARO_DEPS_LOG_DIR:-build}
+log=$PWD/$logdir/deps.log
 made=()
-[ -d build ] || { mkdir build && made+=(build); }
+[ -d "$logdir" ] || { mkdir -p "$logdir" && made+=("$logdir"); }
 [ -e "$log" ] || { : >"$log" && made+=("$log"); }
 owner=$(stat -c %u:%g .)
 if [ "$(id -u)" -eq 0 ] && [ "$owner" != 0:0 ] && [ ${#made[@]} -gt 0 ]; then
