@@ -27,7 +27,7 @@ namespace {
 
 // A fresh working folder of the test's own, the current directory from now on.
 std::filesystem::path EnterFolder(const std::string& name) {
-    const std::filesystem::path folder =
+    std::filesystem::path folder =
         std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     std::filesystem::current_path(folder);
