@@ -15,34 +15,11 @@
 
 #include "core/title_list_file.h"
 #include "playback/player.h"
+#include "silent_sound.h"
 
 namespace {
 
 std::string listPath;
-
-// A handle for the streams that the table opens; never dereferenced.
-FSOUND_STREAM* FakeStream() {
-    static int anything = 0;
-    return reinterpret_cast<FSOUND_STREAM*>(&anything);
-}
-
-tonvaro::SoundTable SilentTable() {
-    tonvaro::SoundTable table;
-    table.FSOUND_Init = [](int, int, unsigned) { return 1; };
-    table.FSOUND_GetError = [] { return 0; };
-    table.FSOUND_Close = [] {};
-    table.FSOUND_Stream_Open = [](const char*, unsigned, int, int) { return FakeStream(); };
-    table.FSOUND_Stream_Play = [](int, FSOUND_STREAM*) { return 0; };
-    table.FSOUND_Stream_SetTime = [](FSOUND_STREAM*, int) { return 1; };
-    table.FSOUND_Stream_GetTime = [](FSOUND_STREAM*) { return 0; };
-    table.FSOUND_Stream_GetLengthMs = [](FSOUND_STREAM*) { return 200'000; };
-    table.FSOUND_Stream_Close = [](FSOUND_STREAM*) { return 1; };
-    table.FSOUND_IsPlaying = [](int) { return 1; };
-    table.FSOUND_StopSound = [](int) { return 1; };
-    table.FSOUND_SetPaused = [](int, int) { return 1; };
-    table.FSOUND_SetVolume = [](int, int) { return 1; };
-    return table;
-}
 
 // Saves where the program would: the list file, replaced atomically.
 tonvaro::PlayerServices SavingServices(tonvaro::TitleList& list, std::string savePath, bool save) {
@@ -63,7 +40,7 @@ std::string SavePath() {
 
 struct Setup {
     explicit Setup(bool save)
-        : player(list, sound, SavingServices(list, SavePath(), save),
+        : player(list, sound.Table(), SavingServices(list, SavePath(), save),
                  tonvaro::ClockSeededDraw([] { return 42; })) {
         if (tonvaro::LoadTitleList(list, listPath) != tonvaro::LoadResult::loaded) {
             std::fprintf(stderr, "advance_bench: cannot load %s\n", listPath.c_str());
@@ -78,7 +55,7 @@ struct Setup {
     ~Setup() { std::filesystem::remove(SavePath()); }
 
     tonvaro::TitleList list;
-    tonvaro::SoundTable sound = SilentTable();
+    tonvaro::bench::SilentSound sound;
     tonvaro::Player player;
 };
 

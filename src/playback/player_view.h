@@ -11,8 +11,9 @@ namespace tonvaro {
 
 // Each event is sent after the change, so the view already shows it. Events that follow one
 // another in one operation come in the order of the operation (a move on: titleEnded,
-// positionsChanged, then the save, then titleStarted and nextTitleChanged). A change of titles
-// that the sound library makes by itself is published in the same order as one the player makes.
+// positionsChanged, then the save, then titleStarted and nextTitleChanged; the sound has changed
+// before the first of them). A change of titles that the sound library makes by itself is
+// published in the same order as one the player makes.
 enum class PlayerEvent {
     // A list was loaded: nothing is current, nothing plays, and a title that starts now waits
     // paused (PlayRequested() is false).
@@ -24,6 +25,10 @@ enum class PlayerEvent {
     titleEnded,
     // A move on found no title to play: nothing plays, the current title stays as it was.
     nothingToPlay,
+    // A move on tried every title it could draw and none of them plays (missing, unreadable,
+    // nothing to play): nothing plays, the last of them is current, and the next start, skip or
+    // list load tries again.
+    noTitlePlayable,
     nextTitleChanged,
     // The rotation positions of titles changed.
     positionsChanged,
@@ -46,7 +51,7 @@ enum class PlayerEvent {
 };
 
 enum class PlayState {
-    idle,     // no title started since the list was loaded, or the last start failed
+    idle,     // no title started since the list was loaded, or no title could be played
     playing,  // a title plays
     paused,   // a title is open and held paused by the user
 };

@@ -1,8 +1,26 @@
 #include "ui/application.h"
 
+#include <string_view>
+#include <vector>
+
+#include "core/file_system.h"
 #include "core/title_list_file.h"
 
 namespace tonvaro {
+namespace {
+
+// A probe of its own for each question, so that a drive that came back is seen.
+std::vector<bool> FilesPresent(const std::vector<std::string_view>& paths) {
+    NonEmptyFileProbe probe;
+    std::vector<bool> present;
+    present.reserve(paths.size());
+    for (const std::string_view path : paths) {
+        present.push_back(probe.IsNonEmptyFile(path));
+    }
+    return present;
+}
+
+}  // namespace
 
 void BringForward(Gui& gui, WindowId window) {
     gui.RestoreWindow(window);
@@ -14,7 +32,7 @@ Application::Application(Gui& gui, const SoundTable& sound, RandomDraw draw)
       sound_(sound),
       player_(list_, sound,
               PlayerServices{[this] { SaveTitleList(); }, [&gui] { return gui.IsLeftButtonDown(); },
-                             [&gui] { return gui.TickCount(); }},
+                             [&gui] { return gui.TickCount(); }, FilesPresent},
               draw ? std::move(draw) : ClockSeededDraw([&gui] { return gui.TickCount(); })) {
     player_.Subscribe(mainWindow);
     player_.Subscribe(management);

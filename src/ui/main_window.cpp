@@ -149,6 +149,10 @@ void MainWindow::OnPlayerEvent(PlayerEvent event) {
             gui().SetText(artistLabel_, "Es steht kein Titel zur Auswahl. M\xF6gliche Ursachen:");
             gui().SetText(titleLabel_, "Kein Titel eingegeben oder zu hohe 'max. Pos.'?");
             break;
+        case PlayerEvent::noTitlePlayable:
+            gui().SetText(artistLabel_, "Kein Titel der Liste l\xE4sst sich abspielen.");
+            gui().SetText(titleLabel_, "Fehlen die Dateien? '>' versucht es erneut.");
+            break;
         case PlayerEvent::nextTitleChanged:
             ShowNextTitle();
             break;

@@ -177,6 +177,9 @@ void TitleDialog::OpenVideoPage() {
 void TitleDialog::Accept() {
     TitleList& list = app_.list();
     Player& player = app_.player();
+    // The edit is for the title as it plays now: a change of titles the sound library has made
+    // comes first.
+    player.FollowSound();
     Artist& artist = *artist_;
     Title& title = title_ != nullptr ? *title_ : list.AddTitle(artist);
     title.Titel = gui().GetText(titleField_);
@@ -202,7 +205,7 @@ void TitleDialog::Accept() {
         player.RefreshTitleTiming();
     }
     if (&title == list.nextTitle()) {
-        app_.mainWindow.ShowNextTitle();
+        player.RefreshNextTitle();
     }
     SortTitlesOfArtist(list, artist);
     app_.SaveTitleList();

@@ -447,7 +447,8 @@ TEST(ManagementWindow, DeletingTheCurrentTitleStartsTheNextAndDeletingTheNextDra
     SelectInManagement(h, 0, 1);
     DeleteAndConfirm(h, kDeleteTitle);
     EXPECT_EQ(h.sound.PathOf(h.sound.Playing()), "A-vier.mp3");
-    EXPECT_EQ(h.sound.OpenStreams(), 1);
+    EXPECT_EQ(h.sound.PathOf(h.sound.Queued()), "A-zwei.mp3");
+    EXPECT_EQ(h.sound.OpenStreams(), 2);
     EXPECT_EQ(h.MainText(AppHarness::kNextTitleLabel), W("nächster Titel: A - zwei"));
     EXPECT_EQ(h.gui.RowTexts(ManagementControl(h, kTitleView)).size(), 3u);
 

@@ -363,9 +363,9 @@ TEST_F(PlayingTitle, AnotherExistingFileRestartsItFromItsStartOffset) {
     EXPECT_EQ(h.sound.PathOf(h.sound.Playing()), "anders.mp3");
     EXPECT_EQ(Opens(), 1);
     const std::vector<std::string>& calls = h.sound.Calls();
-    EXPECT_NE(std::find(calls.begin(), calls.end(), "FSOUND_Stream_SetTime(#2, 2000)"),
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "FSOUND_Stream_SetTime(#3, 2000)"),
               calls.end());
-    EXPECT_EQ(h.sound.OpenStreams(), 1);
+    EXPECT_EQ(h.sound.OpenStreams(), 2) << "zwei stays queued";
     EXPECT_EQ(h.app.list().currentTitle()->Titel, "eins");
     EXPECT_NE(h.app.player().State(), PlayState::idle);
     // No rotation: the positions stay; the run is in name order now.
