@@ -82,9 +82,7 @@ int main(int argc, char** argv) {
     }
     const double load = Ms(Clock::now() - start);
     app.data().KnownLists.push_back({"Bench", copy});
-    list.LoadedListIndex = 0;
-    app.mainWindow.Open();
-    app.mainWindow.Show();
+    app.LoadList(0);  // as the chooser does: loaded again, the main window opens
     Drain(gui);
     const tonvaro::Artist& first = *list.Artists().front();
     std::printf("titles: %zu, artists: %zu, titles of the first artist: %d\n", list.Titles().size(),
@@ -93,10 +91,13 @@ int main(int argc, char** argv) {
 
     std::vector<double> opens;
     for (int i = 0; i < rounds; ++i) {
-        app.management.Close();
+        if (const tonvaro::WindowId open = app.Windows().management.id; open != 0) {
+            gui.WindowWidget(open)->close();  // the close box, which saves the list
+            app.Pass();
+        }
         Drain(gui);
         start = Clock::now();
-        app.management.Open();
+        app.OpenManagement();
         Drain(gui);
         opens.push_back(Ms(Clock::now() - start));
     }
@@ -104,7 +105,7 @@ int main(int argc, char** argv) {
 
     // The user opens the artist drop-down list, which is as tall as all artists.
     std::vector<double> popups;
-    auto* artistList = gui.WindowWidget(app.management.Id())->findChild<QComboBox*>();
+    auto* artistList = gui.WindowWidget(app.Windows().management.id)->findChild<QComboBox*>();
     for (int i = 0; artistList != nullptr && i < rounds; ++i) {
         start = Clock::now();
         artistList->showPopup();
@@ -120,7 +121,8 @@ int main(int argc, char** argv) {
     std::vector<double> refills;
     for (int i = 0; i < rounds * 10; ++i) {
         start = Clock::now();
-        app.management.RefreshTitles();
+        // A position reset: the player tells of it, and the view refills.
+        app.player().ResetTitlePosition(*first.FirstTitle());
         Drain(gui);
         refills.push_back(Ms(Clock::now() - start));
     }
@@ -140,7 +142,6 @@ int main(int argc, char** argv) {
         }
     }
     Print("rotation + refill + save + paint", Summarise(rotations));
-    app.management.Close();
     std::filesystem::remove(copy, error);
     return 0;
 }

@@ -54,6 +54,13 @@ void Draw(tonvaro::qt::QtGui& gui, tonvaro::WindowId window) {
     (void)gui.WindowWidget(window)->grab();
 }
 
+// The user's close box: the program closes the window in its next pass.
+void CloseBox(tonvaro::qt::QtGui& gui, tonvaro::Application& app, tonvaro::WindowId window) {
+    gui.WindowWidget(window)->close();
+    app.Pass();
+    (void)gui.WaitEvent(0);
+}
+
 struct Figures {
     std::vector<double> runs;
     void Print(const char* what) {
@@ -79,12 +86,11 @@ int main(int argc, char** argv) {
         Figures close;
         for (int run = 0; run < runs; ++run) {
             const Clock::time_point start = Clock::now();
-            app.overview.Open();
-            Draw(gui, app.overview.Id());
+            app.OpenOverview();
+            Draw(gui, app.Windows().overview.id);
             open.runs.push_back(MillisecondsSince(start));
             const Clock::time_point closing = Clock::now();
-            app.overview.Close();
-            (void)gui.WaitEvent(0);
+            CloseBox(gui, app, app.Windows().overview.id);
             close.runs.push_back(MillisecondsSince(closing));
         }
         open.Print("overview, 100,000 titles: open and draw");
@@ -93,11 +99,10 @@ int main(int argc, char** argv) {
         Figures picker;
         for (int run = 0; run < runs; ++run) {
             const Clock::time_point start = Clock::now();
-            app.titlePicker.Open();
-            Draw(gui, app.titlePicker.Id());
+            app.OpenTitlePicker();
+            Draw(gui, app.Windows().titlePicker.id);
             picker.runs.push_back(MillisecondsSince(start));
-            app.titlePicker.Close();
-            (void)gui.WaitEvent(0);
+            CloseBox(gui, app, app.Windows().titlePicker.id);
         }
         picker.Print("picker, 5,000 artists: open and draw");
     }
@@ -108,12 +113,12 @@ int main(int argc, char** argv) {
         FillList(app.list(), 2, 10'000);
         Figures open;
         const Clock::time_point start = Clock::now();
-        app.titlePicker.Open();
-        Draw(gui, app.titlePicker.Id());
+        app.OpenTitlePicker();
+        Draw(gui, app.Windows().titlePicker.id);
         open.runs.push_back(MillisecondsSince(start));
         open.Print("picker, 10,000 titles: open and draw");
 
-        auto* artists = gui.WindowWidget(app.titlePicker.Id())->findChild<QComboBox*>();
+        auto* artists = gui.WindowWidget(app.Windows().titlePicker.id)->findChild<QComboBox*>();
         Figures change;
         for (int run = 0; run < 2 * runs; ++run) {
             const int artist = (run + 1) % 2;
@@ -122,7 +127,7 @@ int main(int argc, char** argv) {
             artists->setCurrentIndex(artist);
             Q_EMIT artists->activated(artist);
             app.Pass();
-            Draw(gui, app.titlePicker.Id());
+            Draw(gui, app.Windows().titlePicker.id);
             change.runs.push_back(MillisecondsSince(switching));
         }
         change.Print("picker, 10,000 titles: switch artist, draw");

@@ -1,7 +1,9 @@
-// What the writers of the data files share: their result and the size limit of a file.
+// What the writers of the data files share: their result, the size limit of a file and the
+// format's version.
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 namespace tonvaro {
 
@@ -15,5 +17,11 @@ enum class SaveResult {
 
 // Neither read nor written beyond this: the reader and the writer index the file with 32 bits.
 inline constexpr std::size_t kMaxDataFileSize = 0xFFFF'FFFEu;
+
+// The line of both files' header comment that names the format's version, and the version itself,
+// which the main window's title shows too. Readers do not check it.
+inline constexpr std::string_view kFormatVersionComment = "Version: RC 1";
+inline constexpr std::string_view kFormatVersion =
+    kFormatVersionComment.substr(std::string_view("Version: ").size());
 
 }  // namespace tonvaro

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "core/data_file.h"
 #include "core/file_system.h"
 #include "core/preference_file.h"
 
@@ -15,7 +16,7 @@ constexpr std::string_view kListGroup = "List";
 constexpr std::array<std::string_view, 16> kHeaderComments{
     "Data-Datei von Tonvaro",
     "Programmdaten",
-    "Version: RC 1",
+    kFormatVersionComment,
     "",
     "Um ein weiteres Portal hinzu zu f"
     "\xFC"

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/byte_buffer.h"
+#include "core/data_file.h"
 #include "core/file_system.h"
 #include "core/preference_file.h"
 #include "core/text_rules.h"
@@ -66,7 +67,7 @@ constexpr std::array<TitleKey, 10> kTitleKeys{{
 constexpr std::array<std::string_view, 6> kHeaderComments{
     "Titellist-Datei von Tonvaro",
     "Titelliste eines Musikspielers",
-    "Version: RC 1",
+    kFormatVersionComment,
     "",
     "Manuelle \xC4"
     "nderungen werden nicht abgefangen!",

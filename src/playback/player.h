@@ -39,11 +39,7 @@ using RandomDraw = std::function<std::uint32_t(std::uint32_t n)>;
 // The program's generator: seeded once, from the tick count, at the first draw.
 [[nodiscard]] RandomDraw ClockSeededDraw(std::function<std::int64_t()> tickCount);
 
-// The time text "%ii:%ss": minutes t div 60 (past 59 for an hour and more, "62:05"), seconds
-// t mod 60; negative t is "00:00".
-[[nodiscard]] std::string TimeText(int seconds);
-
-class Player final : public PlayerView {
+class Player final : public PlayerView, public PlayerControls {
   public:
     Player(TitleList& list, const SoundTable& sound, PlayerServices services, RandomDraw draw);
     Player(const Player&) = delete;
@@ -56,7 +52,7 @@ class Player final : public PlayerView {
     // --- Selection -------------------------------------------------------------------------
     // Sets or clears the next title (candidates: Format 2, Position <= MaxPos, not the current
     // title); nextTitleChanged.
-    void DrawNextTitle();
+    void DrawNextTitle() override;
     // Rotates (when a title is current), makes the next title current, draws a new one and
     // starts the title, then saves. A title that cannot be opened or has nothing to play counts
     // as played and the player moves on from it the same way, until a title plays or every
@@ -64,9 +60,9 @@ class Player final : public PlayerView {
     // also what State() tells from now on. Does not stop a stream: callers stop first.
     int AdvanceTitle();
     // False, changing nothing, when the title's file is not present (Format not 2).
-    bool ChooseNextTitle(Artist& artist, Title& title);
+    bool ChooseNextTitle(Artist& artist, Title& title) override;
     // Position 0 (positionsChanged). Nothing is written.
-    void ResetTitlePosition(Title& title);
+    void ResetTitlePosition(Title& title) override;
     // Before a title, or an artist with all its titles, is removed. The next title is left to
     // AfterRemoval, which follows every removal.
     void ForgetRemovedTitle(const Title& title);
@@ -90,27 +86,27 @@ class Player final : public PlayerView {
     // queued next title has taken channel 0, so the player moves on to it as at a title's end
     // (without opening it again). Every operation below does this first, so that it acts on the
     // title that is playing. True when there was a change.
-    bool FollowSound();
+    bool FollowSound() override;
     // Once per pass of the main loop: a change of titles, time, the end of a title that nothing
     // followed (the channel stopped), the end of a seek.
     void PlaybackTick();
     // A seek to that many seconds of the playable part (a drag of the position bar, or the
     // desktop): the channel pauses at the first one and resumes (or stays paused) in the first
     // PlaybackTick that finds the seek no longer held. Beyond the end is the end.
-    void SeekTo(int seconds);
+    void SeekTo(int seconds) override;
     // The play/pause button: starts the next title while idle, otherwise pauses or resumes.
-    void TogglePause();
-    void SkipTitle();
+    void TogglePause() override;
+    void SkipTitle() override;
     // The volume percentage for the current title (modes 0 and 1) or the list (mode 2); does
     // nothing without a current title.
-    void SetTitleVolume(int value);
+    void SetTitleVolume(int value) override;
     // The same, for a share of full loudness as HeardVolume() gives it; volumeChanged.
-    void SetHeardVolume(double heard);
+    void SetHeardVolume(double heard) override;
     // value -1 recomputes the level only.
     void ApplyVolume(int value);
     // The list's volume mode and its standard volume, from the management window.
-    void SetVolumeMode(int mode);
-    void SetGlobalVolume(int value);
+    void SetVolumeMode(int mode) override;
+    void SetGlobalVolume(int value) override;
     // After the current title's data were edited and saved.
     void RefreshTitleTiming();
     // After the current title's file was changed: it starts again from its offset, or, when the

@@ -1,9 +1,11 @@
-// What a front end sees of the player: one read-only view of the playback, and the events that
-// say which part of it has just changed. The main window, the desktop's player widgets and any
-// later front end draw from these alone; the player names no window.
+// What a front end sees of the player: one read-only view of the playback and the events that
+// say which part of it has just changed; and what a front end may ask of it, the controls a user
+// has. The main window, the desktop's player widgets and any later front end need nothing else;
+// the player names no window.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "core/title_list.h"
 
@@ -49,6 +51,10 @@ enum class PlayerEvent {
     // PlayRequested() changed without a pause or a resume: the next start plays.
     playRequestChanged,
 };
+
+// The time text "%ii:%ss": minutes t div 60 (past 59 for an hour and more, "62:05"), seconds
+// t mod 60; negative t is "00:00".
+[[nodiscard]] std::string TimeText(int seconds);
 
 enum class PlayState {
     idle,     // no title started since the list was loaded, or no title could be played
@@ -98,6 +104,38 @@ class PlayerView {
 
   protected:
     ~PlayerView() = default;
+};
+
+// The user's controls of the playback; each acts as its control in the main window does.
+class PlayerControls {
+  public:
+    // The play/pause button: starts the next title while idle, otherwise pauses or resumes.
+    virtual void TogglePause() = 0;
+    // "Wechseln": stops the title, if one is open, and moves on.
+    virtual void SkipTitle() = 0;
+    // "Zufallstitel": draws the next title anew.
+    virtual void DrawNextTitle() = 0;
+    // By hand; false, changing nothing, when the title's file is not present.
+    virtual bool ChooseNextTitle(Artist& artist, Title& title) = 0;
+    // The position bar, in seconds of the playable part: the sound holds until the seek is no
+    // longer held. Beyond the end is the end.
+    virtual void SeekTo(int seconds) = 0;
+    // The volume spin box's percentage (only while a title is current).
+    virtual void SetTitleVolume(int value) = 0;
+    // The same, for a share of full loudness as HeardVolume() gives it.
+    virtual void SetHeardVolume(double heard) = 0;
+    // The list's volume mode and its standard volume.
+    virtual void SetVolumeMode(int mode) = 0;
+    virtual void SetGlobalVolume(int value) = 0;
+    // Position 0, from the title dialog; nothing is written.
+    virtual void ResetTitlePosition(Title& title) = 0;
+    // Takes in a change of titles that the sound library has made since the player last
+    // looked; before an edit of the current or the next title, so that it is for the title as
+    // it plays. True when there was one.
+    virtual bool FollowSound() = 0;
+
+  protected:
+    ~PlayerControls() = default;
 };
 
 class PlayerObserver {

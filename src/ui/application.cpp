@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "core/file_system.h"
-#include "core/title_list_file.h"
 
 namespace tonvaro {
 namespace {
@@ -20,12 +19,12 @@ std::vector<bool> FilesPresent(const std::vector<std::string_view>& paths) {
     return present;
 }
 
-}  // namespace
-
-void BringForward(Gui& gui, WindowId window) {
-    gui.RestoreWindow(window);
-    gui.ActivateWindow(window);
+template <typename Window>
+WindowEntry<Window> EntryOf(const Window& window) {
+    return {window.Id(), window.ControlIds()};
 }
+
+}  // namespace
 
 Application::Application(Gui& gui, const SoundTable& sound, RandomDraw draw)
     : gui_(gui),
@@ -34,24 +33,24 @@ Application::Application(Gui& gui, const SoundTable& sound, RandomDraw draw)
               PlayerServices{[this] { SaveTitleList(); }, [&gui] { return gui.IsLeftButtonDown(); },
                              [&gui] { return gui.TickCount(); }, FilesPresent},
               draw ? std::move(draw) : ClockSeededDraw([&gui] { return gui.TickCount(); })) {
-    player_.Subscribe(mainWindow);
-    player_.Subscribe(management);
+    player_.Subscribe(mainWindow_);
+    player_.Subscribe(management_);
 }
 
 bool Application::Start() {
     list_.Options.WindowX = -1;
     list_.Options.WindowY = -1;
     list_.LoadedListIndex = -1;
-    deletionMarks = {};
+    marks_ = {};
     if (sound_.FSOUND_Init(32000, 1, 0) == 0) {
         gui_.ShowMessage("Tonvaro - Error", SoundErrorText(sound_.FSOUND_GetError()),
                          MessageIcon::error);
-        EndProgram(0);
+        End(0);
         return false;
     }
     // Without a readable "Data.dat" the chooser offers only its hint.
     (void)ReadProgramData(data_);
-    chooser.Open(-1);
+    chooser_.Open(-1);
     gui_.RaiseProcessPriority();
     return !Ended();
 }
@@ -66,12 +65,12 @@ int Application::Run() {
 }
 
 void Application::Pass() {
-    desktopPlayer.Publish();
+    desktopPlayer_.Publish();
     player_.PlaybackTick();
     const Event event = gui_.WaitEvent(kWaitMs);
     if (event.kind == EventKind::mediaRequest) {
         // The main window's controls, which the guard leaves alone too.
-        desktopPlayer.Handle(event);
+        desktopPlayer_.Handle(event);
         return;
     }
     if (DialogGuard()) {
@@ -84,19 +83,19 @@ void Application::Pass() {
 }
 
 bool Application::DialogGuard() {
-    if (!management.IsOpen() || gui_.LastInputWindow() != management.Id()) {
+    if (!management_.IsOpen() || gui_.LastInputWindow() != management_.Id()) {
         return false;
     }
-    const WindowUnit* dialogs[] = {&confirmation, &titleDialog, &artistDialog};
-    for (const WindowUnit* dialog : dialogs) {
+    WindowUnit* dialogs[] = {&confirmation_, &titleDialog_, &artistDialog_};
+    for (WindowUnit* dialog : dialogs) {
         if (!dialog->IsOpen()) {
             continue;
         }
-        if (gui_.ForegroundWindow() == management.Id()) {
-            BringForward(gui_, dialog->Id());
+        if (gui_.ForegroundWindow() == management_.Id()) {
+            dialog->BringForward();
             gui_.FlashWindow(dialog->Id());
             gui_.Beep(BeepSound::standard);
-            management.RestoreRememberedRow();
+            management_.RestoreRememberedRow();
         }
         return true;
     }
@@ -108,62 +107,46 @@ void Application::Dispatch(const Event& event) {
     if (window == 0) {
         return;
     }
-    if (window == mainWindow.Id()) {
-        if (event.kind == EventKind::closeRequest) {
-            EndWithSaving();
-        } else if (event.kind == EventKind::windowMoved) {
-            mainWindow.Moved();
-        } else {
-            mainWindow.Handle(event);
-        }
-    } else if (window == titlePicker.Id()) {
-        titlePicker.Handle(event);
-    } else if (window == chooser.Id()) {
-        chooser.Handle(event);
-    } else if (window == overview.Id()) {
-        overview.Handle(event);
-    } else if (window == management.Id()) {
-        management.Handle(event);
-    } else if (window == confirmation.Id()) {
-        confirmation.Handle(event);
-    } else if (window == artistDialog.Id()) {
-        artistDialog.Handle(event);
-    } else if (window == titleDialog.Id()) {
-        titleDialog.Handle(event);
+    if (window == mainWindow_.Id()) {
+        mainWindow_.Handle(event);
+    } else if (window == titlePicker_.Id()) {
+        titlePicker_.Handle(event);
+    } else if (window == chooser_.Id()) {
+        chooser_.Handle(event);
+    } else if (window == overview_.Id()) {
+        overview_.Handle(event);
+    } else if (window == management_.Id()) {
+        management_.Handle(event);
+    } else if (window == confirmation_.Id()) {
+        confirmation_.Handle(event);
+    } else if (window == artistDialog_.Id()) {
+        artistDialog_.Handle(event);
+    } else if (window == titleDialog_.Id()) {
+        titleDialog_.Handle(event);
     }
 }
 
-KnownList* Application::LoadedKnownList() {
-    const int index = list_.LoadedListIndex;
-    if (index < 0 || index >= static_cast<int>(data_.KnownLists.size())) {
-        return nullptr;
-    }
-    return &data_.KnownLists[static_cast<std::size_t>(index)];
+WindowTable Application::Windows() const {
+    return {EntryOf(mainWindow_),   EntryOf(titlePicker_), EntryOf(chooser_),
+            EntryOf(overview_),     EntryOf(management_),  EntryOf(confirmation_),
+            EntryOf(artistDialog_), EntryOf(titleDialog_)};
 }
 
-void Application::SaveTitleList() {
-    if (const KnownList* known = LoadedKnownList()) {
-        // There is no message for a failed save: the list stays in memory as it is and the next
-        // save tries again; the file keeps its last good content.
-        (void)tonvaro::SaveTitleList(list_, known->Path);
-    }
-}
-
-bool Application::WriteProgramData() {
-    return tonvaro::WriteProgramData(data_) == SaveResult::saved;
-}
-
-void Application::EndProgram(int exitCode) {
+void Application::End(int exitCode) {
     // Releases the device also on the ends that did not stop the sound themselves.
     sound_.FSOUND_Close();
     exitCode_ = exitCode;
+}
+
+void Application::EndProgram() {
+    End(0);
 }
 
 void Application::EndWithSaving() {
     SaveTitleList();
     (void)WriteProgramData();
     player_.CloseStreamAtEnd();
-    EndProgram(0);
+    End(0);
 }
 
 }  // namespace tonvaro

@@ -1,6 +1,7 @@
 // The application: the program-wide state, start-up, the main loop with its dialog guard and
-// dispatch, and every way the program ends. One object is one run of the program; a test can run
-// many, one after the other.
+// dispatch, every way the program ends, and the operations of the whole program that the
+// windows ask for. One object is one run of the program; a test can run many, one after the
+// other.
 #pragma once
 
 #include <optional>
@@ -18,18 +19,32 @@
 #include "ui/main_window.h"
 #include "ui/management_window.h"
 #include "ui/overview_window.h"
+#include "ui/program_requests.h"
 #include "ui/title_dialog.h"
 #include "ui/title_picker.h"
 
 namespace tonvaro {
 
-// The artist, and the title within its run (-1: the whole artist), that "Ja" deletes.
-struct DeletionMarks {
-    int artistIndex = -1;
-    int titleIndex = -1;
+// One window of the table: its number, 0 while it is closed, and the numbers of its controls.
+template <typename Window>
+struct WindowEntry {
+    WindowId id = 0;
+    typename Window::Controls controls{};
 };
 
-class Application final {
+// Every window's entry, in the order in which the dispatch examines them.
+struct WindowTable {
+    WindowEntry<MainWindow> mainWindow;
+    WindowEntry<TitlePicker> titlePicker;
+    WindowEntry<Chooser> chooser;
+    WindowEntry<OverviewWindow> overview;
+    WindowEntry<ManagementWindow> management;
+    WindowEntry<ConfirmationDialog> confirmation;
+    WindowEntry<ArtistDialog> artistDialog;
+    WindowEntry<TitleDialog> titleDialog;
+};
+
+class Application final : public ProgramRequests {
   public:
     static constexpr int kWaitMs = 300;
 
@@ -48,52 +63,60 @@ class Application final {
     // Start, then passes until the program ends; returns the exit code.
     int Run();
 
-    // --- For the windows -------------------------------------------------------------------
-    [[nodiscard]] Gui& gui() { return gui_; }
-    [[nodiscard]] const SoundTable& sound() const { return sound_; }
+    // --- The program's records, for tests and tools that set up a state or look at it -------
     [[nodiscard]] TitleList& list() { return list_; }
     [[nodiscard]] ProgramData& data() { return data_; }
     [[nodiscard]] Player& player() { return player_; }
-    DeletionMarks deletionMarks;
-    int rememberedTitleRow = 0;
+    [[nodiscard]] WindowTable Windows() const;
+    [[nodiscard]] const DeletionMarks& Marks() const { return marks_; }
+    [[nodiscard]] int RememberedTitleRow() const { return management_.RememberedTitleRow(); }
 
-    // The known list at LoadedListIndex, or nullptr while none is loaded.
-    [[nodiscard]] KnownList* LoadedKnownList();
-    // Saves the list to the path of the loaded known list. A failure leaves the list in memory
-    // and the file on disk as they were; the next save tries again.
-    void SaveTitleList();
-    // Writes "Data.dat"; false when it could not be written (the old file stays).
-    bool WriteProgramData();
-    // Shuts the sound system down and ends the program with the exit code.
-    void EndProgram(int exitCode);
-    // The main window's close box: both files saved, the stream closed, the sound system shut.
-    void EndWithSaving();
-
-    MainWindow mainWindow{*this};
-    TitlePicker titlePicker{*this};
-    Chooser chooser{*this};
-    OverviewWindow overview{*this};
-    ManagementWindow management{*this};
-    ConfirmationDialog confirmation{*this};
-    ArtistDialog artistDialog{*this};
-    TitleDialog titleDialog{*this};
-    // Media keys and the desktop's player widgets.
-    DesktopPlayer desktopPlayer{*this};
+    // --- ProgramRequests ---------------------------------------------------------------------
+    void OpenTitlePicker() override;
+    void OpenManagement() override;
+    void OpenChooser() override;
+    void OpenOverview() override;
+    void OpenArtistDialog(Artist* artist) override;
+    void OpenTitleDialog(Artist& artist, Title* title) override;
+    void AskToDelete(DeletionMarks marks, const std::string& caption,
+                     const std::string& question) override;
+    void ShowManagement() override;
+    void BringProgramForward() override;
+    void LoadList(int knownIndex) override;
+    void DeleteMarked() override;
+    void ArtistAccepted(Artist& artist) override;
+    void TitleAccepted(Artist& artist, Title& title, bool fileChanged) override;
+    [[nodiscard]] KnownList* LoadedKnownList() override;
+    void SaveTitleList() override;
+    bool WriteProgramData() override;
+    void EndProgram() override;
+    void EndWithSaving() override;
 
   private:
     // True when the event is dropped because a dialog is modal for the management window.
     bool DialogGuard();
     void Dispatch(const Event& event);
+    // Shuts the sound system down and ends the program with the exit code.
+    void End(int exitCode);
 
     Gui& gui_;
     const SoundTable& sound_;
     TitleList list_;
     ProgramData data_;
     Player player_;
+    DeletionMarks marks_;
+    // The windows, in the order in which the dispatch examines them.
+    MainWindow mainWindow_{gui_, list_, data_, player_, player_, *this};
+    TitlePicker titlePicker_{gui_, list_, player_};
+    Chooser chooser_{gui_, data_, list_, *this};
+    OverviewWindow overview_{gui_, list_};
+    ManagementWindow management_{gui_, list_, player_, *this};
+    ConfirmationDialog confirmation_{gui_, *this};
+    ArtistDialog artistDialog_{gui_, list_, *this};
+    TitleDialog titleDialog_{gui_, list_, data_, player_, *this};
+    // Media keys and the desktop's player widgets.
+    DesktopPlayer desktopPlayer_{gui_, player_, player_, *this};
     std::optional<int> exitCode_;
 };
-
-// Shows a window that is already open in its normal state and activates it.
-void BringForward(Gui& gui, WindowId window);
 
 }  // namespace tonvaro

@@ -2,23 +2,36 @@
 
 #include <string>
 
+#include "core/text_encoding.h"
 #include "core/text_rules.h"
 #include "core/title_list_file.h"
-#include "ui/application.h"
 
 namespace tonvaro {
 namespace {
 
+// The window's texts, written as UTF-8 and held as the program's Windows-1252 from the start.
+const std::string kNewTitle = "neuer Interpret";
+const std::string kChangeTitle = Utf8ToWindows1252("Interpret ändern");
+const std::string kPrompt = "Gib den Namen des Interpreten ein:";
+const std::string kAccept = Utf8ToWindows1252("Übernehmen");
+const std::string kCancel = "Abbrechen";
+const std::string kRefusalCaption = "Tonvaro";
+const std::string kOptionsRefused =
+    Utf8ToWindows1252("Der Name 'Optionen' ist für die Einstellungen der Titelliste reserviert.");
+const std::string kUnreadableRefused = "Der Name darf kein ']' und keinen Zeilenumbruch enthalten.";
+const std::string kTakenRefused = Utf8ToWindows1252(
+    "Es gibt schon einen Interpreten mit diesem Namen (Groß- und Kleinschreibung zählen dabei "
+    "nicht).");
+
 // Why a name is refused; a blank name is refused without a word, as the empty field shows why.
-const char* RefusalText(ArtistNameProblem problem) {
+const std::string* RefusalText(ArtistNameProblem problem) {
     switch (problem) {
         case ArtistNameProblem::optionsGroup:
-            return "Der Name 'Optionen' ist f\xFCr die Einstellungen der Titelliste reserviert.";
+            return &kOptionsRefused;
         case ArtistNameProblem::unreadable:
-            return "Der Name darf kein ']' und keinen Zeilenumbruch enthalten.";
+            return &kUnreadableRefused;
         case ArtistNameProblem::taken:
-            return "Es gibt schon einen Interpreten mit diesem Namen (Gro\xDF- und "
-                   "Kleinschreibung z\xE4hlen dabei nicht).";
+            return &kTakenRefused;
         case ArtistNameProblem::none:
         case ArtistNameProblem::empty:
             break;
@@ -28,60 +41,48 @@ const char* RefusalText(ArtistNameProblem problem) {
 
 }  // namespace
 
-void ArtistDialog::Open(const std::string& name) {
-    renamed_ = name.empty() ? nullptr : app_.management.SelectedArtist();
-    CreateCentred(renamed_ == nullptr ? "neuer Interpret" : "Interpret \xE4ndern", 200, 85);
-    (void)Label({10, 10, 180, 17}, "Gib den Namen des Interpreten ein:");
-    nameField_ = Field({10, 30, 180, 20}, name);
-    acceptButton_ = Button({10, 50, 90, 25},
-                           "\xDC"
-                           "bernehmen");
-    cancelButton_ = Button({100, 50, 90, 25}, "Abbrechen");
-    gui().SetDefaultButton(window_, acceptButton_);
-    gui().SetCancelButton(window_, cancelButton_);
+void ArtistDialog::Open(Artist* artist) {
+    const std::string name = artist != nullptr ? artist->Name : "";
+    renamed_ = name.empty() ? nullptr : artist;
+    CreateCentred(renamed_ == nullptr ? kNewTitle : kChangeTitle, 200, 85);
+    (void)Label({10, 10, 180, 17}, kPrompt);
+    controls_.nameField = Field({10, 30, 180, 20}, name);
+    controls_.acceptButton = Button({10, 50, 90, 25}, kAccept);
+    controls_.cancelButton = Button({100, 50, 90, 25}, kCancel);
+    gui().SetDefaultButton(window_, controls_.acceptButton);
+    gui().SetCancelButton(window_, controls_.cancelButton);
     gui().ShowWindow(window_);
 }
 
 void ArtistDialog::Handle(const Event& event) {
     if (event.kind == EventKind::closeRequest) {
         Close();
-        if (app_.management.IsOpen()) {
-            BringForward(gui(), app_.management.Id());
-        }
+        program_.ShowManagement();
         return;
     }
     if (event.kind != EventKind::control) {
         return;
     }
-    if (event.control == acceptButton_) {
+    if (event.control == controls_.acceptButton) {
         Accept();
-    } else if (event.control == cancelButton_) {
+    } else if (event.control == controls_.cancelButton) {
         Close();
     }
 }
 
 void ArtistDialog::Accept() {
-    TitleList& list = app_.list();
-    const std::string name(TrimBlanks(gui().GetText(nameField_)));
-    const ArtistNameProblem problem = CheckArtistName(list, name, renamed_);
+    const std::string name(TrimBlanks(gui().GetText(controls_.nameField)));
+    const ArtistNameProblem problem = CheckArtistName(list_, name, renamed_);
     if (problem != ArtistNameProblem::none) {
-        if (const char* text = RefusalText(problem)) {
-            gui().ShowMessage("Tonvaro", text, MessageIcon::warning);
+        if (const std::string* text = RefusalText(problem)) {
+            gui().ShowMessage(kRefusalCaption, *text, MessageIcon::warning);
         }
         return;
     }
-    Artist& artist = renamed_ != nullptr ? *renamed_ : list.AddArtist();
+    Artist& artist = renamed_ != nullptr ? *renamed_ : list_.AddArtist();
     artist.Name = name;
-    SortArtists(list);
-    app_.SaveTitleList();
     Close();
-    app_.management.RefreshArtists();
-    if (&artist == list.currentArtist()) {
-        app_.mainWindow.ShowArtistName(artist);
-    }
-    if (&artist == list.nextArtist()) {
-        app_.mainWindow.ShowNextTitle();
-    }
+    program_.ArtistAccepted(artist);
 }
 
 }  // namespace tonvaro

@@ -4,26 +4,38 @@
 #include <string>
 
 #include "core/title_list.h"
+#include "ui/program_requests.h"
 #include "ui/window_unit.h"
 
 namespace tonvaro {
 
 class ArtistDialog final : public WindowUnit {
   public:
-    using WindowUnit::WindowUnit;
+    // The numbers of its controls, for the dispatch and for tests that act as the user; they
+    // keep their values once the window closes and must not be used until it opens again.
+    struct Controls {
+        ControlId nameField = 0;
+        ControlId acceptButton = 0;
+        ControlId cancelButton = 0;
+    };
 
-    // An empty name opens it for a new artist, any other for the artist selected in the
-    // management window; that target stays fixed while the dialog is open.
-    void Open(const std::string& name);
+    ArtistDialog(Gui& gui, TitleList& list, ProgramRequests& program)
+        : WindowUnit(gui), list_(list), program_(program) {}
+
+    // For a new artist (nullptr), or with the artist's name for that artist; an artist whose name
+    // is empty is taken as a new one. The target stays fixed while the dialog is open.
+    void Open(Artist* artist);
     void Handle(const Event& event);
+
+    [[nodiscard]] const Controls& ControlIds() const { return controls_; }
 
   private:
     void Accept();
 
+    TitleList& list_;
+    ProgramRequests& program_;
     Artist* renamed_ = nullptr;  // nullptr: a new artist
-    ControlId nameField_ = 0;
-    ControlId acceptButton_ = 0;
-    ControlId cancelButton_ = 0;
+    Controls controls_;
 };
 
 }  // namespace tonvaro

@@ -4,19 +4,29 @@
 #include <vector>
 
 #include "core/file_system.h"
+#include "core/text_encoding.h"
 #include "core/text_rules.h"
 #include "core/title_list_file.h"
-#include "ui/application.h"
 #include "ui/text_fitting.h"
 
 namespace tonvaro {
 namespace {
 
-constexpr const char* kHint =
-    "Titelliste ausw\xE4hlen oder 'Neu' dr\xFC"
-    "cken";
-constexpr const char* kNewToolTip = "eine neue Titelliste hinzuf\xFCgen";
-constexpr const char* kChangeToolTip = "ausgew\xE4hlte Titelliste \xE4ndern";
+// The window's texts, written as UTF-8 and held as the program's Windows-1252 from the start.
+const std::string kWindowTitle = Utf8ToWindows1252("Tonvaro - Titelliste wählen");
+const std::string kHint = Utf8ToWindows1252("Titelliste auswählen oder 'Neu' drücken");
+const std::string kPath = "Pfad:";
+const std::string kNew = "Neu";
+const std::string kNewToolTip = Utf8ToWindows1252("eine neue Titelliste hinzufügen");
+const std::string kChange = "...";
+const std::string kChangeToolTip = Utf8ToWindows1252("ausgewählte Titelliste ändern");
+const std::string kAccept = Utf8ToWindows1252("Übernehmen");
+const std::string kCancel = "Abbrechen";
+const std::string kFileRequestTitle =
+    Utf8ToWindows1252("Tonvaro - Titelliste auswählen/ erstellen");
+const std::string kListFilter = "Titelliste (*.dat)";
+const std::string kNameRequestTitle = "Tonvaro";
+const std::string kNamePrompt = Utf8ToWindows1252("Bitte gewünschten Namen eingeben:");
 
 // ".dat" is appended unless the name's extension (after the last '.' that follows the last
 // separator) is "dat" in any case.
@@ -34,23 +44,21 @@ std::string WithListExtension(std::string name) {
 }  // namespace
 
 void Chooser::Open(int preselected) {
-    CreateCentred("Tonvaro - Titelliste w\xE4hlen", 300, 90, WindowFrame::closeOnly);
+    CreateCentred(kWindowTitle, 300, 90, WindowFrame::closeOnly);
 
-    listChoice_ = gui().CreateDropDown(window_, {10, 8, 280, 70});
-    (void)Label({10, 38, 30, 17}, "Pfad:");
-    pathField_ = Field({40, 35, 210, 20}, "", EditStyle::readOnly, FieldContent::path);
-    newButton_ = Button({255, 34, 35, 22}, "Neu", kNewToolTip);
-    acceptButton_ = Button({10, 60, 140, 25},
-                           "\xDC"
-                           "bernehmen");
-    cancelButton_ = Button({150, 60, 140, 25}, "Abbrechen");
-    gui().SetDefaultButton(window_, acceptButton_);
-    gui().SetCancelButton(window_, cancelButton_);
+    controls_.listChoice = gui().CreateDropDown(window_, {10, 8, 280, 70});
+    (void)Label({10, 38, 30, 17}, kPath);
+    controls_.pathField = Field({40, 35, 210, 20}, "", EditStyle::readOnly, FieldContent::path);
+    controls_.newButton = Button({255, 34, 35, 22}, kNew, kNewToolTip);
+    controls_.acceptButton = Button({10, 60, 140, 25}, kAccept);
+    controls_.cancelButton = Button({150, 60, 140, 25}, kCancel);
+    gui().SetDefaultButton(window_, controls_.acceptButton);
+    gui().SetCancelButton(window_, controls_.cancelButton);
 
-    const auto& lists = app_.data().KnownLists;
+    const auto& lists = data_.KnownLists;
     if (preselected >= 0 && preselected < static_cast<int>(lists.size())) {
-        gui().SetText(newButton_, "...");
-        gui().SetToolTip(newButton_, kChangeToolTip);
+        gui().SetText(controls_.newButton, kChange);
+        gui().SetToolTip(controls_.newButton, kChangeToolTip);
         FillItems(preselected + 1);
         ShowPath(preselected + 1);
     } else {
@@ -61,68 +69,69 @@ void Chooser::Open(int preselected) {
 
 void Chooser::FillItems(int selected) {
     std::vector<std::string> items{kHint};
-    for (const KnownList& known : app_.data().KnownLists) {
+    for (const KnownList& known : data_.KnownLists) {
         items.push_back(known.Name);
     }
-    gui().SetItems(listChoice_, items);
-    gui().SelectItem(listChoice_, selected);
+    gui().SetItems(controls_.listChoice, items);
+    gui().SelectItem(controls_.listChoice, selected);
 }
 
 void Chooser::ShowPath(int item) {
-    const auto& lists = app_.data().KnownLists;
+    const auto& lists = data_.KnownLists;
     if (item > 0 && item <= static_cast<int>(lists.size())) {
-        CompactPathToControl(gui(), pathField_, lists[static_cast<std::size_t>(item - 1)].Path);
+        CompactPathToControl(gui(), controls_.pathField,
+                             lists[static_cast<std::size_t>(item - 1)].Path);
     } else {
-        CompactPathToControl(gui(), pathField_, "");
+        CompactPathToControl(gui(), controls_.pathField, "");
     }
 }
 
 void Chooser::Handle(const Event& event) {
     if (event.kind == EventKind::closeRequest) {
-        Cancel();
+        Leave();
         return;
     }
     if (event.kind != EventKind::control) {
         return;
     }
-    if (event.control == listChoice_) {
+    if (event.control == controls_.listChoice) {
         SelectionChanged();
-    } else if (event.control == newButton_) {
+    } else if (event.control == controls_.newButton) {
         NewOrChange();
-    } else if (event.control == acceptButton_) {
+    } else if (event.control == controls_.acceptButton) {
         Accept();
-    } else if (event.control == cancelButton_) {
-        Cancel();
+    } else if (event.control == controls_.cancelButton) {
+        Leave();
     }
 }
 
-void Chooser::Cancel() {
+void Chooser::Leave() {
     Close();
-    if (app_.list().LoadedListIndex == -1) {
-        app_.EndProgram(0);
+    if (list_.LoadedListIndex == -1) {
+        program_.EndProgram();
     }
 }
 
 void Chooser::SelectionChanged() {
-    const int item = gui().SelectedItem(listChoice_);
+    const int item = gui().SelectedItem(controls_.listChoice);
     if (item > 0) {
-        gui().SetText(newButton_, "...");
-        gui().SetToolTip(newButton_, kChangeToolTip);
+        gui().SetText(controls_.newButton, kChange);
+        gui().SetToolTip(controls_.newButton, kChangeToolTip);
     } else {
-        gui().SetText(newButton_, "Neu");
-        gui().SetToolTip(newButton_, kNewToolTip);
+        gui().SetText(controls_.newButton, kNew);
+        gui().SetToolTip(controls_.newButton, kNewToolTip);
     }
     ShowPath(item);
 }
 
 void Chooser::NewOrChange() {
-    auto& lists = app_.data().KnownLists;
-    const int item = gui().SelectedItem(listChoice_);
+    auto& lists = data_.KnownLists;
+    const int item = gui().SelectedItem(controls_.listChoice);
     const bool change = item > 0 && item <= static_cast<int>(lists.size());
 
     OpenFileRequest request;
-    request.title = "Tonvaro - Titelliste ausw\xE4hlen/ erstellen";
-    request.filters = {{"Titelliste (*.dat)", "*.dat"}};
+    request.title = kFileRequestTitle;
+    request.filters = {{kListFilter, "*.dat"}};
     request.proposedName = change ? lists[static_cast<std::size_t>(item - 1)].Path : "";
     const std::string chosen = gui().OpenFileName(request);
     if (chosen.empty()) {
@@ -133,8 +142,7 @@ void Chooser::NewOrChange() {
     }
     const std::size_t index = change ? static_cast<std::size_t>(item - 1) : lists.size() - 1;
     lists[index].Path = WithListExtension(chosen);
-    lists[index].Name =
-        gui().InputText("Tonvaro", "Bitte gew\xFCnschten Namen eingeben:", lists[index].Name);
+    lists[index].Name = gui().InputText(kNameRequestTitle, kNamePrompt, lists[index].Name);
     FillItems(static_cast<int>(index) + 1);
     ShowPath(static_cast<int>(index) + 1);
 
@@ -142,46 +150,19 @@ void Chooser::NewOrChange() {
     if (EntryAt(path).kind == EntryKind::nothing) {
         // A list that cannot be created stays registered in memory; loading it gives an empty
         // list, and its first save creates the file.
-        (void)CreateEmptyTitleList(app_.list(), path);
+        (void)CreateEmptyTitleList(list_, path);
     }
-    (void)app_.WriteProgramData();
+    (void)program_.WriteProgramData();
 }
 
 void Chooser::Accept() {
-    TitleList& list = app_.list();
-    const int item = gui().SelectedItem(listChoice_);
-    const int known = static_cast<int>(app_.data().KnownLists.size());
-    if (item > 0 && item <= known && item - 1 != list.LoadedListIndex) {
-        list.LoadedListIndex = item - 1;
-        Player& player = app_.player();
-        player.StopTitle();
-        const std::string path = app_.data().KnownLists[static_cast<std::size_t>(item - 1)].Path;
-        if (LoadTitleList(list, path) != LoadResult::loaded) {
-            // What could not be read leaves an empty list, never the previous one under the new
-            // path.
-            list.ClearTitleList();
-        }
-        if (!app_.mainWindow.IsOpen()) {
-            app_.mainWindow.Open();
-            app_.mainWindow.Show();
-        } else {
-            app_.titlePicker.Close();
-            app_.management.Close();
-            app_.artistDialog.Close();
-            app_.titleDialog.Close();
-            app_.overview.Close();
-            app_.confirmation.Close();
-        }
-        player.AfterListLoad();
-        player.DrawNextTitle();
-    }
+    const int item = gui().SelectedItem(controls_.listChoice);
+    const int known = static_cast<int>(data_.KnownLists.size());
     // Choosing nothing new leaves the playback as it is, so a playing title is still followed.
-    if (list.LoadedListIndex == -1) {
-        Close();
-        app_.EndProgram(0);
-        return;
+    if (item > 0 && item <= known && item - 1 != list_.LoadedListIndex) {
+        program_.LoadList(item - 1);
     }
-    Close();
+    Leave();
 }
 
 }  // namespace tonvaro

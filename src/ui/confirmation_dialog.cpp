@@ -1,11 +1,15 @@
 #include "ui/confirmation_dialog.h"
 
 #include <algorithm>
-
-#include "ui/application.h"
+#include <string>
 
 namespace tonvaro {
 namespace {
+
+// The window's texts, written as UTF-8 and held as the program's Windows-1252 from the start.
+const std::string kCaptionPrefix = "Tonvaro - ";
+const std::string kYes = "Ja";
+const std::string kNo = "Nein";
 
 constexpr int kNarrowestWidth = 200;
 constexpr int kClientHeight = 65;
@@ -21,20 +25,21 @@ ConfirmationLayout LayOutConfirmation(int questionWidth) {
 }
 
 void ConfirmationDialog::Ask(const std::string& caption, const std::string& question) {
-    CreateCentred("Tonvaro - " + caption, kNarrowestWidth, kClientHeight, WindowFrame::titleOnly);
-    const ControlId text = Label({10, 10, kNarrowestWidth - 20, 18}, question, TextAlign::centred);
+    CreateCentred(kCaptionPrefix + caption, kNarrowestWidth, kClientHeight, WindowFrame::titleOnly);
+    controls_.question = Label({10, 10, kNarrowestWidth - 20, 18}, question, TextAlign::centred);
 
-    const ConfirmationLayout fit = LayOutConfirmation(gui().TextWidth(text, question));
+    const ConfirmationLayout fit =
+        LayOutConfirmation(gui().TextWidth(controls_.question, question));
     if (fit.width > kNarrowestWidth) {
         const int top = gui().WindowPosition(window_).y;
         gui().SetClientSize(window_, fit.width, kClientHeight);
         gui().MoveWindow(window_, {gui().FirstDisplayWidth() / 2 - fit.width / 2, top});
-        gui().SetGeometry(text, fit.question);
+        gui().SetGeometry(controls_.question, fit.question);
     }
-    yesButton_ = Button(fit.yes, "Ja");
-    noButton_ = Button(fit.no, "Nein");
-    gui().SetDefaultButton(window_, yesButton_);
-    gui().SetCancelButton(window_, noButton_);
+    controls_.yesButton = Button(fit.yes, kYes);
+    controls_.noButton = Button(fit.no, kNo);
+    gui().SetDefaultButton(window_, controls_.yesButton);
+    gui().SetCancelButton(window_, controls_.noButton);
     gui().Beep(BeepSound::exclamation);
     gui().ShowWindow(window_);
 }
@@ -49,10 +54,10 @@ void ConfirmationDialog::Handle(const Event& event) {
     if (event.kind != EventKind::control) {
         return;
     }
-    if (event.control == yesButton_) {
+    if (event.control == controls_.yesButton) {
         Close();
-        app_.management.DeleteMarkedEntry();
-    } else if (event.control == noButton_) {
+        program_.DeleteMarked();
+    } else if (event.control == controls_.noButton) {
         Close();
     }
 }

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "ui/program_requests.h"
 #include "ui/window_unit.h"
 
 namespace tonvaro {
@@ -20,16 +21,26 @@ struct ConfirmationLayout {
 
 class ConfirmationDialog final : public WindowUnit {
   public:
-    using WindowUnit::WindowUnit;
+    // The numbers of its controls, for the dispatch and for tests that act as the user; they
+    // keep their values once the window closes and must not be used until it opens again.
+    struct Controls {
+        ControlId question = 0;
+        ControlId yesButton = 0;
+        ControlId noButton = 0;
+    };
 
-    // The caller has set the deletion marks. The window widens to the question, never cutting
-    // or wrapping it, also beyond the screen.
+    ConfirmationDialog(Gui& gui, ProgramRequests& program) : WindowUnit(gui), program_(program) {}
+
+    // The program has set the deletion marks, which "Ja" deletes. The window widens to the
+    // question, never cutting or wrapping it, also beyond the screen.
     void Ask(const std::string& caption, const std::string& question);
     void Handle(const Event& event);
 
+    [[nodiscard]] const Controls& ControlIds() const { return controls_; }
+
   private:
-    ControlId yesButton_ = 0;
-    ControlId noButton_ = 0;
+    ProgramRequests& program_;
+    Controls controls_;
 };
 
 }  // namespace tonvaro

@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <limits>
 
-#include "ui/application.h"
-
 namespace tonvaro {
 
 void DesktopPlayer::Publish() {
     DesktopPlayerState published;
-    const PlayerView& view = app_.player();
+    const PlayerView& view = view_;
     const bool listLoaded = view.ListLoaded();
     const Title* title = view.CurrentTitle();
     const Artist* artist = view.CurrentArtist();
@@ -46,22 +44,19 @@ void DesktopPlayer::Publish() {
     // A second start in this folder brings the player forward, also while only the chooser is
     // open.
     published.canRaise = true;
-    app_.gui().PublishPlayerState(published);
+    gui_.PublishPlayerState(published);
 }
 
 void DesktopPlayer::Handle(const Event& event) {
     if (event.request == MediaRequest::raise) {
-        const WindowId front = app_.mainWindow.IsOpen() ? app_.mainWindow.Id() : app_.chooser.Id();
-        if (front != 0) {
-            BringForward(app_.gui(), front);
-        }
+        program_.BringProgramForward();
         return;
     }
-    Player& player = app_.player();
-    if (!player.ListLoaded()) {
+    if (!view_.ListLoaded()) {
         return;
     }
-    const bool playing = player.State() == PlayState::playing;
+    PlayerControls& player = player_;
+    const bool playing = view_.State() == PlayState::playing;
     switch (event.request) {
         case MediaRequest::playPause:
             player.TogglePause();
@@ -83,7 +78,7 @@ void DesktopPlayer::Handle(const Event& event) {
         case MediaRequest::seekBy: {
             // Whole seconds, as the bar has them; before the start is the start.
             const std::int64_t target =
-                std::int64_t{player.PositionMs()} * 1000 + event.microseconds;
+                std::int64_t{view_.PositionMs()} * 1000 + event.microseconds;
             SeekToSeconds(target < 0 ? 0 : target / 1'000'000);
             break;
         }
@@ -95,7 +90,7 @@ void DesktopPlayer::Handle(const Event& event) {
             break;
         case MediaRequest::raise:  // handled above
         case MediaRequest::quit:
-            app_.EndWithSaving();
+            program_.EndWithSaving();
             break;
         case MediaRequest::none:
             break;
@@ -105,7 +100,7 @@ void DesktopPlayer::Handle(const Event& event) {
 void DesktopPlayer::SeekToSeconds(std::int64_t seconds) {
     // The player ends a seek beyond the end at the end. No mouse holds the seek: the next tick
     // ends it.
-    app_.player().SeekTo(
+    player_.SeekTo(
         static_cast<int>(std::min<std::int64_t>(seconds, std::numeric_limits<int>::max())));
 }
 

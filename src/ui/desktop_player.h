@@ -6,32 +6,37 @@
 #include <cstdint>
 
 #include "gui/gui.h"
+#include "playback/player_view.h"
+#include "ui/program_requests.h"
 
-namespace tonvaro {
+    namespace tonvaro {
 
-class Application;
+    class DesktopPlayer {
+      public:
+        DesktopPlayer(Gui& gui, const PlayerView& view, PlayerControls& player,
+                      ProgramRequests& program)
+            : gui_(gui), view_(view), player_(player), program_(program) {}
+        DesktopPlayer(const DesktopPlayer&) = delete;
+        DesktopPlayer& operator=(const DesktopPlayer&) = delete;
 
-class DesktopPlayer {
-  public:
-    explicit DesktopPlayer(Application& app) : app_(app) {}
-    DesktopPlayer(const DesktopPlayer&) = delete;
-    DesktopPlayer& operator=(const DesktopPlayer&) = delete;
+        // Once per pass, before the playback tick, so that a seek that the pass before made (with
+        // the position bar or from the desktop) is seen before the tick ends it. Until the first
+        // list is loaded the player can do nothing.
+        void Publish();
+        // An EventKind::mediaRequest, handled whatever dialog is open, as the main window's
+        // controls are.
+        void Handle(const Event& event);
 
-    // Once per pass, before the playback tick, so that a seek that the pass before made (with
-    // the position bar or from the desktop) is seen before the tick ends it. Until the first list
-    // is loaded the player can do nothing.
-    void Publish();
-    // An EventKind::mediaRequest, handled whatever dialog is open, as the main window's controls
-    // are.
-    void Handle(const Event& event);
+      private:
+        // Moves as a drag of the position bar to that many seconds would, the bar with it.
+        void SeekToSeconds(std::int64_t seconds);
 
-  private:
-    // Moves as a drag of the position bar to that many seconds would, the bar with it.
-    void SeekToSeconds(std::int64_t seconds);
-
-    Application& app_;
-    std::uint64_t seeks_ = 0;
-    std::int64_t positionMicroseconds_ = 0;
-};
+        Gui& gui_;
+        const PlayerView& view_;
+        PlayerControls& player_;
+        ProgramRequests& program_;
+        std::uint64_t seeks_ = 0;
+        std::int64_t positionMicroseconds_ = 0;
+    };
 
 }  // namespace tonvaro

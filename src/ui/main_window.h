@@ -2,24 +2,50 @@
 // and the row of buttons. Created at the first load of a list, open until the program ends.
 #pragma once
 
+#include "core/program_data.h"
 #include "core/title_list.h"
 #include "playback/player_view.h"
+#include "ui/program_requests.h"
 #include "ui/window_unit.h"
 
 namespace tonvaro {
 
 class MainWindow final : public WindowUnit, public PlayerObserver {
   public:
-    using WindowUnit::WindowUnit;
+    // The numbers of its controls, for the dispatch and for tests that act as the user; they
+    // keep their values once the window closes and must not be used until it opens again.
+    struct Controls {
+        ControlId artistLabel = 0;
+        ControlId titleLabel = 0;
+        ControlId timeLabel = 0;
+        ControlId positionBar = 0;
+        ControlId volumeSpin = 0;
+        ControlId nextTitleLabel = 0;
+        ControlId playPauseButton = 0;
+        ControlId pickButton = 0;
+        ControlId randomButton = 0;
+        ControlId skipButton = 0;
+        ControlId manageButton = 0;
+        ControlId videoButton = 0;
+    };
+
+    // list: its options hold the window's position; data: the portals of the video button.
+    MainWindow(Gui& gui, TitleList& list, const ProgramData& data, const PlayerView& view,
+               PlayerControls& player, ProgramRequests& program)
+        : WindowUnit(gui),
+          list_(list),
+          data_(data),
+          view_(view),
+          player_(player),
+          program_(program) {}
 
     // Creates the window hidden at the list's stored position (or where the platform puts new
     // windows), and stores the position it got into WindowX/WindowY.
     void Open();
     // Shows it and stores the position that the window system finally gave it.
     void Show();
+    // The close box ends the program; a move is stored into WindowX/WindowY.
     void Handle(const Event& event);
-    // The user moved the window.
-    void Moved();
 
     // Draws what the player tells of; nothing while the window is not open.
     void OnPlayerEvent(PlayerEvent event) override;
@@ -27,21 +53,17 @@ class MainWindow final : public WindowUnit, public PlayerObserver {
     void ShowNextTitle();
     void ShowArtistName(const Artist& artist);  // fitted with "..." after a rename
 
+    [[nodiscard]] const Controls& ControlIds() const { return controls_; }
+
   private:
     void StoreWindowPosition();
 
-    ControlId artistLabel_ = 0;
-    ControlId titleLabel_ = 0;
-    ControlId timeLabel_ = 0;
-    ControlId positionBar_ = 0;
-    ControlId volumeSpin_ = 0;
-    ControlId nextTitleLabel_ = 0;
-    ControlId playPauseButton_ = 0;
-    ControlId pickButton_ = 0;
-    ControlId randomButton_ = 0;
-    ControlId skipButton_ = 0;
-    ControlId manageButton_ = 0;
-    ControlId videoButton_ = 0;
+    TitleList& list_;
+    const ProgramData& data_;
+    const PlayerView& view_;
+    PlayerControls& player_;
+    ProgramRequests& program_;
+    Controls controls_;
 };
 
 }  // namespace tonvaro

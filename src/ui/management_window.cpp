@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "core/text_encoding.h"
 #include "core/text_rules.h"
-#include "ui/application.h"
 #include "ui/list_views.h"
 #include "ui/music_drop.h"
 
@@ -12,102 +12,123 @@ namespace {
 
 constexpr int kVolumeModeGroup = 1;
 
-constexpr const char* kMaxPosToolTip =
+// The window's texts, written as UTF-8 and held as the program's Windows-1252 from the start.
+const std::string kWindowTitle = "Tonvaro - Liste verwalten";
+const std::string kName = "Name:";
+const std::string kPath = "Pfad:";
+const std::string kMaxPos = "maximale Position:";
+const std::string kMaxPosToolTip =
     "Alle Titel die eine gleiche oder niedrigere Position haben als hier angegeben, werden vom "
     "Zufallsgenerator erfasst.";
-constexpr const char* kLastPosToolTip =
+const std::string kLastPos = "letzte Position:";
+const std::string kLastPosToolTip =
     "'0' eingeben um die wirkliche Anzahl von Titeln als 'letzte Position' zu nutzen";
-constexpr const char* kModeTexts[3] = {
-    "jeder Titel hat eine Lautst\xE4rke relativ zu einem Standartwert",
-    "jeder Titel hat eine absolute Lautst\xE4rke",
-    "Laustst\xE4rke gilt f\xFCr jeden Titel gleich, Titellautst\xE4rke wird ignoriert",
+const std::string kVolumeFrame = Utf8ToWindows1252("Standartlautstärke");
+const std::string kModeTexts[3] = {
+    Utf8ToWindows1252("jeder Titel hat eine Lautstärke relativ zu einem Standartwert"),
+    Utf8ToWindows1252("jeder Titel hat eine absolute Lautstärke"),
+    Utf8ToWindows1252("Lauststärke gilt für jeden Titel gleich, Titellautstärke wird ignoriert"),
 };
+const std::string kGlobalVolume = Utf8ToWindows1252("Standartlautstärke:");
+const std::string kArtistFrame = "Interpret";
+const std::string kTitleFrame = "Titel";
+const std::string kAdd = Utf8ToWindows1252("Hinzufügen");
+const std::string kChange = Utf8ToWindows1252("Ändern");
+const std::string kDelete = Utf8ToWindows1252("Löschen");
+const std::string kAddArtistToolTip =
+    Utf8ToWindows1252("Öffnet ein Fenster zum eingeben eines neuen Interpreten.");
+const std::string kChangeArtistToolTip =
+    Utf8ToWindows1252("Öffnet ein Fenster zum den Namen des ausgewählten Interpreten zu ändern.");
+const std::string kDeleteArtistToolTip =
+    Utf8ToWindows1252("Löscht den ausgewählten Interpreten mit allen seinen eingetragenen Titeln.");
+const std::string kAddTitleToolTip = Utf8ToWindows1252(
+    "Öffnet ein Fenster zum hinzufügen eines neuen Titels zum ausgewählten Interpreten.");
+const std::string kChangeTitleToolTip =
+    Utf8ToWindows1252("Öffnet ein Fenster zum ändern des ausgewählten Titels.");
+const std::string kDeleteTitleToolTip =
+    Utf8ToWindows1252("Entfernt den gerade ausgewählten Titel. Sicherheitsabfrage.");
+const std::string kChooser = "Liste laden/ erstellen";
+const std::string kChooserToolTip = "eine andere List laden oder eine Neue anlegen";
+const std::string kOverview = Utf8ToWindows1252("Übersicht aller Titel");
+const std::string kOverviewToolTip =
+    Utf8ToWindows1252("öffnet ein Fenster mit allen Titeln, sortiert nach Position.");
+const std::string kClose = Utf8ToWindows1252("Schließen");
+const std::string kCloseToolTip = Utf8ToWindows1252("schließt das Verwalten-Fenster");
+const std::string kUnnamed = "Unbenannt";
+const std::string kDeleteArtistCaption = Utf8ToWindows1252("Interpret löschen");
+const std::string kDeleteTitleCaption = Utf8ToWindows1252("Titel löschen");
+// Each question is put together around the names: before, between, after.
+const std::string kDeleteArtistQuestion[2] = {
+    "Soll der Interpret '", Utf8ToWindows1252("' wirklich mit all seinen Titeln gelöscht werden?")};
+const std::string kDeleteTitleQuestion[3] = {"Soll der Titel '", "' wirklich vom Interpreten '",
+                                             Utf8ToWindows1252("' gelöscht werden?")};
 
 const std::vector<ListColumn> kTitleColumns = {
-    {"Name", 100},       {"Priorit\xE4t", 60}, {"Pos.", 40},
-    {"StartOffset", 70}, {"EndOffset", 70},    {"ID", 100},
+    {"Name", 100},     {Utf8ToWindows1252("Priorität"), 60},
+    {"Pos.", 40},      {"StartOffset", 70},
+    {"EndOffset", 70}, {"ID", 100},
 };
 
 }  // namespace
 
 void ManagementWindow::Open() {
-    const KnownList* known = app_.LoadedKnownList();
+    const KnownList* known = program_.LoadedKnownList();
     if (known == nullptr) {
         return;
     }
-    TitleList& list = app_.list();
+    const TitleList& list = list_;
     const ListOptions& options = list.Options;
-    CreateCentred("Tonvaro - Liste verwalten", 400, 615);
+    CreateCentred(kWindowTitle, 400, 615);
     // Files and folders from the file manager go into the list (MusicDropped).
     gui().AcceptFileDrops(window_, true);
 
-    (void)Label({10, 13, 40, 17}, "Name:");
-    nameField_ = Field({50, 10, 340, 20}, known->Name);
-    (void)Label({10, 38, 40, 17}, "Pfad:");
-    pathField_ = Field({50, 35, 340, 20}, known->Path, EditStyle::readOnly, FieldContent::path);
-    (void)Label({10, 63, 100, 17}, "maximale Position:");
-    maxPosField_ = Field({110, 60, 80, 20}, std::to_string(options.MaxPos), EditStyle::digitsOnly);
-    gui().SetToolTip(maxPosField_, kMaxPosToolTip);
-    (void)Label({210, 63, 100, 17}, "letzte Position:");
-    lastPosField_ =
+    (void)Label({10, 13, 40, 17}, kName);
+    controls_.nameField = Field({50, 10, 340, 20}, known->Name);
+    (void)Label({10, 38, 40, 17}, kPath);
+    controls_.pathField =
+        Field({50, 35, 340, 20}, known->Path, EditStyle::readOnly, FieldContent::path);
+    (void)Label({10, 63, 100, 17}, kMaxPos);
+    controls_.maxPosField =
+        Field({110, 60, 80, 20}, std::to_string(options.MaxPos), EditStyle::digitsOnly);
+    gui().SetToolTip(controls_.maxPosField, kMaxPosToolTip);
+    (void)Label({210, 63, 100, 17}, kLastPos);
+    controls_.lastPosField =
         Field({310, 60, 80, 20}, std::to_string(options.lastPos), EditStyle::digitsOnly);
-    gui().SetToolTip(lastPosField_, kLastPosToolTip);
+    gui().SetToolTip(controls_.lastPosField, kLastPosToolTip);
 
-    (void)gui().CreateFrame(window_, {10, 85, 380, 105}, "Standartlautst\xE4rke");
+    (void)gui().CreateFrame(window_, {10, 85, 380, 105}, kVolumeFrame);
     for (int mode = 0; mode < 3; ++mode) {
-        modeOptions_[mode] = gui().CreateOptionButton(window_, {20, 105 + 20 * mode, 360, 20},
-                                                      kModeTexts[mode], kVolumeModeGroup);
+        controls_.modeOptions[mode] = gui().CreateOptionButton(
+            window_, {20, 105 + 20 * mode, 360, 20}, kModeTexts[mode], kVolumeModeGroup);
     }
-    (void)Label({20, 168, 100, 17}, "Standartlautst\xE4rke:");
-    volumeSpin_ = gui().CreateSpinBox(window_, {120, 165, 260, 20}, 0, 100, options.GlobalVolume);
+    (void)Label({20, 168, 100, 17}, kGlobalVolume);
+    controls_.volumeSpin =
+        gui().CreateSpinBox(window_, {120, 165, 260, 20}, 0, 100, options.GlobalVolume);
     if (options.VolumeMode >= 0 && options.VolumeMode < 3) {
-        gui().SetChecked(modeOptions_[options.VolumeMode], true);
+        gui().SetChecked(controls_.modeOptions[options.VolumeMode], true);
     }
-    gui().SetEnabled(volumeSpin_, options.VolumeMode != 1);
+    gui().SetEnabled(controls_.volumeSpin, options.VolumeMode != 1);
 
     const auto artistCount = static_cast<int>(list.Artists().size());
-    (void)gui().CreateFrame(window_, {10, 205, 380, 85}, "Interpret");
-    artistList_ = gui().CreateDropDown(window_, {20, 225, 360, 20 * artistCount + 20});
-    addArtistButton_ = Button({20, 250, 117, 25}, "Hinzuf\xFCgen",
-                              "\xD6"
-                              "ffnet ein Fenster zum eingeben eines neuen Interpreten.");
-    changeArtistButton_ =
-        Button({142, 250, 118, 25}, "\xC4ndern",
-               "\xD6"
-               "ffnet ein Fenster zum den Namen des ausgew\xE4hlten Interpreten zu \xE4ndern.");
-    deleteArtistButton_ =
-        Button({265, 250, 117, 25}, "L\xF6schen",
-               "L\xF6scht den ausgew\xE4hlten Interpreten mit allen seinen eingetragenen Titeln.");
+    (void)gui().CreateFrame(window_, {10, 205, 380, 85}, kArtistFrame);
+    controls_.artistList = gui().CreateDropDown(window_, {20, 225, 360, 20 * artistCount + 20});
+    controls_.addArtistButton = Button({20, 250, 117, 25}, kAdd, kAddArtistToolTip);
+    controls_.changeArtistButton = Button({142, 250, 118, 25}, kChange, kChangeArtistToolTip);
+    controls_.deleteArtistButton = Button({265, 250, 117, 25}, kDelete, kDeleteArtistToolTip);
 
-    (void)gui().CreateFrame(window_, {10, 300, 380, 270}, "Titel");
-    titleView_ = gui().CreateListView(window_, {20, 320, 360, 210}, kTitleColumns);
-    addTitleButton_ =
-        Button({20, 540, 117, 25}, "Hinzuf\xFCgen",
-               "\xD6"
-               "ffnet ein Fenster zum hinzuf\xFCgen eines neuen Titels zum ausgew\xE4hlten "
-               "Interpreten.");
-    changeTitleButton_ = Button({142, 540, 118, 25}, "\xC4ndern",
-                                "\xD6"
-                                "ffnet ein Fenster zum \xE4ndern des ausgew\xE4hlten Titels.");
-    deleteTitleButton_ = Button({265, 540, 117, 25}, "L\xF6schen",
-                                "Entfernt den gerade ausgew\xE4hlten Titel. Sicherheitsabfrage.");
+    (void)gui().CreateFrame(window_, {10, 300, 380, 270}, kTitleFrame);
+    controls_.titleView = gui().CreateListView(window_, {20, 320, 360, 210}, kTitleColumns);
+    controls_.addTitleButton = Button({20, 540, 117, 25}, kAdd, kAddTitleToolTip);
+    controls_.changeTitleButton = Button({142, 540, 118, 25}, kChange, kChangeTitleToolTip);
+    controls_.deleteTitleButton = Button({265, 540, 117, 25}, kDelete, kDeleteTitleToolTip);
 
-    chooserButton_ = Button({10, 580, 123, 25}, "Liste laden/ erstellen",
-                            "eine andere List laden oder eine Neue anlegen");
-    overviewButton_ = Button({138, 580, 124, 25},
-                             "\xDC"
-                             "bersicht aller Titel",
-                             "\xF6"
-                             "ffnet ein Fenster mit allen Titeln, sortiert nach Position.");
-    closeButton_ = Button({268, 580, 123, 25},
-                          "Schlie\xDF"
-                          "en",
-                          "schlie\xDF"
-                          "t das Verwalten-Fenster");
+    controls_.chooserButton = Button({10, 580, 123, 25}, kChooser, kChooserToolTip);
+    controls_.overviewButton = Button({138, 580, 124, 25}, kOverview, kOverviewToolTip);
+    controls_.closeButton = Button({268, 580, 123, 25}, kClose, kCloseToolTip);
 
     if (artistCount > 0) {
-        RefreshArtistList(gui(), list, artistList_);
-        gui().SelectItem(artistList_, 0);
+        RefreshArtistList(gui(), list, controls_.artistList);
+        gui().SelectItem(controls_.artistList, 0);
         if (!list.Titles().empty()) {
             RefreshTitles();
         }
@@ -127,7 +148,7 @@ void ManagementWindow::Handle(const Event& event) {
 
 // Saved at once and shown as after the dialogs; the current and the next title stay.
 void ManagementWindow::MusicDropped() {
-    if (ImportIntoLoadedList(app_, gui().DroppedPaths()).added > 0) {
+    if (ImportIntoLoadedList(gui(), program_, list_, gui().DroppedPaths()).added > 0) {
         RefreshArtists();
     }
 }
@@ -135,53 +156,53 @@ void ManagementWindow::MusicDropped() {
 void ManagementWindow::HandleControl(ControlId control, ControlEventType type) {
     // A typed value takes effect when the focus leaves its field, not with every key.
     const bool focusLost = type == ControlEventType::focusLost;
-    if (control == nameField_) {
+    if (control == controls_.nameField) {
         if (focusLost) {
             NameLeft();
         }
-    } else if (control == maxPosField_) {
+    } else if (control == controls_.maxPosField) {
         if (focusLost) {
             MaxPosLeft();
         }
-    } else if (control == lastPosField_) {
+    } else if (control == controls_.lastPosField) {
         if (focusLost) {
             LastPosLeft();
         }
-    } else if (control == modeOptions_[0]) {
+    } else if (control == controls_.modeOptions[0]) {
         ChooseVolumeMode(0);
-    } else if (control == modeOptions_[1]) {
+    } else if (control == controls_.modeOptions[1]) {
         ChooseVolumeMode(1);
-    } else if (control == modeOptions_[2]) {
+    } else if (control == controls_.modeOptions[2]) {
         ChooseVolumeMode(2);
-    } else if (control == volumeSpin_) {
+    } else if (control == controls_.volumeSpin) {
         GlobalVolumeStepped();
-    } else if (control == artistList_) {
+    } else if (control == controls_.artistList) {
         RefreshTitles();
-    } else if (control == addArtistButton_) {
-        app_.artistDialog.Open("");
-    } else if (control == changeArtistButton_) {
-        if (const Artist* artist = SelectedArtist()) {
-            app_.artistDialog.Open(artist->Name);
+    } else if (control == controls_.addArtistButton) {
+        program_.OpenArtistDialog(nullptr);
+    } else if (control == controls_.changeArtistButton) {
+        if (Artist* artist = SelectedArtist()) {
+            program_.OpenArtistDialog(artist);
         }
-    } else if (control == deleteArtistButton_) {
+    } else if (control == controls_.deleteArtistButton) {
         AskToDeleteArtist();
-    } else if (control == titleView_) {
-        app_.rememberedTitleRow = gui().SelectedRow(titleView_);
-    } else if (control == addTitleButton_) {
-        if (SelectedArtist() != nullptr) {
-            app_.titleDialog.Open(nullptr);
+    } else if (control == controls_.titleView) {
+        rememberedTitleRow_ = gui().SelectedRow(controls_.titleView);
+    } else if (control == controls_.addTitleButton) {
+        if (Artist* artist = SelectedArtist()) {
+            program_.OpenTitleDialog(*artist, nullptr);
         }
-    } else if (control == changeTitleButton_) {
+    } else if (control == controls_.changeTitleButton) {
         if (Title* title = SelectedTitle()) {
-            app_.titleDialog.Open(title);
+            program_.OpenTitleDialog(*SelectedArtist(), title);
         }
-    } else if (control == deleteTitleButton_) {
+    } else if (control == controls_.deleteTitleButton) {
         AskToDeleteTitle();
-    } else if (control == chooserButton_) {
-        OpenChooser();
-    } else if (control == overviewButton_) {
-        OpenOverview();
-    } else if (control == closeButton_) {
+    } else if (control == controls_.chooserButton) {
+        program_.OpenChooser();
+    } else if (control == controls_.overviewButton) {
+        program_.OpenOverview();
+    } else if (control == controls_.closeButton) {
         SaveAndClose();
     }
 }
@@ -190,35 +211,35 @@ void ManagementWindow::HandleControl(ControlId control, ControlEventType type) {
 // first field the focus when the window opens, so this also runs at the user's first click
 // elsewhere, and must not touch anything but the name.
 void ManagementWindow::NameLeft() {
-    if (TrimBlanks(gui().GetText(nameField_)).empty()) {
-        gui().SetText(nameField_, "Unbenannt");
+    if (TrimBlanks(gui().GetText(controls_.nameField)).empty()) {
+        gui().SetText(controls_.nameField, kUnnamed);
     }
-    if (KnownList* known = app_.LoadedKnownList()) {
-        known->Name = gui().GetText(nameField_);
+    if (KnownList* known = program_.LoadedKnownList()) {
+        known->Name = gui().GetText(controls_.nameField);
     }
 }
 
 void ManagementWindow::MaxPosLeft() {
-    if (gui().GetText(maxPosField_).empty()) {
-        gui().SetText(maxPosField_, std::to_string(app_.list().Titles().size()));
+    if (gui().GetText(controls_.maxPosField).empty()) {
+        gui().SetText(controls_.maxPosField, std::to_string(list_.Titles().size()));
     }
-    app_.list().Options.MaxPos = DecimalValue(gui().GetText(maxPosField_));
+    list_.Options.MaxPos = DecimalValue(gui().GetText(controls_.maxPosField));
 }
 
 void ManagementWindow::LastPosLeft() {
-    if (gui().GetText(lastPosField_).empty()) {
-        gui().SetText(lastPosField_, "0");
+    if (gui().GetText(controls_.lastPosField).empty()) {
+        gui().SetText(controls_.lastPosField, "0");
     }
-    app_.list().Options.lastPos = DecimalValue(gui().GetText(lastPosField_));
+    list_.Options.lastPos = DecimalValue(gui().GetText(controls_.lastPosField));
 }
 
 void ManagementWindow::ChooseVolumeMode(int mode) {
-    app_.player().SetVolumeMode(mode);
-    gui().SetEnabled(volumeSpin_, mode != 1);
+    player_.SetVolumeMode(mode);
+    gui().SetEnabled(controls_.volumeSpin, mode != 1);
 }
 
 void ManagementWindow::GlobalVolumeStepped() {
-    app_.player().SetGlobalVolume(gui().GetValue(volumeSpin_));
+    player_.SetGlobalVolume(gui().GetValue(controls_.volumeSpin));
 }
 
 void ManagementWindow::AskToDeleteArtist() {
@@ -226,10 +247,8 @@ void ManagementWindow::AskToDeleteArtist() {
     if (artist == nullptr) {
         return;
     }
-    app_.deletionMarks = {SelectedArtistIndex(), -1};
-    app_.confirmation.Ask("Interpret l\xF6schen", "Soll der Interpret '" + artist->Name +
-                                                      "' wirklich mit all seinen Titeln "
-                                                      "gel\xF6scht werden?");
+    program_.AskToDelete({SelectedArtistIndex(), -1}, kDeleteArtistCaption,
+                         kDeleteArtistQuestion[0] + artist->Name + kDeleteArtistQuestion[1]);
 }
 
 void ManagementWindow::AskToDeleteTitle() {
@@ -238,42 +257,26 @@ void ManagementWindow::AskToDeleteTitle() {
     if (artist == nullptr || title == nullptr) {
         return;
     }
-    app_.deletionMarks = {SelectedArtistIndex(), gui().SelectedRow(titleView_)};
-    app_.confirmation.Ask("Titel l\xF6schen", "Soll der Titel '" + title->Titel +
-                                                  "' wirklich vom Interpreten '" + artist->Name +
-                                                  "' gel\xF6scht werden?");
-}
-
-void ManagementWindow::OpenChooser() {
-    if (app_.chooser.IsOpen()) {
-        BringForward(gui(), app_.chooser.Id());
-    } else {
-        app_.chooser.Open(app_.list().LoadedListIndex);
-    }
-}
-
-void ManagementWindow::OpenOverview() {
-    if (app_.overview.IsOpen()) {
-        BringForward(gui(), app_.overview.Id());
-    } else {
-        app_.overview.Open();
-    }
+    program_.AskToDelete({SelectedArtistIndex(), gui().SelectedRow(controls_.titleView)},
+                         kDeleteTitleCaption,
+                         kDeleteTitleQuestion[0] + title->Titel + kDeleteTitleQuestion[1] +
+                             artist->Name + kDeleteTitleQuestion[2]);
 }
 
 void ManagementWindow::SaveAndClose() {
-    app_.SaveTitleList();
+    program_.SaveTitleList();
     Close();
 }
 
 void ManagementWindow::RefreshTitles() {
     if (IsOpen()) {
-        RefreshTitleList(gui(), app_.list(), artistList_, titleView_, kNoFilter);
+        RefreshTitleList(gui(), list_, controls_.artistList, controls_.titleView, kNoFilter);
     }
 }
 
 void ManagementWindow::RefreshArtists() {
     if (IsOpen()) {
-        RefreshArtistList(gui(), app_.list(), artistList_);
+        RefreshArtistList(gui(), list_, controls_.artistList);
         RefreshTitles();
     }
 }
@@ -285,60 +288,43 @@ void ManagementWindow::OnPlayerEvent(PlayerEvent event) {
     if (event == PlayerEvent::positionsChanged) {
         RefreshTitles();
     } else if (event == PlayerEvent::globalVolumeChanged) {
-        gui().SetValue(volumeSpin_, app_.list().Options.GlobalVolume);
+        gui().SetValue(controls_.volumeSpin, list_.Options.GlobalVolume);
     }
 }
 
 void ManagementWindow::RestoreRememberedRow() {
-    if (IsOpen() && gui().SelectedRow(titleView_) != app_.rememberedTitleRow) {
-        gui().SelectRow(titleView_, app_.rememberedTitleRow);
+    if (IsOpen() && gui().SelectedRow(controls_.titleView) != rememberedTitleRow_) {
+        gui().SelectRow(controls_.titleView, rememberedTitleRow_);
     }
 }
 
-void ManagementWindow::DeleteMarkedEntry() {
-    TitleList& list = app_.list();
-    Player& player = app_.player();
-    const auto [artistIndex, titleIndex] = app_.deletionMarks;
-    if (artistIndex < 0 || artistIndex >= static_cast<int>(list.Artists().size())) {
+void ManagementWindow::ShowRemoval(bool wholeArtist) {
+    if (!IsOpen()) {
         return;
     }
-    Artist& artist = *list.Artists()[static_cast<std::size_t>(artistIndex)];
-    if (titleIndex >= 0) {
-        const Title* title = list.TitleOfArtist(artist, titleIndex);
-        if (title == nullptr) {
-            return;
-        }
-        player.ForgetRemovedTitle(*title);
-        list.RemoveTitle(artist, titleIndex);
-    } else {
-        player.ForgetRemovedArtist(artist);
-        list.RemoveArtist(artist);
-        if (IsOpen()) {
-            RefreshArtistList(gui(), list, artistList_);
-            gui().SelectItem(artistList_, 0);
-        }
+    if (wholeArtist) {
+        RefreshArtistList(gui(), list_, controls_.artistList);
+        gui().SelectItem(controls_.artistList, 0);
     }
-    if (IsOpen()) {
-        if (list.Artists().empty()) {
-            gui().ClearRows(titleView_);  // the refill below leaves the view alone without artists
-        }
-        RefreshTitles();
+    if (list_.Artists().empty()) {
+        gui().ClearRows(
+            controls_.titleView);  // the refill below leaves the view alone without artists
     }
-    player.AfterRemoval();
+    RefreshTitles();
 }
 
 Artist* ManagementWindow::SelectedArtist() {
-    return IsOpen() ? tonvaro::SelectedArtist(gui(), app_.list(), artistList_) : nullptr;
+    return IsOpen() ? tonvaro::SelectedArtist(gui(), list_, controls_.artistList) : nullptr;
 }
 
 Title* ManagementWindow::SelectedTitle() {
     const Artist* artist = SelectedArtist();
     return artist == nullptr ? nullptr
-                             : app_.list().TitleOfArtist(*artist, gui().SelectedRow(titleView_));
+                             : list_.TitleOfArtist(*artist, gui().SelectedRow(controls_.titleView));
 }
 
 int ManagementWindow::SelectedArtistIndex() {
-    return gui().SelectedItem(artistList_);
+    return gui().SelectedItem(controls_.artistList);
 }
 
 }  // namespace tonvaro

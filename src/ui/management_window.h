@@ -4,19 +4,41 @@
 
 #include "core/title_list.h"
 #include "playback/player_view.h"
+#include "ui/program_requests.h"
 #include "ui/window_unit.h"
 
 namespace tonvaro {
 
 class ManagementWindow final : public WindowUnit, public PlayerObserver {
   public:
-    using WindowUnit::WindowUnit;
+    // The numbers of its controls, for the dispatch and for tests that act as the user; they
+    // keep their values once the window closes and must not be used until it opens again.
+    struct Controls {
+        ControlId nameField = 0;
+        ControlId pathField = 0;
+        ControlId maxPosField = 0;
+        ControlId lastPosField = 0;
+        ControlId volumeSpin = 0;
+        ControlId modeOptions[3] = {0, 0, 0};
+        ControlId artistList = 0;
+        ControlId addArtistButton = 0;
+        ControlId changeArtistButton = 0;
+        ControlId deleteArtistButton = 0;
+        ControlId titleView = 0;
+        ControlId addTitleButton = 0;
+        ControlId changeTitleButton = 0;
+        ControlId deleteTitleButton = 0;
+        ControlId chooserButton = 0;
+        ControlId overviewButton = 0;
+        ControlId closeButton = 0;
+    };
+
+    ManagementWindow(Gui& gui, TitleList& list, PlayerControls& player, ProgramRequests& program)
+        : WindowUnit(gui), list_(list), player_(player), program_(program) {}
 
     // Does nothing while no list is loaded.
     void Open();
     void Handle(const Event& event);
-    // The close box and "Schließen": saves the list, then closes.
-    void SaveAndClose();
 
     // The rotation changed positions: the titles list view shows them; the default-volume control
     // follows the main window's volume in mode 2.
@@ -25,14 +47,14 @@ class ManagementWindow final : public WindowUnit, public PlayerObserver {
     // The artist list changed (an artist was added or renamed): the drop-down list and the titles
     // list view follow.
     void RefreshArtists();
-    // The dialog guard undoes a selection that a blocked click made.
+    // After a deletion: the views follow; when a whole artist went, the first artist is selected.
+    void ShowRemoval(bool wholeArtist);
+    // The row that the titles list view last reported; the dialog guard undoes a selection that a
+    // blocked click made.
+    [[nodiscard]] int RememberedTitleRow() const { return rememberedTitleRow_; }
     void RestoreRememberedRow();
-    // "Ja" in the confirmation dialog.
-    void DeleteMarkedEntry();
 
-    // What the dialogs take from the window when they open; nullptr without a selection.
-    [[nodiscard]] Artist* SelectedArtist();
-    [[nodiscard]] Title* SelectedTitle();
+    [[nodiscard]] const Controls& ControlIds() const { return controls_; }
 
   private:
     void HandleControl(ControlId control, ControlEventType type);
@@ -44,27 +66,18 @@ class ManagementWindow final : public WindowUnit, public PlayerObserver {
     void GlobalVolumeStepped();
     void AskToDeleteArtist();
     void AskToDeleteTitle();
-    void OpenChooser();
-    void OpenOverview();
+    // Closes the window after saving the list (the close box and "Schließen").
+    void SaveAndClose();
+    // What the dialogs and the deletion take; nullptr without a selection.
+    [[nodiscard]] Artist* SelectedArtist();
+    [[nodiscard]] Title* SelectedTitle();
     [[nodiscard]] int SelectedArtistIndex();
 
-    ControlId nameField_ = 0;
-    ControlId pathField_ = 0;
-    ControlId maxPosField_ = 0;
-    ControlId lastPosField_ = 0;
-    ControlId volumeSpin_ = 0;
-    ControlId modeOptions_[3] = {0, 0, 0};
-    ControlId artistList_ = 0;
-    ControlId addArtistButton_ = 0;
-    ControlId changeArtistButton_ = 0;
-    ControlId deleteArtistButton_ = 0;
-    ControlId titleView_ = 0;
-    ControlId addTitleButton_ = 0;
-    ControlId changeTitleButton_ = 0;
-    ControlId deleteTitleButton_ = 0;
-    ControlId chooserButton_ = 0;
-    ControlId overviewButton_ = 0;
-    ControlId closeButton_ = 0;
+    TitleList& list_;
+    PlayerControls& player_;
+    ProgramRequests& program_;
+    int rememberedTitleRow_ = 0;
+    Controls controls_;
 };
 
 }  // namespace tonvaro

@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "ui/application.h"
-
 namespace tonvaro {
 namespace {
 
@@ -30,11 +28,11 @@ std::string LeftOutText(const ImportReport& report) {
 
 }  // namespace
 
-ImportReport ImportIntoLoadedList(Application& app, const std::vector<std::string>& paths) {
-    if (app.LoadedKnownList() == nullptr) {
+ImportReport ImportIntoLoadedList(Gui& gui, ProgramRequests& program, TitleList& list,
+                                  const std::vector<std::string>& paths) {
+    if (program.LoadedKnownList() == nullptr) {
         return {};
     }
-    Gui& gui = app.gui();
     const FoundFiles found = FindMusicFiles(paths);
     const int total = static_cast<int>(found.files.size());
     gui.BeginProgress(kCaption,
@@ -45,10 +43,10 @@ ImportReport ImportIntoLoadedList(Application& app, const std::vector<std::strin
     options.progress = [&gui](std::size_t done, std::size_t) {
         return !gui.StepProgress(static_cast<int>(done));
     };
-    const ImportReport report = ImportFiles(app.list(), found, options);
+    const ImportReport report = ImportFiles(list, found, options);
     gui.EndProgress();
     if (report.added > 0) {
-        app.SaveTitleList();
+        program.SaveTitleList();
     }
     if (report.notPlayable > 0 || !report.unreadable.empty()) {
         gui.ShowMessage(kCaption, LeftOutText(report), MessageIcon::information);

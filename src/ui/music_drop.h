@@ -5,17 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "core/title_list.h"
+#include "gui/gui.h"
 #include "import/music_import.h"
+#include "ui/program_requests.h"
 
 namespace tonvaro {
-
-class Application;
 
 // Imports the files and folders into the loaded list while a progress requester counts the
 // files (its cancel button keeps what was added so far), then saves the list when it got titles
 // and tells in a message what was left out (files it cannot play, folders it cannot read). The
 // selection references stay; refreshing the views is the caller's. Does nothing while no list
 // is loaded.
-ImportReport ImportIntoLoadedList(Application& app, const std::vector<std::string>& paths);
+ImportReport ImportIntoLoadedList(Gui& gui, ProgramRequests& program, TitleList& list,
+                                  const std::vector<std::string>& paths);
 
 }  // namespace tonvaro

@@ -5,10 +5,23 @@
 #include <string>
 #include <vector>
 
-#include "ui/application.h"
+#include "core/text_encoding.h"
 
 namespace tonvaro {
 namespace {
+
+// The window's texts, written as UTF-8 and held as the program's Windows-1252 from the start.
+// The title is put together around the number of titles.
+const std::string kWindowTitle[2] = {Utf8ToWindows1252("Tonvaro - Titel Übersicht ( "), " )"};
+const std::vector<ListColumn> kTitleColumns = {
+    {"", 30},
+    {"Interpret", 100},
+    {"Titel", 100},
+    {Utf8ToWindows1252("Priorität"), 60},
+    {"StartOffset", 70},
+    {"EndOffset", 70},
+    {"ID", 95},
+};
 
 // One row while the overview fills; the list view copies the texts, so nothing here outlives
 // Open. The position is held here, so that the sort does not chase every title through memory.
@@ -21,20 +34,10 @@ struct OverviewRow {
 }  // namespace
 
 void OverviewWindow::Open() {
-    const TitleList& list = app_.list();
-    CreateCentred(
-        "Tonvaro - Titel \xDC"
-        "bersicht ( " +
-            std::to_string(list.Titles().size()) + " )",
-        460, 500);
-    titleView_ = gui().CreateListView(window_, {0, 0, 460, 500},
-                                      {{"", 30},
-                                       {"Interpret", 100},
-                                       {"Titel", 100},
-                                       {"Priorit\xE4t", 60},
-                                       {"StartOffset", 70},
-                                       {"EndOffset", 70},
-                                       {"ID", 95}});
+    const TitleList& list = list_;
+    CreateCentred(kWindowTitle[0] + std::to_string(list.Titles().size()) + kWindowTitle[1], 460,
+                  500);
+    controls_.titleView = gui().CreateListView(window_, {0, 0, 460, 500}, kTitleColumns);
 
     std::vector<OverviewRow> rows;
     rows.reserve(list.Titles().size());
@@ -47,7 +50,7 @@ void OverviewWindow::Open() {
               [](const OverviewRow& a, const OverviewRow& b) { return a.position < b.position; });
     for (const OverviewRow& row : rows) {
         const Title& title = *row.title;
-        gui().AddRow(titleView_,
+        gui().AddRow(controls_.titleView,
                      {std::to_string(row.position), row.artist->Name, title.Titel,
                       std::to_string(title.Prioritaet), std::to_string(title.StartOffset),
                       std::to_string(title.EndOffset), title.ID},

@@ -6,12 +6,31 @@
 #include <vector>
 
 #include "core/file_system.h"
+#include "core/text_encoding.h"
 #include "core/text_rules.h"
-#include "ui/application.h"
 #include "ui/video_portal.h"
 
 namespace tonvaro {
 namespace {
+
+// The window's texts, written as UTF-8 and held as the program's Windows-1252 from the start.
+const std::string kNewTitle = "neuer Titel";
+const std::string kChangeTitle = Utf8ToWindows1252("Titel ändern");
+const std::string kArtist = "Interpret:";
+const std::string kTitle = "Titel:";
+const std::string kPath = "Pfad:";
+const std::string kChooseFile = "...";
+const std::string kId = "ID:";
+const std::string kPortal = "Portal:";
+const std::string kVideoToolTip = Utf8ToWindows1252("original Video im Browser öffnen");
+const std::string kStartOffset = "StartOffset:";
+const std::string kEndOffset = "EndOffset:";
+const std::string kVolume = Utf8ToWindows1252("Lautstärke:");
+const std::string kPriority = Utf8ToWindows1252("Priorität:");
+const std::string kResetPosition = "Pos. resetten";
+const std::string kAccept = Utf8ToWindows1252("Übernehmen");
+const std::string kCancel = "Abbrechen";
+const std::string kFileRequestTitle = Utf8ToWindows1252("Tonvaro - Musikdatei auswählen");
 
 // Each pattern in both cases, so that "SONG.MP3" shows under the MP3 filter also where a file
 // dialog matches case-sensitively. The Wave entry keeps its description but finds Wave files.
@@ -54,74 +73,71 @@ std::string ProgramFolderPrefix() {
     return folder;
 }
 
-void TitleDialog::Open(Title* title) {
-    artist_ = app_.management.SelectedArtist();
-    if (artist_ == nullptr) {
-        return;
-    }
+void TitleDialog::Open(Artist& artist, Title* title) {
+    artist_ = &artist;
     title_ = title;
     const bool change = title_ != nullptr;
     const Title blank;
     const Title& shown = change ? *title_ : blank;
-    const auto& portals = app_.data().Portals;
+    const auto& portals = data_.Portals;
 
-    CreateCentred(change ? "Titel \xE4ndern" : "neuer Titel", 290, 202);
+    CreateCentred(change ? kChangeTitle : kNewTitle, 290, 202);
     // One file dropped onto the path field is taken as "..." would take it (FileDropped).
     gui().AcceptFileDrops(window_, true);
 
-    (void)Label({10, 13, 70, 17}, "Interpret:");
-    (void)Field({80, 10, 200, 20}, artist_->Name, EditStyle::readOnly);
-    (void)Label({10, 35, 70, 17}, "Titel:");
-    titleField_ = Field({80, 32, 200, 20}, shown.Titel);
-    (void)Label({10, 57, 100, 17}, "Pfad:");
-    pathField_ = Field({80, 54, 172, 20}, shown.Path, EditStyle::plain, FieldContent::path);
-    fileButton_ = Button({252, 53, 28, 22}, "...");
-    (void)Label({10, 79, 100, 17}, "ID:");
-    idField_ = Field({80, 76, 200, 20}, shown.ID);
-    (void)Label({10, 101, 100, 17}, "Portal:");
+    (void)Label({10, 13, 70, 17}, kArtist);
+    controls_.artistField = Field({80, 10, 200, 20}, artist_->Name, EditStyle::readOnly);
+    (void)Label({10, 35, 70, 17}, kTitle);
+    controls_.titleField = Field({80, 32, 200, 20}, shown.Titel);
+    (void)Label({10, 57, 100, 17}, kPath);
+    controls_.pathField =
+        Field({80, 54, 172, 20}, shown.Path, EditStyle::plain, FieldContent::path);
+    controls_.fileButton = Button({252, 53, 28, 22}, kChooseFile);
+    (void)Label({10, 79, 100, 17}, kId);
+    controls_.idField = Field({80, 76, 200, 20}, shown.ID);
+    (void)Label({10, 101, 100, 17}, kPortal);
     // Tall enough to show every portal when opened, as the management window's artist list is.
-    portalList_ =
+    controls_.portalList =
         gui().CreateDropDown(window_, {80, 98, 172, 20 * static_cast<int>(portals.size()) + 20});
-    videoButton_ = Button({252, 97, 28, 22}, "->",
-                          "original Video im Browser \xF6"
-                          "ffnen");
-    (void)Label({10, 123, 70, 17}, "StartOffset:");
-    startOffsetField_ = Field({80, 120, 60, 20}, change ? std::to_string(shown.StartOffset) : "",
-                              EditStyle::digitsOnly);
-    (void)Label({160, 123, 70, 20}, "EndOffset:");
-    endOffsetField_ = Field({220, 120, 60, 20}, change ? std::to_string(shown.EndOffset) : "",
-                            EditStyle::digitsOnly);
-    (void)Label({10, 145, 70, 20}, "Lautst\xE4rke:");
-    volumeSpin_ = gui().CreateSpinBox(window_, {80, 142, 60, 20}, 0, 100, shown.Lautstaerke);
-    (void)Label({160, 145, 70, 20}, "Priorit\xE4t:");
-    prioritySpin_ = gui().CreateSpinBox(window_, {220, 142, 60, 20}, 0, 100, shown.Prioritaet);
-    resetButton_ = change ? Button({10, 164, 80, 25}, "Pos. resetten") : 0;
-    acceptButton_ = Button(change ? Rect{110, 164, 85, 25} : Rect{10, 164, 135, 25},
-                           "\xDC"
-                           "bernehmen");
-    cancelButton_ = Button(change ? Rect{195, 164, 85, 25} : Rect{145, 164, 135, 25}, "Abbrechen");
-    gui().SetDefaultButton(window_, acceptButton_);
-    gui().SetCancelButton(window_, cancelButton_);
+    controls_.videoButton = Button({252, 97, 28, 22}, "->", kVideoToolTip);
+    (void)Label({10, 123, 70, 17}, kStartOffset);
+    controls_.startOffsetField = Field(
+        {80, 120, 60, 20}, change ? std::to_string(shown.StartOffset) : "", EditStyle::digitsOnly);
+    (void)Label({160, 123, 70, 20}, kEndOffset);
+    controls_.endOffsetField = Field(
+        {220, 120, 60, 20}, change ? std::to_string(shown.EndOffset) : "", EditStyle::digitsOnly);
+    (void)Label({10, 145, 70, 20}, kVolume);
+    controls_.volumeSpin =
+        gui().CreateSpinBox(window_, {80, 142, 60, 20}, 0, 100, shown.Lautstaerke);
+    (void)Label({160, 145, 70, 20}, kPriority);
+    controls_.prioritySpin =
+        gui().CreateSpinBox(window_, {220, 142, 60, 20}, 0, 100, shown.Prioritaet);
+    controls_.resetButton = change ? Button({10, 164, 80, 25}, kResetPosition) : 0;
+    controls_.acceptButton =
+        Button(change ? Rect{110, 164, 85, 25} : Rect{10, 164, 135, 25}, kAccept);
+    controls_.cancelButton =
+        Button(change ? Rect{195, 164, 85, 25} : Rect{145, 164, 135, 25}, kCancel);
+    gui().SetDefaultButton(window_, controls_.acceptButton);
+    gui().SetCancelButton(window_, controls_.cancelButton);
 
     std::vector<std::string> names;
     names.reserve(portals.size());
     for (const VideoSharingWebsite& portal : portals) {
         names.push_back(portal.Name);
     }
-    gui().SetItems(portalList_, names);
-    gui().SelectItem(portalList_, change ? PortalIndexOf(app_.data(), title_->VideoSharingID) : 0);
+    gui().SetItems(controls_.portalList, names);
+    gui().SelectItem(controls_.portalList,
+                     change ? PortalIndexOf(data_, title_->VideoSharingID) : 0);
     gui().ShowWindow(window_);
 }
 
 void TitleDialog::Handle(const Event& event) {
     if (event.kind == EventKind::closeRequest) {
         Close();
-        if (app_.management.IsOpen()) {
-            BringForward(gui(), app_.management.Id());
-        }
+        program_.ShowManagement();
         return;
     }
-    if (event.kind == EventKind::filesDropped && event.control == pathField_) {
+    if (event.kind == EventKind::filesDropped && event.control == controls_.pathField) {
         FileDropped();
         return;
     }
@@ -129,15 +145,15 @@ void TitleDialog::Handle(const Event& event) {
         return;
     }
     const ControlId control = event.control;
-    if (control == fileButton_) {
+    if (control == controls_.fileButton) {
         ChooseFile();
-    } else if (control == videoButton_) {
+    } else if (control == controls_.videoButton) {
         OpenVideoPage();
-    } else if (control == resetButton_ && resetButton_ != 0) {
-        app_.player().ResetTitlePosition(*title_);
-    } else if (control == acceptButton_) {
+    } else if (control == controls_.resetButton && controls_.resetButton != 0) {
+        player_.ResetTitlePosition(*title_);
+    } else if (control == controls_.acceptButton) {
         Accept();
-    } else if (control == cancelButton_) {
+    } else if (control == controls_.cancelButton) {
         Close();
     }
 }
@@ -147,70 +163,59 @@ void TitleDialog::Handle(const Event& event) {
 void TitleDialog::ChooseFile() {
     const std::string folder = ProgramFolderPrefix();
     OpenFileRequest request;
-    request.title = "Tonvaro - Musikdatei ausw\xE4hlen";
+    request.title = kFileRequestTitle;
     request.filters = kAudioFilters;
     request.proposedName = title_ != nullptr ? title_->Path : folder;
     const std::string chosen = gui().OpenFileName(request);
     if (chosen.empty()) {
         return;
     }
-    gui().SetText(pathField_, StoredPath(chosen, folder));
+    gui().SetText(controls_.pathField, StoredPath(chosen, folder));
 }
 
 // A folder, or several files, would be no path of one title: such a drop changes nothing.
 void TitleDialog::FileDropped() {
     const std::vector<std::string> paths = gui().DroppedPaths();
     if (paths.size() == 1 && EntryAt(paths.front()).kind == EntryKind::file) {
-        gui().SetText(pathField_, StoredPath(paths.front(), ProgramFolderPrefix()));
+        gui().SetText(controls_.pathField, StoredPath(paths.front(), ProgramFolderPrefix()));
     }
 }
 
 void TitleDialog::OpenVideoPage() {
-    const auto& portals = app_.data().Portals;
-    const int index = gui().SelectedItem(portalList_);
+    const auto& portals = data_.Portals;
+    const int index = gui().SelectedItem(controls_.portalList);
     if (index < 0 || index >= static_cast<int>(portals.size())) {
         return;
     }
-    OpenVideoPageFor(gui(), portals[static_cast<std::size_t>(index)], gui().GetText(idField_));
+    OpenVideoPageFor(gui(), portals[static_cast<std::size_t>(index)],
+                     gui().GetText(controls_.idField));
 }
 
 void TitleDialog::Accept() {
-    TitleList& list = app_.list();
-    Player& player = app_.player();
     // The edit is for the title as it plays now: a change of titles the sound library has made
     // comes first.
-    player.FollowSound();
+    player_.FollowSound();
     Artist& artist = *artist_;
-    Title& title = title_ != nullptr ? *title_ : list.AddTitle(artist);
-    title.Titel = gui().GetText(titleField_);
-    title.ID = gui().GetText(idField_);
-    title.StartOffset = DecimalValue(gui().GetText(startOffsetField_));
-    title.EndOffset = DecimalValue(gui().GetText(endOffsetField_));
-    title.Prioritaet = gui().GetValue(prioritySpin_);
-    title.Lautstaerke = gui().GetValue(volumeSpin_);
-    const auto& portals = app_.data().Portals;
-    const int portal = gui().SelectedItem(portalList_);
+    Title& title = title_ != nullptr ? *title_ : list_.AddTitle(artist);
+    title.Titel = gui().GetText(controls_.titleField);
+    title.ID = gui().GetText(controls_.idField);
+    title.StartOffset = DecimalValue(gui().GetText(controls_.startOffsetField));
+    title.EndOffset = DecimalValue(gui().GetText(controls_.endOffsetField));
+    title.Prioritaet = gui().GetValue(controls_.prioritySpin);
+    title.Lautstaerke = gui().GetValue(controls_.volumeSpin);
+    const auto& portals = data_.Portals;
+    const int portal = gui().SelectedItem(controls_.portalList);
     title.VideoSharingID = portal >= 0 && portal < static_cast<int>(portals.size())
                                ? portals[static_cast<std::size_t>(portal)].ID
                                : 0;
-    const std::string path = gui().GetText(pathField_);
-    if (path != title.Path) {
+    const std::string path = gui().GetText(controls_.pathField);
+    const bool fileChanged = path != title.Path;
+    if (fileChanged) {
         title.Path = path;
         RefreshFormat(title);
-        if (&title == list.currentTitle()) {
-            player.RestartTitle();
-        }
     }
-    if (&title == list.currentTitle()) {
-        player.RefreshTitleTiming();
-    }
-    if (&title == list.nextTitle()) {
-        player.RefreshNextTitle();
-    }
-    SortTitlesOfArtist(list, artist);
-    app_.SaveTitleList();
     Close();
-    app_.management.RefreshTitles();
+    program_.TitleAccepted(artist, title, fileChanged);
 }
 
 }  // namespace tonvaro

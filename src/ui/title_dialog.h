@@ -4,19 +4,46 @@
 #include <string>
 #include <string_view>
 
+#include "core/program_data.h"
 #include "core/title_list.h"
+#include "playback/player_view.h"
+#include "ui/program_requests.h"
 #include "ui/window_unit.h"
 
 namespace tonvaro {
 
 class TitleDialog final : public WindowUnit {
   public:
-    using WindowUnit::WindowUnit;
+    // The numbers of its controls, for the dispatch and for tests that act as the user; they
+    // keep their values once the window closes and must not be used until it opens again.
+    struct Controls {
+        ControlId artistField = 0;  // read-only
+        ControlId titleField = 0;
+        ControlId pathField = 0;
+        ControlId fileButton = 0;
+        ControlId idField = 0;
+        ControlId portalList = 0;
+        ControlId videoButton = 0;
+        ControlId startOffsetField = 0;
+        ControlId endOffsetField = 0;
+        ControlId prioritySpin = 0;
+        ControlId volumeSpin = 0;
+        ControlId resetButton = 0;  // 0 for a new title
+        ControlId acceptButton = 0;
+        ControlId cancelButton = 0;
+    };
 
-    // nullptr opens it for a new title of the artist selected in the management window, a title
-    // for that title of that artist; the target stays fixed while the dialog is open.
-    void Open(Title* title);
+    // data: the portals it offers.
+    TitleDialog(Gui& gui, TitleList& list, const ProgramData& data, PlayerControls& player,
+                ProgramRequests& program)
+        : WindowUnit(gui), list_(list), data_(data), player_(player), program_(program) {}
+
+    // For a new title of the artist (nullptr), or for that title of the artist; the target stays
+    // fixed while the dialog is open.
+    void Open(Artist& artist, Title* title);
     void Handle(const Event& event);
+
+    [[nodiscard]] const Controls& ControlIds() const { return controls_; }
 
   private:
     void ChooseFile();
@@ -24,21 +51,13 @@ class TitleDialog final : public WindowUnit {
     void OpenVideoPage();
     void Accept();
 
+    TitleList& list_;
+    const ProgramData& data_;
+    PlayerControls& player_;
+    ProgramRequests& program_;
     Artist* artist_ = nullptr;
     Title* title_ = nullptr;  // nullptr: a new title of artist_
-    ControlId titleField_ = 0;
-    ControlId pathField_ = 0;
-    ControlId fileButton_ = 0;
-    ControlId idField_ = 0;
-    ControlId portalList_ = 0;
-    ControlId videoButton_ = 0;
-    ControlId startOffsetField_ = 0;
-    ControlId endOffsetField_ = 0;
-    ControlId prioritySpin_ = 0;
-    ControlId volumeSpin_ = 0;
-    ControlId resetButton_ = 0;  // 0 for a new title
-    ControlId acceptButton_ = 0;
-    ControlId cancelButton_ = 0;
+    Controls controls_;
 };
 
 // The folder that chosen audio files are stored relative to: the working directory, with a

@@ -2,25 +2,38 @@
 // time. Filled when it opens; only a new artist choice refills its titles.
 #pragma once
 
+#include "core/title_list.h"
+#include "playback/player_view.h"
 #include "ui/window_unit.h"
 
 namespace tonvaro {
 
 class TitlePicker final : public WindowUnit {
   public:
-    using WindowUnit::WindowUnit;
+    // The numbers of its controls, for the dispatch and for tests that act as the user; they
+    // keep their values once the window closes and must not be used until it opens again.
+    struct Controls {
+        ControlId artistChoice = 0;
+        ControlId titleView = 0;
+        ControlId chooseButton = 0;
+        ControlId cancelButton = 0;
+    };
+
+    TitlePicker(Gui& gui, TitleList& list, PlayerControls& player)
+        : WindowUnit(gui), list_(list), player_(player) {}
 
     void Open();
     void Handle(const Event& event);
+
+    [[nodiscard]] const Controls& ControlIds() const { return controls_; }
 
   private:
     void RowChosen();
     void Choose();
 
-    ControlId artistChoice_ = 0;
-    ControlId titleView_ = 0;
-    ControlId chooseButton_ = 0;
-    ControlId cancelButton_ = 0;
+    TitleList& list_;
+    PlayerControls& player_;
+    Controls controls_;
 };
 
 }  // namespace tonvaro

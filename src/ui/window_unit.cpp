@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "ui/application.h"
-
 namespace tonvaro {
 
 void WindowUnit::Close() {
@@ -13,8 +11,9 @@ void WindowUnit::Close() {
     }
 }
 
-Gui& WindowUnit::gui() {
-    return app_.gui();
+void WindowUnit::BringForward() {
+    gui_.RestoreWindow(window_);
+    gui_.ActivateWindow(window_);
 }
 
 void WindowUnit::Create(const WindowSpec& layout) {

@@ -1,5 +1,5 @@
 // What every window of the program shares: its number in the window table (0 while it is closed)
-// and the application it belongs to.
+// and the GUI layer it is drawn on.
 #pragma once
 
 #include <string>
@@ -9,11 +9,9 @@
 
 namespace tonvaro {
 
-class Application;
-
 class WindowUnit {
   public:
-    explicit WindowUnit(Application& app) : app_(app) {}
+    explicit WindowUnit(Gui& gui) : gui_(gui) {}
     WindowUnit(const WindowUnit&) = delete;
     WindowUnit& operator=(const WindowUnit&) = delete;
 
@@ -21,10 +19,12 @@ class WindowUnit {
     [[nodiscard]] bool IsOpen() const { return window_ != 0; }
     // Closes the window without anything else; its control numbers must not be used any more.
     void Close();
+    // Shows the open window in its normal state and activates it.
+    void BringForward();
 
   protected:
     ~WindowUnit() = default;
-    [[nodiscard]] Gui& gui();
+    [[nodiscard]] Gui& gui() { return gui_; }
     // Creates the window, hidden; its controls follow.
     void Create(const WindowSpec& layout);
     // The same, centred on the screen, as every window but the main window opens.
@@ -38,8 +38,10 @@ class WindowUnit {
                                   FieldContent content = FieldContent::text);
     [[nodiscard]] ControlId Button(Rect rect, std::string_view text, std::string_view toolTip = {});
 
-    Application& app_;
     WindowId window_ = 0;
+
+  private:
+    Gui& gui_;
 };
 
 }  // namespace tonvaro

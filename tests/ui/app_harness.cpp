@@ -123,7 +123,7 @@ void AppHarness::StartAndLoad(int item) {
     ASSERT_TRUE(Start());
     const WindowId chooser = Chooser();
     ASSERT_NE(chooser, 0);
-    gui.ChooseItem(gui.ControlAt(chooser, 0), item);
+    gui.ChooseItem(ChooserControls().listChoice, item);
     Settle();
     Press(chooser, Utf8ToWindows1252("Übernehmen"));
     ASSERT_NE(MainWindow(), 0);
@@ -132,14 +132,6 @@ void AppHarness::StartAndLoad(int item) {
 void AppHarness::Press(WindowId window, std::string_view buttonText, int occurrence) {
     gui.Click(gui.FindControl(window, buttonText, occurrence));
     Settle();
-}
-
-ControlId AppHarness::MainControl(std::size_t index) const {
-    return gui.ControlAt(MainWindow(), index);
-}
-
-std::string AppHarness::MainText(std::size_t index) const {
-    return gui.Control(MainControl(index)).text;
 }
 
 }  // namespace tonvaro::testing

@@ -85,27 +85,21 @@ class AppHarness {
     // Presses a button of a window by its text, then settles.
     void Press(WindowId window, std::string_view buttonText, int occurrence = 0);
 
-    [[nodiscard]] WindowId MainWindow() const { return app.mainWindow.Id(); }
-    [[nodiscard]] WindowId Chooser() const { return app.chooser.Id(); }
-    // A control of the main window by its place in the creation order.
-    [[nodiscard]] ControlId MainControl(std::size_t index) const;
-    [[nodiscard]] std::string MainText(std::size_t index) const;
-
-    // Indices of the main window's controls in creation order.
-    enum MainIndex : std::size_t {
-        kArtistLabel,
-        kTitleLabel,
-        kTimeLabel,
-        kPositionBar,
-        kVolumeSpin,
-        kNextTitleLabel,
-        kPlayPause,
-        kPick,
-        kRandom,
-        kSkip,
-        kManage,
-        kVideo
-    };
+    [[nodiscard]] WindowTable Windows() const { return app.Windows(); }
+    [[nodiscard]] WindowId MainWindow() const { return app.Windows().mainWindow.id; }
+    [[nodiscard]] WindowId Chooser() const { return app.Windows().chooser.id; }
+    [[nodiscard]] WindowId Picker() const { return app.Windows().titlePicker.id; }
+    // The controls of a window by name, as the window created them when it last opened.
+    [[nodiscard]] tonvaro::MainWindow::Controls MainControls() const {
+        return app.Windows().mainWindow.controls;
+    }
+    [[nodiscard]] tonvaro::Chooser::Controls ChooserControls() const {
+        return app.Windows().chooser.controls;
+    }
+    [[nodiscard]] TitlePicker::Controls PickerControls() const {
+        return app.Windows().titlePicker.controls;
+    }
+    [[nodiscard]] std::string Text(ControlId control) const { return gui.Control(control).text; }
 
     FakeGui gui;
     FakeSound sound;

@@ -26,7 +26,7 @@ TEST(ApplicationStart, WithoutDataFileOnlyTheHintIsOfferedAndEveryWayOutEnds) {
         ASSERT_EQ(h.gui.OpenWindows(), std::vector<WindowId>{chooser});
         EXPECT_EQ(h.gui.WindowTitle(chooser), Utf8ToWindows1252("Tonvaro - Titelliste wählen"));
         EXPECT_EQ(
-            h.gui.ItemTexts(h.gui.ControlAt(chooser, 0)),
+            h.gui.ItemTexts(h.ChooserControls().listChoice),
             std::vector<std::string>{Utf8ToWindows1252("Titelliste auswählen oder 'Neu' drücken")});
         switch (way) {
             case Way::closeBox:
@@ -95,7 +95,7 @@ TEST(ApplicationEnd, TheMainWindowsCloseBoxSavesBothFilesAndClosesTheStream) {
     h.WriteList("liste.dat", plan);
     h.WriteProgramData({{"Liste", "liste.dat"}});
     h.StartAndLoad();
-    h.gui.Click(h.MainControl(AppHarness::kPlayPause));
+    h.gui.Click(h.MainControls().playPauseButton);
     h.Settle();
     ASSERT_EQ(h.sound.OpenStreams(), 2) << "the title and the next one, queued";
     h.gui.DragWindow(h.MainWindow(), {300, 200});
@@ -133,12 +133,12 @@ TEST(ApplicationLoop, ATimeoutIsNeverDispatchedAndTheClockAdvancesWithoutInput) 
     h.WriteProgramData({{"Liste", "liste.dat"}});
     h.ForceDraws({0, 0});  // "kurz" next after loading; then "lang"
     h.StartAndLoad();
-    h.gui.Click(h.MainControl(AppHarness::kPlayPause));
+    h.gui.Click(h.MainControls().playPauseButton);
     h.Settle();
-    EXPECT_EQ(h.MainText(AppHarness::kTitleLabel), "kurz");
+    EXPECT_EQ(h.Text(h.MainControls().titleLabel), "kurz");
     h.Wait(2'400);
     // The title ended by itself and the next one follows without any input.
-    EXPECT_EQ(h.MainText(AppHarness::kTitleLabel), "lang");
+    EXPECT_EQ(h.Text(h.MainControls().titleLabel), "lang");
     EXPECT_EQ(h.gui.QueuedEvents(), 0u);
 }
 

@@ -28,13 +28,14 @@ void OpenArtistDialog(AppHarness& h, int renamed = -1) {
     if (renamed >= 0) {
         SelectInManagement(h, renamed);
     }
-    ClickAndSettle(h, ManagementControl(h, renamed >= 0 ? kChangeArtist : kAddArtist));
-    ASSERT_TRUE(h.app.artistDialog.IsOpen());
+    ClickAndSettle(h, renamed >= 0 ? ManagementControls(h).changeArtistButton
+                                   : ManagementControls(h).addArtistButton);
+    ASSERT_NE(h.app.Windows().artistDialog.id, 0);
 }
 
 void TypeNameAndAccept(AppHarness& h, std::string_view name) {
-    h.gui.ReplaceText(ArtistDialogControl(h, kArtistNameField), name);
-    ClickAndSettle(h, ArtistDialogControl(h, kArtistAccept));
+    h.gui.ReplaceText(ArtistDialogControls(h).nameField, name);
+    ClickAndSettle(h, ArtistDialogControls(h).acceptButton);
 }
 
 TEST(ArtistDialog, OpensForANewArtistOrForTheSelectedOne) {
@@ -42,7 +43,7 @@ TEST(ArtistDialog, OpensForANewArtistOrForTheSelectedOne) {
     LoadList(h, AAndQ());
     OpenManagement(h);
     OpenArtistDialog(h);
-    const FakeWindow& added = h.gui.Window(h.app.artistDialog.Id());
+    const FakeWindow& added = h.gui.Window(h.app.Windows().artistDialog.id);
     EXPECT_EQ(added.title, "neuer Interpret");
     EXPECT_EQ(added.clientWidth, 200);
     EXPECT_EQ(added.clientHeight, 85);
@@ -59,12 +60,12 @@ TEST(ArtistDialog, OpensForANewArtistOrForTheSelectedOne) {
         EXPECT_EQ(h.gui.Control(added.controls[i]).rect, layout[i].first) << i;
         EXPECT_EQ(h.gui.Control(added.controls[i]).text, layout[i].second) << i;
     }
-    ClickAndSettle(h, ArtistDialogControl(h, kArtistCancel));
-    EXPECT_FALSE(h.app.artistDialog.IsOpen());
+    ClickAndSettle(h, ArtistDialogControls(h).cancelButton);
+    EXPECT_EQ(h.app.Windows().artistDialog.id, 0);
 
     OpenArtistDialog(h, 1);
-    EXPECT_EQ(h.gui.WindowTitle(h.app.artistDialog.Id()), W("Interpret ändern"));
-    EXPECT_EQ(h.gui.GetText(ArtistDialogControl(h, kArtistNameField)), "Q");
+    EXPECT_EQ(h.gui.WindowTitle(h.app.Windows().artistDialog.id), W("Interpret ändern"));
+    EXPECT_EQ(h.gui.GetText(ArtistDialogControls(h).nameField), "Q");
 }
 
 TEST(ArtistDialog, ANewArtistThatSortsLastIsSelectedWithItsEmptyTitles) {
@@ -72,16 +73,16 @@ TEST(ArtistDialog, ANewArtistThatSortsLastIsSelectedWithItsEmptyTitles) {
     LoadList(h, AAndQ());
     OpenManagement(h);
     // A change in memory shows that "Übernehmen" writes the file.
-    h.gui.ReplaceText(ManagementControl(h, kMaxPosField), "9");
-    h.gui.LeaveField(ManagementControl(h, kMaxPosField));
+    h.gui.ReplaceText(ManagementControls(h).maxPosField, "9");
+    h.gui.LeaveField(ManagementControls(h).maxPosField);
     h.Settle();
     OpenArtistDialog(h);
     TypeNameAndAccept(h, "Z");
-    EXPECT_FALSE(h.app.artistDialog.IsOpen());
-    const ControlId artists = ManagementControl(h, kArtistList);
+    EXPECT_EQ(h.app.Windows().artistDialog.id, 0);
+    const ControlId artists = ManagementControls(h).artistList;
     EXPECT_EQ(h.gui.ItemTexts(artists), (std::vector<std::string>{"A", "Q", "Z"}));
     EXPECT_EQ(h.gui.SelectedItem(artists), 2);
-    EXPECT_EQ(h.gui.RowCount(ManagementControl(h, kTitleView)), 0);
+    EXPECT_EQ(h.gui.RowCount(ManagementControls(h).titleView), 0);
     TitleList saved;
     h.ReadList("liste.dat", saved);
     EXPECT_EQ(saved.Options.MaxPos, 9);
@@ -95,10 +96,10 @@ TEST(ArtistDialog, ANewArtistInTheMiddleLeavesTheLastEntrySelected) {
     OpenManagement(h);
     OpenArtistDialog(h);
     TypeNameAndAccept(h, "B");
-    const ControlId artists = ManagementControl(h, kArtistList);
+    const ControlId artists = ManagementControls(h).artistList;
     EXPECT_EQ(h.gui.ItemTexts(artists), (std::vector<std::string>{"A", "B", "Q"}));
     EXPECT_EQ(h.gui.SelectedItem(artists), 2);
-    EXPECT_EQ(h.gui.RowTexts(ManagementControl(h, kTitleView)),
+    EXPECT_EQ(h.gui.RowTexts(ManagementControls(h).titleView),
               std::vector<std::string>{"q1 | 0 | 0 | 0 | 0 | "});
 }
 
@@ -109,14 +110,14 @@ TEST(ArtistDialog, ABlankNameKeepsTheDialogOpenAndChangesNothing) {
     OpenArtistDialog(h);
     const std::string before = FileContent("liste.dat");
     TypeNameAndAccept(h, "   ");
-    EXPECT_TRUE(h.app.artistDialog.IsOpen());
+    EXPECT_NE(h.app.Windows().artistDialog.id, 0);
     EXPECT_EQ(h.app.list().Artists().size(), 2u);
     EXPECT_TRUE(h.gui.Messages().empty());
     EXPECT_EQ(FileContent("liste.dat"), before);
     // Spaces around a name are dropped.
     TypeNameAndAccept(h, "  Neu ");
-    EXPECT_FALSE(h.app.artistDialog.IsOpen());
-    EXPECT_EQ(h.gui.ItemTexts(ManagementControl(h, kArtistList)),
+    EXPECT_EQ(h.app.Windows().artistDialog.id, 0);
+    EXPECT_EQ(h.gui.ItemTexts(ManagementControls(h).artistList),
               (std::vector<std::string>{"A", "Neu", "Q"}));
 }
 
@@ -173,7 +174,7 @@ TEST(ArtistDialog, RefusesTheNamesThatAListFileCannotKeepApart) {
         }
         TypeNameAndAccept(h, c.name);
         const bool accepted = c.problem == ArtistNameProblem::none;
-        EXPECT_EQ(h.app.artistDialog.IsOpen(), !accepted);
+        EXPECT_EQ(h.app.Windows().artistDialog.id != 0, !accepted);
         if (c.message.empty()) {
             EXPECT_TRUE(h.gui.Messages().empty());
         } else {
@@ -187,7 +188,7 @@ TEST(ArtistDialog, RefusesTheNamesThatAListFileCannotKeepApart) {
             EXPECT_EQ(FileContent("liste.dat"), before);
             continue;
         }
-        const std::vector<std::string> items = h.gui.ItemTexts(ManagementControl(h, kArtistList));
+        const std::vector<std::string> items = h.gui.ItemTexts(ManagementControls(h).artistList);
         EXPECT_EQ(std::count(items.begin(), items.end(), c.name), 1);
         EXPECT_EQ(items.size(), c.renamed < 0 ? 4u : 3u);
     }
@@ -199,28 +200,28 @@ TEST(ArtistDialog, RenamingTheCurrentAndTheNextArtistUpdatesTheMainWindowsLines)
     plan.artists = {{"A", {{"eins"}}}, {"B", {{"zwei"}}}};
     h.ForceDraws({0, 0});  // "eins" next after loading and started; then "zwei"
     LoadList(h, plan);
-    h.gui.Click(h.MainControl(AppHarness::kPlayPause));
+    h.gui.Click(h.MainControls().playPauseButton);
     h.Settle();
-    ASSERT_EQ(h.MainText(AppHarness::kArtistLabel), "A");
+    ASSERT_EQ(h.Text(h.MainControls().artistLabel), "A");
     OpenManagement(h);
 
     // 36 characters fit the artist line in its large font; a longer name is cut with "...".
     const std::string longName(40, 'x');
     OpenArtistDialog(h, 0);
     TypeNameAndAccept(h, longName);
-    EXPECT_EQ(h.MainText(AppHarness::kArtistLabel), std::string(33, 'x') + "...");
-    EXPECT_EQ(h.gui.GetToolTip(h.MainControl(AppHarness::kArtistLabel)), longName);
-    EXPECT_EQ(h.MainText(AppHarness::kNextTitleLabel), W("nächster Titel: B - zwei"));
+    EXPECT_EQ(h.Text(h.MainControls().artistLabel), std::string(33, 'x') + "...");
+    EXPECT_EQ(h.gui.GetToolTip(h.MainControls().artistLabel), longName);
+    EXPECT_EQ(h.Text(h.MainControls().nextTitleLabel), W("nächster Titel: B - zwei"));
     // The list is in name order again; the selected index stays.
-    EXPECT_EQ(h.gui.ItemTexts(ManagementControl(h, kArtistList)),
+    EXPECT_EQ(h.gui.ItemTexts(ManagementControls(h).artistList),
               (std::vector<std::string>{"B", longName}));
-    EXPECT_EQ(h.gui.SelectedItem(ManagementControl(h, kArtistList)), 0);
+    EXPECT_EQ(h.gui.SelectedItem(ManagementControls(h).artistList), 0);
     EXPECT_EQ(h.app.list().currentArtist()->Name, longName);
 
     OpenArtistDialog(h, 0);
     TypeNameAndAccept(h, "C");
-    EXPECT_EQ(h.MainText(AppHarness::kNextTitleLabel), W("nächster Titel: C - zwei"));
-    EXPECT_EQ(h.MainText(AppHarness::kArtistLabel), std::string(33, 'x') + "...");
+    EXPECT_EQ(h.Text(h.MainControls().nextTitleLabel), W("nächster Titel: C - zwei"));
+    EXPECT_EQ(h.Text(h.MainControls().artistLabel), std::string(33, 'x') + "...");
     EXPECT_EQ(SavedOutline(h), (std::vector<std::string>{"C: zwei@0", longName + ": eins@0"}));
 }
 
@@ -230,17 +231,17 @@ TEST(ArtistDialog, TheCloseBoxBringsBackAMinimisedManagementWindowAbbrechenDoesN
         AppHarness h;
         LoadList(h, AAndQ());
         OpenManagement(h);
-        const WindowId management = h.app.management.Id();
+        const WindowId management = h.app.Windows().management.id;
         OpenArtistDialog(h, 0);
-        h.gui.ReplaceText(ArtistDialogControl(h, kArtistNameField), "anders");
+        h.gui.ReplaceText(ArtistDialogControls(h).nameField, "anders");
         h.gui.Minimise(management);
         if (closeBox) {
-            h.gui.ClickCloseBox(h.app.artistDialog.Id());
+            h.gui.ClickCloseBox(h.app.Windows().artistDialog.id);
         } else {
-            h.gui.Click(ArtistDialogControl(h, kArtistCancel));
+            h.gui.Click(ArtistDialogControls(h).cancelButton);
         }
         h.Settle();
-        EXPECT_FALSE(h.app.artistDialog.IsOpen());
+        EXPECT_EQ(h.app.Windows().artistDialog.id, 0);
         EXPECT_EQ(h.gui.Window(management).minimised, !closeBox);
         if (closeBox) {
             EXPECT_EQ(h.gui.ForegroundWindow(), management);

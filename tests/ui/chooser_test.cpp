@@ -16,9 +16,9 @@ const std::string kHint = Utf8ToWindows1252("Titelliste auswählen oder 'Neu' dr
 
 class ChooserTest : public ::testing::Test {
   protected:
-    ControlId ListChoice() { return h.gui.ControlAt(h.Chooser(), 0); }
-    ControlId PathField() { return h.gui.ControlAt(h.Chooser(), 2); }
-    ControlId NewButton() { return h.gui.ControlAt(h.Chooser(), 3); }
+    ControlId ListChoice() { return h.ChooserControls().listChoice; }
+    ControlId PathField() { return h.ChooserControls().pathField; }
+    ControlId NewButton() { return h.ChooserControls().newButton; }
 
     AppHarness h;
 };
@@ -70,9 +70,9 @@ TEST_F(ChooserTest, NewAppendsDatUnlessTheExtensionIsDatInAnyCase) {
     ASSERT_NE(h.MainWindow(), 0);
     EXPECT_EQ(h.app.list().LoadedListIndex, 3);
     EXPECT_TRUE(h.app.list().Artists().empty());
-    EXPECT_EQ(h.MainText(AppHarness::kArtistLabel),
+    EXPECT_EQ(h.Text(h.MainControls().artistLabel),
               Utf8ToWindows1252("Drücke '>' um den nächsten Titel ab zu spielen."));
-    EXPECT_EQ(h.MainText(AppHarness::kNextTitleLabel),
+    EXPECT_EQ(h.Text(h.MainControls().nextTitleLabel),
               Utf8ToWindows1252("nächster Titel: - keine Auswahl -"));
 }
 
@@ -101,9 +101,9 @@ TEST_F(ChooserTest, ChangingAnEntryKeepsItsFileAndRepointsTheLoadedList) {
     h.WriteProgramData({{"Alt", "alt.dat"}});
     h.StartAndLoad();
 
-    h.gui.Click(h.MainControl(AppHarness::kManage));  // not built here: nothing opens
+    h.gui.Click(h.MainControls().manageButton);  // not built here: nothing opens
     h.Settle();
-    h.app.chooser.Open(h.app.list().LoadedListIndex);
+    h.app.OpenChooser();
     EXPECT_EQ(h.gui.Control(NewButton()).text, "...");
     EXPECT_EQ(h.gui.Control(NewButton()).toolTip,
               Utf8ToWindows1252("ausgewählte Titelliste ändern"));
@@ -176,21 +176,21 @@ TEST_F(ChooserTest, LoadingAnotherListWhileATitlePlaysStopsItAndStartsWithoutRot
     h.WriteList("zwei.dat", second);
     h.WriteProgramData({{"Eins", "eins.dat"}, {"Zwei", "zwei.dat"}});
     h.StartAndLoad(1);
-    h.gui.Click(h.MainControl(AppHarness::kPlayPause));
+    h.gui.Click(h.MainControls().playPauseButton);
     h.Settle();
     ASSERT_NE(h.sound.Playing(), nullptr);
 
-    h.app.chooser.Open(h.app.list().LoadedListIndex);
+    h.app.OpenChooser();
     h.gui.ChooseItem(ListChoice(), 2);
     h.Press(h.Chooser(), kAccept);
     EXPECT_EQ(h.sound.Playing(), nullptr);
     EXPECT_EQ(h.sound.OpenStreams(), 0);
     EXPECT_EQ(h.app.list().currentTitle(), nullptr);
-    EXPECT_EQ(h.MainText(AppHarness::kPlayPause), ">");
-    EXPECT_EQ(h.MainText(AppHarness::kNextTitleLabel), Utf8ToWindows1252("nächster Titel: B - b1"));
-    h.gui.Click(h.MainControl(AppHarness::kPlayPause));
+    EXPECT_EQ(h.Text(h.MainControls().playPauseButton), ">");
+    EXPECT_EQ(h.Text(h.MainControls().nextTitleLabel), Utf8ToWindows1252("nächster Titel: B - b1"));
+    h.gui.Click(h.MainControls().playPauseButton);
     h.Settle();
-    EXPECT_EQ(h.MainText(AppHarness::kTitleLabel), "b1");
+    EXPECT_EQ(h.Text(h.MainControls().titleLabel), "b1");
     EXPECT_EQ(h.app.list().currentTitle()->Position, 3) << "the first start rotates nothing";
 }
 
@@ -206,7 +206,7 @@ TEST_F(ChooserTest, AnUnreadableOrForeignListLoadsEmptyAndIsNeverOverwritten) {
     ASSERT_EQ(h.app.list().Artists().size(), 1u);
     for (int item : {2, 3}) {
         SCOPED_TRACE(item);
-        h.app.chooser.Open(h.app.list().LoadedListIndex);
+        h.app.OpenChooser();
         h.gui.ChooseItem(ListChoice(), item);
         h.Press(h.Chooser(), kAccept);
         EXPECT_TRUE(h.app.list().Artists().empty());

@@ -42,7 +42,7 @@ TEST(ConfirmationLayout, IsAtLeast200WideAndPlacesTheButtonsWithIntegerArithmeti
 // the dialog always widens here; the 200-pixel case is the layout table's above.
 TEST(ConfirmationDialog, WidensToTheQuestionAroundTheMiddleOfTheDisplay) {
     struct Case {
-        std::size_t button;
+        ControlId ManagementWindow::Controls::*button;
         std::string artist;
         int displayWidth;
         const char* caption;
@@ -50,12 +50,13 @@ TEST(ConfirmationDialog, WidensToTheQuestionAroundTheMiddleOfTheDisplay) {
     };
     const std::string longName(300, 'x');
     const Case cases[] = {
-        {kDeleteTitle, "A", 1920, "Tonvaro - Titel löschen",
+        {&ManagementWindow::Controls::deleteTitleButton, "A", 1920, "Tonvaro - Titel löschen",
          W("Soll der Titel 'eins' wirklich vom Interpreten 'A' gelöscht werden?")},
-        {kDeleteArtist, "A", 1920, "Tonvaro - Interpret löschen",
+        {&ManagementWindow::Controls::deleteArtistButton, "A", 1920, "Tonvaro - Interpret löschen",
          W("Soll der Interpret 'A' wirklich mit all seinen Titeln gelöscht werden?")},
         // Wider than the display: the window goes beyond it and the left edge is negative.
-        {kDeleteArtist, longName, 1200, "Tonvaro - Interpret löschen",
+        {&ManagementWindow::Controls::deleteArtistButton, longName, 1200,
+         "Tonvaro - Interpret löschen",
          "Soll der Interpret '" + longName +
              W("' wirklich mit all seinen Titeln gelöscht werden?")},
     };
@@ -67,8 +68,8 @@ TEST(ConfirmationDialog, WidensToTheQuestionAroundTheMiddleOfTheDisplay) {
         plan.artists = {{c.artist, {{"eins"}}}};
         LoadList(h, plan);
         OpenManagement(h);
-        ClickAndSettle(h, ManagementControl(h, c.button));
-        const WindowId dialog = h.app.confirmation.Id();
+        ClickAndSettle(h, ManagementControls(h).*c.button);
+        const WindowId dialog = h.app.Windows().confirmation.id;
         ASSERT_NE(dialog, 0);
         const FakeWindow& w = h.gui.Window(dialog);
         const ConfirmationLayout layout =
@@ -83,14 +84,15 @@ TEST(ConfirmationDialog, WidensToTheQuestionAroundTheMiddleOfTheDisplay) {
         EXPECT_EQ(w.position, (Point{c.displayWidth / 2 - layout.width / 2,
                                      (FakeGui::kScreenHeight - 65) / 2}));
         ASSERT_EQ(w.controls.size(), 3u);
-        const FakeControl& question = h.gui.Control(w.controls[0]);
+        const ConfirmationDialog::Controls ids = h.app.Windows().confirmation.controls;
+        const FakeControl& question = h.gui.Control(ids.question);
         EXPECT_EQ(question.text, c.question);  // never cut
         EXPECT_EQ(question.align, TextAlign::centred);
         EXPECT_EQ(question.rect, layout.question);
-        EXPECT_EQ(h.gui.Control(w.controls[1]).text, "Ja");
-        EXPECT_EQ(h.gui.Control(w.controls[1]).rect, layout.yes);
-        EXPECT_EQ(h.gui.Control(w.controls[2]).text, "Nein");
-        EXPECT_EQ(h.gui.Control(w.controls[2]).rect, layout.no);
+        EXPECT_EQ(h.gui.Control(ids.yesButton).text, "Ja");
+        EXPECT_EQ(h.gui.Control(ids.yesButton).rect, layout.yes);
+        EXPECT_EQ(h.gui.Control(ids.noButton).text, "Nein");
+        EXPECT_EQ(h.gui.Control(ids.noButton).rect, layout.no);
         EXPECT_EQ(h.gui.Beeps(), std::vector<BeepSound>{BeepSound::exclamation});
         EXPECT_EQ(h.gui.ForegroundWindow(), dialog);
     }
@@ -102,24 +104,24 @@ TEST(ConfirmationDialog, ClickingTheManagementWindowBringsItForwardAndNeinDelete
     plan.artists = {{"A", {{"eins"}, {"zwei"}}}};
     LoadList(h, plan);
     OpenManagement(h);
-    ClickAndSettle(h, ManagementControl(h, kDeleteTitle));
-    const WindowId dialog = h.app.confirmation.Id();
-    h.gui.Click(ManagementControl(h, kDeleteArtist));
+    ClickAndSettle(h, ManagementControls(h).deleteTitleButton);
+    const WindowId dialog = h.app.Windows().confirmation.id;
+    h.gui.Click(ManagementControls(h).deleteArtistButton);
     h.Settle();
-    EXPECT_EQ(h.app.confirmation.Id(), dialog);
+    EXPECT_EQ(h.app.Windows().confirmation.id, dialog);
     EXPECT_EQ(h.gui.ForegroundWindow(), dialog);
     EXPECT_EQ(h.gui.Window(dialog).flashes, 1);
     EXPECT_EQ(h.gui.Beeps(), (std::vector<BeepSound>{BeepSound::exclamation, BeepSound::standard}));
     // The marks are still those of the title.
-    EXPECT_EQ(h.app.deletionMarks.artistIndex, 0);
-    EXPECT_EQ(h.app.deletionMarks.titleIndex, 0);
+    EXPECT_EQ(h.app.Marks().artistIndex, 0);
+    EXPECT_EQ(h.app.Marks().titleIndex, 0);
     h.Press(dialog, "Nein");
-    EXPECT_FALSE(h.app.confirmation.IsOpen());
+    EXPECT_EQ(h.app.Windows().confirmation.id, 0);
     EXPECT_EQ(Outline(h.app.list()), std::vector<std::string>{"A: eins@0, zwei@0"});
     // "Ja" after a new question deletes what that question named.
     SelectInManagement(h, 0, 1);
-    ClickAndSettle(h, ManagementControl(h, kDeleteTitle));
-    h.Press(h.app.confirmation.Id(), "Ja");
+    ClickAndSettle(h, ManagementControls(h).deleteTitleButton);
+    h.Press(h.app.Windows().confirmation.id, "Ja");
     EXPECT_EQ(Outline(h.app.list()), std::vector<std::string>{"A: eins@0"});
 }
 

@@ -92,17 +92,18 @@ class DesktopProgramTest : public ::testing::Test {
         }
     }
     static void LoadWithTheKeyboard(qt::QtGui& gui, Application& app) {
-        auto* choice =
-            qobject_cast<QComboBox*>(gui.WindowWidget(app.chooser.Id())->findChild<QComboBox*>());
+        auto* choice = qobject_cast<QComboBox*>(
+            gui.WindowWidget(app.Windows().chooser.id)->findChild<QComboBox*>());
         ASSERT_NE(choice, nullptr);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(gui.WindowWidget(app.chooser.Id()), kBoundMs));
+        ASSERT_TRUE(
+            QTest::qWaitForWindowActive(gui.WindowWidget(app.Windows().chooser.id), kBoundMs));
         choice->setFocus();
         QTest::keyClick(choice, Qt::Key_Down);
         QTest::keyClick(choice, Qt::Key_Return);  // "Übernehmen"
-        for (int i = 0; i < 10 && !app.mainWindow.IsOpen(); ++i) {
+        for (int i = 0; i < 10 && app.Windows().mainWindow.id == 0; ++i) {
             app.Pass();
         }
-        ASSERT_TRUE(app.mainWindow.IsOpen());
+        ASSERT_NE(app.Windows().mainWindow.id, 0);
     }
 
     QTemporaryDir folder_;
@@ -129,7 +130,7 @@ TEST_F(DesktopProgramTest, MediaKeysAndPlayerWidgetsDriveThePlayerThroughMpris) 
           QString::fromLatin1(qt::kMprisPath), QStringLiteral("--method"),
           QStringLiteral("org.mpris.MediaPlayer2.Player.PlayPause")});
     EXPECT_EQ(sound_.OpenStreams(), 0);
-    EXPECT_TRUE(app.chooser.IsOpen());
+    EXPECT_NE(app.Windows().chooser.id, 0);
     EXPECT_FALSE(app.Ended());
 
     ASSERT_NO_FATAL_FAILURE(LoadWithTheKeyboard(gui, app));
@@ -142,7 +143,7 @@ TEST_F(DesktopProgramTest, MediaKeysAndPlayerWidgetsDriveThePlayerThroughMpris) 
 
     Playerctl(app, {QStringLiteral("position"), QStringLiteral("30")});
     Passes(app);  // the tick ends the seek
-    EXPECT_EQ(gui.WindowWidget(app.mainWindow.Id())->findChild<QSlider*>()->value(), 30)
+    EXPECT_EQ(gui.WindowWidget(app.Windows().mainWindow.id)->findChild<QSlider*>()->value(), 30)
         << "the position bar";
     // The tool adds the time since the player told it the position.
     const double position = Playerctl(app, widget).section(u'|', 3).toDouble();
@@ -192,7 +193,7 @@ TEST_F(DesktopProgramTest, ASecondStartInTheSameFolderBringsTheFirstForwardAndLe
     Application app(gui, sound_.Table(), [](std::uint32_t) { return 0u; });
     ASSERT_TRUE(app.Start());
     ASSERT_NO_FATAL_FAILURE(LoadWithTheKeyboard(gui, app));
-    gui.WindowWidget(app.mainWindow.Id())->showMinimized();
+    gui.WindowWidget(app.Windows().mainWindow.id)->showMinimized();
     Passes(app);
     const QByteArray list = Contents("liste.dat");
     const QByteArray data = Contents("Data.dat");
@@ -209,7 +210,8 @@ TEST_F(DesktopProgramTest, ASecondStartInTheSameFolderBringsTheFirstForwardAndLe
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_EQ(second.readAllStandardError(), QByteArray()) << "it says nothing";
     Passes(app);
-    EXPECT_FALSE(gui.WindowWidget(app.mainWindow.Id())->isMinimized()) << "the first came back";
+    EXPECT_FALSE(gui.WindowWidget(app.Windows().mainWindow.id)->isMinimized())
+        << "the first came back";
     EXPECT_FALSE(app.Ended());
     EXPECT_EQ(Contents("liste.dat"), list);
     EXPECT_EQ(Contents("Data.dat"), data);

@@ -39,10 +39,10 @@ class DesktopPlayerTest : public ::testing::Test {
         h.Settle();
     }
     [[nodiscard]] const DesktopPlayerState& Shown() const { return h.gui.PlayerState(); }
-    [[nodiscard]] std::string PlayButton() const { return h.MainText(AppHarness::kPlayPause); }
-    [[nodiscard]] int BarValue() const {
-        return h.gui.Control(h.MainControl(AppHarness::kPositionBar)).value;
+    [[nodiscard]] std::string PlayButton() const {
+        return h.Text(h.MainControls().playPauseButton);
     }
+    [[nodiscard]] int BarValue() const { return h.gui.Control(h.MainControls().positionBar).value; }
 
     AppHarness h;
 };
@@ -62,14 +62,14 @@ TEST_F(DesktopPlayerTest, BeforeTheFirstListThePlayerCanDoNothing) {
     }
     h.Settle();
     EXPECT_FALSE(h.app.Ended());
-    EXPECT_TRUE(h.app.chooser.IsOpen());
+    EXPECT_NE(h.app.Windows().chooser.id, 0);
     // A second start in the folder raises the player: the chooser comes forward.
     h.gui.SwitchAway();
     EXPECT_TRUE(h.gui.RequestMedia(MediaRequest::raise));
     h.Settle();
     EXPECT_EQ(h.gui.ForegroundWindow(), h.Chooser());
 
-    h.gui.ChooseItem(h.gui.ControlAt(h.Chooser(), 0), 1);
+    h.gui.ChooseItem(h.ChooserControls().listChoice, 1);
     h.Press(h.Chooser(), kAccept);
     const DesktopPlayerState& loaded = Shown();
     EXPECT_TRUE(loaded.canPlay && loaded.canPause && loaded.canGoNext && loaded.canSetVolume &&
@@ -116,7 +116,7 @@ TEST_F(DesktopPlayerTest, PlayPauseNextAndStopActAsTheButtons) {
     EXPECT_EQ(PlayButton(), "||");
 
     Ask(MediaRequest::next);  // "Wechseln"
-    EXPECT_EQ(h.MainText(AppHarness::kTitleLabel), "zwei");
+    EXPECT_EQ(h.Text(h.MainControls().titleLabel), "zwei");
     const DesktopPlayerState& next = Shown();
     EXPECT_EQ(next.title, "zwei");
     EXPECT_EQ(next.artist, "Zwei");
@@ -139,7 +139,7 @@ TEST_F(DesktopPlayerTest, SeeksMoveWithinThePlayablePartAsADragOfTheBarWithoutAM
     EXPECT_EQ(Shown().positionMicroseconds, 30'000'000);
     EXPECT_EQ(Shown().seeks, seeks + 1) << "the desktop hears of it once";
     h.Wait(1'000);
-    EXPECT_EQ(h.MainText(AppHarness::kTimeLabel), "00:31 (01:40)");
+    EXPECT_EQ(h.Text(h.MainControls().timeLabel), "00:31 (01:40)");
 
     Ask(MediaRequest::seekBy, -11'500'000);  // from 31.0 s: whole seconds, as the bar has them
     EXPECT_EQ(BarValue(), 19);
@@ -153,13 +153,13 @@ TEST_F(DesktopPlayerTest, SeeksMoveWithinThePlayablePartAsADragOfTheBarWithoutAM
     Ask(MediaRequest::setPosition, 50'000'000);
     EXPECT_EQ(BarValue(), 50);
     EXPECT_TRUE(h.sound.Paused());
-    EXPECT_EQ(h.MainText(AppHarness::kTimeLabel), "00:50 (01:40)");
+    EXPECT_EQ(h.Text(h.MainControls().timeLabel), "00:50 (01:40)");
     Ask(MediaRequest::play);
 
     // Beyond the end is the end, as a drag to the end of the bar: the title is over.
     Ask(MediaRequest::seekBy, 500'000'000);
     h.Wait(600);
-    EXPECT_EQ(h.MainText(AppHarness::kTitleLabel), "zwei");
+    EXPECT_EQ(h.Text(h.MainControls().titleLabel), "zwei");
     EXPECT_NE(Shown().track, track);
 }
 
@@ -171,7 +171,7 @@ TEST_F(DesktopPlayerTest, ADragOfTheBarIsAMoveTheDesktopHearsOf) {
     bool dragged = false;
     h.gui.SetIdleHandler([&](int) {
         if (!std::exchange(dragged, true)) {
-            h.gui.DragBar(h.MainControl(AppHarness::kPositionBar), 40);
+            h.gui.DragBar(h.MainControls().positionBar, 40);
         }
     });
     h.Settle();
@@ -210,11 +210,11 @@ TEST(DesktopVolume, ActsAsTheSpinBoxInEachVolumeMode) {
         h.WriteList("liste.dat", plan);
         h.WriteProgramData({{"Liste", "liste.dat"}});
         h.StartAndLoad();
-        h.gui.Click(h.MainControl(AppHarness::kPlayPause));
+        h.gui.Click(h.MainControls().playPauseButton);
         h.Settle();
         ASSERT_TRUE(h.gui.RequestMedia(MediaRequest::setVolume, 0, c.asked));
         h.Settle();
-        EXPECT_EQ(h.gui.Control(h.MainControl(AppHarness::kVolumeSpin)).value, c.spin);
+        EXPECT_EQ(h.gui.Control(h.MainControls().volumeSpin).value, c.spin);
         EXPECT_EQ(h.sound.Volume(), c.level);
         EXPECT_DOUBLE_EQ(h.gui.PlayerState().volume, (c.level + 1) / 256.0);
     }
@@ -246,7 +246,7 @@ TEST_F(DesktopPlayerTest, RaiseBringsTheMainWindowBackAndQuitEndsWithBothFilesSa
 
 TEST_F(DesktopPlayerTest, RequestsFollowEachOtherAndTheClicksInTheOrderTheyCame) {
     Load();
-    h.gui.Click(h.MainControl(AppHarness::kPlayPause));
+    h.gui.Click(h.MainControls().playPauseButton);
     ASSERT_TRUE(h.gui.RequestMedia(MediaRequest::playPause));  // allowed: a list is loaded
     h.Settle();
     EXPECT_EQ(PlayButton(), ">") << "started by the click, paused by the request";

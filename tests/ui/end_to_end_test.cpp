@@ -66,14 +66,15 @@ TEST(EndToEnd, ATitleEndsByItselfAndTheNextOnePlaysWithTheRotationSaved) {
         // The first title drawn is tone.wav, then click.ogg.
         Application app(gui, output.Table(), [](std::uint32_t) { return 0u; });
         ASSERT_TRUE(app.Start());
-        QComboBox* choice = Find<QComboBox>(gui, app.chooser.Id());
+        QComboBox* choice = Find<QComboBox>(gui, app.Windows().chooser.id);
         QTest::keyClick(choice, Qt::Key_Down);
         app.Pass();
-        QTest::mouseClick(Find<QPushButton>(gui, app.chooser.Id(), QStringLiteral("Übernehmen")),
-                          Qt::LeftButton);
+        QTest::mouseClick(
+            Find<QPushButton>(gui, app.Windows().chooser.id, QStringLiteral("Übernehmen")),
+            Qt::LeftButton);
         app.Pass();
-        ASSERT_TRUE(app.mainWindow.IsOpen());
-        QTest::mouseClick(Find<QPushButton>(gui, app.mainWindow.Id(), QStringLiteral(">")),
+        ASSERT_NE(app.Windows().mainWindow.id, 0);
+        QTest::mouseClick(Find<QPushButton>(gui, app.Windows().mainWindow.id, QStringLiteral(">")),
                           Qt::LeftButton);
         app.Pass();
         ASSERT_NE(app.list().currentTitle(), nullptr);

@@ -34,7 +34,7 @@ const std::vector<KeyCase>& Cases() {
              h.WriteList("liste.dat", TwoArtists());
              h.WriteProgramData({{"Liste", "liste.dat"}});
              EXPECT_TRUE(h.Start());
-             h.gui.ChooseItem(h.gui.ControlAt(h.Chooser(), 0), 1);
+             h.gui.ChooseItem(h.ChooserControls().listChoice, 1);
              h.Settle();
              return h.Chooser();
          },
@@ -43,9 +43,9 @@ const std::vector<KeyCase>& Cases() {
          [](AppHarness& h) {
              LoadList(h, TwoArtists());
              OpenManagement(h);
-             ClickAndSettle(h, ManagementControl(h, kAddArtist));
-             h.gui.Type(ArtistDialogControl(h, kArtistNameField), "Z");
-             return h.app.artistDialog.Id();
+             ClickAndSettle(h, ManagementControls(h).addArtistButton);
+             h.gui.Type(ArtistDialogControls(h).nameField, "Z");
+             return h.app.Windows().artistDialog.id;
          },
          kAcceptText, "Abbrechen"},
         {"title dialog",
@@ -53,9 +53,9 @@ const std::vector<KeyCase>& Cases() {
              LoadList(h, TwoArtists());
              OpenManagement(h);
              SelectInManagement(h, 1);
-             ClickAndSettle(h, ManagementControl(h, kAddTitle));
-             h.gui.Type(TitleDialogControl(h, kTitleField), "neu");
-             return h.app.titleDialog.Id();
+             ClickAndSettle(h, ManagementControls(h).addTitleButton);
+             h.gui.Type(TitleDialogControls(h).titleField, "neu");
+             return h.app.Windows().titleDialog.id;
          },
          kAcceptText, "Abbrechen"},
         {"confirmation dialog",
@@ -63,18 +63,18 @@ const std::vector<KeyCase>& Cases() {
              LoadList(h, TwoArtists());
              OpenManagement(h);
              SelectInManagement(h, 0, 1);
-             ClickAndSettle(h, ManagementControl(h, kDeleteTitle));
-             return h.app.confirmation.Id();
+             ClickAndSettle(h, ManagementControls(h).deleteTitleButton);
+             return h.app.Windows().confirmation.id;
          },
          "Ja", "Nein"},
         {"title picker",
          [](AppHarness& h) {
              LoadList(h, TwoArtists());
-             h.gui.Click(h.MainControl(AppHarness::kPick));
+             h.gui.Click(h.MainControls().pickButton);
              h.Settle();
-             h.gui.ClickRow(h.gui.ControlAt(h.app.titlePicker.Id(), 2), 1);
+             h.gui.ClickRow(h.PickerControls().titleView, 1);
              h.Settle();
-             return h.app.titlePicker.Id();
+             return h.app.Windows().titlePicker.id;
          },
          Utf8ToWindows1252("Auswählen"), "Abbrechen"},
     };
@@ -87,8 +87,8 @@ std::vector<std::string> Outcome(AppHarness& h) {
     for (const WindowId window : h.gui.OpenWindows()) {
         lines.push_back("open: " + h.gui.WindowTitle(window));
     }
-    if (h.app.mainWindow.IsOpen()) {
-        lines.push_back(h.MainText(AppHarness::kNextTitleLabel));
+    if (h.app.Windows().mainWindow.id != 0) {
+        lines.push_back(h.Text(h.MainControls().nextTitleLabel));
     }
     lines.push_back(h.app.Ended() ? "ended" : "running");
     lines.push_back(FileContent(h.File("liste.dat")));
@@ -142,12 +142,12 @@ TEST(Keyboard, TheMainWindowHasNeitherButtonAndSpacePressesTheFocusedOne) {
     LoadList(h, TwoArtists());
     EXPECT_EQ(h.gui.Window(h.MainWindow()).defaultButton, 0);
     EXPECT_EQ(h.gui.Window(h.MainWindow()).cancelButton, 0);
-    h.gui.Click(h.MainControl(AppHarness::kPlayPause));
+    h.gui.Click(h.MainControls().playPauseButton);
     h.Settle();
-    EXPECT_EQ(h.MainText(AppHarness::kPlayPause), "||");
+    EXPECT_EQ(h.Text(h.MainControls().playPauseButton), "||");
     h.gui.PressSpace(h.MainWindow());  // the play button has the focus since the click
     h.Settle();
-    EXPECT_EQ(h.MainText(AppHarness::kPlayPause), ">");
+    EXPECT_EQ(h.Text(h.MainControls().playPauseButton), ">");
     h.gui.PressEscape(h.MainWindow());
     h.Settle();
     EXPECT_FALSE(h.app.Ended());

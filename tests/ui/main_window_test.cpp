@@ -21,8 +21,8 @@ class MainWindowTest : public ::testing::Test {
         h.ForceDraws(std::move(draws));
         h.StartAndLoad();
     }
-    void Click(std::size_t control) {
-        h.gui.Click(h.MainControl(control));
+    void Click(ControlId control) {
+        h.gui.Click(control);
         h.Settle();
     }
     // Positions as the list file holds them, in the file's order.
@@ -35,7 +35,7 @@ class MainWindowTest : public ::testing::Test {
         }
         return positions;
     }
-    std::string TitleShown() { return h.MainText(AppHarness::kTitleLabel); }
+    std::string TitleShown() { return h.Text(h.MainControls().titleLabel); }
 
     AppHarness h;
 };
@@ -46,10 +46,10 @@ TEST_F(MainWindowTest, ThreeTitlesSettleIntoTheFixedCycleWithTheFileSavedAfterEa
     plan.artists = {{"A", {{"A", 3'000}, {"B", 3'000}, {"C", 3'000}}}};
     // B next after loading; at the first start A (of A, C).
     Load(plan, {1, 0});
-    EXPECT_EQ(h.MainText(AppHarness::kNextTitleLabel), Utf8ToWindows1252("nächster Titel: A - B"));
-    Click(AppHarness::kPlayPause);
+    EXPECT_EQ(h.Text(h.MainControls().nextTitleLabel), Utf8ToWindows1252("nächster Titel: A - B"));
+    Click(h.MainControls().playPauseButton);
     EXPECT_EQ(TitleShown(), "B");
-    EXPECT_EQ(h.MainText(AppHarness::kNextTitleLabel), Utf8ToWindows1252("nächster Titel: A - A"));
+    EXPECT_EQ(h.Text(h.MainControls().nextTitleLabel), Utf8ToWindows1252("nächster Titel: A - A"));
     struct Step {
         std::string playing;
         std::vector<std::int32_t> positions;  // A, B, C after the previous title ended
@@ -70,16 +70,23 @@ TEST_F(MainWindowTest, ThreeTitlesSettleIntoTheFixedCycleWithTheFileSavedAfterEa
     }
 }
 
+TEST_F(MainWindowTest, TheTitleBarShowsTheFileFormatsVersion) {
+    ListSpec plan;
+    plan.artists = {{"Solo", {{"Lied", 2'000}}}};
+    Load(plan);
+    EXPECT_EQ(h.gui.WindowTitle(h.MainWindow()), "Tonvaro Zufallsspieler  -RC 1-");
+}
+
 TEST_F(MainWindowTest, AOneTitleListPlaysOnceThenNothingIsLeftToDraw) {
     ListSpec plan;
     plan.artists = {{"Solo", {{"Lied", 2'000}}}};
     Load(plan);
-    Click(AppHarness::kPlayPause);
+    Click(h.MainControls().playPauseButton);
     EXPECT_EQ(TitleShown(), "Lied");
-    EXPECT_EQ(h.MainText(AppHarness::kNextTitleLabel),
+    EXPECT_EQ(h.Text(h.MainControls().nextTitleLabel),
               Utf8ToWindows1252("nächster Titel: - keine Auswahl -"));
     h.Wait(2'400);
-    EXPECT_EQ(h.MainText(AppHarness::kArtistLabel),
+    EXPECT_EQ(h.Text(h.MainControls().artistLabel),
               Utf8ToWindows1252("Es steht kein Titel zur Auswahl. Mögliche Ursachen:"));
     EXPECT_EQ(TitleShown(), "Kein Titel eingegeben oder zu hohe 'max. Pos.'?");
     EXPECT_EQ(h.sound.OpenStreams(), 0);
@@ -92,7 +99,7 @@ TEST_F(MainWindowTest, WithEveryTitleBeyondMaxPosRepeatedPressesChangeNothing) {
     plan.artists = {{"A", {{"x", 1000, false, 4}, {"y", 1000, false, 9}}}};
     Load(plan);
     for (int press = 0; press < 3; ++press) {
-        Click(AppHarness::kPlayPause);
+        Click(h.MainControls().playPauseButton);
         EXPECT_EQ(TitleShown(), "Kein Titel eingegeben oder zu hohe 'max. Pos.'?");
     }
     EXPECT_EQ(h.app.list().Titles().front()->Position, 4);
@@ -104,13 +111,13 @@ TEST_F(MainWindowTest, OffsetsSetTheStartTheLengthAndTheEnd) {
     plan.options.MaxPos = 5;
     plan.artists = {{"A", {{"lang", 200'000, false, 0, 0, 30'000, 10'000}, {"danach"}}}};
     Load(plan, {0, 0});
-    Click(AppHarness::kPlayPause);
+    Click(h.MainControls().playPauseButton);
     ASSERT_EQ(TitleShown(), "lang");
-    EXPECT_EQ(h.MainText(AppHarness::kTimeLabel), "00:00 (02:40)");
-    EXPECT_EQ(h.gui.Control(h.MainControl(AppHarness::kPositionBar)).maximum, 160);
+    EXPECT_EQ(h.Text(h.MainControls().timeLabel), "00:00 (02:40)");
+    EXPECT_EQ(h.gui.Control(h.MainControls().positionBar).maximum, 160);
     h.Wait(159'900);
     EXPECT_EQ(TitleShown(), "lang");
-    EXPECT_EQ(h.MainText(AppHarness::kTimeLabel), "02:39 (02:40)");
+    EXPECT_EQ(h.Text(h.MainControls().timeLabel), "02:39 (02:40)");
     h.Wait(300);
     EXPECT_EQ(TitleShown(), "danach");
 }
@@ -121,25 +128,24 @@ TEST_F(MainWindowTest, SkipBeforeTheFirstStartOpensTheTitlePausedAndPlayResumesI
     plan.artists = {{"A", {{"eins", 100'000, false, 0, 0, 5'000}, {"zwei"}}}};
     Load(plan, {0, 0});
     h.sound.ClearCalls();
-    Click(AppHarness::kSkip);
+    Click(h.MainControls().skipButton);
     EXPECT_EQ(TitleShown(), "eins");
-    EXPECT_EQ(h.MainText(AppHarness::kPlayPause), ">");
-    EXPECT_EQ(h.MainText(AppHarness::kTimeLabel), "00:00 (01:35)");
+    EXPECT_EQ(h.Text(h.MainControls().playPauseButton), ">");
+    EXPECT_EQ(h.Text(h.MainControls().timeLabel), "00:00 (01:35)");
     EXPECT_TRUE(h.sound.Paused());
     const auto& calls = h.sound.Calls();
     const auto pause = std::find(calls.begin(), calls.end(), "FSOUND_SetPaused(0, 1)");
     const auto play = std::find(calls.begin(), calls.end(), "FSOUND_Stream_Play(0, #1)");
     EXPECT_LT(pause, play) << "paused before it plays, so nothing is heard";
     h.Wait(3'000);
-    EXPECT_EQ(h.MainText(AppHarness::kTimeLabel), "00:00 (01:35)");
+    EXPECT_EQ(h.Text(h.MainControls().timeLabel), "00:00 (01:35)");
 
-    Click(AppHarness::kPlayPause);
+    Click(h.MainControls().playPauseButton);
     EXPECT_FALSE(h.sound.Paused());
-    EXPECT_EQ(h.MainText(AppHarness::kPlayPause), "||");
-    EXPECT_EQ(h.gui.Control(h.MainControl(AppHarness::kPlayPause)).toolTip,
-              "pausiert aktuellen Titel");
+    EXPECT_EQ(h.Text(h.MainControls().playPauseButton), "||");
+    EXPECT_EQ(h.gui.Control(h.MainControls().playPauseButton).toolTip, "pausiert aktuellen Titel");
     h.Wait(2'100);
-    EXPECT_EQ(h.MainText(AppHarness::kTimeLabel), "00:02 (01:35)");
+    EXPECT_EQ(h.Text(h.MainControls().timeLabel), "00:02 (01:35)");
 }
 
 TEST_F(MainWindowTest, DraggingTheBarPausesFollowsAndResumesOnRelease) {
@@ -147,8 +153,8 @@ TEST_F(MainWindowTest, DraggingTheBarPausesFollowsAndResumesOnRelease) {
     plan.options.MaxPos = 5;
     plan.artists = {{"A", {{"eins", 100'000}, {"zwei"}}}};
     Load(plan, {0, 0});
-    Click(AppHarness::kPlayPause);
-    const ControlId bar = h.MainControl(AppHarness::kPositionBar);
+    Click(h.MainControls().playPauseButton);
+    const ControlId bar = h.MainControls().positionBar;
     h.gui.DragBar(bar, 30);
     h.Settle();
     EXPECT_TRUE(h.sound.Paused());
@@ -159,7 +165,7 @@ TEST_F(MainWindowTest, DraggingTheBarPausesFollowsAndResumesOnRelease) {
     h.Wait(300);
     EXPECT_FALSE(h.sound.Paused());
     h.Wait(1'200);
-    EXPECT_EQ(h.MainText(AppHarness::kTimeLabel), "00:41 (01:40)");
+    EXPECT_EQ(h.Text(h.MainControls().timeLabel), "00:41 (01:40)");
 }
 
 TEST_F(MainWindowTest, TheVolumeSpinGivesTheLevelsOfEachMode) {
@@ -185,10 +191,10 @@ TEST_F(MainWindowTest, TheVolumeSpinGivesTheLevelsOfEachMode) {
         local.WriteList("liste.dat", plan);
         local.WriteProgramData({{"Liste", "liste.dat"}});
         local.StartAndLoad();
-        local.gui.Click(local.MainControl(AppHarness::kPlayPause));
+        local.gui.Click(local.MainControls().playPauseButton);
         local.Settle();
         if (c.steps != 0) {
-            local.gui.StepSpinBox(local.MainControl(AppHarness::kVolumeSpin), c.steps);
+            local.gui.StepSpinBox(local.MainControls().volumeSpin, c.steps);
             local.Settle();
         }
         EXPECT_EQ(local.sound.Volume(), c.level);
@@ -203,14 +209,14 @@ TEST_F(MainWindowTest, LongNamesAreCutToFitWithTheFullTextAsTooltip) {
     plan.options.MaxPos = 5;
     plan.artists = {{artist, {{"kurz"}, {next}}}};
     Load(plan, {0, 0});
-    Click(AppHarness::kPlayPause);
-    EXPECT_EQ(h.MainText(AppHarness::kArtistLabel), std::string(36, 'a'));
-    EXPECT_EQ(h.gui.Control(h.MainControl(AppHarness::kArtistLabel)).toolTip, artist);
-    EXPECT_EQ(h.gui.Control(h.MainControl(AppHarness::kTitleLabel)).toolTip, "");
-    const std::string line = h.MainText(AppHarness::kNextTitleLabel);
+    Click(h.MainControls().playPauseButton);
+    EXPECT_EQ(h.Text(h.MainControls().artistLabel), std::string(36, 'a'));
+    EXPECT_EQ(h.gui.Control(h.MainControls().artistLabel).toolTip, artist);
+    EXPECT_EQ(h.gui.Control(h.MainControls().titleLabel).toolTip, "");
+    const std::string line = h.Text(h.MainControls().nextTitleLabel);
     EXPECT_EQ(line.size(), 340u / 6u);
     EXPECT_TRUE(line.ends_with("..."));
-    EXPECT_EQ(h.gui.Control(h.MainControl(AppHarness::kNextTitleLabel)).toolTip,
+    EXPECT_EQ(h.gui.Control(h.MainControls().nextTitleLabel).toolTip,
               Utf8ToWindows1252("nächster Titel: ") + artist + " - " + next);
 }
 
@@ -222,15 +228,15 @@ TEST_F(MainWindowTest, TheVideoButtonFollowsTheCurrentTitleAndOpensItsPage) {
     withVideo.videoSharingId = 1;
     plan.artists = {{"A", {withVideo, {"ohne"}}}};
     Load(plan, {0, 0});
-    const ControlId video = h.MainControl(AppHarness::kVideo);
+    const ControlId video = h.MainControls().videoButton;
     EXPECT_FALSE(h.gui.IsEnabled(video));
-    Click(AppHarness::kPlayPause);
+    Click(h.MainControls().playPauseButton);
     ASSERT_EQ(TitleShown(), "mit");
     EXPECT_TRUE(h.gui.IsEnabled(video));
-    Click(AppHarness::kVideo);
+    Click(h.MainControls().videoButton);
     EXPECT_EQ(h.gui.OpenedWebAddresses(),
               std::vector<std::string>{"https://video.example/watch?v=abc"});
-    Click(AppHarness::kSkip);
+    Click(h.MainControls().skipButton);
     EXPECT_EQ(TitleShown(), "ohne");
     EXPECT_FALSE(h.gui.IsEnabled(video));
 }
@@ -240,10 +246,10 @@ TEST_F(MainWindowTest, RandomTitleRedrawsTheNextTitleAmongTheCandidates) {
     plan.options.MaxPos = 5;
     plan.artists = {{"A", {{"eins"}, {"zwei"}, {"drei"}}}};
     Load(plan, {0, 0, 1});
-    Click(AppHarness::kPlayPause);
+    Click(h.MainControls().playPauseButton);
     ASSERT_EQ(TitleShown(), "eins");
-    Click(AppHarness::kRandom);
-    EXPECT_EQ(h.MainText(AppHarness::kNextTitleLabel),
+    Click(h.MainControls().randomButton);
+    EXPECT_EQ(h.Text(h.MainControls().nextTitleLabel),
               Utf8ToWindows1252("nächster Titel: A - drei"));
     EXPECT_EQ(h.DrawSizes().back(), 2u) << "only the playing title is left out";
 }

@@ -1,5 +1,5 @@
-// The management window and its dialogs in whole-program scenarios: their controls by place in
-// the creation order, and the saved list in a form a test can compare.
+// The management window and its dialogs in whole-program scenarios: their controls by name, and
+// the saved list in a form a test can compare.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,45 +17,6 @@ namespace tonvaro::testing {
 
 inline const std::string kAcceptText = Utf8ToWindows1252("Übernehmen");
 
-enum ManagementIndex : std::size_t {
-    kNameField = 1,
-    kPathField = 3,
-    kMaxPosField = 5,
-    kLastPosField = 7,
-    kModeOption0 = 9,
-    kModeOption1 = 10,
-    kModeOption2 = 11,
-    kGlobalVolumeSpin = 13,
-    kArtistList = 15,
-    kAddArtist = 16,
-    kChangeArtist = 17,
-    kDeleteArtist = 18,
-    kTitleView = 20,
-    kAddTitle = 21,
-    kChangeTitle = 22,
-    kDeleteTitle = 23,
-    kChooserButton = 24,
-    kOverviewButton = 25,
-    kCloseButton = 26,
-};
-
-enum ArtistDialogIndex : std::size_t { kArtistNameField = 1, kArtistAccept = 2, kArtistCancel = 3 };
-
-enum TitleDialogIndex : std::size_t {
-    kDialogArtistField = 1,
-    kTitleField = 3,
-    kPathEdit = 5,
-    kFileButton = 6,
-    kIdField = 8,
-    kPortalList = 10,
-    kVideoButton = 11,
-    kStartOffsetField = 13,
-    kEndOffsetField = 15,
-    kVolumeSpin = 17,
-    kPrioritySpin = 19,
-    kResetButton = 20,  // the change mode's first button; the new-title mode has none
-};
-
 // A list "liste.dat" registered as "Liste", started and loaded.
 inline void LoadList(AppHarness& h, const ListSpec& plan,
                      const std::vector<VideoSharingWebsite>& portals = {}) {
@@ -64,23 +25,23 @@ inline void LoadList(AppHarness& h, const ListSpec& plan,
     h.StartAndLoad();
 }
 
-inline ControlId ManagementControl(AppHarness& h, std::size_t index) {
-    return h.gui.ControlAt(h.app.management.Id(), index);
+inline ManagementWindow::Controls ManagementControls(const AppHarness& h) {
+    return h.app.Windows().management.controls;
 }
 
-inline ControlId ArtistDialogControl(AppHarness& h, std::size_t index) {
-    return h.gui.ControlAt(h.app.artistDialog.Id(), index);
+inline ArtistDialog::Controls ArtistDialogControls(const AppHarness& h) {
+    return h.app.Windows().artistDialog.controls;
 }
 
-inline ControlId TitleDialogControl(AppHarness& h, std::size_t index) {
-    return h.gui.ControlAt(h.app.titleDialog.Id(), index);
+inline TitleDialog::Controls TitleDialogControls(const AppHarness& h) {
+    return h.app.Windows().titleDialog.controls;
 }
 
 // "Verwalten" in the main window.
 inline void OpenManagement(AppHarness& h) {
-    h.gui.Click(h.MainControl(AppHarness::kManage));
+    h.gui.Click(h.MainControls().manageButton);
     h.Settle();
-    ASSERT_TRUE(h.app.management.IsOpen());
+    ASSERT_NE(h.app.Windows().management.id, 0);
 }
 
 inline void ClickAndSettle(AppHarness& h, ControlId control) {
@@ -90,10 +51,10 @@ inline void ClickAndSettle(AppHarness& h, ControlId control) {
 
 // Chooses the artist in the management window's drop-down list, and a row of its titles.
 inline void SelectInManagement(AppHarness& h, int artist, int row = -1) {
-    h.gui.ChooseItem(ManagementControl(h, kArtistList), artist);
+    h.gui.ChooseItem(ManagementControls(h).artistList, artist);
     h.Settle();
     if (row >= 0) {
-        h.gui.ClickRow(ManagementControl(h, kTitleView), row);
+        h.gui.ClickRow(ManagementControls(h).titleView, row);
         h.Settle();
     }
 }

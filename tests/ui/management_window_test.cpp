@@ -39,7 +39,7 @@ TEST(ManagementWindow, IsBuiltAsItsLayoutTableSays) {
     AppHarness h;
     LoadList(h, TwelveTitles());
     OpenManagement(h);
-    const WindowId window = h.app.management.Id();
+    const WindowId window = h.app.Windows().management.id;
     const FakeWindow& w = h.gui.Window(window);
     EXPECT_EQ(w.title, "Tonvaro - Liste verwalten");
     EXPECT_EQ(w.clientWidth, 400);
@@ -124,17 +124,17 @@ TEST(ManagementWindow, IsBuiltAsItsLayoutTableSays) {
         EXPECT_EQ(c.text, W(rows[i].text));
         EXPECT_EQ(c.toolTip, W(rows[i].toolTip));
     }
-    const FakeControl& path = h.gui.Control(ManagementControl(h, kPathField));
+    const FakeControl& path = h.gui.Control(ManagementControls(h).pathField);
     EXPECT_EQ(path.editStyle, EditStyle::readOnly);
     EXPECT_EQ(path.content, FieldContent::path);
-    EXPECT_EQ(h.gui.Control(ManagementControl(h, kMaxPosField)).editStyle, EditStyle::digitsOnly);
-    EXPECT_EQ(h.gui.Control(ManagementControl(h, kLastPosField)).editStyle, EditStyle::digitsOnly);
-    const FakeControl& spin = h.gui.Control(ManagementControl(h, kGlobalVolumeSpin));
+    EXPECT_EQ(h.gui.Control(ManagementControls(h).maxPosField).editStyle, EditStyle::digitsOnly);
+    EXPECT_EQ(h.gui.Control(ManagementControls(h).lastPosField).editStyle, EditStyle::digitsOnly);
+    const FakeControl& spin = h.gui.Control(ManagementControls(h).volumeSpin);
     EXPECT_EQ(spin.minimum, 0);
     EXPECT_EQ(spin.maximum, 100);
     EXPECT_EQ(spin.value, 50);
     std::vector<std::string> headers;
-    for (const ListColumn& column : h.gui.Control(ManagementControl(h, kTitleView)).columns) {
+    for (const ListColumn& column : h.gui.Control(ManagementControls(h).titleView).columns) {
         headers.push_back(column.header + " " + std::to_string(column.width));
     }
     EXPECT_EQ(headers, (std::vector<std::string>{"Name 100", W("Priorität 60"), "Pos. 40",
@@ -161,27 +161,27 @@ TEST(ManagementWindow, OpensWithTheFirstArtistAndItsTitlesAndTheListsVolumeMode)
         };
         LoadList(h, plan);
         OpenManagement(h);
-        const ControlId artists = ManagementControl(h, kArtistList);
+        const ControlId artists = ManagementControls(h).artistList;
         // The order of the file; only an edit sorts.
         EXPECT_EQ(h.gui.ItemTexts(artists), (std::vector<std::string>{"Q", "A"}));
         EXPECT_EQ(h.gui.SelectedItem(artists), 0);
         EXPECT_EQ(h.gui.Geometry(artists).height, 60);
-        EXPECT_EQ(h.gui.RowTexts(ManagementControl(h, kTitleView)),
+        EXPECT_EQ(h.gui.RowTexts(ManagementControls(h).titleView),
                   std::vector<std::string>{"drei | 0 | 0 | 0 | 0 | "});
-        EXPECT_EQ(h.gui.SelectedRow(ManagementControl(h, kTitleView)), 0);
+        EXPECT_EQ(h.gui.SelectedRow(ManagementControls(h).titleView), 0);
         for (int m = 0; m < 3; ++m) {
-            EXPECT_EQ(h.gui.IsChecked(ManagementControl(h, kModeOption0 + m)), m == mode);
+            EXPECT_EQ(h.gui.IsChecked(ManagementControls(h).modeOptions[m]), m == mode);
         }
-        EXPECT_EQ(h.gui.IsEnabled(ManagementControl(h, kGlobalVolumeSpin)), mode != 1);
-        EXPECT_EQ(h.gui.GetValue(ManagementControl(h, kGlobalVolumeSpin)), 35);
+        EXPECT_EQ(h.gui.IsEnabled(ManagementControls(h).volumeSpin), mode != 1);
+        EXPECT_EQ(h.gui.GetValue(ManagementControls(h).volumeSpin), 35);
 
         // Another artist: its titles, numbers in signed decimal, the row kept.
         SelectInManagement(h, 1);
-        EXPECT_EQ(h.gui.RowTexts(ManagementControl(h, kTitleView)),
+        EXPECT_EQ(h.gui.RowTexts(ManagementControls(h).titleView),
                   (std::vector<std::string>{"eins | 60 | 4 | 1500 | -20 | xyz",
                                             "zwei | 0 | 0 | 0 | 0 | "}));
-        EXPECT_EQ(h.gui.SelectedRow(ManagementControl(h, kTitleView)), 0);
-        EXPECT_EQ(h.gui.RowTextColour(ManagementControl(h, kTitleView), 0), std::nullopt);
+        EXPECT_EQ(h.gui.SelectedRow(ManagementControls(h).titleView), 0);
+        EXPECT_EQ(h.gui.RowTextColour(ManagementControls(h).titleView, 0), std::nullopt);
     }
 }
 
@@ -189,19 +189,21 @@ TEST(ManagementWindow, AListWithoutArtistsLeavesEverythingEmptyAndTheButtonsDoNo
     AppHarness h;
     LoadList(h, ListSpec{});
     OpenManagement(h);
-    EXPECT_TRUE(h.gui.ItemTexts(ManagementControl(h, kArtistList)).empty());
-    EXPECT_EQ(h.gui.Geometry(ManagementControl(h, kArtistList)).height, 20);
-    EXPECT_EQ(h.gui.RowCount(ManagementControl(h, kTitleView)), 0);
+    EXPECT_TRUE(h.gui.ItemTexts(ManagementControls(h).artistList).empty());
+    EXPECT_EQ(h.gui.Geometry(ManagementControls(h).artistList).height, 20);
+    EXPECT_EQ(h.gui.RowCount(ManagementControls(h).titleView), 0);
     const std::vector<WindowId> before = h.gui.OpenWindows();
-    for (const std::size_t button :
-         {kChangeArtist, kDeleteArtist, kAddTitle, kChangeTitle, kDeleteTitle}) {
-        ClickAndSettle(h, ManagementControl(h, button));
+    const ManagementWindow::Controls controls = ManagementControls(h);
+    for (const ControlId button :
+         {controls.changeArtistButton, controls.deleteArtistButton, controls.addTitleButton,
+          controls.changeTitleButton, controls.deleteTitleButton}) {
+        ClickAndSettle(h, button);
         EXPECT_EQ(h.gui.OpenWindows(), before) << button;
     }
     EXPECT_TRUE(h.gui.Beeps().empty());
     // A first artist can still be added.
-    ClickAndSettle(h, ManagementControl(h, kAddArtist));
-    EXPECT_TRUE(h.app.artistDialog.IsOpen());
+    ClickAndSettle(h, ManagementControls(h).addArtistButton);
+    EXPECT_NE(h.app.Windows().artistDialog.id, 0);
 }
 
 TEST(ManagementWindow, TheValueFieldsTakeEffectWhenTheFocusLeavesThem) {
@@ -209,8 +211,8 @@ TEST(ManagementWindow, TheValueFieldsTakeEffectWhenTheFocusLeavesThem) {
     LoadList(h, TwelveTitles());
     const std::string fileBefore = FileContent("liste.dat");
     OpenManagement(h);
-    const ControlId maxPos = ManagementControl(h, kMaxPosField);
-    const ControlId lastPos = ManagementControl(h, kLastPosField);
+    const ControlId maxPos = ManagementControls(h).maxPosField;
+    const ControlId lastPos = ManagementControls(h).lastPosField;
     ListOptions& options = h.app.list().Options;
 
     // Typing alone changes nothing.
@@ -231,7 +233,7 @@ TEST(ManagementWindow, TheValueFieldsTakeEffectWhenTheFocusLeavesThem) {
 
     // An empty last-position field becomes "0"; MaxPos keeps its value.
     h.gui.EraseText(lastPos);
-    h.gui.Click(ManagementControl(h, kModeOption2));  // focus elsewhere by a click
+    h.gui.Click(ManagementControls(h).modeOptions[2]);  // focus elsewhere by a click
     h.Settle();
     EXPECT_EQ(h.gui.GetText(lastPos), "0");
     EXPECT_EQ(options.lastPos, 0);
@@ -244,8 +246,8 @@ TEST(ManagementWindow, TheValueFieldsTakeEffectWhenTheFocusLeavesThem) {
 
     // Only memory changed; the list file follows with the next save.
     EXPECT_EQ(FileContent("liste.dat"), fileBefore);
-    ClickAndSettle(h, ManagementControl(h, kCloseButton));
-    EXPECT_FALSE(h.app.management.IsOpen());
+    ClickAndSettle(h, ManagementControls(h).closeButton);
+    EXPECT_EQ(h.app.Windows().management.id, 0);
     TitleList saved;
     h.ReadList("liste.dat", saved);
     EXPECT_EQ(saved.Options.MaxPos, 40);
@@ -263,7 +265,7 @@ TEST(ManagementWindow, TheNameFieldKeepsSpacesAndMakesABlankNameUnbenannt) {
         AppHarness h;
         LoadList(h, TwelveTitles());
         OpenManagement(h);
-        const ControlId name = ManagementControl(h, kNameField);
+        const ControlId name = ManagementControls(h).nameField;
         h.gui.ReplaceText(name, c.typed);
         h.gui.LeaveField(name);
         h.Settle();
@@ -286,15 +288,15 @@ TEST(ManagementWindow, TheNameFieldsFirstFocusLossChangesNothingButABlankName) {
     const std::string listBefore = FileContent("liste.dat");
     const std::string dataBefore = FileContent("Data.dat");
     OpenManagement(h);
-    h.gui.ClickRow(ManagementControl(h, kTitleView), 1);
+    h.gui.ClickRow(ManagementControls(h).titleView, 1);
     h.Settle();
-    EXPECT_EQ(h.gui.GetText(ManagementControl(h, kNameField)), "Unbenannt");
+    EXPECT_EQ(h.gui.GetText(ManagementControls(h).nameField), "Unbenannt");
     EXPECT_EQ(h.app.data().KnownLists[0].Name, "Unbenannt");
-    EXPECT_EQ(h.gui.GetText(ManagementControl(h, kMaxPosField)), "3");
-    EXPECT_EQ(h.gui.GetText(ManagementControl(h, kLastPosField)), "7");
+    EXPECT_EQ(h.gui.GetText(ManagementControls(h).maxPosField), "3");
+    EXPECT_EQ(h.gui.GetText(ManagementControls(h).lastPosField), "7");
     EXPECT_EQ(h.app.list().Options.MaxPos, 3);
     EXPECT_EQ(h.app.list().Options.lastPos, 7);
-    EXPECT_EQ(h.app.rememberedTitleRow, 1);
+    EXPECT_EQ(h.app.RememberedTitleRow(), 1);
     EXPECT_EQ(FileContent("liste.dat"), listBefore);
     EXPECT_EQ(FileContent("Data.dat"), dataBefore);
 }
@@ -306,20 +308,20 @@ TEST(ManagementWindow, TheVolumeModeAndTheDefaultVolumeReachTheSoundAndTheMainWi
     plan.options.GlobalVolume = 50;
     plan.artists = {{"A", {{.titel = "eins", .volume = 80}}}};
     LoadList(h, plan);
-    h.gui.Click(h.MainControl(AppHarness::kPlayPause));
+    h.gui.Click(h.MainControls().playPauseButton);
     h.Settle();
     ASSERT_NE(h.sound.Playing(), nullptr);
     OpenManagement(h);
-    const ControlId spin = ManagementControl(h, kGlobalVolumeSpin);
-    const ControlId mainSpin = h.MainControl(AppHarness::kVolumeSpin);
+    const ControlId spin = ManagementControls(h).volumeSpin;
+    const ControlId mainSpin = h.MainControls().volumeSpin;
     EXPECT_EQ(h.gui.GetValue(mainSpin), 80);
 
-    ClickAndSettle(h, ManagementControl(h, kModeOption1));
+    ClickAndSettle(h, ManagementControls(h).modeOptions[1]);
     EXPECT_EQ(h.app.list().Options.VolumeMode, 1);
     EXPECT_FALSE(h.gui.IsEnabled(spin));
     EXPECT_EQ(h.sound.Volume(), 80 * 256 / 100 - 1);
 
-    ClickAndSettle(h, ManagementControl(h, kModeOption2));
+    ClickAndSettle(h, ManagementControls(h).modeOptions[2]);
     EXPECT_EQ(h.app.list().Options.VolumeMode, 2);
     EXPECT_TRUE(h.gui.IsEnabled(spin));
     EXPECT_EQ(h.gui.GetValue(mainSpin), 50);
@@ -339,7 +341,7 @@ TEST(ManagementWindow, TheVolumeModeAndTheDefaultVolumeReachTheSoundAndTheMainWi
     EXPECT_EQ(h.gui.GetValue(spin), 43);
 
     // Mode 0: the main window shows the title's own volume and stays when the default moves.
-    ClickAndSettle(h, ManagementControl(h, kModeOption0));
+    ClickAndSettle(h, ManagementControls(h).modeOptions[0]);
     EXPECT_TRUE(h.gui.IsEnabled(spin));
     EXPECT_EQ(h.gui.GetValue(mainSpin), 80);
     h.gui.StepSpinBox(spin, -1);
@@ -350,11 +352,11 @@ TEST(ManagementWindow, TheVolumeModeAndTheDefaultVolumeReachTheSoundAndTheMainWi
 }
 
 // Presses "Löschen" of the artist frame (titleIndex -1) or of the titles frame, then "Ja".
-void DeleteAndConfirm(AppHarness& h, std::size_t button) {
-    ClickAndSettle(h, ManagementControl(h, button));
-    ASSERT_TRUE(h.app.confirmation.IsOpen());
-    h.Press(h.app.confirmation.Id(), "Ja");
-    ASSERT_FALSE(h.app.confirmation.IsOpen());
+void DeleteAndConfirm(AppHarness& h, ControlId button) {
+    ClickAndSettle(h, button);
+    ASSERT_NE(h.app.Windows().confirmation.id, 0);
+    h.Press(h.app.Windows().confirmation.id, "Ja");
+    ASSERT_EQ(h.app.Windows().confirmation.id, 0);
 }
 
 TEST(ManagementWindow, DeletingTheOnlyTitleOfTheLastArtistRemovesExactlyThatTitle) {
@@ -364,16 +366,16 @@ TEST(ManagementWindow, DeletingTheOnlyTitleOfTheLastArtistRemovesExactlyThatTitl
     LoadList(h, plan);
     OpenManagement(h);
     SelectInManagement(h, 1, 0);
-    DeleteAndConfirm(h, kDeleteTitle);
+    DeleteAndConfirm(h, ManagementControls(h).deleteTitleButton);
     EXPECT_EQ(Outline(h.app.list()), (std::vector<std::string>{"A: eins@0, zwei@0", "B:"}));
     EXPECT_EQ(h.app.list().Titles().size(), 2u);
-    EXPECT_EQ(h.gui.RowCount(ManagementControl(h, kTitleView)), 0);
+    EXPECT_EQ(h.gui.RowCount(ManagementControls(h).titleView), 0);
     // The deletion reaches the file with the next save: here the close box.
     EXPECT_EQ(SavedOutline(h).size(), 2u);
     EXPECT_EQ(SavedOutline(h)[1], "B: drei@0");
-    h.gui.ClickCloseBox(h.app.management.Id());
+    h.gui.ClickCloseBox(h.app.Windows().management.id);
     h.Settle();
-    EXPECT_FALSE(h.app.management.IsOpen());
+    EXPECT_EQ(h.app.Windows().management.id, 0);
     // An artist without titles has no group in the file.
     EXPECT_EQ(SavedOutline(h), std::vector<std::string>{"A: eins@0, zwei@0"});
 }
@@ -384,16 +386,16 @@ TEST(ManagementWindow, DeletingTheLastTitleAndThenTheLastArtistLeavesEverythingE
     plan.artists = {{"A", {{"eins"}}}};
     LoadList(h, plan);
     OpenManagement(h);
-    DeleteAndConfirm(h, kDeleteTitle);
-    EXPECT_EQ(h.gui.RowCount(ManagementControl(h, kTitleView)), 0);
-    EXPECT_EQ(h.gui.ItemTexts(ManagementControl(h, kArtistList)), std::vector<std::string>{"A"});
+    DeleteAndConfirm(h, ManagementControls(h).deleteTitleButton);
+    EXPECT_EQ(h.gui.RowCount(ManagementControls(h).titleView), 0);
+    EXPECT_EQ(h.gui.ItemTexts(ManagementControls(h).artistList), std::vector<std::string>{"A"});
     // Nothing is left to play.
-    EXPECT_EQ(h.MainText(AppHarness::kArtistLabel),
+    EXPECT_EQ(h.Text(h.MainControls().artistLabel),
               W("Es steht kein Titel zur Auswahl. Mögliche Ursachen:"));
-    DeleteAndConfirm(h, kDeleteArtist);
-    EXPECT_TRUE(h.gui.ItemTexts(ManagementControl(h, kArtistList)).empty());
-    EXPECT_EQ(h.gui.SelectedItem(ManagementControl(h, kArtistList)), -1);
-    ClickAndSettle(h, ManagementControl(h, kCloseButton));
+    DeleteAndConfirm(h, ManagementControls(h).deleteArtistButton);
+    EXPECT_TRUE(h.gui.ItemTexts(ManagementControls(h).artistList).empty());
+    EXPECT_EQ(h.gui.SelectedItem(ManagementControls(h).artistList), -1);
+    ClickAndSettle(h, ManagementControls(h).closeButton);
     EXPECT_TRUE(SavedOutline(h).empty());
 }
 
@@ -404,14 +406,14 @@ TEST(ManagementWindow, DeletingAnArtistWithTitlesEmptiesTheViewAndSelectsTheFirs
     LoadList(h, plan);
     OpenManagement(h);
     SelectInManagement(h, 1, 1);
-    DeleteAndConfirm(h, kDeleteArtist);
-    EXPECT_EQ(h.gui.ItemTexts(ManagementControl(h, kArtistList)), std::vector<std::string>{"A"});
-    EXPECT_EQ(h.gui.SelectedItem(ManagementControl(h, kArtistList)), 0);
-    EXPECT_EQ(h.gui.RowTexts(ManagementControl(h, kTitleView)),
+    DeleteAndConfirm(h, ManagementControls(h).deleteArtistButton);
+    EXPECT_EQ(h.gui.ItemTexts(ManagementControls(h).artistList), std::vector<std::string>{"A"});
+    EXPECT_EQ(h.gui.SelectedItem(ManagementControls(h).artistList), 0);
+    EXPECT_EQ(h.gui.RowTexts(ManagementControls(h).titleView),
               std::vector<std::string>{"eins | 0 | 0 | 0 | 0 | "});
-    DeleteAndConfirm(h, kDeleteArtist);
-    EXPECT_TRUE(h.gui.ItemTexts(ManagementControl(h, kArtistList)).empty());
-    EXPECT_EQ(h.gui.RowCount(ManagementControl(h, kTitleView)), 0);
+    DeleteAndConfirm(h, ManagementControls(h).deleteArtistButton);
+    EXPECT_TRUE(h.gui.ItemTexts(ManagementControls(h).artistList).empty());
+    EXPECT_EQ(h.gui.RowCount(ManagementControls(h).titleView), 0);
 }
 
 TEST(ManagementWindow, DeletingATitleBeforeAnythingPlayedStartsTheNextTitle) {
@@ -422,10 +424,10 @@ TEST(ManagementWindow, DeletingATitleBeforeAnythingPlayedStartsTheNextTitle) {
     LoadList(h, plan);
     OpenManagement(h);
     ASSERT_EQ(h.sound.Playing(), nullptr);
-    DeleteAndConfirm(h, kDeleteTitle);  // "eins"
+    DeleteAndConfirm(h, ManagementControls(h).deleteTitleButton);  // "eins"
     EXPECT_EQ(h.sound.PathOf(h.sound.Playing()), "A-zwei.mp3");
-    EXPECT_EQ(h.MainText(AppHarness::kTitleLabel), "zwei");
-    EXPECT_EQ(h.MainText(AppHarness::kNextTitleLabel), W("nächster Titel: A - drei"));
+    EXPECT_EQ(h.Text(h.MainControls().titleLabel), "zwei");
+    EXPECT_EQ(h.Text(h.MainControls().nextTitleLabel), W("nächster Titel: A - drei"));
     EXPECT_NE(h.app.player().State(), PlayState::idle);
     EXPECT_EQ(Outline(h.app.list()), std::vector<std::string>{"A: zwei@0, drei@0"});
 }
@@ -436,28 +438,28 @@ TEST(ManagementWindow, DeletingTheCurrentTitleStartsTheNextAndDeletingTheNextDra
     plan.artists = {{"A", {{"drei"}, {"eins"}, {"vier"}, {"zwei"}}}};
     h.ForceDraws({1, 1});  // next "eins" after loading; "vier" drawn when it starts
     LoadList(h, plan);
-    h.gui.Click(h.MainControl(AppHarness::kPlayPause));
+    h.gui.Click(h.MainControls().playPauseButton);
     h.Settle();
-    ASSERT_EQ(h.MainText(AppHarness::kTitleLabel), "eins");
+    ASSERT_EQ(h.Text(h.MainControls().titleLabel), "eins");
     ASSERT_EQ(h.app.list().nextTitle()->Titel, "vier");
     OpenManagement(h);
 
     // The current title: the sound stops, "vier" starts at once and a new next title is drawn.
     h.ForceDraws({1});  // of drei, zwei (vier is current)
     SelectInManagement(h, 0, 1);
-    DeleteAndConfirm(h, kDeleteTitle);
+    DeleteAndConfirm(h, ManagementControls(h).deleteTitleButton);
     EXPECT_EQ(h.sound.PathOf(h.sound.Playing()), "A-vier.mp3");
     EXPECT_EQ(h.sound.PathOf(h.sound.Queued()), "A-zwei.mp3");
     EXPECT_EQ(h.sound.OpenStreams(), 2);
-    EXPECT_EQ(h.MainText(AppHarness::kNextTitleLabel), W("nächster Titel: A - zwei"));
-    EXPECT_EQ(h.gui.RowTexts(ManagementControl(h, kTitleView)).size(), 3u);
+    EXPECT_EQ(h.Text(h.MainControls().nextTitleLabel), W("nächster Titel: A - zwei"));
+    EXPECT_EQ(h.gui.RowTexts(ManagementControls(h).titleView).size(), 3u);
 
     // The next title: "vier" plays on, the next title is drawn again.
     FSOUND_STREAM* playing = h.sound.Playing();
     SelectInManagement(h, 0, 2);
-    DeleteAndConfirm(h, kDeleteTitle);
+    DeleteAndConfirm(h, ManagementControls(h).deleteTitleButton);
     EXPECT_EQ(h.sound.Playing(), playing);
-    EXPECT_EQ(h.MainText(AppHarness::kNextTitleLabel), W("nächster Titel: A - drei"));
+    EXPECT_EQ(h.Text(h.MainControls().nextTitleLabel), W("nächster Titel: A - drei"));
     EXPECT_EQ(Outline(h.app.list()), std::vector<std::string>{"A: drei@0, vier@0"});
 }
 
@@ -467,15 +469,15 @@ TEST(ManagementWindow, NeinDeletesNothingAndTheWindowIsUsableAgain) {
     plan.artists = {{"A", {{"eins"}}}};
     LoadList(h, plan);
     OpenManagement(h);
-    ClickAndSettle(h, ManagementControl(h, kDeleteArtist));
-    EXPECT_EQ(h.app.deletionMarks.artistIndex, 0);
-    EXPECT_EQ(h.app.deletionMarks.titleIndex, -1);
-    h.Press(h.app.confirmation.Id(), "Nein");
-    EXPECT_FALSE(h.app.confirmation.IsOpen());
+    ClickAndSettle(h, ManagementControls(h).deleteArtistButton);
+    EXPECT_EQ(h.app.Marks().artistIndex, 0);
+    EXPECT_EQ(h.app.Marks().titleIndex, -1);
+    h.Press(h.app.Windows().confirmation.id, "Nein");
+    EXPECT_EQ(h.app.Windows().confirmation.id, 0);
     EXPECT_EQ(Outline(h.app.list()), std::vector<std::string>{"A: eins@0"});
     EXPECT_EQ(h.sound.Playing(), nullptr);
-    ClickAndSettle(h, ManagementControl(h, kChangeArtist));
-    EXPECT_TRUE(h.app.artistDialog.IsOpen());
+    ClickAndSettle(h, ManagementControls(h).changeArtistButton);
+    EXPECT_NE(h.app.Windows().artistDialog.id, 0);
 }
 
 TEST(ManagementWindow, ADeletionReachesTheFileAtTheEndWhenTheWindowIsNeverClosed) {
@@ -484,7 +486,7 @@ TEST(ManagementWindow, ADeletionReachesTheFileAtTheEndWhenTheWindowIsNeverClosed
     plan.artists = {{"A", {{"eins"}, {"zwei"}}}};
     LoadList(h, plan);
     OpenManagement(h);
-    DeleteAndConfirm(h, kDeleteTitle);
+    DeleteAndConfirm(h, ManagementControls(h).deleteTitleButton);
     EXPECT_EQ(SavedOutline(h), std::vector<std::string>{"A: eins@0, zwei@0"});
     h.gui.ClickCloseBox(h.MainWindow());
     h.Settle();
@@ -497,29 +499,29 @@ TEST(ManagementWindow, TheGuardBringsTheDialogForwardAndUndoesTheBlockedSelectio
     LoadList(h, TwelveTitles());
     OpenManagement(h);
     SelectInManagement(h, 2, 3);
-    ASSERT_EQ(h.app.rememberedTitleRow, 3);
-    ClickAndSettle(h, ManagementControl(h, kAddTitle));
-    const WindowId dialog = h.app.titleDialog.Id();
+    ASSERT_EQ(h.app.RememberedTitleRow(), 3);
+    ClickAndSettle(h, ManagementControls(h).addTitleButton);
+    const WindowId dialog = h.app.Windows().titleDialog.id;
     ASSERT_NE(dialog, 0);
-    const std::vector<std::string> rows = h.gui.RowTexts(ManagementControl(h, kTitleView));
+    const std::vector<std::string> rows = h.gui.RowTexts(ManagementControls(h).titleView);
 
-    h.gui.ClickRow(ManagementControl(h, kTitleView), 5);
+    h.gui.ClickRow(ManagementControls(h).titleView, 5);
     h.Settle();
     EXPECT_EQ(h.gui.ForegroundWindow(), dialog);
     EXPECT_EQ(h.gui.Window(dialog).flashes, 1);
     EXPECT_EQ(h.gui.Beeps(), std::vector<BeepSound>{BeepSound::standard});
-    EXPECT_EQ(h.gui.SelectedRow(ManagementControl(h, kTitleView)), 3);
-    EXPECT_EQ(h.app.rememberedTitleRow, 3);
-    EXPECT_EQ(h.gui.RowTexts(ManagementControl(h, kTitleView)), rows);
+    EXPECT_EQ(h.gui.SelectedRow(ManagementControls(h).titleView), 3);
+    EXPECT_EQ(h.app.RememberedTitleRow(), 3);
+    EXPECT_EQ(h.gui.RowTexts(ManagementControls(h).titleView), rows);
 
     // A blocked button does nothing either.
-    h.gui.Click(ManagementControl(h, kCloseButton));
+    h.gui.Click(ManagementControls(h).closeButton);
     h.Settle();
-    EXPECT_TRUE(h.app.management.IsOpen());
+    EXPECT_NE(h.app.Windows().management.id, 0);
     EXPECT_EQ(h.gui.Window(dialog).flashes, 2);
 
     // While the management window is not in the foreground its input is only dropped.
-    h.gui.SwitchTo(h.app.management.Id());
+    h.gui.SwitchTo(h.app.Windows().management.id);
     h.gui.SwitchAway();
     h.Settle();
     EXPECT_EQ(h.gui.Beeps().size(), 2u);
@@ -534,13 +536,13 @@ TEST(ManagementWindow, ThePositionColumnFollowsEveryRotation) {
     h.ForceDraws({0, 0});  // "kurz" next after loading, then "lang"
     LoadList(h, plan);
     OpenManagement(h);
-    h.gui.Click(h.MainControl(AppHarness::kPlayPause));
+    h.gui.Click(h.MainControls().playPauseButton);
     h.Settle();
     h.Wait(2'400);
-    ASSERT_EQ(h.MainText(AppHarness::kTitleLabel), "lang");
+    ASSERT_EQ(h.Text(h.MainControls().titleLabel), "lang");
     // p = 3 - 1 = 2 for the played title; the others stay at 0.
-    EXPECT_EQ(h.gui.CellText(ManagementControl(h, kTitleView), 0, 2), "2");
-    EXPECT_EQ(h.gui.CellText(ManagementControl(h, kTitleView), 1, 2), "0");
+    EXPECT_EQ(h.gui.CellText(ManagementControls(h).titleView, 0, 2), "2");
+    EXPECT_EQ(h.gui.CellText(ManagementControls(h).titleView, 1, 2), "0");
     EXPECT_EQ(SavedOutline(h), std::vector<std::string>{"A: kurz@2, lang@0, mittel@0"});
 }
 
@@ -551,22 +553,22 @@ TEST(ManagementWindow, TheChooserButtonOpensTheChooserOnTheLoadedListOrBringsItF
     h.WriteProgramData({{"Erste", "a.dat"}, {"Zweite", "b.dat"}});
     h.StartAndLoad(2);
     OpenManagement(h);
-    ClickAndSettle(h, ManagementControl(h, kChooserButton));
-    const WindowId chooser = h.app.chooser.Id();
+    ClickAndSettle(h, ManagementControls(h).chooserButton);
+    const WindowId chooser = h.app.Windows().chooser.id;
     ASSERT_NE(chooser, 0);
-    EXPECT_EQ(h.gui.SelectedItem(h.gui.ControlAt(chooser, 0)), 2);
-    h.gui.SwitchTo(h.app.management.Id());
-    ClickAndSettle(h, ManagementControl(h, kChooserButton));
-    EXPECT_EQ(h.app.chooser.Id(), chooser);
+    EXPECT_EQ(h.gui.SelectedItem(h.ChooserControls().listChoice), 2);
+    h.gui.SwitchTo(h.app.Windows().management.id);
+    ClickAndSettle(h, ManagementControls(h).chooserButton);
+    EXPECT_EQ(h.app.Windows().chooser.id, chooser);
     EXPECT_EQ(h.gui.ForegroundWindow(), chooser);
 
     // Loading the other list closes the window without saving.
-    h.gui.Type(ManagementControl(h, kMaxPosField), "9");
+    h.gui.Type(ManagementControls(h).maxPosField, "9");
     const std::string before = FileContent("b.dat");
-    h.gui.ChooseItem(h.gui.ControlAt(chooser, 0), 1);
+    h.gui.ChooseItem(h.ChooserControls().listChoice, 1);
     h.Settle();
     h.Press(chooser, kAcceptText);
-    EXPECT_FALSE(h.app.management.IsOpen());
+    EXPECT_EQ(h.app.Windows().management.id, 0);
     EXPECT_EQ(FileContent("b.dat"), before);
 }
 
@@ -574,11 +576,11 @@ TEST(ManagementWindow, VerwaltenBringsAMinimisedWindowBackInsteadOfOpeningASecon
     AppHarness h;
     LoadList(h, TwelveTitles());
     OpenManagement(h);
-    const WindowId window = h.app.management.Id();
+    const WindowId window = h.app.Windows().management.id;
     h.gui.Minimise(window);
-    h.gui.Click(h.MainControl(AppHarness::kManage));
+    h.gui.Click(h.MainControls().manageButton);
     h.Settle();
-    EXPECT_EQ(h.app.management.Id(), window);
+    EXPECT_EQ(h.app.Windows().management.id, window);
     EXPECT_FALSE(h.gui.Window(window).minimised);
     EXPECT_EQ(h.gui.ForegroundWindow(), window);
     EXPECT_EQ(h.gui.OpenWindows().size(), 2u);

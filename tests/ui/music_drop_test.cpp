@@ -55,7 +55,7 @@ TEST_F(MusicDropTest, ImportsSavesAndTellsWhatWasLeftOut) {
     const Title* next = h.app.list().nextTitle();
     ASSERT_NE(next, nullptr);
     h.gui.AnswerMessage();
-    const ImportReport report = ImportIntoLoadedList(h.app, {h.File("musik")});
+    const ImportReport report = ImportIntoLoadedList(h.gui, h.app, h.app.list(), {h.File("musik")});
     EXPECT_EQ(report.added, 2u);
     EXPECT_EQ(SavedArtists(), (std::vector<std::string>{"Die \xC4rzte 1", "Nena 1", "Zeta 1"}));
     EXPECT_EQ(h.app.list().nextTitle(), next);
@@ -76,7 +76,8 @@ TEST_F(MusicDropTest, ImportsSavesAndTellsWhatWasLeftOut) {
     // The same folder again: nothing to add, nothing saved, the same word about the file.
     const std::string saved = ReadBytes(h.File("liste.dat"));
     h.gui.AnswerMessage();
-    EXPECT_EQ(ImportIntoLoadedList(h.app, {h.File("musik")}).alreadyPresent, 2u);
+    EXPECT_EQ(ImportIntoLoadedList(h.gui, h.app, h.app.list(), {h.File("musik")}).alreadyPresent,
+              2u);
     EXPECT_EQ(ReadBytes(h.File("liste.dat")), saved);
 }
 
@@ -84,7 +85,7 @@ TEST_F(MusicDropTest, CancellingKeepsAndSavesWhatWasAdded) {
     h.StartAndLoad();
     std::filesystem::remove(h.File("musik/kein Ton.mp3"));
     h.gui.CancelProgressAt(1);
-    const ImportReport report = ImportIntoLoadedList(h.app, {h.File("musik")});
+    const ImportReport report = ImportIntoLoadedList(h.gui, h.app, h.app.list(), {h.File("musik")});
     EXPECT_TRUE(report.cancelled);
     EXPECT_EQ(report.added, 1u);
     EXPECT_EQ(SavedArtists(), (std::vector<std::string>{"Die \xC4rzte 1", "Zeta 1"}));
@@ -93,7 +94,7 @@ TEST_F(MusicDropTest, CancellingKeepsAndSavesWhatWasAdded) {
 
 TEST_F(MusicDropTest, DoesNothingWithoutALoadedList) {
     ASSERT_TRUE(h.Start());
-    EXPECT_EQ(ImportIntoLoadedList(h.app, {h.File("musik")}).added, 0u);
+    EXPECT_EQ(ImportIntoLoadedList(h.gui, h.app, h.app.list(), {h.File("musik")}).added, 0u);
     EXPECT_TRUE(h.gui.Progresses().empty());
     EXPECT_TRUE(h.app.list().Artists().empty());
 }
@@ -110,11 +111,11 @@ TEST_F(MusicDropTest, DroppedOntoTheManagementWindowItIsSavedAndShown) {
         ImportFiles(expected, FindMusicFiles(std::vector<std::string>{h.File("musik")})).added, 2u);
     ASSERT_EQ(SaveTitleList(expected, h.File("erwartet.dat")), SaveResult::saved);
     const Title* next = h.app.list().nextTitle();
-    const std::string nextLine = h.MainText(AppHarness::kNextTitleLabel);
+    const std::string nextLine = h.Text(h.MainControls().nextTitleLabel);
 
-    const ControlId artists = ManagementControl(h, kArtistList);
-    const ControlId titles = ManagementControl(h, kTitleView);
-    h.gui.DropFiles(h.app.management.Id(), titles, {h.File("musik")});
+    const ControlId artists = ManagementControls(h).artistList;
+    const ControlId titles = ManagementControls(h).titleView;
+    h.gui.DropFiles(h.app.Windows().management.id, titles, {h.File("musik")});
     h.Settle();
     EXPECT_EQ(ReadBytes(h.File("liste.dat")), ReadBytes(h.File("erwartet.dat")));
     EXPECT_EQ(SavedOutline(h), (std::vector<std::string>{"Die \xC4rzte: M\xE4nner sind Schweine@0",
@@ -125,7 +126,7 @@ TEST_F(MusicDropTest, DroppedOntoTheManagementWindowItIsSavedAndShown) {
     EXPECT_EQ(h.gui.RowTexts(titles), (std::vector<std::string>{"z | 0 | 0 | 0 | 0 | "}));
     EXPECT_EQ(h.app.list().nextTitle(), next);
     EXPECT_EQ(h.app.list().currentTitle(), nullptr);
-    EXPECT_EQ(h.MainText(AppHarness::kNextTitleLabel), nextLine);
+    EXPECT_EQ(h.Text(h.MainControls().nextTitleLabel), nextLine);
     ASSERT_EQ(h.gui.Progresses().size(), 1u);
     EXPECT_FALSE(h.gui.Progresses()[0].open);
     EXPECT_TRUE(h.gui.Messages().empty());
@@ -134,10 +135,10 @@ TEST_F(MusicDropTest, DroppedOntoTheManagementWindowItIsSavedAndShown) {
 TEST_F(MusicDropTest, WhileADialogIsOpenTheManagementWindowTakesNoMusic) {
     h.StartAndLoad();
     OpenManagement(h);
-    ClickAndSettle(h, ManagementControl(h, kAddArtist));
-    ASSERT_TRUE(h.app.artistDialog.IsOpen());
+    ClickAndSettle(h, ManagementControls(h).addArtistButton);
+    ASSERT_NE(h.app.Windows().artistDialog.id, 0);
     const std::string saved = ReadBytes(h.File("liste.dat"));
-    h.gui.DropFiles(h.app.management.Id(), 0, {h.File("musik")});
+    h.gui.DropFiles(h.app.Windows().management.id, 0, {h.File("musik")});
     h.Settle();
     EXPECT_TRUE(h.gui.Progresses().empty());
     EXPECT_EQ(h.app.list().Artists().size(), 1u);
@@ -148,11 +149,11 @@ TEST_F(MusicDropTest, OneFileDroppedOntoTheTitleDialogsPathFieldBecomesItsPath) 
     h.StartAndLoad();
     OpenManagement(h);
     SelectInManagement(h, 0);
-    ClickAndSettle(h, ManagementControl(h, kAddTitle));
-    const WindowId dialog = h.app.titleDialog.Id();
+    ClickAndSettle(h, ManagementControls(h).addTitleButton);
+    const WindowId dialog = h.app.Windows().titleDialog.id;
     ASSERT_NE(dialog, 0);
-    const ControlId path = TitleDialogControl(h, kPathEdit);
-    const ControlId title = TitleDialogControl(h, kTitleField);
+    const ControlId path = TitleDialogControls(h).pathField;
+    const ControlId title = TitleDialogControls(h).titleField;
     const auto drop = [&](ControlId control, std::vector<std::string> paths) {
         h.gui.DropFiles(dialog, control, std::move(paths));
         h.Settle();

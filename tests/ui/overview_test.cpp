@@ -22,13 +22,13 @@ class OverviewTest : public ::testing::Test {
     }
     // What the management window's "Übersicht aller Titel" does while the overview is closed.
     void OpenOverview() {
-        ASSERT_FALSE(h.app.overview.IsOpen());
-        h.app.overview.Open();
+        ASSERT_EQ(h.app.Windows().overview.id, 0);
+        h.app.OpenOverview();
         h.Settle();
         ASSERT_NE(Overview(), 0);
     }
-    [[nodiscard]] WindowId Overview() const { return h.app.overview.Id(); }
-    [[nodiscard]] ControlId View() const { return h.gui.ControlAt(Overview(), 0); }
+    [[nodiscard]] WindowId Overview() const { return h.app.Windows().overview.id; }
+    [[nodiscard]] ControlId View() const { return h.Windows().overview.controls.titleView; }
     [[nodiscard]] std::vector<std::string> Rows() const { return h.gui.RowTexts(View()); }
 
     AppHarness h;
@@ -100,12 +100,12 @@ TEST_F(OverviewTest, AnEmptyListGivesAnEmptyOverviewWithZeroInTheTitle) {
         if (withArtist) {
             local.app.list().AddArtist().Name = "Niemand";  // as the artist dialog adds one
         }
-        local.app.overview.Open();
+        local.app.OpenOverview();
         local.Settle();
-        const WindowId overview = local.app.overview.Id();
+        const WindowId overview = local.app.Windows().overview.id;
         EXPECT_EQ(local.gui.WindowTitle(overview),
                   Utf8ToWindows1252("Tonvaro - Titel Übersicht ( 0 )"));
-        EXPECT_EQ(local.gui.RowCount(local.gui.ControlAt(overview, 0)), 0);
+        EXPECT_EQ(local.gui.RowCount(local.Windows().overview.controls.titleView), 0);
     }
 }
 
@@ -136,9 +136,9 @@ TEST_F(OverviewTest, IsASnapshotThatAnEndedTitleDoesNotChange) {
     plan.artists = {{"A", {{"eins", 3'000, false, 0}, {"zwei", 3'000, false, 1}}},
                     {"B", {{"drei", 3'000, false, 2}}}};
     Load(plan, {0, 0});
-    h.gui.Click(h.MainControl(AppHarness::kPlayPause));
+    h.gui.Click(h.MainControls().playPauseButton);
     h.Settle();
-    ASSERT_EQ(h.MainText(AppHarness::kTitleLabel), "eins");
+    ASSERT_EQ(h.Text(h.MainControls().titleLabel), "eins");
     OpenOverview();
     const WindowId overview = Overview();
     const std::vector<std::string> before = Rows();
@@ -147,7 +147,7 @@ TEST_F(OverviewTest, IsASnapshotThatAnEndedTitleDoesNotChange) {
                                                 "2 | B | drei | 0 | 0 | 0 | "}));
 
     h.Wait(3'300);
-    ASSERT_EQ(h.MainText(AppHarness::kTitleLabel), "zwei");
+    ASSERT_EQ(h.Text(h.MainControls().titleLabel), "zwei");
     ASSERT_NE(h.app.list().Titles().front()->Position, 0) << "the rotation moved eins";
     h.gui.ClickRow(View(), 2);  // the overview ignores its list view
     h.Settle();
@@ -158,7 +158,7 @@ TEST_F(OverviewTest, IsASnapshotThatAnEndedTitleDoesNotChange) {
     // Closed and opened again, it shows the positions of now.
     h.gui.ClickCloseBox(overview);
     h.Settle();
-    EXPECT_FALSE(h.app.overview.IsOpen());
+    EXPECT_EQ(h.app.Windows().overview.id, 0);
     EXPECT_FALSE(h.gui.IsOpen(overview));
     OpenOverview();
     EXPECT_EQ(Rows(), (std::vector<std::string>{"0 | A | zwei | 0 | 0 | 0 | ",

@@ -21,8 +21,6 @@ void AddEmptyArtist(AppHarness& h, std::string name) {
 
 class PickerTest : public ::testing::Test {
   protected:
-    enum PickerIndex : std::size_t { kLabel, kArtists, kTitles, kChoose, kCancel };
-
     void Load(const ListSpec& plan, std::vector<std::uint32_t> draws = {}) {
         h.WriteList("liste.dat", plan);
         h.WriteProgramData({{"Liste", "liste.dat"}});
@@ -43,28 +41,26 @@ class PickerTest : public ::testing::Test {
         AddEmptyArtist(h, "Leer");
     }
     void OpenPicker() {
-        h.gui.Click(h.MainControl(AppHarness::kPick));
+        h.gui.Click(h.MainControls().pickButton);
         h.Settle();
-        ASSERT_NE(h.app.titlePicker.Id(), 0);
+        ASSERT_NE(h.app.Windows().titlePicker.id, 0);
     }
-    [[nodiscard]] WindowId Picker() const { return h.app.titlePicker.Id(); }
-    [[nodiscard]] ControlId PickerControl(std::size_t index) const {
-        return h.gui.ControlAt(Picker(), index);
-    }
+    [[nodiscard]] WindowId Picker() const { return h.Picker(); }
+    [[nodiscard]] TitlePicker::Controls Controls() const { return h.PickerControls(); }
     void ClickRow(int row) {
-        h.gui.ClickRow(PickerControl(kTitles), row);
+        h.gui.ClickRow(Controls().titleView, row);
         h.Settle();
     }
     void ChooseArtist(int index) {
-        h.gui.ChooseItem(PickerControl(kArtists), index);
+        h.gui.ChooseItem(Controls().artistChoice, index);
         h.Settle();
     }
-    void Click(std::size_t control) {
-        h.gui.Click(PickerControl(control));
+    void Click(ControlId control) {
+        h.gui.Click(control);
         h.Settle();
     }
-    [[nodiscard]] bool ChooseEnabled() { return h.gui.IsEnabled(PickerControl(kChoose)); }
-    [[nodiscard]] std::string NextLine() const { return h.MainText(AppHarness::kNextTitleLabel); }
+    [[nodiscard]] bool ChooseEnabled() { return h.gui.IsEnabled(Controls().chooseButton); }
+    [[nodiscard]] std::string NextLine() const { return h.Text(h.MainControls().nextTitleLabel); }
 
     AppHarness h;
 };
@@ -102,34 +98,34 @@ TEST_F(PickerTest, OpensWithItsLayoutTheFirstArtistAndItsTitles) {
         EXPECT_EQ(control.toolTip, "") << i;
     }
     std::vector<std::string> columns;
-    for (const ListColumn& column : h.gui.Control(PickerControl(kTitles)).columns) {
+    for (const ListColumn& column : h.gui.Control(Controls().titleView).columns) {
         columns.push_back(column.header + " " + std::to_string(column.width));
     }
     EXPECT_EQ(columns,
               (std::vector<std::string>{"Titel 100", Utf8ToWindows1252("Priorität 60"), "Pos. 40",
                                         "StartOffset 70", "EndOffset 70", "ID 100"}));
 
-    EXPECT_EQ(h.gui.ItemTexts(PickerControl(kArtists)),
+    EXPECT_EQ(h.gui.ItemTexts(Controls().artistChoice),
               (std::vector<std::string>{"Band", "Leer", "Solo"}));
-    EXPECT_EQ(h.gui.SelectedItem(PickerControl(kArtists)), 0);
-    EXPECT_EQ(h.gui.RowTexts(PickerControl(kTitles)),
+    EXPECT_EQ(h.gui.SelectedItem(Controls().artistChoice), 0);
+    EXPECT_EQ(h.gui.RowTexts(Controls().titleView),
               (std::vector<std::string>{"eins | 2 | 1 | 100 | 200 | v1", "zwei | 0 | 4 | 0 | 0 | ",
                                         "drei | 9 | 7 | 0 | 0 | "}));
-    EXPECT_EQ(h.gui.SelectedRow(PickerControl(kTitles)), 0);
+    EXPECT_EQ(h.gui.SelectedRow(Controls().titleView), 0);
     EXPECT_TRUE(ChooseEnabled());
 }
 
 TEST_F(PickerTest, TheMissingTitleIsGreyAndOnlyPresentTitlesEnableAuswaehlen) {
     LoadBands();
     OpenPicker();
-    const ControlId titles = PickerControl(kTitles);
+    const ControlId titles = Controls().titleView;
     EXPECT_EQ(h.gui.RowTextColour(titles, 0), std::nullopt);
     EXPECT_EQ(h.gui.RowTextColour(titles, 1), (Rgb{191, 191, 191}));
     EXPECT_EQ(h.gui.RowTextColour(titles, 2), std::nullopt);
 
     ClickRow(1);
     EXPECT_FALSE(ChooseEnabled());
-    Click(kChoose);  // a disabled button reaches only its window
+    Click(Controls().chooseButton);  // a disabled button reaches only its window
     ClickRow(0);
     EXPECT_TRUE(ChooseEnabled());
     ClickRow(1);
@@ -139,8 +135,8 @@ TEST_F(PickerTest, TheMissingTitleIsGreyAndOnlyPresentTitlesEnableAuswaehlen) {
     EXPECT_TRUE(ChooseEnabled());
 
     const WindowId picker = Picker();
-    Click(kChoose);
-    EXPECT_FALSE(h.app.titlePicker.IsOpen());
+    Click(Controls().chooseButton);
+    EXPECT_EQ(h.app.Windows().titlePicker.id, 0);
     EXPECT_FALSE(h.gui.IsOpen(picker));
     ASSERT_NE(h.app.list().nextTitle(), nullptr);
     EXPECT_EQ(h.app.list().nextTitle()->Titel, "drei");
@@ -148,9 +144,9 @@ TEST_F(PickerTest, TheMissingTitleIsGreyAndOnlyPresentTitlesEnableAuswaehlen) {
     EXPECT_EQ(NextLine(), Utf8ToWindows1252("nächster Titel: Band - drei"));
 
     // It plays next although its Position lies beyond MaxPos.
-    h.gui.Click(h.MainControl(AppHarness::kPlayPause));
+    h.gui.Click(h.MainControls().playPauseButton);
     h.Settle();
-    EXPECT_EQ(h.MainText(AppHarness::kTitleLabel), "drei");
+    EXPECT_EQ(h.Text(h.MainControls().titleLabel), "drei");
 }
 
 TEST_F(PickerTest, AGreyFirstRowLeavesAuswaehlenEnabledButChoosesNothing) {
@@ -159,10 +155,10 @@ TEST_F(PickerTest, AGreyFirstRowLeavesAuswaehlenEnabledButChoosesNothing) {
     Load(plan);
     const std::string before = NextLine();
     OpenPicker();
-    EXPECT_EQ(h.gui.RowTextColour(PickerControl(kTitles), 0), kGreyedRow);
+    EXPECT_EQ(h.gui.RowTextColour(Controls().titleView, 0), kGreyedRow);
     EXPECT_TRUE(ChooseEnabled());
-    Click(kChoose);
-    EXPECT_TRUE(h.app.titlePicker.IsOpen());
+    Click(Controls().chooseButton);
+    EXPECT_NE(h.app.Windows().titlePicker.id, 0);
     EXPECT_EQ(h.app.list().nextTitle()->Titel, "da");
     EXPECT_EQ(NextLine(), before);
 }
@@ -172,18 +168,18 @@ TEST_F(PickerTest, ThePlayingTitleCanBeChosenAndPlaysAgainAfterItself) {
     plan.options.MaxPos = 5;
     plan.artists = {{"A", {{"eins", 3'000}, {"zwei", 3'000}}}};
     Load(plan, {0, 0});
-    h.gui.Click(h.MainControl(AppHarness::kPlayPause));
+    h.gui.Click(h.MainControls().playPauseButton);
     h.Settle();
-    ASSERT_EQ(h.MainText(AppHarness::kTitleLabel), "eins");
+    ASSERT_EQ(h.Text(h.MainControls().titleLabel), "eins");
     ASSERT_EQ(h.app.list().nextTitle()->Titel, "zwei");
 
     OpenPicker();
-    Click(kChoose);  // row 0: the playing title
-    EXPECT_FALSE(h.app.titlePicker.IsOpen());
+    Click(Controls().chooseButton);  // row 0: the playing title
+    EXPECT_EQ(h.app.Windows().titlePicker.id, 0);
     EXPECT_EQ(h.app.list().nextTitle(), h.app.list().currentTitle());
     EXPECT_EQ(NextLine(), Utf8ToWindows1252("nächster Titel: A - eins"));
     h.Wait(3'300);
-    EXPECT_EQ(h.MainText(AppHarness::kTitleLabel), "eins");
+    EXPECT_EQ(h.Text(h.MainControls().titleLabel), "eins");
     EXPECT_EQ(h.sound.OpenStreams(), 2) << "eins, and zwei queued after it";
 }
 
@@ -192,21 +188,21 @@ TEST_F(PickerTest, AnArtistWithoutTitlesEmptiesTheViewAndAuswaehlenKeepsItsState
     OpenPicker();
     Title* next = h.app.list().nextTitle();
     ChooseArtist(1);
-    EXPECT_EQ(h.gui.RowCount(PickerControl(kTitles)), 0);
-    EXPECT_EQ(h.gui.SelectedRow(PickerControl(kTitles)), -1);
+    EXPECT_EQ(h.gui.RowCount(Controls().titleView), 0);
+    EXPECT_EQ(h.gui.SelectedRow(Controls().titleView), -1);
     EXPECT_TRUE(ChooseEnabled());
-    Click(kChoose);
-    EXPECT_TRUE(h.app.titlePicker.IsOpen());
+    Click(Controls().chooseButton);
+    EXPECT_NE(h.app.Windows().titlePicker.id, 0);
     EXPECT_EQ(h.app.list().nextTitle(), next);
 
     // Back to the first artist: with no row selected, its first row is.
     ChooseArtist(0);
-    EXPECT_EQ(h.gui.SelectedRow(PickerControl(kTitles)), 0);
+    EXPECT_EQ(h.gui.SelectedRow(Controls().titleView), 0);
     ClickRow(1);
     ChooseArtist(2);
-    EXPECT_EQ(h.gui.RowTexts(PickerControl(kTitles)),
+    EXPECT_EQ(h.gui.RowTexts(Controls().titleView),
               std::vector<std::string>{"Lied | 0 | 0 | 0 | 0 | "});
-    EXPECT_EQ(h.gui.SelectedRow(PickerControl(kTitles)), -1) << "row 1 lies beyond one title";
+    EXPECT_EQ(h.gui.SelectedRow(Controls().titleView), -1) << "row 1 lies beyond one title";
     EXPECT_FALSE(ChooseEnabled()) << "the grey row's state is kept";
 }
 
@@ -219,14 +215,14 @@ TEST_F(PickerTest, ListsWithoutArtistsOrWithoutTitlesOpenEmptyWithAuswaehlenDisa
         if (artists == 1) {
             AddEmptyArtist(local, "Niemand");
         }
-        local.gui.Click(local.MainControl(AppHarness::kPick));
+        local.gui.Click(local.MainControls().pickButton);
         local.Settle();
-        const WindowId picker = local.app.titlePicker.Id();
+        const WindowId picker = local.app.Windows().titlePicker.id;
         ASSERT_NE(picker, 0);
-        EXPECT_EQ(local.gui.ItemCount(local.gui.ControlAt(picker, kArtists)), artists);
-        EXPECT_EQ(local.gui.RowCount(local.gui.ControlAt(picker, kTitles)), 0);
-        EXPECT_FALSE(local.gui.IsEnabled(local.gui.ControlAt(picker, kChoose)));
-        EXPECT_EQ(local.gui.Control(local.gui.ControlAt(picker, kArtists)).rect.height,
+        EXPECT_EQ(local.gui.ItemCount(local.PickerControls().artistChoice), artists);
+        EXPECT_EQ(local.gui.RowCount(local.PickerControls().titleView), 0);
+        EXPECT_FALSE(local.gui.IsEnabled(local.PickerControls().chooseButton));
+        EXPECT_EQ(local.gui.Control(local.PickerControls().artistChoice).rect.height,
                   20 * artists + 20);
     }
 }
@@ -237,12 +233,12 @@ TEST_F(PickerTest, AuswahlBringsTheOpenPickerForwardUnchanged) {
     const WindowId picker = Picker();
     ChooseArtist(2);
     h.gui.Minimise(picker);
-    h.gui.Click(h.MainControl(AppHarness::kPick));
+    h.gui.Click(h.MainControls().pickButton);
     h.Settle();
     EXPECT_EQ(Picker(), picker);
     EXPECT_FALSE(h.gui.Window(picker).minimised);
     EXPECT_EQ(h.gui.ForegroundWindow(), picker);
-    EXPECT_EQ(h.gui.SelectedItem(PickerControl(kArtists)), 2);
+    EXPECT_EQ(h.gui.SelectedItem(Controls().artistChoice), 2);
     int pickers = 0;
     for (const WindowId window : h.gui.OpenWindows()) {
         pickers += h.gui.WindowTitle(window) == Utf8ToWindows1252("Tonvaro - Titel auswählen");
@@ -255,13 +251,13 @@ TEST_F(PickerTest, AbbrechenAndTheCloseBoxCloseWithoutChoosing) {
     Title* next = h.app.list().nextTitle();
     OpenPicker();
     ClickRow(2);
-    Click(kCancel);
-    EXPECT_FALSE(h.app.titlePicker.IsOpen());
+    Click(Controls().cancelButton);
+    EXPECT_EQ(h.app.Windows().titlePicker.id, 0);
     OpenPicker();
     ClickRow(2);
     h.gui.ClickCloseBox(Picker());
     h.Settle();
-    EXPECT_FALSE(h.app.titlePicker.IsOpen());
+    EXPECT_EQ(h.app.Windows().titlePicker.id, 0);
     EXPECT_EQ(h.app.list().nextTitle(), next);
 }
 
@@ -278,9 +274,9 @@ TEST_F(PickerTest, RowsAndArtistsDeletedMeanwhileChooseNothing) {
     list.RemoveTitle(band, 2);
     player.AfterRemoval();
     Title* next = list.nextTitle();
-    EXPECT_EQ(h.gui.RowCount(PickerControl(kTitles)), 3);
-    Click(kChoose);
-    EXPECT_TRUE(h.app.titlePicker.IsOpen());
+    EXPECT_EQ(h.gui.RowCount(Controls().titleView), 3);
+    Click(Controls().chooseButton);
+    EXPECT_NE(h.app.Windows().titlePicker.id, 0);
     EXPECT_EQ(list.nextTitle(), next);
 
     // Every artist after the first goes: the selected "Solo" entry denotes none any more.
@@ -294,8 +290,8 @@ TEST_F(PickerTest, RowsAndArtistsDeletedMeanwhileChooseNothing) {
     player.AfterRemoval();
     next = list.nextTitle();
     ASSERT_TRUE(ChooseEnabled());
-    Click(kChoose);
-    EXPECT_TRUE(h.app.titlePicker.IsOpen());
+    Click(Controls().chooseButton);
+    EXPECT_NE(h.app.Windows().titlePicker.id, 0);
     EXPECT_EQ(list.nextTitle(), next);
 }
 
@@ -309,16 +305,16 @@ TEST_F(PickerTest, LoadingAnotherListClosesThePickerAndTheOverview) {
     h.WriteProgramData({{"Liste", "liste.dat"}, {"Andere", "andere.dat"}});
     h.StartAndLoad(1);
     OpenPicker();
-    h.app.overview.Open();
+    h.app.OpenOverview();
     h.Settle();
     // As the management window's "Liste laden/ erstellen" reopens the chooser.
-    h.app.chooser.Open(h.app.list().LoadedListIndex);
+    h.app.OpenChooser();
     h.Settle();
-    h.gui.ChooseItem(h.gui.ControlAt(h.Chooser(), 0), 2);
+    h.gui.ChooseItem(h.ChooserControls().listChoice, 2);
     h.Settle();
     h.Press(h.Chooser(), Utf8ToWindows1252("Übernehmen"));
-    EXPECT_FALSE(h.app.titlePicker.IsOpen());
-    EXPECT_FALSE(h.app.overview.IsOpen());
+    EXPECT_EQ(h.app.Windows().titlePicker.id, 0);
+    EXPECT_EQ(h.app.Windows().overview.id, 0);
     EXPECT_EQ(h.app.list().Artists()[0]->Name, "Andere");
 }
 

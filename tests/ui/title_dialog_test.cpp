@@ -26,13 +26,14 @@ const std::vector<VideoSharingWebsite> kPortals = {
 // Opens the dialog for a new title of the artist at index, or for its title at row.
 void OpenTitleDialog(AppHarness& h, int artist, int row = -1) {
     SelectInManagement(h, artist, row);
-    ClickAndSettle(h, ManagementControl(h, row >= 0 ? kChangeTitle : kAddTitle));
-    ASSERT_TRUE(h.app.titleDialog.IsOpen());
+    ClickAndSettle(h, row >= 0 ? ManagementControls(h).changeTitleButton
+                               : ManagementControls(h).addTitleButton);
+    ASSERT_NE(h.app.Windows().titleDialog.id, 0);
 }
 
 void Accept(AppHarness& h) {
-    h.Press(h.app.titleDialog.Id(), kAcceptText);
-    ASSERT_FALSE(h.app.titleDialog.IsOpen());
+    h.Press(h.app.Windows().titleDialog.id, kAcceptText);
+    ASSERT_EQ(h.app.Windows().titleDialog.id, 0);
 }
 
 // A file with content, which the sound fake plays for lengthMs.
@@ -87,7 +88,7 @@ TEST(TitleDialog, BothModesAreBuiltAsTheirLayoutTableSays) {
         int row;
         const char* title;
         std::vector<LayoutRow> buttons;
-        std::vector<std::pair<std::size_t, std::string>> texts;
+        std::vector<std::pair<ControlId TitleDialog::Controls::*, std::string>> texts;
     };
     const Mode modes[] = {
         {-1,
@@ -100,16 +101,16 @@ TEST(TitleDialog, BothModesAreBuiltAsTheirLayoutTableSays) {
          {{K::button, {10, 164, 80, 25}, "Pos. resetten"},
           {K::button, {110, 164, 85, 25}, "Übernehmen"},
           {K::button, {195, 164, 85, 25}, "Abbrechen"}},
-         {{kTitleField, "eins"},
-          {kPathEdit, "musik/eins.mp3"},
-          {kIdField, "abc"},
-          {kStartOffsetField, "1200"},
-          {kEndOffsetField, "300"}}},
+         {{&TitleDialog::Controls::titleField, "eins"},
+          {&TitleDialog::Controls::pathField, "musik/eins.mp3"},
+          {&TitleDialog::Controls::idField, "abc"},
+          {&TitleDialog::Controls::startOffsetField, "1200"},
+          {&TitleDialog::Controls::endOffsetField, "300"}}},
     };
     for (const Mode& mode : modes) {
         SCOPED_TRACE(mode.title);
         OpenTitleDialog(h, 0, mode.row);
-        const FakeWindow& w = h.gui.Window(h.app.titleDialog.Id());
+        const FakeWindow& w = h.gui.Window(h.app.Windows().titleDialog.id);
         EXPECT_EQ(w.title, W(mode.title));
         EXPECT_EQ(w.clientWidth, 290);
         EXPECT_EQ(w.clientHeight, 202);
@@ -124,30 +125,29 @@ TEST(TitleDialog, BothModesAreBuiltAsTheirLayoutTableSays) {
             EXPECT_EQ(c.kind, rows[i].kind);
             EXPECT_EQ(c.rect, rows[i].rect);
             std::string text = W(rows[i].text);
-            for (const auto& [index, value] : mode.texts) {
-                if (index == i) {
+            for (const auto& [field, value] : mode.texts) {
+                if (TitleDialogControls(h).*field == w.controls[i]) {
                     text = value;
                 }
             }
             EXPECT_EQ(c.text, text);
         }
-        EXPECT_EQ(h.gui.Control(TitleDialogControl(h, kDialogArtistField)).editStyle,
-                  EditStyle::readOnly);
-        EXPECT_EQ(h.gui.Control(TitleDialogControl(h, kPathEdit)).content, FieldContent::path);
-        EXPECT_EQ(h.gui.Control(TitleDialogControl(h, kStartOffsetField)).editStyle,
+        EXPECT_EQ(h.gui.Control(TitleDialogControls(h).artistField).editStyle, EditStyle::readOnly);
+        EXPECT_EQ(h.gui.Control(TitleDialogControls(h).pathField).content, FieldContent::path);
+        EXPECT_EQ(h.gui.Control(TitleDialogControls(h).startOffsetField).editStyle,
                   EditStyle::digitsOnly);
-        EXPECT_EQ(h.gui.Control(TitleDialogControl(h, kEndOffsetField)).editStyle,
+        EXPECT_EQ(h.gui.Control(TitleDialogControls(h).endOffsetField).editStyle,
                   EditStyle::digitsOnly);
-        EXPECT_EQ(h.gui.GetToolTip(TitleDialogControl(h, kVideoButton)),
+        EXPECT_EQ(h.gui.GetToolTip(TitleDialogControls(h).videoButton),
                   W("original Video im Browser öffnen"));
-        EXPECT_EQ(h.gui.ItemTexts(TitleDialogControl(h, kPortalList)),
+        EXPECT_EQ(h.gui.ItemTexts(TitleDialogControls(h).portalList),
                   (std::vector<std::string>{"Tube", "Other"}));
         // The portal of the title's VideoSharingID; the first one for a new title.
-        EXPECT_EQ(h.gui.SelectedItem(TitleDialogControl(h, kPortalList)), mode.row < 0 ? 0 : 1);
-        EXPECT_EQ(h.gui.GetValue(TitleDialogControl(h, kVolumeSpin)), mode.row < 0 ? 0 : 70);
-        EXPECT_EQ(h.gui.Control(TitleDialogControl(h, kVolumeSpin)).maximum, 100);
-        EXPECT_EQ(h.gui.GetValue(TitleDialogControl(h, kPrioritySpin)), 0);
-        h.Press(h.app.titleDialog.Id(), "Abbrechen");
+        EXPECT_EQ(h.gui.SelectedItem(TitleDialogControls(h).portalList), mode.row < 0 ? 0 : 1);
+        EXPECT_EQ(h.gui.GetValue(TitleDialogControls(h).volumeSpin), mode.row < 0 ? 0 : 70);
+        EXPECT_EQ(h.gui.Control(TitleDialogControls(h).volumeSpin).maximum, 100);
+        EXPECT_EQ(h.gui.GetValue(TitleDialogControls(h).prioritySpin), 0);
+        h.Press(h.app.Windows().titleDialog.id, "Abbrechen");
     }
 }
 
@@ -170,7 +170,7 @@ TEST(TitleDialog, ANewTitleWithEveryFieldEmptyGetsZerosAndTheFirstPortal) {
     EXPECT_EQ(added.Prioritaet, 0);
     EXPECT_EQ(added.Format, 0);
     EXPECT_EQ(added.VideoSharingID, 7);
-    EXPECT_EQ(h.gui.RowTexts(ManagementControl(h, kTitleView)),
+    EXPECT_EQ(h.gui.RowTexts(ManagementControls(h).titleView),
               (std::vector<std::string>{" | 0 | 0 | 0 | 0 | ", "eins | 0 | 0 | 0 | 0 | "}));
     TitleList saved;
     h.ReadList("liste.dat", saved);
@@ -185,8 +185,8 @@ TEST(TitleDialog, WithoutPortalsTheListIsEmptyTheArrowDoesNothingAndTheIdIsZero)
     LoadList(h, plan);
     OpenManagement(h);
     OpenTitleDialog(h, 0, 0);
-    EXPECT_EQ(h.gui.ItemCount(TitleDialogControl(h, kPortalList)), 0);
-    ClickAndSettle(h, TitleDialogControl(h, kVideoButton));
+    EXPECT_EQ(h.gui.ItemCount(TitleDialogControls(h).portalList), 0);
+    ClickAndSettle(h, TitleDialogControls(h).videoButton);
     EXPECT_TRUE(h.gui.OpenedWebAddresses().empty());
     Accept(h);
     EXPECT_EQ(h.app.list().Titles().front()->VideoSharingID, 0);
@@ -199,11 +199,11 @@ TEST(TitleDialog, TheArrowOpensTheVideoAsTheFieldsShowItNow) {
     LoadList(h, plan, kPortals);
     OpenManagement(h);
     OpenTitleDialog(h, 0, 0);
-    ClickAndSettle(h, TitleDialogControl(h, kVideoButton));
-    h.gui.ReplaceText(TitleDialogControl(h, kIdField), "neu");
-    h.gui.ChooseItem(TitleDialogControl(h, kPortalList), 1);
+    ClickAndSettle(h, TitleDialogControls(h).videoButton);
+    h.gui.ReplaceText(TitleDialogControls(h).idField, "neu");
+    h.gui.ChooseItem(TitleDialogControls(h).portalList, 1);
     h.Settle();
-    ClickAndSettle(h, TitleDialogControl(h, kVideoButton));
+    ClickAndSettle(h, TitleDialogControls(h).videoButton);
     EXPECT_EQ(h.gui.OpenedWebAddresses(),
               (std::vector<std::string>{"https://tube.example/watch?v=alt",
                                         "http://other.example/v/neu"}));
@@ -223,9 +223,9 @@ TEST(TitleDialog, TheFileDialogStoresFilesBelowTheProgramsFolderRelativeToIt) {
     ASSERT_NE(otherCase, folder);
 
     OpenTitleDialog(h, 0);
-    const ControlId path = TitleDialogControl(h, kPathEdit);
+    const ControlId path = TitleDialogControls(h).pathField;
     h.gui.AnswerOpenFile(folder + "Musik/lied.mp3");
-    ClickAndSettle(h, TitleDialogControl(h, kFileButton));
+    ClickAndSettle(h, TitleDialogControls(h).fileButton);
     ASSERT_EQ(h.gui.OpenFileRequests().size(), 1u);
     const OpenFileRequest& request = h.gui.OpenFileRequests()[0];
     EXPECT_EQ(request.title, W("Tonvaro - Musikdatei auswählen"));
@@ -257,18 +257,18 @@ TEST(TitleDialog, TheFileDialogStoresFilesBelowTheProgramsFolderRelativeToIt) {
     };
     for (const Case& c : cases) {
         h.gui.AnswerOpenFile(c.answer);
-        ClickAndSettle(h, TitleDialogControl(h, kFileButton));
+        ClickAndSettle(h, TitleDialogControls(h).fileButton);
         EXPECT_EQ(h.gui.GetText(path), c.shown) << c.answer;
     }
-    h.Press(h.app.titleDialog.Id(), "Abbrechen");
+    h.Press(h.app.Windows().titleDialog.id, "Abbrechen");
 
     // The change mode proposes the stored path, not what the field shows.
     OpenTitleDialog(h, 0, 0);
-    h.gui.ReplaceText(TitleDialogControl(h, kPathEdit), "getippt.mp3");
+    h.gui.ReplaceText(TitleDialogControls(h).pathField, "getippt.mp3");
     h.gui.AnswerOpenFile(folder + "neu.mp3");
-    ClickAndSettle(h, TitleDialogControl(h, kFileButton));
+    ClickAndSettle(h, TitleDialogControls(h).fileButton);
     EXPECT_EQ(h.gui.OpenFileRequests().back().proposedName, "alt/eins.mp3");
-    EXPECT_EQ(h.gui.GetText(TitleDialogControl(h, kPathEdit)), "neu.mp3");
+    EXPECT_EQ(h.gui.GetText(TitleDialogControls(h).pathField), "neu.mp3");
     AddAudioFile(h, "neu.mp3");
     Accept(h);
     const Title& title = *h.app.list().Titles().front();
@@ -284,17 +284,17 @@ TEST(TitleDialog, ChangingEveryFieldOfATitleStoresItSortsAndSaves) {
     LoadList(h, plan, kPortals);
     OpenManagement(h);
     OpenTitleDialog(h, 0, 0);
-    h.gui.ReplaceText(TitleDialogControl(h, kTitleField), "z-titel ");
-    h.gui.ReplaceText(TitleDialogControl(h, kIdField), "vid");
-    h.gui.ReplaceText(TitleDialogControl(h, kStartOffsetField), "1500");
-    h.gui.ReplaceText(TitleDialogControl(h, kEndOffsetField), "250");
-    h.gui.StepSpinBox(TitleDialogControl(h, kVolumeSpin), 5);
-    h.gui.StepSpinBox(TitleDialogControl(h, kPrioritySpin), 3);
-    h.gui.ChooseItem(TitleDialogControl(h, kPortalList), 1);
+    h.gui.ReplaceText(TitleDialogControls(h).titleField, "z-titel ");
+    h.gui.ReplaceText(TitleDialogControls(h).idField, "vid");
+    h.gui.ReplaceText(TitleDialogControls(h).startOffsetField, "1500");
+    h.gui.ReplaceText(TitleDialogControls(h).endOffsetField, "250");
+    h.gui.StepSpinBox(TitleDialogControls(h).volumeSpin, 5);
+    h.gui.StepSpinBox(TitleDialogControls(h).prioritySpin, 3);
+    h.gui.ChooseItem(TitleDialogControls(h).portalList, 1);
     Accept(h);
     // The next title keeps its record and shows its new name.
-    EXPECT_EQ(h.MainText(AppHarness::kNextTitleLabel), W("nächster Titel: A - z-titel "));
-    EXPECT_EQ(h.gui.RowTexts(ManagementControl(h, kTitleView)),
+    EXPECT_EQ(h.Text(h.MainControls().nextTitleLabel), W("nächster Titel: A - z-titel "));
+    EXPECT_EQ(h.gui.RowTexts(ManagementControls(h).titleView),
               (std::vector<std::string>{"c-titel | 0 | 0 | 0 | 0 | ",
                                         "z-titel  | 3 | 0 | 1500 | 250 | vid"}));
     TitleList saved;
@@ -324,9 +324,9 @@ class PlayingTitle : public ::testing::Test {
                           {.titel = "drei", .missing = true}}}};
         h.ForceDraws({0, 0});  // "eins" next after loading and started; then "zwei"
         LoadList(h, plan);
-        h.gui.Click(h.MainControl(AppHarness::kPlayPause));
+        h.gui.Click(h.MainControls().playPauseButton);
         h.Settle();
-        ASSERT_EQ(h.MainText(AppHarness::kTitleLabel), "eins");
+        ASSERT_EQ(h.Text(h.MainControls().titleLabel), "eins");
         h.Wait(3'000);
         OpenManagement(h);
         OpenTitleDialog(h, 0, 0);
@@ -346,11 +346,11 @@ class PlayingTitle : public ::testing::Test {
 
 TEST_F(PlayingTitle, ANewNameKeepsItPlayingAndShowsTheName) {
     FSOUND_STREAM* playing = h.sound.Playing();
-    h.gui.ReplaceText(TitleDialogControl(h, kTitleField), "vier");
+    h.gui.ReplaceText(TitleDialogControls(h).titleField, "vier");
     Accept(h);
     EXPECT_EQ(h.sound.Playing(), playing);
     EXPECT_EQ(Opens(), 0);
-    EXPECT_EQ(h.MainText(AppHarness::kTitleLabel), "vier");
+    EXPECT_EQ(h.Text(h.MainControls().titleLabel), "vier");
     EXPECT_EQ(h.app.list().currentTitle()->Titel, "vier");
     EXPECT_EQ(Outline(h.app.list()), std::vector<std::string>{"A: drei@0, vier@0, zwei@0"});
     EXPECT_EQ(SavedOutline(h), std::vector<std::string>{"A: drei@0, vier@0, zwei@0"});
@@ -358,7 +358,7 @@ TEST_F(PlayingTitle, ANewNameKeepsItPlayingAndShowsTheName) {
 
 TEST_F(PlayingTitle, AnotherExistingFileRestartsItFromItsStartOffset) {
     AddAudioFile(h, "anders.mp3");
-    h.gui.ReplaceText(TitleDialogControl(h, kPathEdit), "anders.mp3");
+    h.gui.ReplaceText(TitleDialogControls(h).pathField, "anders.mp3");
     Accept(h);
     EXPECT_EQ(h.sound.PathOf(h.sound.Playing()), "anders.mp3");
     EXPECT_EQ(Opens(), 1);
@@ -373,36 +373,36 @@ TEST_F(PlayingTitle, AnotherExistingFileRestartsItFromItsStartOffset) {
 }
 
 TEST_F(PlayingTitle, AMissingFileStopsItAndStartsTheNextTitle) {
-    h.gui.ReplaceText(TitleDialogControl(h, kPathEdit), "fehlt.mp3");
+    h.gui.ReplaceText(TitleDialogControls(h).pathField, "fehlt.mp3");
     Accept(h);
     EXPECT_EQ(h.sound.PathOf(h.sound.Playing()), "A-zwei.mp3");
     EXPECT_EQ(h.sound.OpenStreams(), 1);
-    EXPECT_EQ(h.MainText(AppHarness::kTitleLabel), "zwei");
+    EXPECT_EQ(h.Text(h.MainControls().titleLabel), "zwei");
     EXPECT_NE(h.app.player().State(), PlayState::idle);
     // The advance rotated "eins" to p = 2; the view and the file show it, in name order.
     const Title& changed = *h.app.list().TitleOfArtist(*h.app.list().Artists()[0], 1);
     EXPECT_EQ(changed.Titel, "eins");
     EXPECT_EQ(changed.Path, "fehlt.mp3");
     EXPECT_EQ(changed.Format, 0);
-    EXPECT_EQ(h.gui.CellText(ManagementControl(h, kTitleView), 1, 0), "eins");
-    EXPECT_EQ(h.gui.CellText(ManagementControl(h, kTitleView), 1, 2), "2");
+    EXPECT_EQ(h.gui.CellText(ManagementControls(h).titleView, 1, 0), "eins");
+    EXPECT_EQ(h.gui.CellText(ManagementControls(h).titleView, 1, 2), "2");
     EXPECT_EQ(SavedOutline(h), std::vector<std::string>{"A: drei@0, eins@2, zwei@0"});
 }
 
 TEST_F(PlayingTitle, PosResettenShowsZeroAtOnceAndAbbrechenKeepsItInMemoryOnly) {
-    h.Press(h.app.titleDialog.Id(), "Abbrechen");
+    h.Press(h.app.Windows().titleDialog.id, "Abbrechen");
     // "eins" plays to its end and is rotated to 2.
     h.Wait(180'000);
-    ASSERT_EQ(h.MainText(AppHarness::kTitleLabel), "zwei");
-    ASSERT_EQ(h.gui.CellText(ManagementControl(h, kTitleView), 0, 2), "2");
+    ASSERT_EQ(h.Text(h.MainControls().titleLabel), "zwei");
+    ASSERT_EQ(h.gui.CellText(ManagementControls(h).titleView, 0, 2), "2");
     OpenTitleDialog(h, 0, 0);
-    h.Press(h.app.titleDialog.Id(), "Pos. resetten");
-    EXPECT_TRUE(h.app.titleDialog.IsOpen());
-    EXPECT_EQ(h.gui.CellText(ManagementControl(h, kTitleView), 0, 2), "0");
-    h.Press(h.app.titleDialog.Id(), "Abbrechen");
+    h.Press(h.app.Windows().titleDialog.id, "Pos. resetten");
+    EXPECT_NE(h.app.Windows().titleDialog.id, 0);
+    EXPECT_EQ(h.gui.CellText(ManagementControls(h).titleView, 0, 2), "0");
+    h.Press(h.app.Windows().titleDialog.id, "Abbrechen");
     EXPECT_EQ(h.app.list().Titles().front()->Position, 0);
     EXPECT_EQ(SavedOutline(h), std::vector<std::string>{"A: eins@2, zwei@0, drei@0"});
-    ClickAndSettle(h, ManagementControl(h, kCloseButton));
+    ClickAndSettle(h, ManagementControls(h).closeButton);
     EXPECT_EQ(SavedOutline(h), std::vector<std::string>{"A: eins@0, zwei@0, drei@0"});
 }
 
@@ -414,17 +414,17 @@ TEST(TitleDialog, TheCloseBoxBringsBackAMinimisedManagementWindowAbbrechenDoesNo
         plan.artists = {{"A", {{"eins"}}}};
         LoadList(h, plan);
         OpenManagement(h);
-        const WindowId management = h.app.management.Id();
+        const WindowId management = h.app.Windows().management.id;
         OpenTitleDialog(h, 0, 0);
-        h.gui.ReplaceText(TitleDialogControl(h, kTitleField), "anders");
+        h.gui.ReplaceText(TitleDialogControls(h).titleField, "anders");
         h.gui.Minimise(management);
         if (closeBox) {
-            h.gui.ClickCloseBox(h.app.titleDialog.Id());
+            h.gui.ClickCloseBox(h.app.Windows().titleDialog.id);
         } else {
-            h.gui.Click(h.gui.FindControl(h.app.titleDialog.Id(), "Abbrechen"));
+            h.gui.Click(h.gui.FindControl(h.app.Windows().titleDialog.id, "Abbrechen"));
         }
         h.Settle();
-        EXPECT_FALSE(h.app.titleDialog.IsOpen());
+        EXPECT_EQ(h.app.Windows().titleDialog.id, 0);
         EXPECT_EQ(h.gui.Window(management).minimised, !closeBox);
         if (closeBox) {
             EXPECT_EQ(h.gui.ForegroundWindow(), management);

@@ -91,9 +91,9 @@ TEST(OpenVideoPageTest, TheMainWindowsButtonOpensBothPortalsOfTheSameId) {
     h.WriteProgramData({{"Liste", "liste.dat"}}, {{"Zuerst", "https://first.example/?v=[ID]", 3},
                                                   {"Dann", "https://then.example/[ID]/", 3}});
     h.StartAndLoad();
-    h.gui.Click(h.MainControl(AppHarness::kPlayPause));
+    h.gui.Click(h.MainControls().playPauseButton);
     h.Settle();
-    h.gui.Click(h.MainControl(AppHarness::kVideo));
+    h.gui.Click(h.MainControls().videoButton);
     h.Settle();
     EXPECT_EQ(h.gui.OpenedWebAddresses(),
               (std::vector<std::string>{"https://first.example/?v=x y&z",

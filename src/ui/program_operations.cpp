@@ -1,0 +1,166 @@
+// The operations of the whole program that the windows ask for: opening the other windows,
+// loading a list, deleting, the views after an edit, saving.
+#include <cstddef>
+#include <utility>
+
+#include "core/name_order.h"
+#include "core/title_list_file.h"
+#include "ui/application.h"
+
+namespace tonvaro {
+namespace {
+
+// A window that is open already comes forward instead of opening twice.
+template <typename Window, typename... Arguments>
+void OpenOrBringForward(Window& window, Arguments&&... arguments) {
+    if (window.IsOpen()) {
+        window.BringForward();
+    } else {
+        window.Open(std::forward<Arguments>(arguments)...);
+    }
+}
+
+}  // namespace
+
+void Application::OpenTitlePicker() {
+    OpenOrBringForward(titlePicker_);
+}
+
+void Application::OpenManagement() {
+    OpenOrBringForward(management_);
+}
+
+void Application::OpenChooser() {
+    OpenOrBringForward(chooser_, list_.LoadedListIndex);
+}
+
+void Application::OpenOverview() {
+    OpenOrBringForward(overview_);
+}
+
+// The guard keeps the management window from asking while a dialog is open, so none opens twice.
+void Application::OpenArtistDialog(Artist* artist) {
+    artistDialog_.Open(artist);
+}
+
+void Application::OpenTitleDialog(Artist& artist, Title* title) {
+    titleDialog_.Open(artist, title);
+}
+
+void Application::AskToDelete(DeletionMarks marks, const std::string& caption,
+                              const std::string& question) {
+    marks_ = marks;
+    confirmation_.Ask(caption, question);
+}
+
+void Application::ShowManagement() {
+    if (management_.IsOpen()) {
+        management_.BringForward();
+    }
+}
+
+void Application::BringProgramForward() {
+    if (mainWindow_.IsOpen()) {
+        mainWindow_.BringForward();
+    } else if (chooser_.IsOpen()) {
+        chooser_.BringForward();
+    }
+}
+
+void Application::LoadList(int knownIndex) {
+    if (knownIndex < 0 || knownIndex >= static_cast<int>(data_.KnownLists.size())) {
+        return;
+    }
+    list_.LoadedListIndex = knownIndex;
+    player_.StopTitle();
+    const std::string path = data_.KnownLists[static_cast<std::size_t>(knownIndex)].Path;
+    if (LoadTitleList(list_, path) != LoadResult::loaded) {
+        // What could not be read leaves an empty list, never the previous one under the new path.
+        list_.ClearTitleList();
+    }
+    if (!mainWindow_.IsOpen()) {
+        mainWindow_.Open();
+        mainWindow_.Show();
+    } else {
+        titlePicker_.Close();
+        management_.Close();
+        artistDialog_.Close();
+        titleDialog_.Close();
+        overview_.Close();
+        confirmation_.Close();
+    }
+    player_.AfterListLoad();
+    player_.DrawNextTitle();
+}
+
+void Application::DeleteMarked() {
+    const auto [artistIndex, titleIndex] = marks_;
+    if (artistIndex < 0 || artistIndex >= static_cast<int>(list_.Artists().size())) {
+        return;
+    }
+    Artist& artist = *list_.Artists()[static_cast<std::size_t>(artistIndex)];
+    if (titleIndex >= 0) {
+        const Title* title = list_.TitleOfArtist(artist, titleIndex);
+        if (title == nullptr) {
+            return;
+        }
+        player_.ForgetRemovedTitle(*title);
+        list_.RemoveTitle(artist, titleIndex);
+    } else {
+        player_.ForgetRemovedArtist(artist);
+        list_.RemoveArtist(artist);
+    }
+    management_.ShowRemoval(titleIndex < 0);
+    player_.AfterRemoval();
+}
+
+void Application::ArtistAccepted(Artist& artist) {
+    SortArtists(list_);
+    SaveTitleList();
+    management_.RefreshArtists();
+    if (&artist == list_.currentArtist()) {
+        mainWindow_.ShowArtistName(artist);
+    }
+    if (&artist == list_.nextArtist()) {
+        mainWindow_.ShowNextTitle();
+    }
+}
+
+void Application::TitleAccepted(Artist& artist, Title& title, bool fileChanged) {
+    if (fileChanged && &title == list_.currentTitle()) {
+        player_.RestartTitle();
+    }
+    // A missing new file has moved the player on: the title is no longer current.
+    if (&title == list_.currentTitle()) {
+        player_.RefreshTitleTiming();
+    }
+    // Its file, offsets or volume may have changed: it is queued anew.
+    if (&title == list_.nextTitle()) {
+        player_.RefreshNextTitle();
+    }
+    SortTitlesOfArtist(list_, artist);
+    SaveTitleList();
+    management_.RefreshTitles();
+}
+
+KnownList* Application::LoadedKnownList() {
+    const int index = list_.LoadedListIndex;
+    if (index < 0 || index >= static_cast<int>(data_.KnownLists.size())) {
+        return nullptr;
+    }
+    return &data_.KnownLists[static_cast<std::size_t>(index)];
+}
+
+void Application::SaveTitleList() {
+    if (const KnownList* known = LoadedKnownList()) {
+        // There is no message for a failed save: the list stays in memory as it is and the next
+        // save tries again; the file keeps its last good content.
+        (void)tonvaro::SaveTitleList(list_, known->Path);
+    }
+}
+
+bool Application::WriteProgramData() {
+    return tonvaro::WriteProgramData(data_) == SaveResult::saved;
+}
+
+}  // namespace tonvaro
