@@ -28,8 +28,8 @@ enum class PlayerEvent {
     // A move on found no title to play: nothing plays, the current title stays as it was.
     nothingToPlay,
     // A move on tried every title it could draw and none of them plays (missing, unreadable,
-    // nothing to play): nothing plays, the last of them is current, and the next start, skip or
-    // list load tries again.
+    // nothing to play): nothing plays, no title is current, and the next start, skip or list
+    // load tries again.
     noTitlePlayable,
     nextTitleChanged,
     // The rotation positions of titles changed.

@@ -184,7 +184,10 @@ int Player::MoveOn(bool adoptQueued) {
         TellStarted();
         Emit(PlayerEvent::titleStarted);
     } else if (anyFailed) {
-        // Nothing of the last title stays in the window; the play button invites another try.
+        // Nothing is current, so that another try takes any title without rotating one again
+        // (each has been once); nothing of the last title stays in the window, and the play
+        // button invites that try.
+        list_.ClearCurrent();
         lengthMs_ = 0;
         playableSeconds_ = 0;
         Emit(PlayerEvent::lengthChanged);

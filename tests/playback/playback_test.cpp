@@ -2,6 +2,7 @@
 // position bar, the volume modes and the time text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -66,6 +67,24 @@ TEST_F(PlaybackTest, PlaysFromTheStartOffsetToTheEndOffsetAndTheQueuedNextTitleF
     EXPECT_EQ(player.State(), PlayState::playing);
     EXPECT_EQ(sound.Playing(), reinterpret_cast<FSOUND_STREAM*>(2)) << "not opened again";
     EXPECT_EQ(sound.OpenStreams(), 1) << "the ended stream is closed, nothing follows Danach";
+}
+
+TEST_F(PlaybackTest, ANextTitleShorterThanThePassBetweenTwoLooksPlaysOnce) {
+    sound.AddFile(second->Path, 100);
+    Play();
+    draws = {0};
+    PlayFor(160'200);  // Lang ends, Danach plays its 100 ms and ends too
+    const std::vector<std::string> calls = SoundCalls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(),
+                         "FSOUND_Stream_Open(" + second->Path + ", 8192, 0, 0)"),
+              0)
+        << "taken in as played, not opened again";
+    EXPECT_EQ(host.Take(),
+              (std::vector<std::string>{
+                  "ended: Lang", "positions changed", "save", "length: 0", "time: 00:00 (00:00)",
+                  "progress: 0", "current: K - Danach", "next: none", "time: 00:00 (00:00)",
+                  "progress: 0", "ended: Danach", "positions changed", "save", "length: 160",
+                  "time: 00:00 (02:40)", "progress: 0", "current: K - Lang", "next: none"}));
 }
 
 TEST_F(PlaybackTest, ATitleEndsWhenItsPlayablePartIsOverAndShowsWholeSeconds) {

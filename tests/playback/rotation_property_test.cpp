@@ -188,6 +188,9 @@ class RotationPropertyTest : public ::testing::Test, public PlayerObserver {
                                      : failed.empty() ? PlayerEvent::nothingToPlay
                                                       : PlayerEvent::noTitlePlayable;
         EXPECT_EQ(event, expected);
+        if (expected == PlayerEvent::noTitlePlayable) {
+            model.current = nullptr;  // the next try rotates none of them again
+        }
         emptyAdvances += event == PlayerEvent::nothingToPlay ? 1 : 0;
         nonePlayable += event == PlayerEvent::noTitlePlayable ? 1 : 0;
         ASSERT_EQ(Positions(), model.positions);

@@ -352,13 +352,6 @@ TEST(ManagementWindow, TheVolumeModeAndTheDefaultVolumeReachTheSoundAndTheMainWi
 }
 
 // Presses "Löschen" of the artist frame (titleIndex -1) or of the titles frame, then "Ja".
-void DeleteAndConfirm(AppHarness& h, ControlId button) {
-    ClickAndSettle(h, button);
-    ASSERT_NE(h.app.Windows().confirmation.id, 0);
-    h.Press(h.app.Windows().confirmation.id, "Ja");
-    ASSERT_EQ(h.app.Windows().confirmation.id, 0);
-}
-
 TEST(ManagementWindow, DeletingTheOnlyTitleOfTheLastArtistRemovesExactlyThatTitle) {
     AppHarness h;
     ListSpec plan;
