@@ -1,8 +1,9 @@
 // advance_bench LIST [benchmark flags]: one move on from a played title on a large list (made by
 // make_bench_list: 100,000 titles, MaxPos 40000), that is the rotation, the save of the list file
-// and the draw, next to the draw and the move on without the save. Every title counts as present
-// (the generated paths name no files) and the sound table does nothing, so that only the player's
-// own work is timed.
+// and the draw, next to the draw and the move on without the save (which is also what each title
+// that fails to play costs a move on), and a move on when every file is gone. Every title counts
+// as present (the generated paths name no files) and the sound table does nothing, so that only
+// the player's own work is timed.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -39,8 +40,9 @@ std::string SavePath() {
 }
 
 struct Setup {
-    explicit Setup(bool save)
-        : player(list, sound.Table(), SavingServices(list, SavePath(), save),
+    explicit Setup(bool save, bool opens = true)
+        : sound(opens),
+          player(list, sound.Table(), SavingServices(list, SavePath(), save),
                  tonvaro::ClockSeededDraw([] { return 42; })) {
         if (tonvaro::LoadTitleList(list, listPath) != tonvaro::LoadResult::loaded) {
             std::fprintf(stderr, "advance_bench: cannot load %s\n", listPath.c_str());
@@ -77,6 +79,18 @@ void BM_MoveOnWithoutSave(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_MoveOnWithoutSave)->Unit(benchmark::kMillisecond);
+
+// Every file is gone (the generated paths name no files, the list still counts them present, as
+// when a drive is unplugged): three titles fail, the files are looked at once, the player stops
+// and says so.
+void BM_EveryFileGone(benchmark::State& state) {
+    Setup setup(true, false);
+    for (auto _ : state) {
+        setup.player.StopTitle();
+        benchmark::DoNotOptimize(setup.player.AdvanceTitle());
+    }
+}
+BENCHMARK(BM_EveryFileGone)->Unit(benchmark::kMillisecond);
 
 void BM_DrawNextTitle(benchmark::State& state) {
     Setup setup(false);

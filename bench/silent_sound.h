@@ -1,6 +1,6 @@
 // A sound table for benchmarks of the player's own work: it costs nothing and plays nothing.
-// Every file opens, 200 s long; the stream played stays on channel 0 and a queued one never
-// follows, so each move on is one rotation and one start.
+// Every file opens, 200 s long (or, made with opens false, none does); the stream played stays on
+// channel 0 and a queued one never follows, so each move on is one rotation and one start.
 #pragma once
 
 #include <cstdint>
@@ -11,13 +11,13 @@ namespace tonvaro::bench {
 
 class SilentSound {
   public:
-    SilentSound() {
+    explicit SilentSound(bool opens = true) {
         table_.FSOUND_Init = [](int, int, unsigned int) { return 1; };
         table_.FSOUND_GetError = [] { return 0; };
         table_.FSOUND_Close = [] {};
         // Handles are numbers, never dereferenced; each open gets its own.
-        table_.FSOUND_Stream_Open = [this](const char*, unsigned int, int, int) {
-            return reinterpret_cast<FSOUND_STREAM*>(++lastHandle_);
+        table_.FSOUND_Stream_Open = [this, opens](const char*, unsigned int, int, int) {
+            return opens ? reinterpret_cast<FSOUND_STREAM*>(++lastHandle_) : nullptr;
         };
         table_.FSOUND_Stream_Play = [this](int, FSOUND_STREAM* stream) {
             onChannel_ = stream;

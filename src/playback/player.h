@@ -17,6 +17,9 @@
 
 namespace tonvaro {
 
+// For each path, whether a file of at least one byte is there, asked of the file system.
+[[nodiscard]] std::vector<bool> FilesPresentOnDisk(const std::vector<std::string_view>& paths);
+
 // What the player asks of the program around it; an empty one does nothing (the clock reads 1).
 struct PlayerServices {
     // Saves the title list to the path of the loaded list, after a rotation. A failure keeps the
@@ -29,8 +32,9 @@ struct PlayerServices {
     std::function<std::int64_t()> tickCount;
     // For each path, whether a file of at least one byte is there; asked when titles fail to
     // open one after another, so that a move on over a list whose drive is gone does not try
-    // every title. Empty: every file counts as present.
-    std::function<std::vector<bool>(const std::vector<std::string_view>& paths)> filesPresent;
+    // every title.
+    std::function<std::vector<bool>(const std::vector<std::string_view>& paths)> filesPresent =
+        FilesPresentOnDisk;
 };
 
 // Draws uniformly from 0 to n - 1 (n >= 1). The seam through which tests force the draws.

@@ -8,9 +8,21 @@
 #include <utility>
 #include <vector>
 
+#include "core/file_system.h"
 #include "playback/player.h"
 
 namespace tonvaro {
+
+std::vector<bool> FilesPresentOnDisk(const std::vector<std::string_view>& paths) {
+    // A probe of its own for each question, so that a drive that came back is seen.
+    NonEmptyFileProbe probe;
+    std::vector<bool> present;
+    present.reserve(paths.size());
+    for (const std::string_view path : paths) {
+        present.push_back(probe.IsNonEmptyFile(path));
+    }
+    return present;
+}
 
 RandomDraw ClockSeededDraw(std::function<std::int64_t()> tickCount) {
     struct Generator {
@@ -41,6 +53,9 @@ Player::Player(TitleList& list, const SoundTable& sound, PlayerServices services
     }
     if (!services_.tickCount) {
         services_.tickCount = [] { return std::int64_t{1}; };
+    }
+    if (!services_.filesPresent) {
+        services_.filesPresent = FilesPresentOnDisk;
     }
 }
 
@@ -98,9 +113,6 @@ void Player::RotatePositions() {
 }
 
 void Player::SkipMissingFiles() {
-    if (!services_.filesPresent) {
-        return;
-    }
     std::vector<const Title*> titles;
     std::vector<std::string_view> paths;
     for (const Title& title : list_.EveryTitle()) {

@@ -1,23 +1,7 @@
 #include "ui/application.h"
 
-#include <string_view>
-#include <vector>
-
-#include "core/file_system.h"
-
 namespace tonvaro {
 namespace {
-
-// A probe of its own for each question, so that a drive that came back is seen.
-std::vector<bool> FilesPresent(const std::vector<std::string_view>& paths) {
-    NonEmptyFileProbe probe;
-    std::vector<bool> present;
-    present.reserve(paths.size());
-    for (const std::string_view path : paths) {
-        present.push_back(probe.IsNonEmptyFile(path));
-    }
-    return present;
-}
 
 template <typename Window>
 WindowEntry<Window> EntryOf(const Window& window) {
@@ -31,7 +15,7 @@ Application::Application(Gui& gui, const SoundTable& sound, RandomDraw draw)
       sound_(sound),
       player_(list_, sound,
               PlayerServices{[this] { SaveTitleList(); }, [&gui] { return gui.IsLeftButtonDown(); },
-                             [&gui] { return gui.TickCount(); }, FilesPresent},
+                             [&gui] { return gui.TickCount(); }},
               draw ? std::move(draw) : ClockSeededDraw([&gui] { return gui.TickCount(); })) {
     player_.Subscribe(mainWindow_);
     player_.Subscribe(management_);
