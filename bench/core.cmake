@@ -6,8 +6,18 @@ target_link_libraries(list_file_bench PRIVATE tonvaro_core tonvaro_warnings)
 add_executable(read_split_write ${CMAKE_CURRENT_SOURCE_DIR}/read_split_write.cpp)
 target_link_libraries(read_split_write PRIVATE tonvaro_warnings)
 
+# Special files as data files (bench/hostile_files.sh): refused at once, in a few MB.
+add_executable(data_file_refusal ${CMAKE_CURRENT_SOURCE_DIR}/data_file_refusal.cpp)
+target_link_libraries(data_file_refusal PRIVATE tonvaro_core tonvaro_warnings)
+
 add_executable(make_bench_list ${CMAKE_CURRENT_SOURCE_DIR}/make_bench_list.cpp)
 target_link_libraries(make_bench_list PRIVATE tonvaro_warnings)
+if(BUILD_TESTING)
+  add_test(NAME make_bench_list_arguments
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/check_make_bench_list.sh
+                   $<TARGET_FILE:make_bench_list>)
+  set_tests_properties(make_bench_list_arguments PROPERTIES LABELS core TIMEOUT 60)
+endif()
 
 if(benchmark_FOUND)
   add_executable(core_bench ${CMAKE_CURRENT_SOURCE_DIR}/core_bench.cpp)

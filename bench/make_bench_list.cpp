@@ -3,6 +3,7 @@
 // reads a file it did not make itself.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -101,15 +102,37 @@ std::string VideoId() {
     return id;
 }
 
+// A count of the command line: digits only, at least 1.
+bool ParseCount(const char* text, int& count) {
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || value < 1 || value > 10'000'000 || *text == '+') {
+        return false;
+    }
+    count = static_cast<int>(value);
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s OUT [ARTISTS [TITLES]]\n", argv[0]);
+    constexpr const char* kUsage =
+        "usage: %s OUT [ARTISTS [TITLES]]\n"
+        "Writes a title list of ARTISTS (5000) artists with TITLES (20) "
+        "titles each to OUT.\n";
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::printf(kUsage, argv[0]);
+        return 0;
+    }
+    int artists = 5000;
+    int titles = 20;
+    // An option is no file name: "--help" among other arguments, or any other "-x", is refused
+    // rather than written to.
+    if (argc < 2 || argc > 4 || argv[1][0] == '-' || (argc > 2 && !ParseCount(argv[2], artists)) ||
+        (argc > 3 && !ParseCount(argv[3], titles))) {
+        std::fprintf(stderr, kUsage, argv[0]);
         return 2;
     }
-    const int artists = argc > 2 ? std::atoi(argv[2]) : 5000;
-    const int titles = argc > 3 ? std::atoi(argv[3]) : 20;
     std::string out =
         "; Titellist-Datei von Tonvaro\r\n; Titelliste eines Musikspielers\r\n; Version: RC 1\r\n"
         "; \r\n; Manuelle \xC4nderungen werden nicht abgefangen!\r\n; " +

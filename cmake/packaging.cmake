@@ -18,7 +18,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries the program and the sound library link come from dpkg-shlibdeps; what they load
 # at run time is named here: Qt's X11 and Wayland platform plugins, the browser launcher.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, xdg-utils")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n, xdg-utils")
 # The fixed layouts are drawn for Arial's metrics, which Liberation Sans has.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation")
 

@@ -12,13 +12,14 @@
 
 class FuzzInputFile {
   public:
-    FuzzInputFile(const std::uint8_t* data, std::size_t size) {
+    // `suffix` ends the file's name (an extension, for readers that look at it).
+    FuzzInputFile(const std::uint8_t* data, std::size_t size, const std::string& suffix = {}) {
         const char* folder = std::getenv("TMPDIR");
         if (folder == nullptr) {
             folder = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
         }
-        path_ = std::string(folder) + "/tonvaro-fuzz-XXXXXX";
-        const int fd = ::mkstemp(path_.data());
+        path_ = std::string(folder) + "/tonvaro-fuzz-XXXXXX" + suffix;
+        const int fd = ::mkstemps(path_.data(), static_cast<int>(suffix.size()));
         if (fd < 0) {
             std::abort();
         }

@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 
 player=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-qpa-plugins fonts-liberation xdg-utils
+  qt6-base-dev qt6-qpa-plugins qt6-translations-l10n fonts-liberation xdg-utils
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev libsdl2-dev
   libtag1-dev
   asc-music singularity-music
@@ -20,6 +20,7 @@ tests=(
   ffmpeg time libtag1-dev
   xvfb openbox xdotool imagemagick desktop-file-utils appstream
   dbus-daemon playerctl libglib2.0-bin dpkg-dev file
+  pulseaudio pulseaudio-utils
 )
 
 case "${1:-all}" in

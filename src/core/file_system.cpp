@@ -176,12 +176,26 @@ ReadStatus ReadWholeFile(std::string_view path, FileBytes& bytes, std::size_t ma
     if (path.empty() || HasNul(path)) {
         return ReadStatus::missing;
     }
-    const int fd = ::open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC);
+    const std::string name(path);
+    // Only a regular file holds data: opening a FIFO waits for a writer, a device may answer
+    // without end (/dev/zero) or act on being opened. So the entry is asked first, and what is
+    // opened is asked again, in case the name was swapped in between; O_NONBLOCK keeps that
+    // open from waiting.
+    struct stat st {};
+    if (::stat(name.c_str(), &st) != 0) {
+        return errno == ENOENT || errno == ENOTDIR ? ReadStatus::missing : ReadStatus::unreadable;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        return ReadStatus::unreadable;
+    }
+    if (static_cast<std::uint64_t>(st.st_size) > maxSize) {
+        return ReadStatus::tooLarge;
+    }
+    const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         return errno == ENOENT || errno == ENOTDIR ? ReadStatus::missing : ReadStatus::unreadable;
     }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         CloseQuietly(fd);
         return ReadStatus::unreadable;
     }

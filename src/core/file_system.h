@@ -30,7 +30,9 @@ struct FileBytes {
 
 enum class ReadStatus { read, missing, unreadable, tooLarge };
 
-// tooLarge for a file of more than `maxSize` bytes.
+// Only regular files are read (symbolic links followed): a folder, a FIFO, a socket or a device is
+// unreadable at once, without waiting and without reading it. A file of more than `maxSize` bytes
+// is tooLarge from its size, before anything is read.
 [[nodiscard]] ReadStatus ReadWholeFile(std::string_view path, FileBytes& bytes,
                                        std::size_t maxSize);
 

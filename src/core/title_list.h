@@ -24,6 +24,11 @@ struct ListOptions {
 inline constexpr std::int32_t kFormatAvailable = 2;
 inline constexpr std::int32_t kFormatMissing = 0;
 
+// The longest artist name or title that the importer and the dialogs give: far beyond any real
+// name, and short enough for the windows that show and measure them. A list file may hold longer
+// ones; they load and save unchanged.
+inline constexpr std::size_t kMaxNameLength = 1000;
+
 struct Title {
     std::string Titel;
     std::string ID;

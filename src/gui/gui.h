@@ -55,6 +55,12 @@ struct Rgb {
     friend bool operator==(const Rgb&, const Rgb&) = default;
 };
 
+// The text colour of a list view row that stands for something not available now (the grey of
+// the program's original design). A row given this colour is drawn in the desktop theme's
+// colour for disabled text, darkened or lightened where needed to a contrast of at least 3:1
+// against the list's background; RowTextColour still answers this colour.
+inline constexpr Rgb kGreyedRowText{191, 191, 191};
+
 // The boxes in a window's title bar. No window has a maximise box; every window has a fixed size.
 enum class WindowFrame {
     closeAndMinimise,  // title bar with close box and minimise box
@@ -75,6 +81,11 @@ struct WindowSpec {
     WindowFrame frame = WindowFrame::closeAndMinimise;
     WindowPlacement placement = WindowPlacement::centred;
     Point position;  // used with WindowPlacement::at only
+    // The open program window that this one is a dialog of, or 0. A dialog stays in front of its
+    // owner and has no task-bar entry and no minimise box of its own, whatever its frame says. A
+    // window with the frame WindowFrame::titleOnly is a dialog too, of the program as a whole
+    // when it has no owner. The window system and accessibility readers are told it is a dialog.
+    WindowId owner = 0;
 };
 
 enum class TextAlign { left, centred };
@@ -161,6 +172,10 @@ struct DesktopPlayerState {
     std::string artist;  // Windows-1252
     std::string title;   // Windows-1252
     std::string path;    // file-system bytes, absolute or relative to the working directory
+    std::string album;   // Windows-1252; empty: not shown
+    // A picture of the title (its cover): file-system bytes, absolute or relative to the
+    // working directory; empty: none.
+    std::string picturePath;
     std::int64_t lengthMicroseconds = 0;    // of the playable part
     std::int64_t positionMicroseconds = 0;  // within the playable part
     // Changes whenever the position moved other than by playing (a seek): the desktop is told
@@ -276,6 +291,9 @@ class Gui {
     // ControlEventType::focusLost when it loses the keyboard focus.
     [[nodiscard]] virtual ControlId CreateEdit(WindowId window, Rect rect, std::string_view text,
                                                EditStyle style, FieldContent content) = 0;
+    // An edit field of FieldContent::text holds at most `characters` characters from here on:
+    // its text is cut there now and whenever it is set, and typing stops there.
+    virtual void SetMaxLength(ControlId edit, int characters) = 0;
 
     // Push button. Reports ControlEventType::clicked.
     [[nodiscard]] virtual ControlId CreateButton(WindowId window, Rect rect,
@@ -326,6 +344,16 @@ class Gui {
     virtual void SetEnabled(ControlId control, bool enabled) = 0;
     [[nodiscard]] virtual bool IsEnabled(ControlId control) = 0;
 
+    // The name a screen reader gives the control (Windows-1252), where its text does not say
+    // what it is: a button that shows a symbol ("||", ">"), a field, a bar, a list. Until it is
+    // set, or after it is set to empty text, the control is named by its label (SetLabelFor), or
+    // else by its own text or caption (static texts, buttons, option buttons, frames).
+    virtual void SetAccessibleName(ControlId control, std::string_view name) = 0;
+    // Makes the static text the label of a control of the same window: a screen reader names the
+    // control by the label's text, also after SetText changes it, and tells the two belong
+    // together. A control has one label; 0 as label takes it away. Other pairs are ignored.
+    virtual void SetLabelFor(ControlId label, ControlId control) = 0;
+
     // Gives the control this font for as long as it exists. Where the face is missing the
     // platform's substitute is used; nothing is reported.
     virtual void SetFont(ControlId control, const FontSpec& font) = 0;
@@ -347,7 +375,7 @@ class Gui {
     [[nodiscard]] virtual int SelectedItem(ControlId control) = 0;
 
     // List views. A row holds one cell per column (missing cells are empty, extra ones ignored);
-    // textColour std::nullopt means the default colours.
+    // textColour std::nullopt means the default colours, kGreyedRowText the theme's greyed text.
     virtual void ClearRows(ControlId control) = 0;
     virtual void AddRow(ControlId control, const std::vector<std::string>& cells,
                         std::optional<Rgb> textColour) = 0;
@@ -440,8 +468,11 @@ class Gui {
     // has taken about half a second, so that short work shows nothing. While it is open, the
     // program windows take no input and produce no events; the program goes on working and
     // calls StepProgress between its steps, which draws the requester and lets the user cancel.
-    // One at a time: BeginProgress, StepProgress as often as needed, EndProgress.
+    // One at a time: BeginProgress, StepProgress as often as needed, EndProgress. A total of 0
+    // shows a busy bar, for work whose amount is not known yet; ChangeProgress gives the text and
+    // the total once it is, and the requester stays as it is (shown or not).
     virtual void BeginProgress(std::string_view title, std::string_view text, int total) = 0;
+    virtual void ChangeProgress(std::string_view text, int total) = 0;
     // Shows `done` of the total as done. Returns true once the user has cancelled (the button, or
     // the requester's close box); the program then stops its work and calls EndProgress.
     [[nodiscard]] virtual bool StepProgress(int done) = 0;

@@ -83,9 +83,14 @@ std::string JoinPath(const std::string& folder, std::string_view name) {
 
 class Walk {
   public:
+    explicit Walk(const WalkProgress& progress) : progress_(progress) {}
+
     FoundFiles found;
 
     void VisitGiven(const std::string& given) {
+        if (Stopped()) {
+            return;
+        }
         const std::string path = AbsolutePath(given);
         struct stat status {};
         if (stat(path.c_str(), &status) != 0) {
@@ -130,6 +135,9 @@ class Walk {
                 if (name == "." || name == "..") {
                     continue;
                 }
+                if (Stopped()) {
+                    break;
+                }
                 Entry& added = entries.emplace_back();
                 added.name = name;
                 added.known = fstatat(fd, entry->d_name, &added.status, 0) == 0;
@@ -140,6 +148,9 @@ class Walk {
         std::sort(entries.begin(), entries.end(),
                   [](const Entry& a, const Entry& b) { return a.name < b.name; });
         for (const Entry& entry : entries) {
+            if (found.cancelled) {
+                return;
+            }
             if (entry.known) {
                 Visit(JoinPath(path, entry.name), entry.status);
             } else {
@@ -148,14 +159,23 @@ class Walk {
         }
     }
 
+    // Asks the callback once per entry; true once it asked to stop.
+    bool Stopped() {
+        if (!found.cancelled && progress_ && !progress_(found.files.size())) {
+            found.cancelled = true;
+        }
+        return found.cancelled;
+    }
+
+    const WalkProgress& progress_;
     std::unordered_set<FileIdentity, FileIdentityHash> folders_;
     std::unordered_set<FileIdentity, FileIdentityHash> files_;
 };
 
 }  // namespace
 
-FoundFiles FindMusicFiles(std::span<const std::string> paths) {
-    Walk walk;
+FoundFiles FindMusicFiles(std::span<const std::string> paths, const WalkProgress& progress) {
+    Walk walk(progress);
     for (const std::string& path : paths) {
         walk.VisitGiven(path);
     }

@@ -2,6 +2,7 @@
 
 #include "core/text_encoding.h"
 #include "core/text_rules.h"
+#include "core/title_list.h"
 
 namespace tonvaro {
 namespace {
@@ -27,10 +28,18 @@ std::string Trimmed(std::string_view text) {
     return std::string(TrimBlanks(text));
 }
 
+// Cut to kMaxNameLength; a blank the cut leaves at the end goes too, as the file would drop it.
+std::string Limited(std::string text) {
+    if (text.size() > kMaxNameLength) {
+        text = Trimmed(std::string_view(text).substr(0, kMaxNameLength));
+    }
+    return text;
+}
+
 }  // namespace
 
 std::string TextOfTag(std::string_view utf8) {
-    return Trimmed(Utf8ToWindows1252(WithoutControls(utf8)));
+    return Limited(Trimmed(Utf8ToWindows1252(WithoutControls(utf8))));
 }
 
 std::string TextOfFileName(std::string_view bytes) {

@@ -13,7 +13,8 @@ inline constexpr std::string_view kUnnamedArtist = "Unbenannt";
 
 // A tag's UTF-8 text as the list stores it: a line break (CR, LF or CR LF) and every other control
 // character become one blank, characters that Windows-1252 cannot hold become "?", blanks at both
-// ends are removed (the list file would drop them when read back).
+// ends are removed (the list file would drop them when read back), and a text longer than
+// kMaxNameLength characters is cut there.
 [[nodiscard]] std::string TextOfTag(std::string_view utf8);
 
 // The same for a name taken from the file system (file-system bytes, shown as the GUI shows paths:

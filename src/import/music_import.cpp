@@ -105,6 +105,12 @@ std::int32_t NewTitleVolume(const ListOptions& options) {
     return options.VolumeMode == 1 ? std::clamp(options.GlobalVolume, 0, 100) : 0;
 }
 
+// The list file writes a line break inside a value as a blank, so such a path would come back
+// as one that names nothing.
+bool HasLineBreak(std::string_view path) {
+    return path.find_first_of("\r\n") != std::string_view::npos;
+}
+
 }  // namespace
 
 ImportReport ImportFiles(TitleList& list, const FoundFiles& found, const ImportOptions& options) {
@@ -119,12 +125,15 @@ ImportReport ImportFiles(TitleList& list, const FoundFiles& found, const ImportO
         const FoundFile& file = found.files[i];
         if (known.Contains(file)) {
             ++report.alreadyPresent;
-        } else if (const std::optional<FileTags> tags = ReadPlayableFileTags(file.path)) {
+        } else if (HasLineBreak(file.path)) {
+            report.lineBreakPaths.push_back(file.path);
+        } else if (const MusicFile music = ReadMusicFile(file.path);
+                   music.kind == MusicFile::Kind::playable) {
             bool created = false;
-            Artist& artist = artists.Find(ArtistNameOf(*tags, file.path), created);
+            Artist& artist = artists.Find(ArtistNameOf(music.tags, file.path), created);
             report.artistsCreated += created ? 1 : 0;
             Title& title = list.AddTitle(artist);
-            title.Titel = TitleNameOf(*tags, file.path);
+            title.Titel = TitleNameOf(music.tags, file.path);
             title.Path = file.path;
             title.Lautstaerke = volume;
             RefreshFormat(title);
@@ -134,6 +143,8 @@ ImportReport ImportFiles(TitleList& list, const FoundFiles& found, const ImportO
             if (options.added) {
                 options.added(artist, title);
             }
+        } else if (music.kind == MusicFile::Kind::unreadable) {
+            report.unreadableFiles.push_back(file.path);
         } else {
             ++report.notPlayable;
             report.notPlayablePaths.push_back(file.path);

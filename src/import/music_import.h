@@ -43,14 +43,21 @@ struct FoundFiles {
     // Entries that are neither folders nor regular files (devices, pipes, sockets, broken links);
     // never opened, since reading a pipe could block.
     std::size_t skippedSpecial = 0;
+    // The walk was stopped by its progress callback; what it found until then is above.
+    bool cancelled = false;
 };
+
+// Called for every entry the walk looks at, with the number of files found so far; returning
+// false stops the walk there.
+using WalkProgress = std::function<bool(std::size_t filesFound)>;
 
 // Walks the given files and folders (relative paths against the working directory). Folders are
 // walked recursively; symbolic links are followed, and every folder is walked once, so a link
 // back to a folder above it ends the descent there instead of looping. Paths keep the names as
 // they were walked (a link's own name, not its target's); a given path with "." or ".." parts
 // is resolved first.
-[[nodiscard]] FoundFiles FindMusicFiles(std::span<const std::string> paths);
+[[nodiscard]] FoundFiles FindMusicFiles(std::span<const std::string> paths,
+                                        const WalkProgress& progress = {});
 
 struct ImportReport {
     std::size_t added = 0;
@@ -59,7 +66,10 @@ struct ImportReport {
     std::size_t artistsCreated = 0;
     bool cancelled = false;
     std::vector<std::string> notPlayablePaths;
-    std::vector<std::string> unreadable;  // copied from FoundFiles
+    std::vector<std::string> unreadable;       // copied from FoundFiles
+    std::vector<std::string> unreadableFiles;  // found, but could not be opened or read
+    // Files whose path holds a line break, which the list file cannot store; left out.
+    std::vector<std::string> lineBreakPaths;
 };
 
 struct ImportOptions {

@@ -1,16 +1,15 @@
 #include "import/tag_reader.h"
 
-#include <fcntl.h>
 #include <taglib/audioproperties.h>
-#include <taglib/fileref.h>
+#include <taglib/tfile.h>
 #include <taglib/tpropertymap.h>
-#include <unistd.h>
 
 #include <array>
-#include <cstdint>
 #include <string_view>
+#include <utility>
 
 #include "core/text_rules.h"
+#include "import/audio_file.h"
 
 namespace tonvaro {
 namespace {
@@ -35,85 +34,60 @@ bool HasSound(const TagLib::AudioProperties* audio) {
            audio->channels() > 0;
 }
 
-// --- The formats TagLib does not read --------------------------------------------------------
-
-constexpr std::size_t kHeadSize = 4;
-using Head = std::array<unsigned char, kHeadSize>;
-
-bool IsAdts(const Head& head) {
-    return head[0] == 0xFF && (head[1] & 0xF6) == 0xF0;  // 12 sync bits, layer 0
-}
-
-bool IsAc3(const Head& head) {
-    return head[0] == 0x0B && head[1] == 0x77;
-}
-
-bool IsMatroska(const Head& head) {
-    return head == Head{0x1A, 0x45, 0xDF, 0xA3};
-}
-
-struct MagicFormat {
-    std::string_view extension;
-    bool (*matches)(const Head&);
-};
-
-constexpr std::array<MagicFormat, 3> kMagicFormats{{
-    {".aac", IsAdts},
-    {".ac3", IsAc3},
-    {".mka", IsMatroska},
-}};
-
-bool EndsWithIgnoringCase(std::string_view text, std::string_view ending) {
-    return text.size() >= ending.size() &&
-           EqualNamesIgnoringCase(text.substr(text.size() - ending.size()), ending);
-}
-
-bool ReadAt(int fd, off_t offset, unsigned char* bytes, std::size_t count) {
-    return pread(fd, bytes, count, offset) == static_cast<ssize_t>(count);
-}
-
-// The first bytes after an ID3v2 tag, which raw AAC and AC-3 files may carry in front.
-bool ReadHead(const std::string& path, Head& head) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        return false;
-    }
-    std::array<unsigned char, 10> id3{};
-    off_t start = 0;
-    if (ReadAt(fd, 0, id3.data(), id3.size()) && id3[0] == 'I' && id3[1] == 'D' && id3[2] == '3') {
-        const off_t size = (off_t{id3[6]} & 0x7F) << 21 | (off_t{id3[7]} & 0x7F) << 14 |
-                           (off_t{id3[8]} & 0x7F) << 7 | (off_t{id3[9]} & 0x7F);
-        const bool footer = (id3[5] & 0x10) != 0;
-        start = 10 + size + (footer ? 10 : 0);
-    }
-    const bool read = ReadAt(fd, start, head.data(), head.size());
-    close(fd);
-    return read;
-}
-
-bool IsPlayableByMagic(const std::string& path) {
-    for (const MagicFormat& format : kMagicFormats) {
-        if (EndsWithIgnoringCase(path, format.extension)) {
-            Head head{};
-            return ReadHead(path, head) && format.matches(head);
+// The formats TagLib does not read, by the extension that claims them.
+bool NameClaims(std::string_view path, AudioFormat format) {
+    constexpr std::array<std::pair<AudioFormat, std::string_view>, 3> kExtensions{{
+        {AudioFormat::adts, ".aac"},
+        {AudioFormat::ac3, ".ac3"},
+        {AudioFormat::matroska, ".mka"},
+    }};
+    for (const auto& [claimed, extension] : kExtensions) {
+        if (claimed == format) {
+            return path.size() >= extension.size() &&
+                   EqualNamesIgnoringCase(path.substr(path.size() - extension.size()), extension);
         }
     }
     return false;
 }
 
+MusicFile Playable(FileTags tags = {}) {
+    return {MusicFile::Kind::playable, std::move(tags)};
+}
+
+MusicFile NotPlayable() {
+    return {MusicFile::Kind::notPlayable, {}};
+}
+
+MusicFile Unreadable() {
+    return {MusicFile::Kind::unreadable, {}};
+}
+
 }  // namespace
 
-std::optional<FileTags> ReadPlayableFileTags(const std::string& path) {
-    const TagLib::FileRef file(path.c_str(), true, TagLib::AudioProperties::Fast);
-    if (file.isNull()) {
-        return IsPlayableByMagic(path) ? std::optional<FileTags>(FileTags{}) : std::nullopt;
+MusicFile ReadMusicFile(const std::string& path) {
+    AudioFile file(path);
+    if (file.status() == AudioFile::Status::unreadable) {
+        return Unreadable();
     }
-    if (!HasSound(file.audioProperties())) {
-        return std::nullopt;
+    if (file.status() == AudioFile::Status::notAFile) {
+        return NotPlayable();
     }
-    const TagLib::PropertyMap properties = file.file()->properties();
-    return FileTags{JoinedValues(properties, "ARTIST"), JoinedValues(properties, "ALBUMARTIST"),
-                    JoinedValues(properties, "TITLE")};
+    if (!TagLibReads(file.format())) {
+        return NameClaims(path, file.format()) ? Playable() : NotPlayable();
+    }
+    if (file.HeadOnly()) {
+        return HeadDescribesSound(file.format(), file.head()) ? Playable() : NotPlayable();
+    }
+    const TagLib::File* tagged = file.OpenTagLib(true);
+    if (tagged == nullptr) {
+        return Unreadable();
+    }
+    if (!tagged->isValid() || !HasSound(tagged->audioProperties())) {
+        return NotPlayable();
+    }
+    const TagLib::PropertyMap properties = tagged->properties();
+    return Playable({JoinedValues(properties, "ARTIST"), JoinedValues(properties, "ALBUMARTIST"),
+                     JoinedValues(properties, "TITLE")});
 }
 
 }  // namespace tonvaro

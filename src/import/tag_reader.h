@@ -1,7 +1,8 @@
-// What an audio file says about itself, read with TagLib. The only place that sees TagLib.
+// What an audio file says about itself: its head read by us, its tags with TagLib. The only place
+// that sees TagLib.
 #pragma once
 
-#include <optional>
+#include <cstdint>
 #include <string>
 
 namespace tonvaro {
@@ -14,14 +15,24 @@ struct FileTags {
     std::string title;
 };
 
-// The tags of a file the sound library can play, or std::nullopt for one it cannot.
+struct MusicFile {
+    enum class Kind { playable, notPlayable, unreadable };
+    Kind kind = Kind::notPlayable;
+    FileTags tags;  // for a playable file
+};
+
+// Reads a file the walk found, opened read-only and without waiting (a name that has become a
+// FIFO is not waited for): unreadable when it cannot be opened or read, otherwise playable or not.
 //
-// Playable means: TagLib knows the format (by the extension, or by the content when the extension
-// says nothing) and reads audio properties with a length, a sample rate and channels, so a picture
-// or a text renamed to ".mp3", an empty file and a video without sound are refused. TagLib does not
-// read three formats that the sound library plays: ADTS AAC (".aac"), AC-3 (".ac3") and Matroska
-// audio (".mka"); these are taken by their extension when their first bytes are those of the
-// format, without tags.
-[[nodiscard]] std::optional<FileTags> ReadPlayableFileTags(const std::string& path);
+// Playable means: its first bytes, after an ID3v2 tag, are the header of a format TagLib reads
+// (AudioFormat), and TagLib, reading it as that format, finds audio properties with a length, a
+// sample rate and channels; so a picture or a text renamed to ".mp3", an empty file, a file of
+// zeros and a video without sound are refused, and TagLib never searches a file for a header it
+// does not start with. A file above kLargestTaggedFile is playable when its header describes sound
+// (HeadDescribesSound), without tags, and so is an Ogg file whose end is no Ogg page. TagLib does
+// not read three formats that the sound library plays: ADTS AAC (".aac"), AC-3 (".ac3") and
+// Matroska audio (".mka"); these are taken by their extension when their first bytes are those of
+// the format, without tags.
+[[nodiscard]] MusicFile ReadMusicFile(const std::string& path);
 
 }  // namespace tonvaro

@@ -54,6 +54,9 @@ constexpr int64_t kSliceOutputFrames = 8192;
 // The rates of real files have small ratios and stay below the bound.
 constexpr int64_t kMostFilterCoefficients = int64_t{1} << 16;
 
+// The SoX resampler's precision: 28 bits is what SoX calls very high quality.
+constexpr double kSoxrPrecisionBits = 28;
+
 // Each change of a frame's rate, layout or sample format sets up a resampler. Streams change
 // seldom; one that changed on every tiny frame would pay a set-up per frame. Past the first few,
 // a change is followed once per this many decoded frames, and frames that would need one sooner
@@ -434,6 +437,43 @@ struct Decoder::State {
         return true;
     }
 
+    // A converter from input's format, layout and rate to stereo s16 at the output rate, or
+    // nullptr when it cannot be set up. At equal rates none resamples, and s16 stereo passes as
+    // it is.
+    [[nodiscard]] ResamplerPtr makeResampler(const AVFrame& input, AVChannelLayout& inLayout,
+                                             bool soxr) const {
+        AVChannelLayout outLayout = AV_CHANNEL_LAYOUT_STEREO;
+        SwrContext* swr = nullptr;
+        int error = swr_alloc_set_opts2(&swr, &outLayout, AV_SAMPLE_FMT_S16, outputRate, &inLayout,
+                                        static_cast<AVSampleFormat>(input.format),
+                                        input.sample_rate, 0, nullptr);
+        ResamplerPtr made(swr);
+        if (error >= 0 && soxr) {
+            error = av_opt_set_int(swr, "resampler", SWR_ENGINE_SOXR, 0);
+            if (error >= 0) {
+                error = av_opt_set_double(swr, "precision", kSoxrPrecisionBits, 0);
+            }
+            // In floats: on 16-bit samples soxr would add its own dither, a different noise on
+            // each channel.
+            if (error >= 0) {
+                error = av_opt_set_sample_fmt(swr, "internal_sample_fmt", AV_SAMPLE_FMT_FLTP, 0);
+            }
+        } else if (error >= 0) {
+            error =
+                av_opt_set_int(swr, "phase_shift", phaseShift(input.sample_rate, outputRate), 0);
+        }
+        if (error >= 0 && inLayout.nb_channels == 1) {
+            // A mono file sounds on both speakers as loud as it was recorded; the default
+            // matrix would lower it by 3 dB.
+            static constexpr double kBothAtFullLevel[2] = {1.0, 1.0};
+            error = swr_set_matrix(swr, kBothAtFullLevel, 1);
+        }
+        if (error >= 0) {
+            error = swr_init(swr);
+        }
+        return error >= 0 ? std::move(made) : nullptr;
+    }
+
     [[nodiscard]] bool configureResampler(const AVFrame& input) {
         if (resamplerFits(input)) {
             return true;
@@ -444,28 +484,15 @@ struct Decoder::State {
         } else if (av_channel_layout_copy(&inLayout, &input.ch_layout) < 0) {
             return false;
         }
-        AVChannelLayout outLayout = AV_CHANNEL_LAYOUT_STEREO;
-        SwrContext* swr = nullptr;
-        int error = swr_alloc_set_opts2(&swr, &outLayout, AV_SAMPLE_FMT_S16, outputRate, &inLayout,
-                                        static_cast<AVSampleFormat>(input.format),
-                                        input.sample_rate, 0, nullptr);
-        if (error >= 0) {
-            error =
-                av_opt_set_int(swr, "phase_shift", phaseShift(input.sample_rate, outputRate), 0);
-        }
-        if (error >= 0 && inLayout.nb_channels == 1) {
-            // A mono file sounds on both speakers as loud as it was recorded; the default
-            // matrix would lower it by 3 dB.
-            static constexpr double kBothAtFullLevel[2] = {1.0, 1.0};
-            error = swr_set_matrix(swr, kBothAtFullLevel, 1);
+        // Where the rates differ, the SoX resampler at its very high quality: flat to 20 kHz at
+        // 44.1 kHz, aliasing far below 16 bits. libswresample's own where a build lacks it.
+        const bool resamples = input.sample_rate != outputRate;
+        resampler = makeResampler(input, inLayout, resamples);
+        if (!resampler && resamples) {
+            resampler = makeResampler(input, inLayout, false);
         }
         av_channel_layout_uninit(&inLayout);
-        if (error >= 0) {
-            error = swr_init(swr);
-        }
-        resampler.reset(swr);
-        if (error < 0) {
-            resampler.reset();
+        if (!resampler) {
             return false;
         }
         resamplerRate = input.sample_rate;

@@ -19,9 +19,8 @@ Engine::~Engine() {
     closeAll();
 }
 
-bool Engine::openDevice() {
-    auto device = std::make_unique<SdlDevice>();
-    if (!device->open(rate_, mixer_)) {
+bool Engine::openDevice(std::unique_ptr<SdlDevice> device) {
+    if (!device->initialise() || !device->start(rate_, mixer_)) {
         return false;
     }
     device_ = std::move(device);

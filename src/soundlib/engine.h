@@ -23,8 +23,10 @@ class Engine {
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    // Starts real-time output; without it the engine renders offline through render().
-    [[nodiscard]] bool openDevice();
+    // Starts real-time output on device (initialised here where it is not yet); without it the
+    // engine renders offline through render().
+    [[nodiscard]] bool openDevice(
+        std::unique_ptr<SdlDevice> device = std::make_unique<SdlDevice>());
 
     [[nodiscard]] int rate() const { return rate_; }
     [[nodiscard]] Mixer& mixer() { return mixer_; }

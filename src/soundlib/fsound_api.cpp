@@ -12,6 +12,7 @@ namespace {
 
 using tonvaro::sound::Engine;
 using tonvaro::sound::OpenStatus;
+using tonvaro::sound::SdlDevice;
 using tonvaro::sound::StreamFeed;
 
 constexpr int kMinimumRate = 8000;
@@ -131,8 +132,13 @@ FSOUND_API int FSOUND_Init(int mixrate, int /*maxchannels*/, unsigned int /*flag
         return call.fail(FSOUND_ERR_INVALID_PARAM);
     }
     try {
-        auto engine = std::make_unique<Engine>(mixrate, tonvaro::sound::openThroughDecoderModule);
-        if (!engine->openDevice()) {
+        auto device = std::make_unique<SdlDevice>();
+        if (!device->initialise()) {
+            return call.fail(FSOUND_ERR_OUTPUT_DEVICE);
+        }
+        auto engine = std::make_unique<Engine>(device->mixingRate(mixrate),
+                                               tonvaro::sound::openThroughDecoderModule);
+        if (!engine->openDevice(std::move(device))) {
             return call.fail(FSOUND_ERR_OUTPUT_DEVICE);
         }
         state.engine = std::move(engine);

@@ -1,27 +1,57 @@
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
+#include <thread>
 
 namespace tonvaro::sound {
 
 class Mixer;
 
 // The system's default output through SDL2, pulling from the mixer in SDL's callback thread.
+// A lost device (the sound server restarted, a headset unplugged) is reopened by a thread of the
+// device's own: at once, then every few seconds. SDL goes on calling a lost device's callback at
+// its pace; the callback then writes silence instead of pulling the mixer, so every position
+// stands where the sound stopped and playing goes on from there, and wakes that thread. After
+// initialise() only that thread opens and closes devices, until the destructor has stopped it.
 class SdlDevice {
   public:
     SdlDevice() = default;
+    // Stops the reopening thread, closes the device and SDL's audio.
     ~SdlDevice();
     SdlDevice(const SdlDevice&) = delete;
     SdlDevice& operator=(const SdlDevice&) = delete;
 
-    // Opens at rate Hz, stereo s16, and starts the callback; false when no device opens. Safe to
-    // destroy after a failed open.
-    [[nodiscard]] bool open(int rate, Mixer& mixer);
+    // Starts SDL's audio (once); false without a usable driver.
+    [[nodiscard]] bool initialise();
+    // The rate to mix at for a caller that asks for at least least Hz: the default device's own
+    // rate where SDL reports one that is higher (up to 192 kHz), so that music reaches the sound
+    // server at its own rate; else least. After initialise().
+    [[nodiscard]] int mixingRate(int least) const;
+    [[nodiscard]] static int mixingRate(int least, int deviceRate);
+
+    // Opens the default device at rate Hz, stereo s16 (SDL converts to whatever the device
+    // really runs at), starts pulling from mixer and the reopening thread; false when no device
+    // opens.
+    [[nodiscard]] bool start(int rate, Mixer& mixer);
 
   private:
-    void close();
-    uint32_t device_ = 0;
+    static void pull(void* userdata, uint8_t* stream, int bytes);
+    void reopenWhenLost();
+    [[nodiscard]] bool openDevice();
+    void closeDevice();
+
+    int rate_ = 0;
+    Mixer* mixer_ = nullptr;
+    std::atomic<uint32_t> device_{0};  // 0 while none is open
     bool audioInitialised_ = false;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool lost_ = false;
+    bool quit_ = false;
+    std::thread reopener_;
 };
 
 }  // namespace tonvaro::sound

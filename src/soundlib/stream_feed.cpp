@@ -8,8 +8,9 @@ namespace {
 // About a second buffered ahead: far more than any scheduling hiccup of an idle machine.
 constexpr int kBufferedMilliseconds = 1000;
 // How long the decoder sleeps when the ring is full; it then tops up this much audio at once,
-// with four fifths of the ring still to play.
-constexpr std::chrono::milliseconds kRefillInterval{200};
+// with half of the ring still to play. Each wake-up costs the process more than the decoding it
+// then does, so it wakes seldom.
+constexpr std::chrono::milliseconds kRefillInterval{500};
 // Decoded before an open or a seek returns, so that playing starts at once, without a gap.
 constexpr int kAheadMilliseconds = 100;
 }  // namespace

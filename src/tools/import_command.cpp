@@ -1,6 +1,9 @@
 #include "tools/import_command.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <optional>
 #include <string_view>
@@ -224,6 +227,33 @@ class ProgressLine {
     bool shown_ = false;
 };
 
+// Something is there, be it only a link that leads nowhere or in a circle: that is for the
+// walk to report, not a wrong argument.
+bool NamesSomething(const std::string& path) {
+    struct stat status {};
+    return !path.empty() && lstat(path.c_str(), &status) == 0;
+}
+
+// The note for a path the walk could not read, with the reason where a link is to blame.
+std::string_view UnreadableNote(const std::string& path) {
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0 && errno == ELOOP) {
+        return "nicht lesbar, symbolische Verweise im Kreis: ";
+    }
+    return "nicht lesbar: ";
+}
+
+// A path on one line: its line breaks as \r and \n.
+std::string VisibleLineBreaks(std::string_view path) {
+    std::string shown;
+    for (const char c : path) {
+        shown += c == '\n'   ? std::string_view("\\n")
+                 : c == '\r' ? std::string_view("\\r")
+                             : std::string_view(&c, 1);
+    }
+    return shown;
+}
+
 }  // namespace
 
 int RunImportCommand(std::span<const std::string> argv, std::ostream& out, std::ostream& err,
@@ -243,7 +273,7 @@ int RunImportCommand(std::span<const std::string> argv, std::ostream& out, std::
     }
     bool missing = false;
     for (const std::string& path : args.paths) {
-        if (EntryAt(path).kind == EntryKind::nothing) {
+        if (!NamesSomething(path)) {
             output.Error("nicht gefunden", path);
             missing = true;
         }
@@ -276,12 +306,22 @@ int RunImportCommand(std::span<const std::string> argv, std::ostream& out, std::
     progress.reset();
 
     for (const std::string& path : report.unreadable) {
+        output.Note(UnreadableNote(path), path);
+    }
+    for (const std::string& path : report.unreadableFiles) {
         output.Note("nicht lesbar: ", path);
+    }
+    for (const std::string& path : report.lineBreakPaths) {
+        output.Note("Zeilenumbruch im Namen, nicht aufgenommen: ", VisibleLineBreaks(path));
     }
     if (args.verbose) {
         for (const std::string& path : report.notPlayablePaths) {
             output.Note("nicht abspielbar: ", path);
         }
+    }
+    // Saved before the summary, so that it never counts titles that a failed save lost.
+    if (!args.dryRun && report.added > 0 && !Save(list, args.list, output)) {
+        return kImportExitFailed;
     }
     output.Count("Titel hinzugef\xFCgt:", report.added);
     output.Count(
@@ -292,16 +332,20 @@ int RunImportCommand(std::span<const std::string> argv, std::ostream& out, std::
         "\xFC"
         "bersprungen, nicht abspielbar:",
         report.notPlayable);
+    if (!report.lineBreakPaths.empty()) {
+        output.Count(
+            "\xFC"
+            "bersprungen, Zeilenumbruch im Namen:",
+            report.lineBreakPaths.size());
+    }
     output.Count("Interpreten neu angelegt:", report.artistsCreated);
-    if (!report.unreadable.empty()) {
-        output.Count("nicht lesbar:", report.unreadable.size());
+    if (const std::size_t unreadable = report.unreadable.size() + report.unreadableFiles.size();
+        unreadable > 0) {
+        output.Count("nicht lesbar:", unreadable);
     }
     if (args.dryRun) {
         output.Line("Probelauf: die Liste wurde nicht gespeichert.");
         return kImportExitOk;
-    }
-    if (report.added > 0 && !Save(list, args.list, output)) {
-        return kImportExitFailed;
     }
     if (opened == Opened::created) {
         output.out() << Windows1252ToUtf8("neue Titelliste: ") << args.list << '\n';

@@ -79,8 +79,10 @@ bool Application::DialogGuard() {
             dialog->BringForward();
             gui_.FlashWindow(dialog->Id());
             gui_.Beep(BeepSound::standard);
-            management_.RestoreRememberedRow();
         }
+        // Also when the dialog is in front already: the window system may deliver a click's
+        // activation first, which brings the dialog forward, and its selection after it.
+        management_.RestoreRememberedRow();
         return true;
     }
     return false;

@@ -111,9 +111,10 @@ class Application final : public ProgramRequests {
     Chooser chooser_{gui_, data_, list_, *this};
     OverviewWindow overview_{gui_, list_};
     ManagementWindow management_{gui_, list_, player_, *this};
-    ConfirmationDialog confirmation_{gui_, *this};
-    ArtistDialog artistDialog_{gui_, list_, *this};
-    TitleDialog titleDialog_{gui_, list_, data_, player_, *this};
+    // The management window's dialogs.
+    ConfirmationDialog confirmation_{gui_, *this, management_};
+    ArtistDialog artistDialog_{gui_, list_, *this, management_};
+    TitleDialog titleDialog_{gui_, list_, data_, player_, *this, management_};
     // Media keys and the desktop's player widgets.
     DesktopPlayer desktopPlayer_{gui_, player_, player_, *this};
     std::optional<int> exitCode_;

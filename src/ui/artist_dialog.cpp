@@ -47,6 +47,7 @@ void ArtistDialog::Open(Artist* artist) {
     CreateCentred(renamed_ == nullptr ? kNewTitle : kChangeTitle, 200, 85);
     (void)Label({10, 10, 180, 17}, kPrompt);
     controls_.nameField = Field({10, 30, 180, 20}, name);
+    gui().SetMaxLength(controls_.nameField, static_cast<int>(kMaxNameLength));
     controls_.acceptButton = Button({10, 50, 90, 25}, kAccept);
     controls_.cancelButton = Button({100, 50, 90, 25}, kCancel);
     gui().SetDefaultButton(window_, controls_.acceptButton);

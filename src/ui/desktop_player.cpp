@@ -18,6 +18,11 @@ void DesktopPlayer::Publish() {
         published.path = title->Path;
         published.lengthMicroseconds = std::int64_t{view.PlayableMs()} * 1000;
         published.positionMicroseconds = std::int64_t{view.PositionMs()} * 1000;
+        // Album and picture follow once found, without holding up the loop.
+        if (const TitleArtwork* artwork = artwork_.For(published.track, title->Path)) {
+            published.album = artwork->album;
+            published.picturePath = artwork->picturePath;
+        }
     }
     // While the bar is dragged (or was moved from the desktop) the position moves by the seek.
     if (view.Seeking() && published.positionMicroseconds != positionMicroseconds_) {

@@ -7,6 +7,7 @@
 
 #include "gui/gui.h"
 #include "playback/player_view.h"
+#include "ui/artwork_lookup.h"
 #include "ui/program_requests.h"
 
     namespace tonvaro {
@@ -35,6 +36,7 @@
         const PlayerView& view_;
         PlayerControls& player_;
         ProgramRequests& program_;
+        ArtworkLookup artwork_;
         std::uint64_t seeks_ = 0;
         std::int64_t positionMicroseconds_ = 0;
     };

@@ -13,7 +13,7 @@
 namespace tonvaro {
 
 // The light grey of titles that the filter sets apart.
-inline constexpr Rgb kGreyedRow{191, 191, 191};
+inline constexpr Rgb kGreyedRow = kGreyedRowText;
 inline constexpr std::int32_t kNoFilter = -1;
 
 // Refills the drop-down list with every artist's name and keeps the selected index; after the

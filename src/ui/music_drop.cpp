@@ -23,6 +23,15 @@ std::string LeftOutText(const ImportReport& report) {
         text += "\n" + Counted(report.unreadable.size(), "Ordner konnte", "Ordner konnten") +
                 " nicht gelesen werden.";
     }
+    if (!report.unreadableFiles.empty()) {
+        text += "\n" + Counted(report.unreadableFiles.size(), "Datei konnte", "Dateien konnten") +
+                " nicht gelesen werden.";
+    }
+    if (!report.lineBreakPaths.empty()) {
+        text += "\n" + Counted(report.lineBreakPaths.size(), "Datei wurde", "Dateien wurden") +
+                " \xFC"
+                "bergangen, da ihr Name einen Zeilenumbruch enth\xE4lt.";
+    }
     return text;
 }
 
@@ -33,12 +42,20 @@ ImportReport ImportIntoLoadedList(Gui& gui, ProgramRequests& program, TitleList&
     if (program.LoadedKnownList() == nullptr) {
         return {};
     }
-    const FoundFiles found = FindMusicFiles(paths);
-    const int total = static_cast<int>(found.files.size());
-    gui.BeginProgress(kCaption,
-                      Counted(found.files.size(), "Datei wird", "Dateien werden") +
-                          " in die Titelliste aufgenommen...",
-                      total);
+    // The walk alone may take long (a whole disk dropped): the requester is there from its start,
+    // and its cancel button stops the walk too.
+    gui.BeginProgress(kCaption, "Die Musik wird gesucht...", 0);
+    const FoundFiles found =
+        FindMusicFiles(paths, [&gui](std::size_t) { return !gui.StepProgress(0); });
+    if (found.cancelled) {
+        gui.EndProgress();
+        ImportReport stopped;
+        stopped.cancelled = true;
+        return stopped;
+    }
+    gui.ChangeProgress(Counted(found.files.size(), "Datei wird", "Dateien werden") +
+                           " in die Titelliste aufgenommen...",
+                       static_cast<int>(found.files.size()));
     ImportOptions options;
     options.progress = [&gui](std::size_t done, std::size_t) {
         return !gui.StepProgress(static_cast<int>(done));
@@ -48,7 +65,8 @@ ImportReport ImportIntoLoadedList(Gui& gui, ProgramRequests& program, TitleList&
     if (report.added > 0) {
         program.SaveTitleList();
     }
-    if (report.notPlayable > 0 || !report.unreadable.empty()) {
+    if (report.notPlayable > 0 || !report.unreadable.empty() || !report.unreadableFiles.empty() ||
+        !report.lineBreakPaths.empty()) {
         gui.ShowMessage(kCaption, LeftOutText(report), MessageIcon::information);
     }
     return report;

@@ -89,6 +89,7 @@ void TitleDialog::Open(Artist& artist, Title* title) {
     controls_.artistField = Field({80, 10, 200, 20}, artist_->Name, EditStyle::readOnly);
     (void)Label({10, 35, 70, 17}, kTitle);
     controls_.titleField = Field({80, 32, 200, 20}, shown.Titel);
+    gui().SetMaxLength(controls_.titleField, static_cast<int>(kMaxNameLength));
     (void)Label({10, 57, 100, 17}, kPath);
     controls_.pathField =
         Field({80, 54, 172, 20}, shown.Path, EditStyle::plain, FieldContent::path);

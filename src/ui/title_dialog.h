@@ -35,8 +35,8 @@ class TitleDialog final : public WindowUnit {
 
     // data: the portals it offers.
     TitleDialog(Gui& gui, TitleList& list, const ProgramData& data, PlayerControls& player,
-                ProgramRequests& program)
-        : WindowUnit(gui), list_(list), data_(data), player_(player), program_(program) {}
+                ProgramRequests& program, const WindowUnit& owner)
+        : WindowUnit(gui, &owner), list_(list), data_(data), player_(player), program_(program) {}
 
     // For a new title of the artist (nullptr), or for that title of the artist; the target stays
     // fixed while the dialog is open.

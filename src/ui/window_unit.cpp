@@ -17,7 +17,9 @@ void WindowUnit::BringForward() {
 }
 
 void WindowUnit::Create(const WindowSpec& layout) {
-    window_ = gui().CreateWindow(layout);
+    WindowSpec owned = layout;
+    owned.owner = owner_ != nullptr ? owner_->Id() : 0;
+    window_ = gui().CreateWindow(owned);
 }
 
 void WindowUnit::CreateCentred(std::string title, int clientWidth, int clientHeight,

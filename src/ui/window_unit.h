@@ -11,7 +11,8 @@ namespace tonvaro {
 
 class WindowUnit {
   public:
-    explicit WindowUnit(Gui& gui) : gui_(gui) {}
+    // A dialog names the window it belongs to: it opens as that window's dialog.
+    explicit WindowUnit(Gui& gui, const WindowUnit* owner = nullptr) : gui_(gui), owner_(owner) {}
     WindowUnit(const WindowUnit&) = delete;
     WindowUnit& operator=(const WindowUnit&) = delete;
 
@@ -42,6 +43,7 @@ class WindowUnit {
 
   private:
     Gui& gui_;
+    const WindowUnit* owner_;
 };
 
 }  // namespace tonvaro

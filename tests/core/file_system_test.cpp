@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core_test_util.h"
+#include "support/special_files.h"
 
 namespace tonvaro {
 namespace {
@@ -156,6 +157,30 @@ TEST_P(AtomicFileWriterTest, CreateRemovesOnlyStaleTemporaryFilesOfOurs) {
     EXPECT_EQ(ReadBytes(folder_.File("other.dat")), "left behind");
     EXPECT_EQ(ReadBytes(folder_.File(std::string("sub/") + kStale)), "left behind");
     EXPECT_EQ(ReadBytes(target_), "new");
+}
+
+// Nothing but a regular file is read, and none of them may block or be read until the limit:
+// before, a FIFO waited for a writer without end and a link to /dev/zero was read up to 4 GiB.
+TEST(ReadWholeFileTest, OnlyRegularFilesAreReadAndTheSizeIsCheckedFirst) {
+    TempFolder folder;
+    WriteBytes(folder.File("list.dat"), "[Optionen]\r\n");
+    FileBytes bytes;
+    EXPECT_EQ(ReadWholeFile(folder.File("list.dat"), bytes, 100), ReadStatus::read);
+    EXPECT_EQ(std::string_view(bytes.data.get(), bytes.size), "[Optionen]\r\n");
+    EXPECT_EQ(ReadWholeFile(folder.File("list.dat"), bytes, 11), ReadStatus::tooLarge);
+    EXPECT_EQ(ReadWholeFile(folder.File("missing.dat"), bytes, 100), ReadStatus::missing);
+    EXPECT_EQ(ReadWholeFile(folder.File("list.dat/x"), bytes, 100), ReadStatus::missing);
+    for (const testing::SpecialFile& special : testing::MakeSpecialFiles(folder.path())) {
+        EXPECT_EQ(ReadWholeFile(special.path, bytes, kMaxDataFileSize), ReadStatus::unreadable)
+            << special.what;
+        EXPECT_EQ(bytes.size, 0u) << special.what;
+    }
+    // A sparse 256 MB file of zeros: refused by its size, so no memory is taken for it.
+    const std::string zeros = folder.File("zeros.dat");
+    WriteBytes(zeros, "");
+    ASSERT_EQ(::truncate(zeros.c_str(), off_t{256} << 20), 0);
+    EXPECT_EQ(ReadWholeFile(zeros, bytes, std::size_t{1} << 20), ReadStatus::tooLarge);
+    EXPECT_EQ(bytes.data, nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Routes, AtomicFileWriterTest, ::testing::Values(true, false),

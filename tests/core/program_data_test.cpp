@@ -9,6 +9,7 @@
 #include "core/file_system.h"
 
 #include "core_test_util.h"
+#include "support/special_files.h"
 
 namespace tonvaro {
 namespace {
@@ -106,6 +107,18 @@ TEST_F(ProgramDataTest, AMissingFileChangesNothing) {
     EXPECT_FALSE(ReadProgramData(data, folder_.File("missing.dat")));
     EXPECT_EQ(Describe(data), "P(P|u|1)L(L|p)");
     EXPECT_EQ(WriteProgramData(data, folder_.File("missing/Data.dat")), SaveResult::cannotCreate);
+}
+
+// "Data.dat" as a FIFO or a link to a device reads like a missing file, at once, and stays.
+TEST_F(ProgramDataTest, ASpecialFileChangesNothingAndIsKept) {
+    ProgramData data{{{"P", "u", 1}}, {{"L", list_}}};
+    for (const testing::SpecialFile& special : testing::MakeSpecialFiles(folder_.path(), "Data-")) {
+        EXPECT_FALSE(ReadProgramData(data, special.path)) << special.what;
+        EXPECT_EQ(Describe(data), "P(P|u|1)L(L|" + list_ + ")") << special.what;
+        const auto type = std::filesystem::symlink_status(special.path).type();
+        EXPECT_NE(WriteProgramData(data, special.path), SaveResult::saved) << special.what;
+        EXPECT_EQ(std::filesystem::symlink_status(special.path).type(), type) << special.what;
+    }
 }
 
 // Only a file of ours, or an empty one, is replaced, and the decision rests on the first 16 KiB.

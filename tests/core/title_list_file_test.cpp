@@ -14,6 +14,7 @@
 
 #include "core/file_system.h"
 #include "core_test_util.h"
+#include "support/special_files.h"
 
 namespace tonvaro {
 namespace {
@@ -416,6 +417,20 @@ TEST_F(TitleListFileTest, ALinkToNothingIsReplacedAndAPipeIsRefused) {
     EXPECT_EQ(SaveTitleList(list_, pipe), SaveResult::refused);
     EXPECT_TRUE(std::filesystem::is_fifo(pipe));
     EXPECT_EQ(folder_.EntryCount(), 2u);
+}
+
+// A FIFO or a device as the list is refused at once like an unreadable file, and is never saved
+// over.
+TEST_F(TitleListFileTest, SpecialFilesAreUnreadableAndKept) {
+    FillGoldenList(list_);
+    const std::string before = Describe(list_);
+    for (const testing::SpecialFile& special : testing::MakeSpecialFiles(folder_.path())) {
+        const auto type = std::filesystem::symlink_status(special.path).type();
+        EXPECT_EQ(LoadTitleList(list_, special.path), LoadResult::cannotOpen) << special.what;
+        EXPECT_EQ(Describe(list_), before) << special.what;
+        EXPECT_EQ(SaveTitleList(list_, special.path), SaveResult::refused) << special.what;
+        EXPECT_EQ(std::filesystem::symlink_status(special.path).type(), type) << special.what;
+    }
 }
 
 TEST_F(TitleListFileTest, AnEmptyFileMayBecomeAList) {

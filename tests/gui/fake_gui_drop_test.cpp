@@ -86,6 +86,26 @@ TEST_F(FakeGuiDropTest, TheProgressRequesterIsRecordedAndCancelledAsScripted) {
     EXPECT_FALSE(gui.Progresses()[1].cancelled);
 }
 
+TEST_F(FakeGuiDropTest, AChangedRequesterKeepsWhatItShowedBefore) {
+    gui.BeginProgress("Titel", "Suche", 0);
+    EXPECT_FALSE(gui.StepProgress(0));
+    EXPECT_FALSE(gui.StepProgress(0));
+    gui.ChangeProgress("Aufnahme", 2);
+    EXPECT_FALSE(gui.StepProgress(1));
+    gui.EndProgress();
+    EXPECT_NONFATAL_FAILURE(gui.ChangeProgress("zu", 1), "without an open progress requester");
+
+    ASSERT_EQ(gui.Progresses().size(), 1u);
+    const ProgressRecord& progress = gui.Progresses()[0];
+    EXPECT_EQ(progress.text, "Aufnahme");
+    EXPECT_EQ(progress.total, 2);
+    EXPECT_EQ(progress.steps, std::vector<int>{1});
+    ASSERT_EQ(progress.earlier.size(), 1u);
+    EXPECT_EQ(progress.earlier[0].text, "Suche");
+    EXPECT_EQ(progress.earlier[0].total, 0);
+    EXPECT_EQ(progress.earlier[0].steps, (std::vector<int>{0, 0}));
+}
+
 TEST_F(FakeGuiDropTest, TheProgressRequesterIsUsedInOrder) {
     EXPECT_NONFATAL_FAILURE((void)gui.StepProgress(1), "without an open progress requester");
     EXPECT_NONFATAL_FAILURE(gui.EndProgress(), "without an open progress requester");

@@ -45,6 +45,13 @@ class FakeGuiTest : public ::testing::Test {
     FakeGui gui;
 };
 
+TEST_F(FakeGuiTest, OnlyATextFieldTakesAMaximum) {
+    const WindowId window = OpenWindow();
+    const ControlId path =
+        gui.CreateEdit(window, {0, 20, 50, 20}, "", EditStyle::plain, FieldContent::path);
+    EXPECT_NONFATAL_FAILURE(gui.SetMaxLength(path, 4), "is no text field");
+}
+
 TEST_F(FakeGuiTest, ProgrammaticChangesProduceNoEvents) {
     const WindowId window = OpenWindow();
     const ControlId label = gui.CreateStaticText(window, {0, 0, 50, 20}, "a", TextAlign::left);

@@ -468,6 +468,34 @@ TEST(GuiParity, DisablingTheFocusedFieldPassesTheFocusOnQuietly) {
     ExpectOnBothLayers(RunDisableScenario, expected);
 }
 
+// The program limits a field: its text is cut, also when the program sets a longer one, and the
+// user's typing stops there, without events.
+std::vector<std::string> RunMaxLengthScenario(Gui& gui, User& user) {
+    Recorder recorder(gui);
+    const WindowId window = recorder.Name(gui.CreateWindow(ProbeWindow("W", {50, 50})), "W");
+    const ControlId field =
+        AddEdit(gui, recorder, window, {10, 10, 80, 20}, EditStyle::plain, "field");
+    gui.SetText(field, "\xC4rzte");
+    ShowAndSettle(gui, user, recorder, window);
+    gui.SetMaxLength(field, 3);
+    recorder.Note("cut to " + gui.GetText(field));
+    gui.SetText(field, "abcdef");
+    recorder.Note("set to " + gui.GetText(field));
+    user.Type(field, "xy");
+    recorder.Drain();
+    recorder.Note("typed to " + gui.GetText(field));
+    return recorder.Events();
+}
+
+TEST(GuiParity, AFieldWithAMaximumCutsItsTextAndStopsTyping) {
+    const std::vector<std::string> expected = {
+        "cut to \xC4rz",
+        "set to abc",
+        "typed to abc",
+    };
+    ExpectOnBothLayers(RunMaxLengthScenario, expected);
+}
+
 // A dialog used with the keyboard only: Enter and Escape press the default and the cancel
 // button wherever the focus is, except on a button, which Enter presses itself; Tab walks the
 // controls in creation order; Space presses what has the focus.

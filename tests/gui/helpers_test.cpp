@@ -1,11 +1,14 @@
 #include "core/text_encoding.h"
+#include "gui/colour_contrast.h"
 #include "gui/media_request.h"
 #include "gui/path_compaction.h"
 #include "gui/web_address.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -60,6 +63,127 @@ INSTANTIATE_TEST_SUITE_P(
         CompactionCase{"/a/very-long-name.mp3", 10, "very-lo..."},
         CompactionCase{"no-separator-at-all.txt", 8, "no-se..."},
         CompactionCase{"/a/name", 2, "..."}));
+
+TEST(LastFitting, FindsTheEndOfTheFittingRunInFewProbes) {
+    for (std::size_t count = 0; count <= 70; ++count) {
+        // fitting: how many leading candidates fit, 0 to all of them.
+        for (std::size_t fitting = 0; fitting <= count; ++fitting) {
+            int probes = 0;
+            const std::optional<std::size_t> last = LastFitting(count, [&](std::size_t i) {
+                EXPECT_LT(i, count);
+                ++probes;
+                return i < fitting;
+            });
+            EXPECT_EQ(last, fitting == 0 ? std::nullopt : std::optional(fitting - 1))
+                << fitting << " of " << count;
+            EXPECT_LE(probes, 2 * std::bit_width(count) + 1) << fitting << " of " << count;
+        }
+    }
+}
+
+// Characters of different widths ('i' narrow, 'W' wide, umlauts two bytes), against the cut
+// made one character at a time from the longest candidate down.
+int UnevenWidth(std::string_view utf8) {
+    int width = 0;
+    for (char c : utf8) {
+        width += c == 'i'                                         ? 1
+                 : c == 'W'                                       ? 5
+                 : (static_cast<unsigned char>(c) & 0xC0) == 0x80 ? 0
+                                                                  : 3;
+    }
+    return width;
+}
+
+std::string OneByOnePrefix(std::string_view text, std::string_view after, int maxWidth,
+                           bool& found) {
+    for (std::size_t length = text.size();; --length) {
+        if ((length == text.size() || (static_cast<unsigned char>(text[length]) & 0xC0) != 0x80) &&
+            UnevenWidth(std::string(text.substr(0, length)) + std::string(after)) <= maxWidth) {
+            found = true;
+            return std::string(text.substr(0, length));
+        }
+        if (length == 0) {
+            found = false;
+            return {};
+        }
+    }
+}
+
+std::string CompactOneByOne(const std::string& path, int maxWidth) {
+    if (UnevenWidth(path) <= maxWidth) {
+        return path;
+    }
+    const std::size_t separator = path.rfind('/');
+    bool found = false;
+    const std::string tail = path.substr(separator);
+    const std::string folder =
+        OneByOnePrefix(path.substr(0, separator), "..." + tail, maxWidth, found);
+    if (found) {
+        return folder + "..." + tail;
+    }
+    return OneByOnePrefix(path.substr(separator + 1), "...", maxWidth, found) + "...";
+}
+
+TEST(PathCompaction, CutsWhereTheOneByOneCutDoes) {
+    const std::string paths[] = {
+        "/iiii/WWWW/Ã¤iÃ¤W/Musik/Wilde Wiese/lied.mp3",
+        "/home/wiwi/WiWi Wii/iWWi/very long file name with Wide Words.flac",
+        "/W/i/" + std::string(300, 'i') + "/" + std::string(40, 'W') + ".ogg",
+    };
+    for (const std::string& path : paths) {
+        for (int width = 0; width <= UnevenWidth(path) + 1; ++width) {
+            EXPECT_EQ(CompactPath(path, width, UnevenWidth), CompactOneByOne(path, width))
+                << path << " in " << width;
+        }
+    }
+}
+
+TEST(PathCompaction, ALongPathCostsAFewShortMeasurements) {
+    for (const std::string& path : {"/" + std::string(30000, 'o') + "/name.mp3",
+                                    "/folder/" + std::string(30000, 'n') + ".mp3"}) {
+        int measurements = 0;
+        std::size_t measured = 0;
+        const std::string result = CompactPath(path, 300, [&](std::string_view utf8) {
+            ++measurements;
+            measured += utf8.size();
+            return CharacterCount(utf8);
+        });
+        EXPECT_EQ(CharacterCount(result), 300) << result;
+        EXPECT_LE(measurements, 40);
+        EXPECT_LE(measured, 3 * path.size());
+    }
+}
+
+TEST(ColourContrast, RatiosAsTheGuidelinesMeasureThem) {
+    const Rgb white{255, 255, 255};
+    const Rgb black{0, 0, 0};
+    EXPECT_DOUBLE_EQ(ContrastRatio(black, white), 21.0);
+    EXPECT_DOUBLE_EQ(ContrastRatio(white, black), 21.0);
+    EXPECT_DOUBLE_EQ(ContrastRatio(white, white), 1.0);
+    // The grey rows of old on white.
+    EXPECT_NEAR(ContrastRatio(kGreyedRowText, white), 1.8, 0.05);
+    // Green weighs most, blue least.
+    EXPECT_GT(ContrastRatio({0, 255, 0}, black), ContrastRatio({255, 0, 0}, black));
+    EXPECT_GT(ContrastRatio({255, 0, 0}, black), ContrastRatio({0, 0, 255}, black));
+}
+
+TEST(ColourContrast, AWeakTextColourIsMovedTowardsTheStrongerOneJustFarEnough) {
+    const Rgb white{255, 255, 255};
+    const Rgb black{0, 0, 0};
+    const Rgb readable = ReadableTextColour(kGreyedRowText, black, white, 3.0);
+    EXPECT_GE(ContrastRatio(readable, white), 3.0);
+    EXPECT_LT(ContrastRatio(readable, white), 3.2);
+    EXPECT_EQ(readable.red, readable.green) << "still a grey";
+    // Already readable: unchanged. On a dark background it grows lighter.
+    EXPECT_EQ(ReadableTextColour({100, 100, 100}, black, white, 3.0), (Rgb{100, 100, 100}));
+    const Rgb dark{40, 40, 40};
+    const Rgb light = ReadableTextColour({80, 80, 80}, {230, 230, 230}, dark, 3.0);
+    EXPECT_GT(light.red, 80);
+    EXPECT_GE(ContrastRatio(light, dark), 3.0);
+    // Where even the stronger colour fails, it is that one.
+    EXPECT_EQ(ReadableTextColour({200, 200, 200}, {210, 210, 210}, white, 3.0),
+              (Rgb{210, 210, 210}));
+}
 
 TEST(WebAddress, OnlyHttpAndHttpsWithSomethingAfterTheScheme) {
     const struct {

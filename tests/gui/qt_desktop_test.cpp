@@ -262,12 +262,21 @@ TEST_F(DesktopTest, TheDesktopReadsThePublishedStateWithTextsInUtf8) {
     EXPECT_EQ(metadata.value(QStringLiteral("xesam:url")).toString(),
               QStringLiteral("file://") + folder + QStringLiteral("/musik/lied%20%C3%A4.mp3"));
 
+    EXPECT_FALSE(metadata.contains(QStringLiteral("xesam:album"))) << "none known";
+    EXPECT_FALSE(metadata.contains(QStringLiteral("mpris:artUrl")));
+
     state.path = "/abs/\xE4.mp3";  // not UTF-8: the bytes as they are
+    state.album =
+        "Gr\xFC\xDF"
+        "e";
+    state.picturePath = "cache/tonvaro/0123.png";
     gui.PublishPlayerState(state);
-    EXPECT_EQ(AsMap(Property(kPlayer, QStringLiteral("Metadata")))
-                  .value(QStringLiteral("xesam:url"))
-                  .toString(),
+    const QVariantMap again = AsMap(Property(kPlayer, QStringLiteral("Metadata")));
+    EXPECT_EQ(again.value(QStringLiteral("xesam:url")).toString(),
               QStringLiteral("file:///abs/%E4.mp3"));
+    EXPECT_EQ(again.value(QStringLiteral("xesam:album")).toString(), QStringLiteral("Grüße"));
+    EXPECT_EQ(again.value(QStringLiteral("mpris:artUrl")).toString(),
+              QStringLiteral("file://") + folder + QStringLiteral("/cache/tonvaro/0123.png"));
 }
 
 TEST_F(DesktopTest, ChangesAreSignalledWithWhatChangedAndMovesAsSeeked) {
@@ -292,10 +301,13 @@ TEST_F(DesktopTest, ChangesAreSignalledWithWhatChangedAndMovesAsSeeked) {
     ++state.seeks;
     state.volume = 0.75;
     gui.PublishPlayerState(state);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return listener.changes.size() >= 4; }, kCallTimeoutMs));
+    // Its picture, found a little later, is new metadata of the same title.
+    state.picturePath = "/cache/zwei.jpg";
+    gui.PublishPlayerState(state);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return listener.changes.size() >= 5; }, kCallTimeoutMs));
     (void)Property(kPlayer, QStringLiteral("Position"));  // a round trip: every signal is in
 
-    ASSERT_EQ(listener.changes.size(), 4u);
+    ASSERT_EQ(listener.changes.size(), 5u);
     EXPECT_EQ(listener.changes[0].interface, kRoot);
     EXPECT_EQ(listener.changes[0].changed.keys(),
               (QStringList{QStringLiteral("CanQuit"), QStringLiteral("CanRaise")}));
@@ -316,6 +328,11 @@ TEST_F(DesktopTest, ChangesAreSignalledWithWhatChangedAndMovesAsSeeked) {
                   .value(QStringLiteral("xesam:title"))
                   .toString(),
               QStringLiteral("zwei"));
+    EXPECT_EQ(listener.changes[4].changed.keys(), QStringList{QStringLiteral("Metadata")});
+    EXPECT_EQ(AsMap(listener.changes[4].changed.value(QStringLiteral("Metadata")))
+                  .value(QStringLiteral("mpris:artUrl"))
+                  .toString(),
+              QStringLiteral("file:///cache/zwei.jpg"));
     EXPECT_EQ(listener.seeks, (std::vector<qlonglong>{50'000'000}));
 }
 

@@ -149,5 +149,38 @@ TEST_F(QtDropTest, TheProgressRequesterShowsForLongWorkAndCanBeCancelled) {
     EXPECT_FALSE(gui.StepProgress(40));  // none open
 }
 
+// Work of unknown amount (the walk over dropped folders): a busy bar, shown after the same delay,
+// whose cancel button works, and which takes the text and the total when they are known.
+TEST_F(QtDropTest, ABusyRequesterShowsForLongWorkAndTakesItsTotalLater) {
+    (void)OpenWindow();
+    gui.BeginProgress("Tonvaro", "Die Musik wird gesucht...", 0);
+    QProgressDialog* dialog = OpenProgressDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->maximum(), 0);
+    EXPECT_FALSE(gui.StepProgress(0));
+    EXPECT_FALSE(dialog->isVisible());
+    QTest::qWait(600);
+    EXPECT_FALSE(gui.StepProgress(0));
+    EXPECT_TRUE(dialog->isVisible());
+
+    gui.ChangeProgress("3 Dateien werden in die Titelliste aufgenommen...", 3);
+    EXPECT_EQ(dialog->labelText(),
+              QStringLiteral("3 Dateien werden in die Titelliste aufgenommen..."));
+    EXPECT_EQ(dialog->maximum(), 3);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(gui.StepProgress(3));
+    EXPECT_EQ(dialog->value(), 3);
+    gui.EndProgress();
+
+    gui.BeginProgress("Tonvaro", "Die Musik wird gesucht...", 0);
+    dialog = OpenProgressDialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->cancel();
+    EXPECT_TRUE(gui.StepProgress(0));
+    gui.EndProgress();
+    EXPECT_EQ(OpenProgressDialog(), nullptr);
+    EXPECT_TRUE(Drain().empty());
+}
+
 }  // namespace
 }  // namespace tonvaro

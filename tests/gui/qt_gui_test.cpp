@@ -3,6 +3,9 @@
 
 #include "gui/qt/qt_gui.h"
 
+#include "gui/colour_contrast.h"
+#include "qt_requester_answer.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
@@ -488,17 +491,17 @@ TEST_F(QtGuiTest, ListViewStyleColoursAndSelection) {
             << "selection shown alike without the focus";
     }
 
-    const Rgb grey{191, 191, 191};
+    const Rgb red{200, 0, 0};
     gui.AddRow(view, {"Eins", "5", "0"}, std::nullopt);
-    gui.AddRow(view, {"Zwei", "3", "7", "x", "ignored"}, grey);
+    gui.AddRow(view, {"Zwei", "3", "7", "x", "ignored"}, red);
     gui.AddRow(view, {"Drei"}, std::nullopt);
     EXPECT_EQ(gui.RowCount(view), 3);
     EXPECT_EQ(gui.CellText(view, 1, 2), "7");
     EXPECT_EQ(gui.CellText(view, 2, 1), "");
     EXPECT_EQ(gui.RowTextColour(view, 0), std::nullopt);
-    EXPECT_EQ(gui.RowTextColour(view, 1), grey);
+    EXPECT_EQ(gui.RowTextColour(view, 1), red);
     EXPECT_EQ(table->model()->index(1, 3).data(Qt::ForegroundRole).value<QColor>(),
-              QColor(191, 191, 191))
+              QColor(200, 0, 0))
         << "whole row";
     EXPECT_EQ(table->model()->index(1, 1).data().toString(), QStringLiteral("3"));
     EXPECT_EQ(gui.SelectedRow(view), -1);
@@ -529,6 +532,63 @@ TEST_F(QtGuiTest, ListViewStyleColoursAndSelection) {
     gui.ClearRows(view);
     EXPECT_EQ(gui.RowCount(view), 0);
     EXPECT_EQ(gui.SelectedRow(view), -1);
+}
+
+Rgb RgbOf(const QColor& colour) {
+    return {static_cast<std::uint8_t>(colour.red()), static_cast<std::uint8_t>(colour.green()),
+            static_cast<std::uint8_t>(colour.blue())};
+}
+
+// A palette with the text colours of a theme, the rest Qt's.
+QPalette Theme(QColor base, QColor text, QColor disabledText) {
+    QPalette theme = QApplication::palette();
+    theme.setColor(QPalette::Base, base);
+    theme.setColor(QPalette::Text, text);
+    theme.setColor(QPalette::Disabled, QPalette::Text, disabledText);
+    return theme;
+}
+
+TEST_F(QtGuiTest, GreyedRowsTakeTheThemesDisabledTextReadably) {
+    const QPalette before = QApplication::palette();
+    const struct {
+        const char* what;
+        QPalette theme;
+        bool disabledTextReadable;
+    } cases[] = {
+        {"Qt's own palette", before, false},
+        {"light, the grey of old", Theme(Qt::white, Qt::black, QColor(191, 191, 191)), false},
+        {"dark", Theme(QColor(42, 42, 42), QColor(230, 230, 230), QColor(90, 90, 90)), false},
+        {"dark, readable already",
+         Theme(QColor(30, 30, 30), QColor(240, 240, 240), QColor(150, 150, 150)), true},
+    };
+    const WindowId window = OpenWindow(300, 200);
+    const ControlId view = gui.CreateListView(window, {10, 10, 280, 180}, {{"Titel", 200}});
+    gui.AddRow(view, {"fehlt"}, kGreyedRowText);
+    gui.AddRow(view, {"da"}, std::nullopt);
+    auto* table = W<QTableView>(view);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // As a theme changes at run time: the list follows.
+        QApplication::setPalette(c.theme);
+        QCoreApplication::processEvents();
+        const QColor shown = table->model()->index(0, 0).data(Qt::ForegroundRole).value<QColor>();
+        const QColor base = table->palette().color(QPalette::Active, QPalette::Base);
+        const QColor disabled = table->palette().color(QPalette::Disabled, QPalette::Text);
+        ASSERT_EQ(base, c.theme.color(QPalette::Active, QPalette::Base));
+        EXPECT_GE(ContrastRatio(RgbOf(shown), RgbOf(base)), 3.0);
+        if (c.disabledTextReadable) {
+            EXPECT_EQ(shown, disabled) << "the theme's own colour";
+        } else {
+            EXPECT_LT(ContrastRatio(RgbOf(shown), RgbOf(base)), 3.2) << "no stronger than needed";
+        }
+        EXPECT_LT(ContrastRatio(RgbOf(shown), RgbOf(base)),
+                  ContrastRatio(RgbOf(table->palette().color(QPalette::Text)), RgbOf(base)))
+            << "still set apart from the other rows";
+        EXPECT_EQ(gui.RowTextColour(view, 0), kGreyedRowText);
+        EXPECT_FALSE(table->model()->index(1, 0).data(Qt::ForegroundRole).isValid());
+    }
+    QApplication::setPalette(before);
+    QCoreApplication::processEvents();
 }
 
 TEST_F(QtGuiTest, ProgrammaticChangesProduceNoEvents) {
@@ -695,25 +755,6 @@ TEST_F(QtGuiTest, CompactPathFitsTheVisibleTextOfTheField) {
 }
 
 // --- Requesters and the desktop -------------------------------------------------------------
-
-// Answers the next modal requester once it is up; gives up (rejecting it) after a bound, so that
-// a broken requester fails the test instead of hanging it.
-void AnswerRequester(std::function<void(QWidget*)> answer) {
-    auto* poll = new QTimer;
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(poll, &QTimer::timeout, [poll, tries, answer] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal == nullptr && ++*tries < 250) {
-            return;
-        }
-        poll->stop();
-        poll->deleteLater();
-        if (modal != nullptr) {
-            answer(modal);
-        }
-    });
-    poll->start(20);
-}
 
 TEST_F(QtGuiTest, InputTextReturnsTheTypedTextOrEmptyWhenDismissed) {
     (void)OpenWindow();

@@ -4,12 +4,15 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/file_system.h"
 #include "core/title_list_file.h"
 #include "import/import_test_util.h"
+#include "support/special_files.h"
 
 namespace tonvaro {
 namespace {
@@ -144,10 +147,11 @@ TEST_F(ImportCommand, ReportsAFailedSaveAndKeepsTheOldList) {
     ASSERT_EQ(chmod(lists_.path().c_str(), 0555), 0);  // no new file beside the list
     const std::string result = testing::RunBoundByPermissions([&] {
         const CommandRun run = Command({List(), music_.path()});
-        return std::to_string(run.exitCode) + " " + run.err;
+        return std::to_string(run.exitCode) + " " + run.err + "|" + run.out;
     });
+    // Nothing about titles added: none were kept.
     EXPECT_EQ(result, "1 tonvaro-import: " + List() +
-                          ": Speichern fehlgeschlagen; die Datei bleibt, wie sie war\n");
+                          ": Speichern fehlgeschlagen; die Datei bleibt, wie sie war\n|");
     EXPECT_EQ(ReadBytes(List()), before);
 }
 
@@ -160,6 +164,61 @@ TEST_F(ImportCommand, NamesUnreadableFolders) {
                std::to_string(CountAfter(run.out, "nicht lesbar:"));
     });
     EXPECT_EQ(result, "0 nicht lesbar: " + music_.File("gesperrt") + "\n|1");
+}
+
+TEST_F(ImportCommand, AFifoOrADeviceAsTheListIsRefusedAtOnce) {
+    for (const testing::SpecialFile& special : testing::MakeSpecialFiles(lists_.path())) {
+        const auto type = std::filesystem::symlink_status(special.path).type();
+        const CommandRun run = Command({special.path, music_.path()});
+        EXPECT_EQ(run.exitCode, kImportExitFailed) << special.what;
+        EXPECT_EQ(run.err, "tonvaro-import: " + special.path +
+                               ": kann nicht als Titelliste gelesen werden\n")
+            << special.what;
+        EXPECT_EQ(std::filesystem::symlink_status(special.path).type(), type) << special.what;
+    }
+}
+
+TEST_F(ImportCommand, AnUnreadableFileIsCountedAsUnreadable) {
+    const std::string locked = CopyFixture("no_tags.mp3", music_.File("gesperrt.mp3"));
+    ASSERT_EQ(chmod(locked.c_str(), 0), 0);
+    const std::string result = testing::RunBoundByPermissions([&] {
+        const CommandRun run = Command({List(), music_.path()});
+        return std::to_string(run.exitCode) + " " + run.err + "|" +
+               std::to_string(CountAfter(run.out, "nicht lesbar:")) + " " +
+               std::to_string(CountAfter(run.out, kNotPlayable));
+    });
+    EXPECT_EQ(result, "0 nicht lesbar: " + locked + "\n|1 1");  // the one not playable: the text
+}
+
+// A link that leads in a circle is there, so it is no wrong argument: the walk cannot read it.
+TEST_F(ImportCommand, ALinkLoopIsNamedAndTheRestImported) {
+    const std::string loop = lists_.File("kreis");
+    std::filesystem::create_symlink(loop, loop);
+    const CommandRun run = Command({List(), loop, music_.path()});
+    EXPECT_EQ(run.exitCode, kImportExitOk) << run.err;
+    EXPECT_EQ(run.err, "nicht lesbar, symbolische Verweise im Kreis: " + loop + "\n");
+    EXPECT_EQ(CountAfter(run.out, "nicht lesbar:"), 1);
+    EXPECT_EQ(CountAfter(run.out, kAdded), 2);
+}
+
+// The list file would store the line break as a blank, that is a path that names nothing.
+TEST_F(ImportCommand, AFileWithALineBreakInItsNameIsNamedAndLeftOut) {
+    const std::string broken = CopyFixture("no_tags.mp3", music_.File("zwei\nZeilen.mp3"));
+    const CommandRun run = Command({List(), music_.path()});
+    EXPECT_EQ(run.exitCode, kImportExitOk) << run.err;
+    EXPECT_EQ(run.err, "Zeilenumbruch im Namen, nicht aufgenommen: " +
+                           music_.File("zwei\\nZeilen.mp3") + "\n");
+    EXPECT_EQ(CountAfter(run.out,
+                         "\xC3\xBC"
+                         "bersprungen, Zeilenumbruch im Namen:"),
+              1);
+    EXPECT_EQ(CountAfter(run.out, kAdded), 2);
+    TitleList list;
+    ASSERT_EQ(LoadTitleList(list, List()), LoadResult::loaded);
+    for (const Title& title : list.Titles()) {
+        EXPECT_NE(title.Path, music_.File("zwei Zeilen.mp3"));
+        EXPECT_EQ(EntryAt(title.Path).kind, EntryKind::file) << title.Path;
+    }
 }
 
 struct UsageCase {

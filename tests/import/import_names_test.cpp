@@ -39,6 +39,22 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"\n", ""},                          // nothing left
                       TextCase{"\xFF\xFE kaputt", "?? kaputt"}));  // invalid UTF-8
 
+// A tag of 4,118 characters, as a tag library's test file carries one: cut to the longest name
+// the list takes, without a blank that the cut would leave at the end; a file name alike.
+TEST(TagTextLength, IsCutToTheLongestName) {
+    EXPECT_EQ(TextOfTag(std::string(4118, 't')), std::string(kMaxNameLength, 't'));
+    EXPECT_EQ(TextOfTag(std::string(kMaxNameLength, 'k')), std::string(kMaxNameLength, 'k'));
+    const std::string blankAtTheCut = std::string(kMaxNameLength - 1, 'b') + " rest";
+    EXPECT_EQ(TextOfTag(blankAtTheCut), std::string(kMaxNameLength - 1, 'b'));
+    // Umlauts are two bytes of UTF-8 and one character of the list.
+    std::string umlauts;
+    for (int i = 0; i < 3000; ++i) {
+        umlauts += "\xC3\xA4";
+    }
+    EXPECT_EQ(TextOfTag(umlauts), std::string(kMaxNameLength, '\xE4'));
+    EXPECT_EQ(TextOfFileName(std::string(2000, 'f')).size(), kMaxNameLength);
+}
+
 TEST(FileNameText, IsTheNameAsTheGuiShowsIt) {
     EXPECT_EQ(TextOfFileName("M\xC3\xA4rz"), "M\xE4rz");  // valid UTF-8
     EXPECT_EQ(TextOfFileName("M\xE4rz"), "M\xE4rz");      // Latin-1 bytes read as Windows-1252

@@ -37,8 +37,33 @@ Zeilen" -metadata title=$'Zeile1\r\nZeile2\tEnde' line_break.ogg
 tone "${mp3[@]}" -metadata artist="The Beatles" -metadata title="Help" case_upper.mp3
 tone "${mp3[@]}" -metadata artist="the beatles" -metadata title="Yesterday" case_lower.mp3
 tone -c:a wmav2 -metadata artist="Wma Artist" -metadata title="Wma Titel" tagged.wma
+# A title tag of 4,118 characters, as a real FLAC of a tag library's test data carries one.
+tone -c:a flac -metadata artist="Lang" -metadata title="$(printf 'Titel%.0s' {1..822})Das Ende" \
+  long_title.flac
 tone -c:a pcm_s16le plain.wav
 tone -c:a aac -f adts raw.aac
+
+# Embedded pictures (title_artwork_test): the pictures themselves, then files that carry them.
+ff -f lavfi -i color=c=red:s=8x8 -frames:v 1 front.png
+ff -f lavfi -i color=c=yellow:s=8x8 -frames:v 1 back.png
+ff -f lavfi -i color=c=green:s=8x8 -frames:v 1 -c:v mjpeg cover.jpg
+tone -i back.png -i front.png -map 0:a -map 1:v -map 2:v "${mp3[@]}" -c:v copy -id3v2_version 3 \
+  -metadata album="Grün" -metadata:s:v:0 comment="Cover (back)" \
+  -metadata:s:v:1 comment="Cover (front)" art_front_second.mp3
+tone -i front.png -map 0:a -map 1:v -c:a flac -c:v copy -disposition:v attached_pic \
+  -metadata album="Flac Album" art.flac
+tone -i cover.jpg -map 0:a -map 1:v -c:a aac -c:v copy -disposition:v attached_pic \
+  -metadata album="M4a Album" art.m4a
+# Ogg keeps pictures as FLAC picture blocks in a comment, which ffmpeg writes as given.
+be32() { printf "$(printf '\\x%02x\\x%02x\\x%02x\\x%02x' $(($1 >> 24 & 255)) $(($1 >> 16 & 255)) \
+  $(($1 >> 8 & 255)) $(($1 & 255)))"; }
+picture_block() { # FILE: type 3 (front cover), "image/png", no description, 8x8, 24 bits
+  { be32 3; be32 9; printf image/png; be32 0; be32 8; be32 8; be32 24; be32 0
+    be32 "$(wc -c <"$1")"; cat "$1"; } | base64 -w0; }
+tone -c:a libvorbis -metadata album="Ogg Album" \
+  -metadata METADATA_BLOCK_PICTURE="$(picture_block front.png)" art.ogg
+printf 'https://example.org/cover.png' >link.txt
+tone -c:a libvorbis -metadata METADATA_BLOCK_PICTURE="$(picture_block link.txt)" art_link.ogg
 
 # No audio: a text renamed to .mp3, an empty file, a picture, a picture renamed to .mp3.
 head -c 20000 < <(yes 'Kein Ton, nur Text.') >text_renamed.mp3

@@ -1,7 +1,9 @@
 #include "import/music_import.h"
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <filesystem>
@@ -136,6 +138,16 @@ TEST(ImportNames, FolderNamesAreFileSystemBytesAndNeverEmpty) {
     EXPECT_EQ(list.Artists()[1]->FirstTitle()->Path, blank);
 }
 
+TEST(ImportNames, ATitleTagOf4118CharactersIsCutToTheLongestName) {
+    TempFolder folder;
+    CopyFixture("long_title.flac", folder.File("lang.flac"));
+    TitleList list;
+    ASSERT_EQ(Import(list, {folder.path()}).added, 1u);
+    const std::string& titel = list.Titles().front()->Titel;
+    EXPECT_EQ(titel.size(), kMaxNameLength);
+    EXPECT_TRUE(titel.starts_with("TitelTitel"));
+}
+
 TEST(ImportNames, ArtistsEqualApartFromCaseAreOne) {
     TempFolder folder;
     CopyFixture("case_lower.mp3", folder.File("case_lower.mp3"));  // "the beatles", walked first
@@ -178,6 +190,104 @@ TEST(Playability, FilesWithoutSoundAreCountedNotAdded) {
                   folder.File("empty.mp3"), folder.File("kein.aac"), folder.File("picture.png"),
                   folder.File("picture_renamed.mp3"), folder.File("text_renamed.mp3")}));
     EXPECT_EQ(list.Titles().size(), 1u);
+}
+
+// Files no music collection holds, and music that a naive reader would search to its end: each
+// costs the importer no more than its head (and, for Ogg, its tail). Made at test time, sparse,
+// so they take no disk space.
+TEST(Playability, HugeAndHollowFilesAreJudgedByTheirHead) {
+    const std::string id3Tag("ID3\x04\0\0\0\0\0\x10", 10);
+    const off_t mb = off_t{1} << 20;
+    const struct {
+        const char* what;
+        const char* name;
+        std::string fixture;  // or, without one, the bytes it starts with
+        std::string bytes;
+        off_t size;  // extended to this with a hole; 0: as it is
+        bool playable;
+        const char* title;  // as named
+    } cases[] = {
+        {"a 256 MB file of zeros", "zeros.mp3", "", "", 256 * mb, false, ""},
+        {"a 4 GB file of zeros", "disk image.mp3", "", "", 4096 * mb, false, ""},
+        {"an ID3 tag followed by zeros", "tag only.mp3", "", id3Tag + std::string(16, '\0'),
+         256 * mb, false, ""},
+        {"an MP3 padded with zeros", "padded.mp3", "artist_only.mp3", "", 256 * mb, true,
+         "99 Luftballons"},
+        {"an MP3 beyond 2 GB: no tags", "long.mp3", "artist_only.mp3", "", 3072 * mb, true, "long"},
+        {"an Ogg file whose end is no page: no tags", "cut.ogg", "album_artist_only.ogg", "",
+         256 * mb, true, "cut"},
+        {"a FLAC file named .mp3 is read as FLAC", "flac.mp3", "umlauts.flac", "", 0, true,
+         "M\xE4nner sind Schweine"},
+        {"an empty Musepack file", "leer.mpc", "", "", 0, false, ""},
+        {"a text named .mpc", "text.mpc", "text_renamed.mp3", "", 0, false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        const std::string path = folder.File(c.name);
+        if (c.fixture.empty()) {
+            WriteBytes(path, c.bytes);
+        } else {
+            CopyFixture(c.fixture, path);
+        }
+        if (c.size > 0) {
+            ASSERT_EQ(truncate(path.c_str(), c.size), 0);
+        }
+        TitleList list;
+        const ImportReport report = Import(list, {path});
+        EXPECT_EQ(report.added, c.playable ? 1u : 0u);
+        EXPECT_EQ(report.notPlayable, c.playable ? 0u : 1u);
+        if (c.playable && report.added == 1) {
+            EXPECT_EQ(list.Titles().front()->Titel, c.title);
+        }
+    }
+}
+
+// The importer only reads: no file of the collection is opened for writing, which inotify tells
+// apart by the event at its closing.
+TEST(Playability, FilesAreOpenedReadOnly) {
+    TempFolder folder;
+    for (const char* name : {"artist_only.mp3", "umlauts.flac", "album_artist_only.ogg",
+                             "album_artist_only.m4a", "tagged.wma", "plain.wav", "raw.aac"}) {
+        CopyFixture(name, folder.File(name));
+    }
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, folder.path().c_str(), IN_CLOSE_WRITE | IN_CLOSE_NOWRITE),
+              0);
+    TitleList list;
+    EXPECT_EQ(Import(list, {folder.path()}).added, 7u);
+    std::size_t closedAfterReading = 0;
+    alignas(inotify_event) char events[16 * 1024];
+    for (ssize_t got; (got = read(watch, events, sizeof events)) > 0;) {
+        for (ssize_t at = 0; at < got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+            EXPECT_FALSE(event->mask & IN_CLOSE_WRITE) << event->name << " was opened for writing";
+            closedAfterReading += (event->mask & IN_CLOSE_NOWRITE) != 0;
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+    close(watch);
+    EXPECT_GE(closedAfterReading, 7u);
+}
+
+// A file that cannot be read is neither playable nor not: it is named as unreadable.
+TEST(Playability, AnUnreadableFileIsCountedAsUnreadable) {
+    TempFolder folder;
+    const std::string locked = CopyFixture("artist_only.mp3", folder.File("gesperrt.mp3"));
+    CopyFixture("umlauts.flac", folder.File("offen.flac"));
+    ASSERT_EQ(chmod(locked.c_str(), 0), 0);
+    const std::string result = testing::RunBoundByPermissions([&] {
+        TitleList list;
+        const ImportReport report = Import(list, {folder.path()});
+        std::string text = std::to_string(report.added) + " added, " +
+                           std::to_string(report.notPlayable) + " not playable";
+        for (const std::string& path : report.unreadableFiles) {
+            text += ", unreadable " + path;
+        }
+        return text;
+    });
+    EXPECT_EQ(result, "1 added, 0 not playable, unreadable " + locked);
 }
 
 // --- The numbers of a new title ----------------------------------------------------------------

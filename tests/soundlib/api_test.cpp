@@ -1,14 +1,19 @@
 // The C API of libtonvaro-sound.so as a caller sees it, on SDL's dummy (or disk) driver.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +24,7 @@
 
 namespace {
 
+using tonvaro::sound::testing::decibels;
 using tonvaro::sound::testing::firstMismatch;
 using tonvaro::sound::testing::firstSounding;
 using tonvaro::sound::testing::fixture;
@@ -26,6 +32,8 @@ using tonvaro::sound::testing::frameCount;
 using tonvaro::sound::testing::kCounterRate;
 using tonvaro::sound::testing::kTagA;
 using tonvaro::sound::testing::kTagB;
+using tonvaro::sound::testing::readRaw;
+using tonvaro::sound::testing::rms;
 using tonvaro::sound::testing::Samples;
 using Clock = std::chrono::steady_clock;
 
@@ -367,6 +375,144 @@ TEST(ApiDisk, QueuedStreamsFollowWithoutAGapAndEndToTheSample) {
         EXPECT_EQ(firstSounding(heard, start + aHeard + bHeard), frameCount(heard))
             << "nothing after the end";
     }
+}
+
+// At the device's rate and full level the device gets the file's samples, and the rate may be
+// higher than FSOUND_Init asked for: there the 17 kHz of a 44.1 kHz title keep their level.
+TEST(ApiDisk, TheDeviceGetsTheTitleBitForBitOrResampledAtItsLevel) {
+    const auto playToTheEnd = [](const char* name) {
+        return [name] {
+            FSOUND_STREAM* stream = open(name);
+            ASSERT_NE(stream, nullptr);
+            ASSERT_EQ(FSOUND_Stream_Play(0, stream), 0);
+            EXPECT_TRUE(
+                eventually([] { return FSOUND_IsPlaying(0) == 0; }, std::chrono::seconds(5)));
+        };
+    };
+    const Samples file = readRaw(fixture("noise.raw"));
+    const Samples atItsRate = onDisk(44100, playToTheEnd("noise.flac"));
+    const int64_t start = firstSounding(atItsRate);
+    ASSERT_GE(frameCount(atItsRate), start + frameCount(file));
+    EXPECT_TRUE(std::equal(file.begin(), file.end(), atItsRate.begin() + start * 2));
+    EXPECT_EQ(firstSounding(atItsRate, start + frameCount(file)), frameCount(atItsRate));
+
+    const Samples resampled = onDisk(48000, playToTheEnd("tone17k.flac"));
+    const int64_t from = firstSounding(resampled) + 2400;
+    ASSERT_GE(frameCount(resampled), from + 86400);
+    EXPECT_NEAR(decibels(rms(resampled, from, from + 86400)),
+                decibels(0.5 * 32767 / std::sqrt(2.0)), 0.1);
+}
+
+// Reads the disk driver's FIFO on a thread of its own, as a sound server takes the device's
+// samples: the device never waits on a full pipe. Closing the reading end loses the device.
+class FifoServer {
+  public:
+    explicit FifoServer(std::string path) : path_(std::move(path)) {
+        EXPECT_EQ(mkfifo(path_.c_str(), 0600), 0);
+        connect();
+        thread_ = std::thread([this] { run(); });
+    }
+    ~FifoServer() {
+        {
+            const std::lock_guard lock(mutex_);
+            quit_ = true;
+        }
+        thread_.join();
+        disconnect();
+        std::filesystem::remove(path_);
+    }
+    // Without blocking: a writer need not be there.
+    void connect() {
+        const std::lock_guard lock(mutex_);
+        fd_ = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK);
+    }
+    void disconnect() {
+        const std::lock_guard lock(mutex_);
+        if (fd_ >= 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    // What has arrived since the last take.
+    Samples take() {
+        const std::lock_guard lock(mutex_);
+        Samples samples(bytes_.size() / 2);
+        std::memcpy(samples.data(), bytes_.data(), samples.size() * 2);
+        bytes_.clear();
+        return samples;
+    }
+
+  private:
+    void run() {
+        std::vector<char> buffer(65536);
+        for (;;) {
+            {
+                const std::lock_guard lock(mutex_);
+                if (quit_) {
+                    return;
+                }
+                const ssize_t got = fd_ >= 0 ? ::read(fd_, buffer.data(), buffer.size()) : 0;
+                if (got > 0) {
+                    bytes_.insert(bytes_.end(), buffer.begin(), buffer.begin() + got);
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+
+    const std::string path_;
+    std::mutex mutex_;
+    int fd_ = -1;
+    bool quit_ = false;
+    std::vector<char> bytes_;
+    std::thread thread_;
+};
+
+// The device is lost when its FIFO's reader goes; the library reopens it without blocking the
+// caller (the open waits for a reader), and the title goes on from what was played.
+TEST(ApiDisk, ALostDeviceIsReopenedAndTheTitleGoesOnFromWhereItWas) {
+    std::signal(SIGPIPE, SIG_IGN);  // a write to the FIFO without its reader fails instead
+    FifoServer server(fixture("disk-fifo-" + std::to_string(getpid())));
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", fixture("disk-fifo-" + std::to_string(getpid())).c_str(), 1);
+    ASSERT_NE(FSOUND_Init(kCounterRate, 1, 0), 0);
+    FSOUND_STREAM* stream = open("counter.a.wav");
+    ASSERT_EQ(FSOUND_Stream_Play(0, stream), 0);
+    EXPECT_TRUE(
+        eventually([&] { return FSOUND_Stream_GetTime(stream) >= 300; }, std::chrono::seconds(5)));
+
+    server.disconnect();
+    int lostAt = -1;
+    EXPECT_TRUE(eventually(
+        [&] {
+            const int before = FSOUND_Stream_GetTime(stream);
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            lostAt = FSOUND_Stream_GetTime(stream);
+            return lostAt == before;
+        },
+        std::chrono::seconds(5)))
+        << "the position stands while there is no device";
+    // Meanwhile the library waits in the device's open, and answers.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_EQ(FSOUND_Stream_GetTime(stream), lostAt);
+    EXPECT_NE(FSOUND_IsPlaying(0), 0);
+    EXPECT_NE(FSOUND_SetVolume(0, 255), 0);
+    server.take();
+
+    server.connect();
+    EXPECT_TRUE(eventually([&] { return FSOUND_Stream_GetTime(stream) >= lostAt + 300; },
+                           std::chrono::seconds(10)));
+    const Samples resumed = server.take();
+    FSOUND_Close();
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+
+    // The first frame heard again is the one after the last played, to the millisecond.
+    const int64_t start = firstSounding(resumed);
+    ASSERT_LT(start + 3200, frameCount(resumed));
+    const int64_t frame = resumed[static_cast<size_t>(start * 2)] + 16384;
+    const int64_t expected = static_cast<int64_t>(lostAt) * kCounterRate / 1000 % 32768;
+    EXPECT_NEAR(static_cast<double>(frame), static_cast<double>(expected), kCounterRate / 1000.0);
+    EXPECT_EQ(firstMismatch(resumed, start, kTagA, frame, 3200), -1);
 }
 
 }  // namespace

@@ -5,6 +5,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 namespace tonvaro::sound::testing {
@@ -115,6 +119,20 @@ inline int64_t firstSounding(const Samples& samples, int64_t from = 0) {
         }
     }
     return frameCount(samples);
+}
+
+// A file of raw s16 samples in the machine's order: the disk driver's output, a reference.
+inline Samples readRaw(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), {});
+    Samples samples(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    return samples;
+}
+
+// The level of a full-scale sine's samples in decibels: 20 log10(rms / 32768).
+inline double decibels(double rms) {
+    return 20 * std::log10(rms / 32768);
 }
 
 inline Samples joined(Samples a, const Samples& b) {

@@ -16,6 +16,7 @@
 namespace tonvaro::sound {
 namespace {
 
+using testing::decibels;
 using testing::firstMismatch;
 using testing::firstSounding;
 using testing::fixture;
@@ -426,6 +427,53 @@ TEST_F(Offline, StoppingPlayingOrClosingForgetsTheQueuedStream) {
         render(200);
         EXPECT_FALSE(engine.mixer().isPlaying()) << "a ended, and nothing followed";
     }
+}
+
+// The rate the device mixes at: the device's own where it is higher than asked for, so that
+// music keeps its top octave, never more than the library accepts.
+TEST(MixingRate, IsTheDevicesOwnWhereThatIsHigher) {
+    struct Case {
+        int least, device, expected;  // device 0: the driver cannot tell
+    };
+    for (const Case c :
+         {Case{32000, 0, 32000}, Case{32000, 44100, 44100}, Case{32000, 48000, 48000},
+          Case{48000, 44100, 48000}, Case{32000, 384000, 192000}}) {
+        EXPECT_EQ(SdlDevice::mixingRate(c.least, c.device), c.expected)
+            << c.least << " at least, the device at " << c.device;
+    }
+}
+
+// What an engine mixing at rate makes of name from its start, at full level, until it ends.
+Samples renderedAt(int rate, const std::string& name) {
+    Engine engine(rate, openDecoder);
+    uint64_t id = 0;
+    EXPECT_EQ(engine.open(fixture(name).c_str(), id), OpenStatus::ok) << name;
+    engine.play(*engine.find(id));
+    Samples out;
+    std::vector<int16_t> chunk(2048);
+    while (engine.mixer().isPlaying()) {
+        engine.render(chunk.data(), 1024);
+        out.insert(out.end(), chunk.begin(), chunk.end());
+    }
+    return out;
+}
+
+TEST(MixingRate, AToneAt17kHzKeepsItsLevelWhereverItIsResampled) {
+    const double expected = decibels(0.5 * 32767 / std::sqrt(2.0));
+    for (const int rate : {44100, 48000, 88200, 96000}) {
+        const Samples heard = renderedAt(rate, "tone17k.flac");
+        const int64_t margin = rate / 20;  // the resampler's edges at the start and the end
+        EXPECT_NEAR(decibels(rms(heard, margin, 2 * rate - margin)), expected, 0.1) << rate;
+    }
+}
+
+TEST(MixingRate, AtTheTitlesOwnRateAndFullLevelTheSamplesPassBitForBit) {
+    const Samples file = testing::readRaw(fixture("noise.raw"));
+    Samples heard = renderedAt(44100, "noise.flac");
+    ASSERT_GE(heard.size(), file.size());
+    EXPECT_EQ(firstSounding(heard, frameCount(file)), frameCount(heard)) << "silence after";
+    heard.resize(file.size());
+    EXPECT_TRUE(heard == file);
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 #   counter.* 4 s at 32 kHz, lossless: the left channel counts the frames (modulo 32768, less
 #            16384), the right holds the file's tag (8000 in a, -8000 in b), so every frame heard
 #            names its file and place
+#   tone17k.flac  a 17 kHz sine at half scale, 2 s, 44.1 kHz 16-bit: the top octave
+#   noise.flac    white noise, 2 s, 44.1 kHz 16-bit, and noise.raw its samples (s16le): what a
+#            device at 44.1 kHz must get, bit for bit
 set -euo pipefail
 out=$1
 stamp=$(sha1sum <"$0")
@@ -52,6 +55,12 @@ counter() {  # counter TAG: the counter signal with that tag
 }
 ff -f lavfi -i "$(counter 8000)" -c:a pcm_s16le counter.a.wav
 ff -f lavfi -i "$(counter -8000)" -c:a flac -sample_fmt s16 counter.b.flac
+ff -f lavfi -i "aevalsrc=exprs=0.5*sin(2*PI*17000*t)|0.5*sin(2*PI*17000*t):s=44100:d=2" \
+  -c:a flac -sample_fmt s16 tone17k.flac
+noise() { echo "anoisesrc=color=white:amplitude=0.5:seed=$1:sample_rate=44100:duration=2"; }
+ff -filter_complex "$(noise 3)[l];$(noise 4)[r];[l][r]join=inputs=2:channel_layout=stereo" \
+  -c:a flac -sample_fmt s16 noise.flac
+ff -i noise.flac -f s16le noise.raw
 # Mono at a rate that needs resampling to any mixing rate.
 ff -f lavfi -i "aevalsrc=exprs=$half:s=22050:d=4" -c:a pcm_s16le tone.mono22k.wav
 

@@ -150,6 +150,9 @@ WindowId FakeGui::CreateWindow(const WindowSpec& layout) {
     window.clientHeight = layout.clientHeight;
     window.frame = layout.frame;
     window.placement = layout.placement;
+    if (OpenWindow(layout.owner) != nullptr) {
+        window.owner = layout.owner;
+    }
     switch (layout.placement) {
         case WindowPlacement::centred:
             window.position = {(firstDisplayWidth_ - layout.clientWidth) / 2,
@@ -352,8 +355,18 @@ ControlId FakeGui::CreateSpinBox(WindowId window, Rect rect, int minimum, int ma
 
 void FakeGui::SetText(ControlId control, std::string_view text) {
     if (FakeControl* c = LiveControl(control); c && HasText(c->kind)) {
-        c->text = text;
+        c->text = text.substr(0, c->maxLength);
     }
+}
+
+void FakeGui::SetMaxLength(ControlId edit, int characters) {
+    FakeControl* c = LiveControl(edit);
+    if (!c || c->kind != ControlKind::edit || c->content != FieldContent::text || characters < 0) {
+        ADD_FAILURE() << "SetMaxLength: " << edit << " is no text field";
+        return;
+    }
+    c->maxLength = static_cast<std::size_t>(characters);
+    c->text.resize(std::min(c->text.size(), c->maxLength));
 }
 
 std::string FakeGui::GetText(ControlId control) {
@@ -394,6 +407,39 @@ void FakeGui::SetEnabled(ControlId control, bool enabled) {
 bool FakeGui::IsEnabled(ControlId control) {
     const FakeControl* c = LiveControl(control);
     return c && c->enabled;
+}
+
+void FakeGui::SetAccessibleName(ControlId control, std::string_view name) {
+    if (FakeControl* c = LiveControl(control)) {
+        c->accessibleName = name;
+    }
+}
+
+void FakeGui::SetLabelFor(ControlId label, ControlId control) {
+    FakeControl* target = LiveControl(control);
+    const FakeControl* text = LiveControl(label, ControlKind::staticText);
+    if (target == nullptr || label == control ||
+        (label != 0 && (text == nullptr || text->window != target->window))) {
+        return;
+    }
+    // A label labels one control.
+    for (auto& entry : controls_) {
+        if (label != 0 && entry.second.label == label) {
+            entry.second.label = 0;
+        }
+    }
+    target->label = label;
+}
+
+std::string FakeGui::AccessibleName(ControlId control) const {
+    const FakeControl& c = Control(control);
+    if (!c.accessibleName.empty()) {
+        return c.accessibleName;
+    }
+    if (const FakeControl* label = LiveControl(c.label)) {
+        return label->text;
+    }
+    return HasText(c.kind) && c.kind != ControlKind::edit ? c.text : std::string{};
 }
 
 void FakeGui::SetFont(ControlId control, const FontSpec& font) {
@@ -723,8 +769,10 @@ void FakeGui::MoveFocusTo(FakeWindow& window, ControlId control) {
     window.focus = control;
 }
 
-bool FakeGui::BeginInput(FakeControl& control) {
-    MoveActivationTo(control.window);
+bool FakeGui::BeginInput(FakeControl& control, bool activate) {
+    if (activate) {
+        MoveActivationTo(control.window);
+    }
     if (!control.enabled) {
         EnqueueSilentInput(control.window);
         return false;
@@ -818,16 +866,24 @@ void FakeGui::ChooseItem(ControlId dropDown, int index) {
 }
 
 void FakeGui::ClickRow(ControlId listView, int row) {
-    FakeControl* c = ReachableControl(listView, ControlKind::listView, "ClickRow");
+    ClickRowAs("ClickRow", listView, row, true);
+}
+
+void FakeGui::ClickRowWithoutActivation(ControlId listView, int row) {
+    ClickRowAs("ClickRowWithoutActivation", listView, row, false);
+}
+
+void FakeGui::ClickRowAs(std::string_view action, ControlId listView, int row, bool activate) {
+    FakeControl* c = ReachableControl(listView, ControlKind::listView, action);
     if (!c) {
         return;
     }
     if (row < 0 || row >= static_cast<int>(c->rows.size())) {
-        ADD_FAILURE() << "ClickRow: the list view has no row " << row;
+        ADD_FAILURE() << action << ": the list view has no row " << row;
         return;
     }
     leftButtonPressed_ = true;
-    if (BeginInput(*c)) {
+    if (BeginInput(*c, activate)) {
         c->selectedRow = row;
         EnqueueControlEvent(*c, ControlEventType::selection);
     }
@@ -857,7 +913,8 @@ void FakeGui::Type(ControlId edit, std::string_view text) {
         const auto first = static_cast<unsigned char>(character[0]);
         const bool digit = first >= '0' && first <= '9';
         const bool control = first < 0x20 || first == 0x7F;
-        if (control || (c->editStyle == EditStyle::digitsOnly && !digit)) {
+        if (control || (c->editStyle == EditStyle::digitsOnly && !digit) ||
+            c->text.size() >= c->maxLength) {
             continue;
         }
         c->text += character;
@@ -962,7 +1019,7 @@ void FakeGui::Minimise(WindowId window) {
     if (!w) {
         return;
     }
-    if (w->frame != WindowFrame::closeAndMinimise) {
+    if (w->frame != WindowFrame::closeAndMinimise || w->owner != 0) {
         ADD_FAILURE() << "Minimise: window " << window << " has no minimise box";
         return;
     }
@@ -1160,7 +1217,19 @@ void FakeGui::BeginProgress(std::string_view title, std::string_view text, int t
         ADD_FAILURE() << "BeginProgress: the progress requester \"" << progresses_.back().title
                       << "\" is still open";
     }
-    progresses_.push_back({std::string(title), std::string(text), total, {}, false, true});
+    progresses_.push_back({std::string(title), std::string(text), total, {}, false, true, {}});
+}
+
+void FakeGui::ChangeProgress(std::string_view text, int total) {
+    if (progresses_.empty() || !progresses_.back().open) {
+        ADD_FAILURE() << "ChangeProgress without an open progress requester";
+        return;
+    }
+    ProgressRecord& progress = progresses_.back();
+    progress.earlier.push_back({progress.text, progress.total, std::move(progress.steps)});
+    progress.text = text;
+    progress.total = total;
+    progress.steps.clear();
 }
 
 bool FakeGui::StepProgress(int done) {

@@ -68,6 +68,9 @@ struct FakeControl {
     int minimum = 0;  // track bars and spin boxes
     int maximum = 0;
     int value = 0;
+    std::string accessibleName;  // SetAccessibleName
+    ControlId label = 0;         // SetLabelFor: the static text that labels this control
+    std::size_t maxLength = std::string::npos;  // edits: SetMaxLength
 };
 
 struct FakeWindow {
@@ -77,7 +80,8 @@ struct FakeWindow {
     int clientHeight = 0;
     WindowFrame frame = WindowFrame::closeAndMinimise;
     WindowPlacement placement = WindowPlacement::centred;
-    Point position;  // top left corner of the frame; the fake's frame has no border
+    WindowId owner = 0;  // WindowSpec::owner when that window was open, else 0
+    Point position;      // top left corner of the frame; the fake's frame has no border
     bool open = true;
     bool shown = false;
     bool minimised = false;
@@ -95,14 +99,22 @@ struct InputTextRequest {
     std::string proposed;
 };
 
+// What a progress requester showed before a ChangeProgress.
+struct ProgressPhase {
+    std::string text;
+    int total = 0;
+    std::vector<int> steps;
+};
+
 // A progress requester as the program ran it.
 struct ProgressRecord {
     std::string title;
     std::string text;
     int total = 0;
-    std::vector<int> steps;  // the `done` of every StepProgress, in order
-    bool cancelled = false;  // the user pressed cancel (CancelProgressAt)
-    bool open = true;        // until EndProgress
+    std::vector<int> steps;              // the `done` of every StepProgress, in order
+    bool cancelled = false;              // the user pressed cancel (CancelProgressAt)
+    bool open = true;                    // until EndProgress
+    std::vector<ProgressPhase> earlier;  // text, total and steps before each ChangeProgress
 };
 
 struct MessageRecord {
@@ -157,6 +169,7 @@ class FakeGui final : public Gui {
                                              TextAlign align) override;
     [[nodiscard]] ControlId CreateEdit(WindowId window, Rect rect, std::string_view text,
                                        EditStyle style, FieldContent content) override;
+    void SetMaxLength(ControlId edit, int characters) override;
     [[nodiscard]] ControlId CreateButton(WindowId window, Rect rect,
                                          std::string_view text) override;
     [[nodiscard]] ControlId CreateOptionButton(WindowId window, Rect rect, std::string_view text,
@@ -177,6 +190,8 @@ class FakeGui final : public Gui {
     [[nodiscard]] std::string GetToolTip(ControlId control) override;
     void SetEnabled(ControlId control, bool enabled) override;
     [[nodiscard]] bool IsEnabled(ControlId control) override;
+    void SetAccessibleName(ControlId control, std::string_view name) override;
+    void SetLabelFor(ControlId label, ControlId control) override;
     void SetFont(ControlId control, const FontSpec& font) override;
     void SetGeometry(ControlId control, Rect rect) override;
     [[nodiscard]] Rect Geometry(ControlId control) override;
@@ -232,6 +247,10 @@ class FakeGui final : public Gui {
     // Opens a drop-down list and chooses the item (also the one already chosen).
     void ChooseItem(ControlId dropDown, int index);
     void ClickRow(ControlId listView, int row);
+    // The click of ClickRow as the window system may deliver it to a window that is not in the
+    // foreground: without activating it (its activation comes as an event of its own, SwitchTo,
+    // before or after), so that it reaches the row whichever window is in the foreground.
+    void ClickRowWithoutActivation(ControlId listView, int row);
     // Types at the end of the field's text, one changed event per character taken. Control
     // characters (below 20 hex, and 7F) are refused; read-only fields take nothing; digits-only
     // fields refuse every character but 0-9. text is Windows-1252, or file-system bytes for a
@@ -335,6 +354,10 @@ class FakeGui final : public Gui {
     // The index-th control of the window in creation order; fails the test when there is none.
     [[nodiscard]] ControlId ControlAt(WindowId window, std::size_t index) const;
     [[nodiscard]] std::string WindowTitle(WindowId window) const { return Window(window).title; }
+    // The name a screen reader gives the control, by the rules of gui.h: the name set, else its
+    // label's text, else its own text or caption (static texts, buttons, option buttons,
+    // frames); empty when it has none. An edit field's text is its value, never its name.
+    [[nodiscard]] std::string AccessibleName(ControlId control) const;
     // Each row's cells joined with " | ".
     [[nodiscard]] std::vector<std::string> RowTexts(ControlId listView) const;
     [[nodiscard]] std::vector<std::string> ItemTexts(ControlId dropDown) const {
@@ -347,6 +370,7 @@ class FakeGui final : public Gui {
     // Fails the test when a requester is already open.
     void BeginProgress(std::string_view title, std::string_view text, int total) override;
     // Fails the test when no requester is open.
+    void ChangeProgress(std::string_view text, int total) override;
     [[nodiscard]] bool StepProgress(int done) override;
     void EndProgress() override;
 
@@ -402,9 +426,10 @@ class FakeGui final : public Gui {
     [[nodiscard]] FakeWindow* KeyboardWindow(WindowId window, std::string_view action);
     // A key pressed the button: clicked, or only input to the window when it cannot be pressed.
     void PressButton(FakeWindow& window, ControlId button);
-    // Activates the control's window and moves the focus to the control. False when the control
-    // is disabled: the input then reached only the window.
-    [[nodiscard]] bool BeginInput(FakeControl& control);
+    // Activates the control's window (unless told not to) and moves the focus to the control.
+    // False when the control is disabled: the input then reached only the window.
+    [[nodiscard]] bool BeginInput(FakeControl& control, bool activate = true);
+    void ClickRowAs(std::string_view action, ControlId listView, int row, bool activate);
     // The edit field with the keyboard focus (clicked into when it had none), or nullptr when it
     // takes no typing.
     [[nodiscard]] FakeControl* FocusedEdit(ControlId edit, std::string_view action);

@@ -6,6 +6,7 @@
 
 #include "core/text_encoding.h"
 #include "core/title_list_file.h"
+#include "support/special_files.h"
 #include "ui/app_harness.h"
 #include "ui/program.h"
 
@@ -46,6 +47,29 @@ TEST(ApplicationStart, WithoutDataFileOnlyTheHintIsOfferedAndEveryWayOutEnds) {
         EXPECT_TRUE(h.gui.OpenWindows().empty());
         // Leaving without a list writes no file.
         EXPECT_FALSE(std::filesystem::exists(h.File("Data.dat")));
+    }
+}
+
+// "Data.dat" as a FIFO nobody writes to or a link to a device: read like a missing file, at
+// once, so the chooser offers only the hint; the entry stays as it was.
+TEST(ApplicationStart, ASpecialDataFileIsReadAsMissing) {
+    const std::size_t kinds = [] {
+        AppHarness probe;
+        return MakeSpecialFiles(probe.folder()).size();
+    }();
+    for (std::size_t i = 0; i < kinds; ++i) {
+        AppHarness h;
+        const SpecialFile special = MakeSpecialFiles(h.folder())[i];
+        SCOPED_TRACE(special.what);
+        std::filesystem::rename(special.path, h.File("Data.dat"));
+        const auto type = std::filesystem::symlink_status(h.File("Data.dat")).type();
+        ASSERT_TRUE(h.Start());
+        EXPECT_TRUE(h.app.data().KnownLists.empty());
+        EXPECT_EQ(h.gui.ItemTexts(h.gui.ControlAt(h.Chooser(), 0)).size(), 1u);
+        h.gui.ClickCloseBox(h.Chooser());
+        h.Settle();
+        EXPECT_TRUE(h.app.Ended());
+        EXPECT_EQ(std::filesystem::symlink_status(h.File("Data.dat")).type(), type);
     }
 }
 

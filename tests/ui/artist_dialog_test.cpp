@@ -225,6 +225,24 @@ TEST(ArtistDialog, RenamingTheCurrentAndTheNextArtistUpdatesTheMainWindowsLines)
     EXPECT_EQ(SavedOutline(h), (std::vector<std::string>{"C: zwei@0", longName + ": eins@0"}));
 }
 
+// The field holds at most kMaxNameLength characters: a longer name of the list (a tag library's
+// test file carries a title of 4,118) comes cut, and typing stops there.
+TEST(ArtistDialog, TheNameIsKeptToTheLengthLimit) {
+    AppHarness h;
+    ListSpec plan;
+    plan.artists = {{std::string(4118, 'x'), {{"eins"}}}};
+    LoadList(h, plan);
+    OpenManagement(h);
+    OpenArtistDialog(h, 0);
+    const ControlId field = ArtistDialogControls(h).nameField;
+    EXPECT_TRUE(h.gui.GetText(field) == std::string(kMaxNameLength, 'x'));
+    h.gui.Type(field, "yz");
+    EXPECT_TRUE(h.gui.GetText(field) == std::string(kMaxNameLength, 'x'));
+    ClickAndSettle(h, ArtistDialogControls(h).acceptButton);
+    ASSERT_EQ(h.app.Windows().artistDialog.id, 0);
+    EXPECT_EQ(h.app.list().Artists().front()->Name.size(), kMaxNameLength);
+}
+
 TEST(ArtistDialog, TheCloseBoxBringsBackAMinimisedManagementWindowAbbrechenDoesNot) {
     for (const bool closeBox : {true, false}) {
         SCOPED_TRACE(closeBox);

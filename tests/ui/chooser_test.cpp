@@ -6,6 +6,7 @@
 
 #include "core/text_encoding.h"
 #include "core/title_list_file.h"
+#include "support/special_files.h"
 #include "ui/app_harness.h"
 
 namespace tonvaro::testing {
@@ -213,6 +214,35 @@ TEST_F(ChooserTest, AnUnreadableOrForeignListLoadsEmptyAndIsNeverOverwritten) {
         h.app.SaveTitleList();
     }
     EXPECT_EQ(ReadBytes(h.File("fremd.dat")), "kein Inhalt einer Titelliste\r\n");
+}
+
+// A FIFO nobody writes to, or a link to /dev/zero, as the list: "Übernehmen" goes on at once
+// with an empty list, as for an unreadable file, and the entry stays what it was.
+TEST_F(ChooserTest, AFifoOrADeviceAsTheListLoadsEmptyAtOnce) {
+    ListSpec plan;
+    plan.artists = {{"A", {{"a1"}}}};
+    h.WriteList("gut.dat", plan);
+    std::vector<KnownList> lists{{"Gut", "gut.dat"}};
+    std::vector<SpecialFile> specials = MakeSpecialFiles(h.folder());
+    std::erase_if(specials, [](const SpecialFile& s) { return s.what == "a folder"; });
+    for (const SpecialFile& special : specials) {
+        lists.push_back({special.what, special.path});
+    }
+    h.WriteProgramData(lists);
+    h.StartAndLoad(1);
+    for (std::size_t i = 0; i < specials.size(); ++i) {
+        SCOPED_TRACE(specials[i].what);
+        const auto type = std::filesystem::symlink_status(specials[i].path).type();
+        h.app.OpenChooser();
+        h.gui.ChooseItem(ListChoice(), static_cast<int>(i) + 2);
+        h.Press(h.Chooser(), kAccept);
+        EXPECT_EQ(h.app.list().LoadedListIndex, static_cast<int>(i) + 1);
+        EXPECT_TRUE(h.app.list().Artists().empty());
+        EXPECT_EQ(h.Text(h.MainControls().artistLabel),
+                  Utf8ToWindows1252("Drücke '>' um den nächsten Titel ab zu spielen."));
+        h.app.SaveTitleList();
+        EXPECT_EQ(std::filesystem::symlink_status(specials[i].path).type(), type);
+    }
 }
 
 }  // namespace

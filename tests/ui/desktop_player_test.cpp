@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -218,6 +222,31 @@ TEST(DesktopVolume, ActsAsTheSpinBoxInEachVolumeMode) {
         EXPECT_EQ(h.sound.Volume(), c.level);
         EXPECT_DOUBLE_EQ(h.gui.PlayerState().volume, (c.level + 1) / 256.0);
     }
+}
+
+TEST_F(DesktopPlayerTest, TheTitlesPictureFollowsOnceFoundAndNeverStaysWithTheNextTitle) {
+    Load();
+    // The titles' files lie in the working folder, beside the cover.
+    { std::ofstream("cover.jpg") << "\xFF\xD8\xFF"; }
+    const std::string cover = (std::filesystem::current_path() / "cover.jpg").string();
+    // Passes of the loop, a millisecond apart, until the lookup has ended (a few seconds at most).
+    const auto passUntilPictured = [this] {
+        for (int pass = 0; pass < 5000 && Shown().picturePath.empty(); ++pass) {
+            h.Settle();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    };
+    Ask(MediaRequest::playPause);
+    ASSERT_EQ(Shown().title, "eins");
+    passUntilPictured();
+    EXPECT_EQ(Shown().picturePath, cover);
+    EXPECT_EQ(Shown().album, "") << "the files carry no tags";
+
+    Ask(MediaRequest::next);
+    ASSERT_EQ(Shown().title, "zwei");
+    EXPECT_EQ(Shown().picturePath, "") << "the new title's own lookup has only begun";
+    passUntilPictured();
+    EXPECT_EQ(Shown().picturePath, cover);
 }
 
 TEST_F(DesktopPlayerTest, RaiseBringsTheMainWindowBackAndQuitEndsWithBothFilesSaved) {

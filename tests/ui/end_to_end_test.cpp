@@ -16,24 +16,11 @@
 #include "core/title_list_file.h"
 #include "gui/qt/qt_gui.h"
 #include "playback/sound_output.h"
+#include "qt_find_widget.h"
 #include "ui/application.h"
 
 namespace tonvaro {
 namespace {
-
-template <typename Widget>
-Widget* Find(qt::QtGui& gui, WindowId window, const QString& text = {}) {
-    for (Widget* widget : gui.WindowWidget(window)->findChildren<Widget*>()) {
-        if constexpr (std::is_same_v<Widget, QPushButton>) {
-            if (widget->text() != text) {
-                continue;
-            }
-        }
-        return widget;
-    }
-    ADD_FAILURE() << "no such widget";
-    return nullptr;
-}
 
 TEST(EndToEnd, ATitleEndsByItselfAndTheNextOnePlaysWithTheRotationSaved) {
     const char* fixtures = std::getenv("TONVARO_SOUND_FIXTURES");

@@ -521,6 +521,69 @@ TEST(ManagementWindow, TheGuardBringsTheDialogForwardAndUndoesTheBlockedSelectio
     EXPECT_EQ(h.gui.Window(dialog).flashes, 2);
 }
 
+// The window system may deliver a click into the blocked window in two parts: the window's
+// activation, and the click on the row, in either order.
+TEST(ManagementWindow, TheGuardUndoesABlockedRowClickWhicheverOfItsPartsComesFirst) {
+    for (const bool activationFirst : {true, false}) {
+        SCOPED_TRACE(activationFirst ? "activation first" : "selection first");
+        AppHarness h;
+        LoadList(h, TwelveTitles());
+        OpenManagement(h);
+        SelectInManagement(h, 2, 3);
+        ClickAndSettle(h, ManagementControls(h).addTitleButton);
+        const WindowId dialog = h.app.Windows().titleDialog.id;
+        const WindowId management = h.app.Windows().management.id;
+        const ControlId titles = ManagementControls(h).titleView;
+
+        if (activationFirst) {
+            h.gui.SwitchTo(management);
+            h.Settle();
+            ASSERT_EQ(h.gui.ForegroundWindow(), dialog);
+            h.gui.ClickRowWithoutActivation(titles, 5);
+            h.Settle();
+        } else {
+            h.gui.ClickRowWithoutActivation(titles, 5);
+            h.Settle();
+            EXPECT_EQ(h.gui.SelectedRow(titles), 3) << "undone at once";
+            h.gui.SwitchTo(management);
+            h.Settle();
+        }
+        EXPECT_EQ(h.gui.SelectedRow(titles), 3);
+        EXPECT_EQ(h.app.RememberedTitleRow(), 3);
+        EXPECT_EQ(h.gui.ForegroundWindow(), dialog);
+        EXPECT_EQ(h.gui.Window(dialog).flashes, 1);
+        EXPECT_EQ(h.gui.Beeps(), std::vector<BeepSound>{BeepSound::standard});
+    }
+}
+
+TEST(ManagementWindow, ItsDialogsAreDialogsOfIt) {
+    AppHarness h;
+    LoadList(h, TwelveTitles());
+    OpenManagement(h);
+    SelectInManagement(h, 0, 0);
+    const struct {
+        ControlId button;
+        WindowId (*dialog)(const WindowTable&);
+        const char* cancel;
+    } cases[] = {
+        {ManagementControls(h).addArtistButton,
+         [](const WindowTable& w) { return w.artistDialog.id; }, "Abbrechen"},
+        {ManagementControls(h).changeTitleButton,
+         [](const WindowTable& w) { return w.titleDialog.id; }, "Abbrechen"},
+        {ManagementControls(h).deleteTitleButton,
+         [](const WindowTable& w) { return w.confirmation.id; }, "Nein"},
+    };
+    for (const auto& c : cases) {
+        ClickAndSettle(h, c.button);
+        const WindowId dialog = c.dialog(h.app.Windows());
+        ASSERT_NE(dialog, 0);
+        EXPECT_EQ(h.gui.Window(dialog).owner, h.app.Windows().management.id)
+            << h.gui.WindowTitle(dialog);
+        ClickAndSettle(h, h.gui.FindControl(dialog, c.cancel));
+        ASSERT_EQ(c.dialog(h.app.Windows()), 0);
+    }
+}
+
 TEST(ManagementWindow, ThePositionColumnFollowsEveryRotation) {
     AppHarness h;
     ListSpec plan;

@@ -68,6 +68,11 @@ TEST_F(MusicDropTest, ImportsSavesAndTellsWhatWasLeftOut) {
     EXPECT_EQ(progress.total, 3);
     EXPECT_EQ(progress.steps, (std::vector<int>{1, 2, 3}));
     EXPECT_FALSE(progress.open);
+    // Before: the walk, under a busy bar from its start, one step per entry it looked at.
+    ASSERT_EQ(progress.earlier.size(), 1u);
+    EXPECT_EQ(progress.earlier[0].text, "Die Musik wird gesucht...");
+    EXPECT_EQ(progress.earlier[0].total, 0);
+    EXPECT_EQ(progress.earlier[0].steps.size(), 5u);  // the given folder and its 4 entries
     ASSERT_EQ(h.gui.Messages().size(), 1u);
     EXPECT_EQ(h.gui.Messages()[0].text,
               "2 Titel wurden aufgenommen.\n1 Datei wurde \xFC"
@@ -89,6 +94,22 @@ TEST_F(MusicDropTest, CancellingKeepsAndSavesWhatWasAdded) {
     EXPECT_TRUE(report.cancelled);
     EXPECT_EQ(report.added, 1u);
     EXPECT_EQ(SavedArtists(), (std::vector<std::string>{"Die \xC4rzte 1", "Zeta 1"}));
+    EXPECT_TRUE(h.gui.Messages().empty());
+}
+
+TEST_F(MusicDropTest, CancellingTheWalkImportsNothing) {
+    h.StartAndLoad();
+    const std::string saved = ReadBytes(h.File("liste.dat"));
+    h.gui.CancelProgressAt(0);
+    const ImportReport report = ImportIntoLoadedList(h.gui, h.app, h.app.list(), {h.File("musik")});
+    EXPECT_TRUE(report.cancelled);
+    EXPECT_EQ(report.added, 0u);
+    ASSERT_EQ(h.gui.Progresses().size(), 1u);
+    EXPECT_TRUE(h.gui.Progresses()[0].earlier.empty()) << "the walk stopped before the import";
+    EXPECT_EQ(h.gui.Progresses()[0].steps, std::vector<int>{0});
+    EXPECT_FALSE(h.gui.Progresses()[0].open);
+    EXPECT_EQ(h.app.list().Titles().size(), 1u);
+    EXPECT_EQ(ReadBytes(h.File("liste.dat")), saved);
     EXPECT_TRUE(h.gui.Messages().empty());
 }
 

@@ -138,6 +138,20 @@ TEST(TitleDialog, BothModesAreBuiltAsTheirLayoutTableSays) {
     }
 }
 
+TEST(TitleDialog, TheTitleIsKeptToTheLengthLimit) {
+    AppHarness h;
+    ListSpec plan;
+    plan.artists = {{"A", {{std::string(4118, 't')}}}};
+    LoadList(h, plan);
+    OpenManagement(h);
+    OpenTitleDialog(h, 0, 0);
+    const ControlId field = TitleDialogControls(h).titleField;
+    EXPECT_TRUE(h.gui.GetText(field) == std::string(kMaxNameLength, 't'));
+    h.gui.Type(field, "u");
+    Accept(h);
+    EXPECT_TRUE(h.app.list().Titles().front()->Titel == std::string(kMaxNameLength, 't'));
+}
+
 TEST(TitleDialog, ANewTitleWithEveryFieldEmptyGetsZerosAndTheFirstPortal) {
     AppHarness h;
     ListSpec plan;

@@ -2,6 +2,9 @@
 
 #include <QByteArray>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QtGlobal>
 
 // The icons are compiled into this static library; naming them keeps the linker from dropping
@@ -29,7 +32,22 @@ std::unique_ptr<QApplication> CreateQtApplication(int& argc, char** argv) {
     }
     QApplication::setWindowIcon(icon);
     QGuiApplication::setDesktopFileName(QStringLiteral("tonvaro"));
+    // The program speaks German whatever the desktop's language is, and so do Qt's own texts.
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    (void)LoadQtTranslation(*application);
     return application;
+}
+
+bool LoadQtTranslation(QApplication& application) {
+    auto* translator = new QTranslator(&application);
+    if (!translator->load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"),
+                          QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    return true;
 }
 
 }  // namespace tonvaro::qt

@@ -31,6 +31,8 @@ std::vector<std::string> LocalPaths(const QMimeData* mime) {
 
 // A progress requester that updates more often than this only costs time.
 constexpr std::int64_t kProgressUpdateMs = 30;
+// Short work shows no requester.
+constexpr int kProgressDelayMs = 500;
 
 }  // namespace
 
@@ -92,7 +94,7 @@ void QtGui::BeginProgress(std::string_view title, std::string_view text, int tot
                                     std::max(total, 0), ActiveDialogParent());
     progress_->setWindowTitle(FromWindows1252(title));
     progress_->setWindowModality(Qt::ApplicationModal);
-    progress_->setMinimumDuration(500);
+    progress_->setMinimumDuration(kProgressDelayMs);
     progress_->setAutoClose(false);
     progress_->setAutoReset(false);
     // Opening and closing it moves the keyboard focus; that is no user's action.
@@ -100,7 +102,15 @@ void QtGui::BeginProgress(std::string_view title, std::string_view text, int tot
     ++programFocusChanges_;
     ++openRequesters_;
     progress_->setValue(0);
-    progressUpdatedAt_ = TickCount();
+    progressUpdatedAt_ = progressBegunAt_ = TickCount();
+}
+
+void QtGui::ChangeProgress(std::string_view text, int total) {
+    if (!progressOpen_ || progress_.isNull()) {
+        return;
+    }
+    progress_->setLabelText(FromWindows1252(text));
+    progress_->setMaximum(std::max(total, 0));
 }
 
 bool QtGui::StepProgress(int done) {
@@ -109,11 +119,27 @@ bool QtGui::StepProgress(int done) {
         return false;
     }
     const std::int64_t now = TickCount();
-    if (now - progressUpdatedAt_ >= kProgressUpdateMs || done >= progress_->maximum()) {
+    const bool busy = progress_->maximum() == 0;
+    if (now - progressUpdatedAt_ >= kProgressUpdateMs || (!busy && done >= progress_->maximum())) {
         progressUpdatedAt_ = now;
-        // Shown and modal, the dialog lets Qt handle the pending events here (painting, the
-        // cancel button); before it is shown that is not needed.
-        progress_->setValue(std::min(done, progress_->maximum()));
+        if (busy) {
+            // A busy bar has no value that could tell the dialog when to appear: it appears
+            // after the same delay, and handles the pending events (painting, the cancel
+            // button) as setValue does for a shown, modal dialog.
+            if (!progress_->isVisible() && now - progressBegunAt_ >= kProgressDelayMs) {
+                progress_->show();
+            }
+            if (progress_->isVisible()) {
+                QCoreApplication::processEvents();
+            }
+        } else {
+            // Shown and modal, the dialog lets Qt handle the pending events here (painting, the
+            // cancel button); before it is shown that is not needed.
+            progress_->setValue(std::min(done, progress_->maximum()));
+        }
+    }
+    if (progress_.isNull()) {
+        return false;
     }
     return progress_->wasCanceled();
 }

@@ -1,6 +1,7 @@
 #include "gui/qt/qt_gui.h"
 
 #include "gui/path_compaction.h"
+#include "gui/qt/qt_accessibility.h"
 #include "gui/qt/qt_mpris.h"
 #include "gui/qt/qt_text.h"
 #include "gui/qt/qt_widgets.h"
@@ -21,6 +22,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -57,12 +59,14 @@ QString WithoutShortcuts(QString text) {
     return text.replace(u'&', QStringLiteral("&&"));
 }
 
-Qt::WindowFlags FlagsOf(WindowFrame frame) {
-    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+// A dialog minimises with its owner: it has no minimise box of its own.
+Qt::WindowFlags FlagsOf(WindowFrame frame, bool dialog) {
+    Qt::WindowFlags flags =
+        (dialog ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (frame != WindowFrame::titleOnly) {
         flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     }
-    if (frame == WindowFrame::closeAndMinimise) {
+    if (frame == WindowFrame::closeAndMinimise && !dialog) {
         flags |= Qt::WindowMinimizeButtonHint;
     }
     return flags;
@@ -87,6 +91,7 @@ int PixelsOfPoints(int points) {
 
 QtGui::QtGui() : watcher_(std::make_unique<InputWatcher>(*this)) {
     QCoreApplication::instance()->installEventFilter(watcher_.get());
+    InstallAccessibleRoles();
 }
 
 QtGui::~QtGui() {
@@ -145,7 +150,9 @@ WindowId QtGui::WindowOfWidget(const QWidget* widget) const {
 WindowId QtGui::CreateWindow(const WindowSpec& layout) {
     const WindowId id = nextWindow_++;
     auto widget = std::make_unique<TopLevelWindow>();
-    widget->setWindowFlags(FlagsOf(layout.frame));
+    WindowRecord* owner = FindWindow(layout.owner);
+    widget->setWindowFlags(
+        FlagsOf(layout.frame, owner != nullptr || layout.frame == WindowFrame::titleOnly));
     widget->setWindowTitle(FromWindows1252(layout.title));
     widget->setFixedSize(layout.clientWidth, layout.clientHeight);
     widget->setAttribute(Qt::WA_AlwaysShowToolTips);
@@ -163,6 +170,14 @@ WindowId QtGui::CreateWindow(const WindowSpec& layout) {
             Post({EventKind::windowMoved, id, 0, {}});
         }
     };
+    if (owner != nullptr) {
+        // The window manager keeps the dialog over its owner (WM_TRANSIENT_FOR). The native
+        // windows carry the link, not a widget parent, so that each window stays the program's
+        // to destroy.
+        (void)owner->widget->winId();
+        (void)widget->winId();
+        widget->windowHandle()->setTransientParent(owner->widget->windowHandle());
+    }
     windowByWidget_[widget.get()] = id;
     windows_[id] = WindowRecord{std::move(widget), position, {}};
     return id;
@@ -355,6 +370,16 @@ ControlId QtGui::CreateStaticText(WindowId window, Rect rect, std::string_view t
     return id;
 }
 
+void QtGui::SetMaxLength(ControlId edit, int characters) {
+    ControlRecord* record = FindControl(edit);
+    if (record == nullptr || record->kind != ControlKind::edit || characters < 0) {
+        return;
+    }
+    auto* field = static_cast<QLineEdit*>(record->widget);
+    const QSignalBlocker blocker(field);
+    field->setMaxLength(characters);  // also cuts the text it holds
+}
+
 ControlId QtGui::CreateEdit(WindowId window, Rect rect, std::string_view text, EditStyle style,
                             FieldContent content) {
     WindowRecord* parent = FindWindow(window);
@@ -505,10 +530,73 @@ void QtGui::ShowControlText(ControlRecord& control, std::string_view text) {
             break;
         case ControlKind::frame:
             static_cast<CaptionFrame*>(w)->SetCaption(control.shown);
+            ShowAccessibleName(control);
             break;
         default:
             break;
     }
+    if (ControlRecord* labelled = FindControl(control.labelled)) {
+        ShowAccessibleName(*labelled);
+    }
+}
+
+void QtGui::ShowAccessibleName(ControlRecord& control) {
+    QString name = FromWindows1252(control.accessibleName);
+    if (name.isEmpty()) {
+        if (const ControlRecord* label = FindControl(control.label)) {
+            name = label->shown;
+        } else if (control.kind == ControlKind::frame) {
+            name = control.shown;
+        }
+    }
+    control.widget->setAccessibleName(name);
+    if (control.kind == ControlKind::dropDown) {
+        // On Linux Qt tells readers a drop-down list's chosen item as its name and leaves the
+        // name to a label's relation: a name without a label of its own goes to a hidden one.
+        const bool hiddenLabel = control.label == 0 && !name.isEmpty();
+        if (hiddenLabel && control.nameLabel == nullptr) {
+            control.nameLabel = new QLabel(control.widget->parentWidget());
+            control.nameLabel->hide();
+        }
+        if (control.nameLabel != nullptr) {
+            control.nameLabel->setText(name);
+            control.nameLabel->setBuddy(hiddenLabel ? control.widget : nullptr);
+        }
+    }
+}
+
+void QtGui::SetAccessibleName(ControlId control, std::string_view name) {
+    if (ControlRecord* record = FindControl(control)) {
+        record->accessibleName = std::string(name);
+        ShowAccessibleName(*record);
+    }
+}
+
+void QtGui::SetLabelFor(ControlId label, ControlId control) {
+    ControlRecord* target = FindControl(control);
+    ControlRecord* text = FindControl(label);
+    if (target == nullptr || label == control ||
+        (label != 0 && (text == nullptr || text->kind != ControlKind::staticText ||
+                        text->window != target->window))) {
+        return;
+    }
+    // A label labels one control, a control has one label.
+    if (ControlRecord* before = FindControl(target->label)) {
+        before->labelled = 0;
+        static_cast<QLabel*>(before->widget)->setBuddy(nullptr);
+    }
+    target->label = 0;
+    if (text != nullptr) {
+        if (ControlRecord* other = FindControl(text->labelled)) {
+            other->label = 0;
+            ShowAccessibleName(*other);
+        }
+        text->labelled = control;
+        target->label = label;
+        // The buddy tells accessibility readers the two belong together.
+        static_cast<QLabel*>(text->widget)->setBuddy(target->widget);
+    }
+    ShowAccessibleName(*target);
 }
 
 void QtGui::SetText(ControlId control, std::string_view text) {

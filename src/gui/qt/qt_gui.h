@@ -20,6 +20,7 @@
 #include <unordered_map>
 
 class QButtonGroup;
+class QLabel;
 class QPushButton;
 class QEvent;
 class QEventLoop;
@@ -66,6 +67,7 @@ class QtGui final : public Gui {
                                TextAlign align) override;
     ControlId CreateEdit(WindowId window, Rect rect, std::string_view text, EditStyle style,
                          FieldContent content) override;
+    void SetMaxLength(ControlId edit, int characters) override;
     ControlId CreateButton(WindowId window, Rect rect, std::string_view text) override;
     ControlId CreateOptionButton(WindowId window, Rect rect, std::string_view text,
                                  int group) override;
@@ -83,6 +85,8 @@ class QtGui final : public Gui {
     std::string GetToolTip(ControlId control) override;
     void SetEnabled(ControlId control, bool enabled) override;
     bool IsEnabled(ControlId control) override;
+    void SetAccessibleName(ControlId control, std::string_view name) override;
+    void SetLabelFor(ControlId label, ControlId control) override;
     void SetFont(ControlId control, const FontSpec& font) override;
     void SetGeometry(ControlId control, Rect rect) override;
     Rect Geometry(ControlId control) override;
@@ -132,6 +136,7 @@ class QtGui final : public Gui {
     void AcceptFileDrops(WindowId window, bool accept) override;
     std::vector<std::string> DroppedPaths() override { return droppedPaths_; }
     void BeginProgress(std::string_view title, std::string_view text, int total) override;
+    void ChangeProgress(std::string_view text, int total) override;
     bool StepProgress(int done) override;
     void EndProgress() override;
 
@@ -156,9 +161,13 @@ class QtGui final : public Gui {
         QWidget* widget = nullptr;  // owned by its window
         FieldContent content = FieldContent::text;
         Rect rect;
-        std::string text;     // as last set by the program (kinds the user cannot edit)
-        QString shown;        // what the program's text looked like in the widget
-        std::string toolTip;  // as set by the program
+        std::string text;             // as last set by the program (kinds the user cannot edit)
+        QString shown;                // what the program's text looked like in the widget
+        std::string toolTip;          // as set by the program
+        std::string accessibleName;   // as set by the program (Windows-1252)
+        ControlId label = 0;          // the static text that labels this control
+        ControlId labelled = 0;       // of a static text: the control it labels
+        QLabel* nameLabel = nullptr;  // of a drop-down list: see ShowAccessibleName
     };
 
     struct WindowRecord {
@@ -194,6 +203,9 @@ class QtGui final : public Gui {
     [[nodiscard]] QString ToQt(const ControlRecord& control, std::string_view text) const;
     [[nodiscard]] std::string FromQt(const ControlRecord& control, const QString& text) const;
     void ShowControlText(ControlRecord& control, std::string_view text);
+    // The name accessibility readers get: the program's, the label's text, or a frame's caption;
+    // empty for Qt's own (a button's text).
+    void ShowAccessibleName(ControlRecord& control);
     // Runs a change of the program's that may move the keyboard focus, reporting no focus loss
     // from it, also one that Qt delivers only after the change.
     template <typename Change>
@@ -223,6 +235,7 @@ class QtGui final : public Gui {
     QPointer<QProgressDialog> progress_;  // owned by the program window it opened over
     bool progressOpen_ = false;           // from BeginProgress to EndProgress
     std::int64_t progressUpdatedAt_ = 0;  // TickCount
+    std::int64_t progressBegunAt_ = 0;    // TickCount
 };
 
 template <typename Change>

@@ -114,6 +114,12 @@ QVariantMap MprisService::Metadata() const {
     metadata.insert(QStringLiteral("mpris:length"),
                     static_cast<qlonglong>(state_.lengthMicroseconds));
     metadata.insert(QStringLiteral("xesam:url"), FileUrl(state_.path));
+    if (!state_.album.empty()) {
+        metadata.insert(QStringLiteral("xesam:album"), FromWindows1252(state_.album));
+    }
+    if (!state_.picturePath.empty()) {
+        metadata.insert(QStringLiteral("mpris:artUrl"), FileUrl(state_.picturePath));
+    }
     return metadata;
 }
 
@@ -144,7 +150,9 @@ void MprisService::Publish(const DesktopPlayerState& state) {
     }
     const bool sameTrack = state.track == before.track;
     if (!sameTrack || state.artist != before.artist || state.title != before.title ||
-        state.path != before.path || state.lengthMicroseconds != before.lengthMicroseconds) {
+        state.path != before.path || state.album != before.album ||
+        state.picturePath != before.picturePath ||
+        state.lengthMicroseconds != before.lengthMicroseconds) {
         player.insert(QStringLiteral("Metadata"), Metadata());
     }
     if (state.volume != before.volume) {

@@ -14,6 +14,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QUrl>
 
 #include <dirent.h>
@@ -50,6 +51,21 @@ void ProposeName(QFileDialog& dialog, const std::string& proposed) {
         dialog.setDirectory(info.absolutePath());
     }
     dialog.selectFile(info.fileName());
+}
+
+// The requesters speak German also where Qt's translation is missing: the texts Qt's German
+// translation has, set where Qt lets a dialog have its own.
+void NameInGerman(QFileDialog& dialog) {
+    dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Suchen in:"));
+    dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Datei&name:"));
+    dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Dateien des Typs:"));
+    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("&Öffnen"));
+    dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Abbrechen"));
+}
+
+void NameInGerman(QInputDialog& dialog) {
+    dialog.setOkButtonText(QStringLiteral("OK"));
+    dialog.setCancelButtonText(QStringLiteral("Abbrechen"));
 }
 
 QMessageBox::Icon QtIconOf(MessageIcon icon) {
@@ -96,6 +112,7 @@ std::string QtGui::OpenFileName(const OpenFileRequest& request) {
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::HideNameFilterDetails);
+    NameInGerman(dialog);
     QStringList filters;
     for (const FileFilter& filter : request.filters) {
         filters << NameFilterOf(filter);
@@ -121,6 +138,7 @@ std::string QtGui::InputText(std::string_view title, std::string_view prompt,
     dialog.setWindowTitle(FromWindows1252(title));
     dialog.setLabelText(FromWindows1252(prompt));
     dialog.setTextValue(FromWindows1252(proposed));
+    NameInGerman(dialog);
     if (auto* field = dialog.findChild<QLineEdit*>()) {
         field->setValidator(new TextFieldValidator(field, true));
     }
@@ -134,6 +152,7 @@ void QtGui::ShowMessage(std::string_view caption, std::string_view text, Message
     QMessageBox box(QtIconOf(icon), FromWindows1252(caption), FromWindows1252(text),
                     QMessageBox::Ok, ActiveDialogParent());
     box.setTextFormat(Qt::PlainText);
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
     RunModal(box);
 }
 

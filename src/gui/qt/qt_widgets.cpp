@@ -1,5 +1,7 @@
 #include "gui/qt/qt_widgets.h"
 
+#include "gui/colour_contrast.h"
+#include "gui/gui.h"
 #include "gui/qt/qt_text.h"
 
 #include <QButtonGroup>
@@ -160,7 +162,11 @@ QVariant RowModel::data(const QModelIndex& index, int role) const {
     }
     if (role == Qt::ForegroundRole) {
         const std::optional<QColor> colour = TextColour(index.row());
-        return colour ? QVariant(*colour) : QVariant();
+        if (!colour) {
+            return {};
+        }
+        const QColor greyed(kGreyedRowText.red, kGreyedRowText.green, kGreyedRowText.blue);
+        return *colour == greyed ? greyedColour_ : *colour;
     }
     return {};
 }
@@ -246,6 +252,35 @@ ListView::ListView(QWidget* parent, const std::vector<ColumnSpec>& columns)
         shades.setColor(QPalette::Inactive, role, shades.color(QPalette::Active, role));
     }
     setPalette(shades);
+    TakeGreyedColourFromPalette();
+}
+
+namespace {
+
+Rgb RgbOf(const QColor& colour) {
+    return {static_cast<std::uint8_t>(colour.red()), static_cast<std::uint8_t>(colour.green()),
+            static_cast<std::uint8_t>(colour.blue())};
+}
+
+}  // namespace
+
+void ListView::TakeGreyedColourFromPalette() {
+    // Accessibility guidelines ask 3:1 of text that is not available, at the least.
+    constexpr double kMinimumContrast = 3.0;
+    const QPalette& shades = palette();
+    const Rgb readable =
+        ReadableTextColour(RgbOf(shades.color(QPalette::Disabled, QPalette::Text)),
+                           RgbOf(shades.color(QPalette::Active, QPalette::Text)),
+                           RgbOf(shades.color(QPalette::Active, QPalette::Base)), kMinimumContrast);
+    rows_->SetGreyedColour(QColor(readable.red, readable.green, readable.blue));
+}
+
+void ListView::changeEvent(QEvent* event) {
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        TakeGreyedColourFromPalette();
+        viewport()->update();
+    }
 }
 
 int ListView::SelectedRow() const {

@@ -117,6 +117,8 @@ class RowModel final : public QAbstractTableModel {
     [[nodiscard]] Qt::ItemFlags flags(const QModelIndex& index) const override;
 
     void Clear();
+    // What rows given kGreyedRowText are drawn in.
+    void SetGreyedColour(const QColor& colour) { greyedColour_ = colour; }
     // Missing cells are empty, extra ones dropped.
     void Append(const std::vector<std::string>& cells, std::optional<QColor> textColour);
     // nullptr outside the rows and columns.
@@ -130,6 +132,7 @@ class RowModel final : public QAbstractTableModel {
     };
     std::vector<QString> headers_;
     std::vector<Row> rows_;
+    QColor greyedColour_;
 };
 
 // Report list view: one whole-row selection, grid lines, selection drawn alike with and without
@@ -149,8 +152,12 @@ class ListView : public QTableView {
   protected:
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
+    // Greyed rows follow the theme's colours, readably.
+    void TakeGreyedColourFromPalette();
+
     RowModel* rows_;  // owned by the view
 };
 

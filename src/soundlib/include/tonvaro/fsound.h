@@ -2,16 +2,16 @@
  * libtonvaro-sound: the player's sound library.
  *
  * Plays one audio stream at a time on channel 0 through the system's default output; a second
- * stream can be queued to follow it without a gap. Files are
- * decoded by FFmpeg (whatever it can demux and decode); output is stereo signed 16-bit at the
- * mixing rate given to FSOUND_Init. The decoders live in libtonvaro-decoder.so, which must lie in
+ * stream can be queued to follow it without a gap. Files are decoded by FFmpeg (whatever it can
+ * demux and decode); output is stereo signed 16-bit at the mixing rate (see FSOUND_Init). The
+ * decoders live in libtonvaro-decoder.so, which must lie in
  * the same folder as this library: it is loaded (with FFmpeg) by the first FSOUND_Stream_Open
  * and stays loaded until the process ends, so a program that opens no stream never loads it.
  *
  * Threads: call every function from one thread at a time (the library serialises calls, but a
  * stream handle must not be closed while another thread still uses it). Decoding runs on a
- * thread of the library and mixing in the output device's callback; neither ever calls back into
- * the caller.
+ * thread of the library, mixing in the output device's callback, and reopening a lost device on
+ * a thread of its own; none ever calls back into the caller, and no call waits for a device.
  *
  * Errors: functions that can fail set the code that FSOUND_GetError returns: FSOUND_ERR_NONE when
  * they succeed, one of the codes below when they fail. Functions returning int report success
@@ -67,8 +67,22 @@ enum {
  * lifetime of the process, it never names a later stream. */
 typedef struct FSOUND_STREAM FSOUND_STREAM;
 
-/* Opens the default output device at mixrate Hz (8000 to 192000), stereo, signed 16-bit, and
- * starts mixing. maxchannels and flags are accepted and ignored: there is one channel, 0.
+/* Opens the default output device, stereo, signed 16-bit, and starts mixing.
+ * The mixing rate: mixrate (8000 to 192000) is the least rate the library mixes at. Where the
+ * default device has a higher rate of its own (a sound server at 44.1 or 48 kHz), the library
+ * mixes at that rate (up to 192000), so that music reaches the device with its top octave; where
+ * the driver cannot tell (SDL's disk and dummy drivers, plain ALSA), at mixrate. A stream whose
+ * rate differs from the mixing rate is resampled with the SoX resampler at its very high quality
+ * (flat to 20 kHz at 44.1 kHz); a stereo 16-bit stream at the mixing rate, at level 255, reaches
+ * the device sample for sample: no gain, no dither, no resampling. Positions are milliseconds
+ * whatever the mixing rate.
+ * The device gets about 46 ms a callback: a sound server wakes the library seldom, and pause,
+ * seek and volume are heard within about a tenth of a second.
+ * A lost device (the sound server restarted, a headset unplugged) is reopened at once and then
+ * every few seconds, without blocking any call; meanwhile nothing is heard, the positions stand,
+ * and the stream goes on from where it was (what had been handed to the lost device may be
+ * missing, at most one callback's worth).
+ * maxchannels and flags are accepted and ignored: there is one channel, 0.
  * Returns 0 with FSOUND_ERR_ALREADY_INITIALIZED when called again before FSOUND_Close,
  * FSOUND_ERR_OUTPUT_DEVICE when no device opens, FSOUND_ERR_INVALID_PARAM for a rate out of range.
  */
@@ -144,8 +158,8 @@ FSOUND_API int FSOUND_StopSound(int channel);
 FSOUND_API int FSOUND_SetPaused(int channel, int paused);
 
 /* Sets the gain of channel 0 to level/255 for 0 to 255; -1 and below mean silence, anything above
- * 255 means 255. Heard within about 20 ms, ramped so that it does not click, and kept for the
- * streams played later. */
+ * 255 means 255. Heard within about a tenth of a second, ramped over 4 ms so that it does not
+ * click, and kept for the streams played later. */
 FSOUND_API int FSOUND_SetVolume(int channel, int level);
 
 /* Exact ends and gapless changes: a caller that never calls these three sees the library as
