@@ -148,7 +148,7 @@ TEST(TitleDialog, TheTitleIsKeptToTheLengthLimit) {
     const ControlId field = TitleDialogControls(h).titleField;
     EXPECT_TRUE(h.gui.GetText(field) == std::string(kMaxNameLength, 't'));
     h.gui.Type(field, "u");
-    Accept(h);
+    AcceptTitleDialog(h);
     EXPECT_TRUE(h.app.list().Titles().front()->Titel == std::string(kMaxNameLength, 't'));
 }
 
