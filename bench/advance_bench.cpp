@@ -1,9 +1,9 @@
 // advance_bench LIST [benchmark flags]: one move on from a played title on a large list (made by
 // make_bench_list: 100,000 titles, MaxPos 40000), that is the rotation, the save of the list file
-// and the draw, next to the draw and the move on without the save (which is also what each title
-// that fails to play costs a move on), and a move on when every file is gone. Every title counts
-// as present (the generated paths name no files) and the sound table does nothing, so that only
-// the player's own work is timed.
+// and the draw, next to the draw (also with "Interpreten trennen") and the move on without the
+// save (which is also what each title that fails to play costs a move on), and a move on when
+// every file is gone. Every title counts as present (the generated paths name no files) and the
+// sound table does nothing, so that only the player's own work is timed.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -100,6 +100,17 @@ void BM_DrawNextTitle(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DrawNextTitle)->Unit(benchmark::kMillisecond);
+
+// The same draw with "Interpreten trennen": the current artist's titles are left out.
+void BM_DrawNextTitleKeepingArtistsApart(benchmark::State& state) {
+    Setup setup(false);
+    setup.list.Options.KeepArtistsApart = true;
+    for (auto _ : state) {
+        setup.player.DrawNextTitle();
+        benchmark::DoNotOptimize(setup.list.nextTitle());
+    }
+}
+BENCHMARK(BM_DrawNextTitleKeepingArtistsApart)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

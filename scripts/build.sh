@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Configures build/ (or $TONVARO_BUILD_DIR) with warnings as errors and builds in it.
-#   build.sh player   only the player and its sound library (tonvaro, tonvaro-sound and the
-#                     decoder module tonvaro-decoder that the library loads); a new
+#   build.sh player   only what `cmake --install` puts in place: the player and its sound
+#                     library (tonvaro, tonvaro-sound and the decoder module tonvaro-decoder
+#                     that the library loads), tonvaro-import and the manual pages; a new
 #                     folder is configured without tests and benchmarks, which need more packages
 #   build.sh          everything, tests and benchmarks included
 # The two differ in nothing that the player's objects are compiled with, so switching from one
@@ -24,7 +25,8 @@ has() { grep -qsx "$1" "$cache"; }
 case "${1:-all}" in
   player)
     [ -f "$cache" ] || configure -DTONVARO_WERROR=ON -DBUILD_TESTING=OFF -DTONVARO_BENCH=OFF
-    cmake --build "$build" "${jobs[@]}" --target tonvaro tonvaro-sound tonvaro-decoder
+    cmake --build "$build" "${jobs[@]}" --target tonvaro tonvaro-sound tonvaro-decoder tonvaro-import \
+      tonvaro-manuals
     ;;
   all)
     if ! has 'TONVARO_WERROR:BOOL=ON' || ! has 'BUILD_TESTING:BOOL=ON' ||

@@ -1,33 +1,44 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that Tonvaro needs, and only those that are missing: a second
 # run installs nothing and asks for nothing.
-#   deps.sh player   what building and running the player needs, and the demo's music
-#   deps.sh          that, and the tools for the tests, benchmarks, sanitizers and fuzzing
-# apt's own output goes to build/deps.log; the terminal gets one line per step.
+#   deps.sh player    what building and running the player needs, and the demo's music
+#   deps.sh package   what building the player needs, and dpkg-shlibdeps for the package
+#   deps.sh           all of that, and the tools for the tests, benchmarks, sanitizers, fuzzing
+#                     and the checks of CI
+# apt's own output is appended to build/deps.log (or $TONVARO_DEPS_LOG_DIR/deps.log); the
+# terminal gets one line per step. Run as root in a tree that belongs to someone else, what it
+# creates there goes back to the tree's owner, so that the next build as that user is not
+# locked out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-player=(
+build=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-qpa-plugins qt6-translations-l10n fonts-liberation xdg-utils
+  qt6-base-dev
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev libsdl2-dev
   libtag1-dev
+)
+player=(
+  "${build[@]}"
+  qt6-qpa-plugins qt6-translations-l10n fonts-liberation xdg-utils
   asc-music singularity-music
 )
+package=("${build[@]}" dpkg-dev)
 tests=(
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format clang-tidy
   libgtest-dev libgmock-dev libbenchmark-dev
-  ffmpeg time libtag1-dev
+  ffmpeg time
   xvfb openbox xdotool imagemagick desktop-file-utils appstream
-  dbus-daemon playerctl libglib2.0-bin dpkg-dev file
+  dbus-daemon playerctl libglib2.0-bin dpkg-dev file lintian
   pulseaudio pulseaudio-utils
 )
 
 case "${1:-all}" in
   player) packages=("${player[@]}") ;;
+  package) packages=("${package[@]}") ;;
   all) packages=("${player[@]}" "${tests[@]}") ;;
   *)
-    echo "usage: $0 [player]" >&2
+    echo "usage: $0 [player|package]" >&2
     exit 2
     ;;
 esac
@@ -53,15 +64,23 @@ else
   cat >&2 <<EOF
 deps: missing Debian packages: ${missing[*]}
 deps: installing them needs root, and sudo is not installed. Either run this script as root
-deps: (su -c 'bash $PWD/scripts/deps.sh ${1:-}'), or run this as root:
+deps: (su -c 'bash $PWD/scripts/deps.sh${1:+ $1}'), or run this as root:
   $install_line
 EOF
   exit 1
 fi
 
-mkdir -p build
-log=$PWD/build/deps.log
-: >"$log"
+# $TONVARO_DEPS_LOG_DIR: the build folder that keeps the log (package.sh gives its own).
+logdir=${TONVARO_DEPS_LOG_DIR:-build}
+log=$PWD/$logdir/deps.log
+made=()
+[ -d "$logdir" ] || { mkdir -p "$logdir" && made+=("$logdir"); }
+[ -e "$log" ] || { : >"$log" && made+=("$log"); }
+owner=$(stat -c %u:%g .)
+if [ "$(id -u)" -eq 0 ] && [ "$owner" != 0:0 ] && [ ${#made[@]} -gt 0 ]; then
+  chown "$owner" "${made[@]}"
+fi
+printf '\n=== %s: deps.sh %s\n' "$(date '+%F %T')" "${1:-all}" >>"$log"
 run() {
   if ! DEBIAN_FRONTEND=noninteractive "${sudo[@]}" "$@" >>"$log" 2>&1; then
     echo "deps: '$*' failed; the last lines of $log:" >&2
@@ -74,5 +93,6 @@ run() {
 echo "deps: updating the package lists (log: $log)"
 run apt-get update
 echo "deps: installing ${missing[*]}"
+echo "deps: apt downloads them and what they need first, silently; that can take a few minutes"
 run apt-get install -y --no-install-recommends "${missing[@]}"
 echo "deps: done"

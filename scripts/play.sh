@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# One command for a user: install what the player needs, build it, and start it in a working
+# One command for a user: install what the player needs, build it (and tonvaro-import and the
+# manual pages, so that `cmake --install build` works afterwards), and start it in a working
 # folder, which holds its "Data.dat" and title lists.
 #   play.sh          in build/demo/, written with a demo list of free music when it is missing
 #   play.sh FOLDER   in FOLDER; a FOLDER that does not exist yet gets the demo too
@@ -21,4 +22,10 @@ if [ ! -e "$folder" ]; then
 fi
 cd "$folder"
 echo "play: starting the player in $folder"
+# The chooser opens on its hint, not on a list, and Enter there ends the program.
+choice='a title list in the drop-down first (or register one with "Neu")'
+if grep -qs '^Name = Demo: freie Musik aus Debian' Data.dat; then
+  choice='the demo list in the drop-down first'
+fi
+echo "play: in its first window, pick $choice; Enter before that ends the player"
 exec "$build/bin/tonvaro"

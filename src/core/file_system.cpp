@@ -346,7 +346,9 @@ bool AtomicFileWriter::Create(std::string_view path, ReplaceGuard guard) {
     }
     // The new file takes the old one's place, so it keeps its owner (where we may set it) and mode.
     if (exists) {
-        static_cast<void>(::fchown(fd_, old.st_uid, old.st_gid));
+        if (::fchown(fd_, old.st_uid, old.st_gid) != 0) {
+            // Only root may give a file away; anyone else's new file stays theirs.
+        }
         static_cast<void>(::fchmod(fd_, old.st_mode & 07777));
     }
     failed_ = false;

@@ -114,7 +114,7 @@ inline std::size_t LineEndFrom(std::string_view text, std::size_t pos) {
 // The first `c` in [pos, end), or `end`. Words may reach past `end`, never past `limit`.
 inline const char* FindByteBefore(const char* pos, const char* end, const char* limit, char c) {
     for (; pos < end && limit - pos >= 8; pos += 8) {
-        const std::uint64_t marks = BytesEqualTo(LoadWord(pos), c);
+        const std::uint64_t marks = BytesEqualTo(LoadWord(pos), static_cast<unsigned char>(c));
         if (marks != 0) {
             return std::min(pos + FirstMarkedByte(marks), end);
         }

@@ -18,6 +18,9 @@ struct ListOptions {
     std::int32_t lastPos = 0;
     std::int32_t GlobalVolume = 0;
     std::int32_t VolumeMode = 0;
+    // The draw leaves out the current title's artist while another candidate remains. Off in
+    // every list that never turned it on; its key is written only when on.
+    bool KeepArtistsApart = false;
 };
 
 // Value 2 of `Format`: a non-empty file exists at `Path`; only such titles can be drawn.

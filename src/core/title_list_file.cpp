@@ -40,6 +40,10 @@ constexpr std::array<OptionKey, 6> kOptionKeys{{
      &ListOptions::VolumeMode, 2},
 }};
 
+// After the six keys, and only when the option is on, so that the file of a list that never
+// used it stays as it was.
+constexpr std::string_view kKeepArtistsApartKey = "Interpreten trennen";
+
 // Exactly one of the two members is set.
 struct TitleKey {
     std::string_view base;
@@ -153,6 +157,8 @@ void ReadOptions(PreferenceFile& file, ListOptions& options) {
     if (options.VolumeMode < 0 || options.VolumeMode > 2) {
         options.VolumeMode = 0;
     }
+    // 1 turns it on; anything else (a hand-edited value) leaves it off.
+    options.KeepArtistsApart = file.ReadNumber(kKeepArtistsApartKey, 0) == 1;
 }
 
 void RefreshAllFormats(TitleList& list) {
@@ -202,8 +208,10 @@ constexpr std::size_t kTitleKeyBaseSize = [] {
     return size;
 }();
 
+constexpr std::size_t kKeepArtistsApartLineSize = kKeepArtistsApartKey.size() + kKeyLineExtra + 1;
+
 constexpr std::size_t kMaxOptionsSize = [] {
-    std::size_t size = 0;
+    std::size_t size = kKeepArtistsApartLineSize;
     for (const OptionKey& option : kOptionKeys) {
         size += option.key.size() + kKeyLineExtra + kMaxNumberLength;
     }
@@ -236,6 +244,9 @@ std::uint64_t SavedSize(const TitleList& list) {
     std::uint64_t size = kHeaderSize;
     for (const OptionKey& option : kOptionKeys) {
         size += option.key.size() + kKeyLineExtra + DecimalLength(list.Options.*option.field);
+    }
+    if (list.Options.KeepArtistsApart) {
+        size += kKeepArtistsApartLineSize;
     }
     for (const auto& artist : list.Artists()) {
         if (artist->TitleCount() == 0) {
@@ -366,6 +377,9 @@ SaveResult SaveTitleList(TitleList& list, const std::string& path) {
     file.SetGroup(kOptionsGroup);
     for (const OptionKey& option : kOptionKeys) {
         file.WriteNumber(option.key, list.Options.*option.field);
+    }
+    if (list.Options.KeepArtistsApart) {
+        file.WriteNumber(kKeepArtistsApartKey, 1);
     }
     TitleKeyNames names;
     for (const auto& artist : list.Artists()) {

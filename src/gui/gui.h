@@ -119,11 +119,12 @@ enum class EventKind {
     mediaRequest,  // the desktop asks the player to act (media keys, a player widget); see below
     // --- Dropped files ---
     filesDropped,  // files or folders dropped onto the window (AcceptFileDrops); see DroppedPaths
+    keyShortcut,   // a key combination that the window takes (AddKeyShortcut); see Event::shortcut
 };
 
 enum class ControlEventType {
     none,       // not a control event
-    clicked,    // button or option button pressed (mouse, Space, Enter)
+    clicked,    // button, option button or check box pressed (mouse, Space, Enter)
     changed,    // edit text typed, track bar moved, spin box stepped
     selection,  // drop-down item chosen, list view row clicked or moved to with the keyboard
     focusLost,  // edit field lost the keyboard focus (also when another window became active)
@@ -138,6 +139,7 @@ enum class MediaRequest {
     pause,        // canPause
     stop,         // canPause (the player has no stop of its own)
     next,         // canGoNext
+    previous,     // canGoPrevious
     seekBy,       // canSeek: move by Event::microseconds (negative: back) from where it plays now
     setPosition,  // canSeek: move to Event::microseconds, 0 .. lengthMicroseconds
     setVolume,    // canSetVolume: Event::volume, 0.0 .. 1.0
@@ -145,10 +147,16 @@ enum class MediaRequest {
     quit,         // canQuit: end the program
 };
 
+// Key combinations that a window can take as commands of its own (AddKeyShortcut).
+enum class KeyShortcut {
+    none,         // not a key shortcut
+    controlLeft,  // Ctrl + Left arrow
+};
+
 // One user action. window is the program window it belongs to; control is 0 unless kind is
 // EventKind::control (or EventKind::filesDropped onto a control). A media request belongs to no
 // window (window 0) and leaves LastInputWindow as it was; request, microseconds and volume are
-// set for it only.
+// set for it only. shortcut is set for EventKind::keyShortcut only.
 struct Event {
     EventKind kind = EventKind::none;
     WindowId window = 0;
@@ -157,6 +165,7 @@ struct Event {
     MediaRequest request = MediaRequest::none;
     std::int64_t microseconds = 0;
     double volume = 0.0;
+    KeyShortcut shortcut = KeyShortcut::none;
     friend bool operator==(const Event&, const Event&) = default;
 };
 
@@ -185,6 +194,7 @@ struct DesktopPlayerState {
     bool canPlay = false;
     bool canPause = false;
     bool canGoNext = false;
+    bool canGoPrevious = false;
     bool canSeek = false;
     bool canSetVolume = false;
     bool canRaise = false;
@@ -221,6 +231,7 @@ enum class ControlKind {
     listView,
     trackBar,
     spinBox,
+    checkBox,
 };
 
 class Gui {
@@ -264,6 +275,11 @@ class Gui {
     virtual void SetDefaultButton(WindowId window, ControlId button) = 0;
     virtual void SetCancelButton(WindowId window, ControlId button) = 0;
 
+    // From now on the key combination, pressed while the window is active, is an
+    // EventKind::keyShortcut event of the window, whatever control has the focus; that control
+    // does not get the key (a track bar does not move, an edit field's cursor stays).
+    virtual void AddKeyShortcut(WindowId window, KeyShortcut shortcut) = 0;
+
     // Draws the user's attention to the window once (title bar flash, urgency hint).
     virtual void FlashWindow(WindowId window) = 0;
 
@@ -305,6 +321,11 @@ class Gui {
     [[nodiscard]] virtual ControlId CreateOptionButton(WindowId window, Rect rect,
                                                        std::string_view text, int group) = 0;
 
+    // Check box with its text to the right. Starts unchecked. Reports ControlEventType::clicked
+    // when the user turns it on or off (IsChecked then tells which).
+    [[nodiscard]] virtual ControlId CreateCheckBox(WindowId window, Rect rect,
+                                                   std::string_view text) = 0;
+
     // Frame with a caption around other controls, created before them. Reports nothing.
     [[nodiscard]] virtual ControlId CreateFrame(WindowId window, Rect rect,
                                                 std::string_view caption) = 0;
@@ -331,8 +352,8 @@ class Gui {
     [[nodiscard]] virtual ControlId CreateSpinBox(WindowId window, Rect rect, int minimum,
                                                   int maximum, int value) = 0;
 
-    // The text of a static text, edit field, button, option button or frame. GetText of a
-    // drop-down list is the text of its selected item (empty with none); SetText on a drop-down
+    // The text of a static text, edit field, button, option button, check box or frame. GetText of
+    // a drop-down list is the text of its selected item (empty with none); SetText on a drop-down
     // list, list view, track bar or spin box does nothing.
     virtual void SetText(ControlId control, std::string_view text) = 0;
     [[nodiscard]] virtual std::string GetText(ControlId control) = 0;
@@ -362,7 +383,7 @@ class Gui {
     virtual void SetGeometry(ControlId control, Rect rect) = 0;
     [[nodiscard]] virtual Rect Geometry(ControlId control) = 0;
 
-    // Option buttons. Checking one unchecks the others of its group.
+    // Option buttons and check boxes. Checking an option button unchecks the others of its group.
     virtual void SetChecked(ControlId control, bool checked) = 0;
     [[nodiscard]] virtual bool IsChecked(ControlId control) = 0;
 

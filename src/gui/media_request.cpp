@@ -16,6 +16,8 @@ bool Allowed(const DesktopPlayerState& state, MediaRequest request) {
             return state.canPause;
         case MediaRequest::next:
             return state.canGoNext;
+        case MediaRequest::previous:
+            return state.canGoPrevious;
         case MediaRequest::seekBy:
         case MediaRequest::setPosition:
             return state.canSeek;

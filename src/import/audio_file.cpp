@@ -81,15 +81,22 @@ AudioFile::AudioFile(const std::string& path)
     if (!ReadAt(0, 10, head_)) {
         return;
     }
-    const std::uint64_t audioStart = Id3v2TagLength(head_);
-    if (audioStart > 0 && audioStart >= size_) {
+    audioStart_ = Id3v2TagLength(head_);
+    if (audioStart_ > 0 && audioStart_ >= size_) {
         head_.clear();  // a tag and nothing after it
-    } else if (!ReadAt(audioStart, std::min<std::uint64_t>(kAudioHeadSize, size_ - audioStart),
+        audioStart_ = size_;
+    } else if (!ReadAt(audioStart_, std::min<std::uint64_t>(kAudioHeadSize, size_ - audioStart_),
                        head_)) {
         return;
     }
-    status_ = Status::readable;
     format_ = FormatOfHead(head_);
+    // A header larger than the head is read whole to be checked, up to a size no header reaches.
+    const std::uint64_t structure = StructureLength(format_, head_);
+    if (structure > head_.size() && structure <= kLargestStructure &&
+        structure <= size_ - audioStart_ && !ReadAt(audioStart_, structure, head_)) {
+        return;
+    }
+    status_ = Status::readable;
 }
 
 AudioFile::~AudioFile() {
@@ -135,7 +142,8 @@ bool AudioFile::EndsLikeItsFormat() const {
 }
 
 bool AudioFile::HeadOnly() const {
-    return size_ > kLargestTaggedFile || !EndsLikeItsFormat();
+    return size_ > kLargestTaggedFile || !StructureFits(format_, head_, size_ - audioStart_) ||
+           !EndsLikeItsFormat();
 }
 
 TagLib::File* AudioFile::OpenTagLib(bool readProperties) {

@@ -22,6 +22,10 @@ namespace tonvaro {
 // its header alone.
 inline constexpr std::uint64_t kLargestTaggedFile = std::uint64_t{2} << 30;
 
+// The largest header read beyond kAudioHeadSize to check its objects (StructureFits); a larger
+// one is not handed to TagLib.
+inline constexpr std::uint64_t kLargestStructure = std::uint64_t{16} << 20;
+
 class AudioFile {
   public:
     enum class Status { readable, unreadable, notAFile };
@@ -38,7 +42,8 @@ class AudioFile {
     [[nodiscard]] AudioFormat format() const { return format_; }
     [[nodiscard]] std::span<const unsigned char> head() const { return head_; }
     // Whether TagLib is to leave the file alone although it reads the format: the file is larger
-    // than kLargestTaggedFile, or its end lacks what TagLib searches for there (TailSignature).
+    // than kLargestTaggedFile, its header claims more than it holds (StructureFits), or its end
+    // lacks what TagLib searches for there (TailSignature).
     [[nodiscard]] bool HeadOnly() const;
 
     // TagLib's reader of the file as its format (not by its name), read-only on the descriptor
@@ -54,6 +59,7 @@ class AudioFile {
     int fd_ = -1;
     Status status_ = Status::unreadable;
     std::uint64_t size_ = 0;
+    std::uint64_t audioStart_ = 0;  // after an ID3v2 tag
     AudioFormat format_ = AudioFormat::unknown;
     std::vector<unsigned char> head_;
     // In this order, so that TagLib's reader goes before its stream.

@@ -1,5 +1,6 @@
 #include "import/audio_head.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string_view>
@@ -148,6 +149,197 @@ bool IsAsf(Bytes head) {
            std::equal(kAsfHeader.begin(), kAsfHeader.end(), head.begin());
 }
 
+// --- ASF -------------------------------------------------------------------------------------
+
+using Guid = std::array<unsigned char, 16>;
+
+// As the file stores them: the first three fields little-endian.
+constexpr Guid kAsfContentDescription{0x33, 0x26, 0xB2, 0x75, 0x8E, 0x66, 0xCF, 0x11,
+                                      0xA6, 0xD9, 0x00, 0xAA, 0x00, 0x62, 0xCE, 0x6C};
+constexpr Guid kAsfExtendedContentDescription{0x40, 0xA4, 0xD0, 0xD2, 0x07, 0xE3, 0xD2, 0x11,
+                                              0x97, 0xF0, 0x00, 0xA0, 0xC9, 0x5E, 0xA8, 0x50};
+constexpr Guid kAsfCodecList{0x40, 0x52, 0xD1, 0x86, 0x1D, 0x31, 0xD0, 0x11,
+                             0xA3, 0xA4, 0x00, 0xA0, 0xC9, 0x03, 0x48, 0xF6};
+constexpr Guid kAsfHeaderExtension{0xB5, 0x03, 0xBF, 0x5F, 0x2E, 0xA9, 0xCF, 0x11,
+                                   0x8E, 0xE3, 0x00, 0xC0, 0x0C, 0x20, 0x53, 0x65};
+constexpr Guid kAsfMetadata{0xEA, 0xCB, 0xF8, 0xC5, 0xAF, 0x5B, 0x77, 0x48,
+                            0x84, 0x67, 0xAA, 0x8C, 0x44, 0xFA, 0x4C, 0xCA};
+constexpr Guid kAsfMetadataLibrary{0x94, 0x1C, 0x23, 0x44, 0x98, 0x94, 0xD1, 0x49,
+                                   0xA1, 0x41, 0x1D, 0x13, 0x4E, 0x45, 0x70, 0x54};
+constexpr Guid kAsfStreamProperties{0x91, 0x07, 0xDC, 0xB7, 0xB7, 0xA9, 0xCF, 0x11,
+                                    0x8E, 0xE6, 0x00, 0xC0, 0x0C, 0x20, 0x53, 0x65};
+constexpr Guid kAsfAudioMedia{0x40, 0x9E, 0x69, 0xF8, 0x4D, 0x5B, 0xCF, 0x11,
+                              0xA8, 0xFD, 0x00, 0x80, 0x5F, 0x5C, 0x44, 0x2B};
+
+// Header object: GUID, size, count of objects, two reserved bytes. Every object: GUID, size.
+constexpr std::size_t kAsfHeaderObject = 30;
+constexpr std::size_t kAsfObject = 24;
+// Header Extension object: a reserved GUID and 16 bits, then the size of its objects.
+constexpr std::size_t kAsfHeaderExtensionObject = kAsfObject + 18 + 4;
+
+bool IsGuid(Bytes bytes, std::size_t at, const Guid& guid) {
+    return bytes.size() >= at + guid.size() &&
+           std::equal(guid.begin(), guid.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+std::uint64_t LittleEndian64(Bytes bytes, std::size_t at) {
+    return std::uint64_t{LittleEndian32(bytes, at + 4)} << 32 | LittleEndian32(bytes, at);
+}
+
+// The size the object at `at` claims, when it fits between `at` and `end`.
+std::optional<std::size_t> AsfObjectSize(Bytes header, std::size_t at, std::size_t end) {
+    if (at + kAsfObject > end) {
+        return std::nullopt;
+    }
+    const std::uint64_t size = LittleEndian64(header, at + 16);
+    if (size < kAsfObject || size > end - at) {
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(size);
+}
+
+// Whether `count` records of at least `least` bytes each fit in `room` bytes.
+bool CountFits(std::uint64_t count, std::size_t least, std::size_t room) {
+    return count <= room / least;
+}
+
+// The bytes TagLib's reader takes for a value: a number at its type's width whatever length the
+// record gives, text, bytes and a GUID at that length, nothing for a type it does not know. A
+// truth value is 32 bits in a descriptor, 16 in a metadata record.
+std::size_t AsfValueBytes(std::uint16_t type, std::uint32_t length, bool descriptor) {
+    switch (type) {
+        case 0:  // text
+        case 1:  // bytes
+        case 6:  // GUID
+            return length;
+        case 2:
+            return descriptor ? 4 : 2;
+        case 3:
+            return 4;
+        case 4:
+            return 8;
+        case 5:
+            return 2;
+        default:
+            return 0;
+    }
+}
+
+// Whether `count` records, from `at`, end exactly at `end`: TagLib reads them from the file, not
+// from the object, and goes on with the next object where the last record ends. Descriptors:
+// name length, name, type, value length, value; metadata records: two 16-bit numbers, name
+// length, type, 32-bit value length, name, value.
+bool AsfRecordsFill(Bytes header, std::size_t at, std::size_t end, std::size_t count,
+                    bool descriptors) {
+    const std::size_t fixed = descriptors ? 6 : 12;
+    if (!CountFits(count, fixed, end - at)) {
+        return false;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        if (end - at < fixed) {
+            return false;
+        }
+        const std::size_t name = LittleEndian16(header, at + (descriptors ? 0 : 4));
+        if (end - at - fixed < name) {
+            return false;
+        }
+        const std::uint16_t type = LittleEndian16(header, descriptors ? at + 2 + name : at + 6);
+        const std::uint32_t length =
+            descriptors ? LittleEndian16(header, at + 4 + name) : LittleEndian32(header, at + 8);
+        const std::uint64_t record =
+            std::uint64_t{fixed} + name + AsfValueBytes(type, length, descriptors);
+        if (record > end - at) {
+            return false;
+        }
+        at += static_cast<std::size_t>(record);
+    }
+    return at == end;
+}
+
+// Whether the records an object claims fill the size it claims: TagLib reads as many as the
+// count says, from the file and past the object if need be.
+bool AsfObjectFits(Bytes header, std::size_t at, std::size_t size);
+
+bool AsfObjectsFit(Bytes header, std::size_t at, std::size_t end, std::uint64_t count) {
+    for (std::uint64_t i = 0; count == 0 ? at < end : i < count; ++i) {
+        const std::optional<std::size_t> size = AsfObjectSize(header, at, end);
+        if (!size || !AsfObjectFits(header, at, *size)) {
+            return false;
+        }
+        at += *size;
+    }
+    return true;
+}
+
+bool AsfObjectFits(Bytes header, std::size_t at, std::size_t size) {
+    const std::size_t body = at + kAsfObject;
+    const std::size_t room = size - kAsfObject;
+    if (IsGuid(header, at, kAsfContentDescription)) {
+        // Five lengths, then the strings they measure.
+        if (room < 10) {
+            return false;
+        }
+        std::size_t strings = 0;
+        for (std::size_t i = 0; i < 5; ++i) {
+            strings += LittleEndian16(header, body + 2 * i);
+        }
+        return strings == room - 10;
+    }
+    if (IsGuid(header, at, kAsfExtendedContentDescription)) {
+        return room >= 2 &&
+               AsfRecordsFill(header, body + 2, at + size, LittleEndian16(header, body), true);
+    }
+    if (IsGuid(header, at, kAsfCodecList)) {
+        // A reserved GUID, a 32-bit count; each codec: type and three lengths, 8 bytes at least.
+        return room >= 20 && CountFits(LittleEndian32(header, body + 16), 8, room - 20);
+    }
+    if (IsGuid(header, at, kAsfMetadata) || IsGuid(header, at, kAsfMetadataLibrary)) {
+        return room >= 2 &&
+               AsfRecordsFill(header, body + 2, at + size, LittleEndian16(header, body), false);
+    }
+    if (IsGuid(header, at, kAsfHeaderExtension)) {
+        if (size < kAsfHeaderExtensionObject) {
+            return false;
+        }
+        const std::uint32_t inner = LittleEndian32(header, at + kAsfHeaderExtensionObject - 4);
+        // TagLib goes on after the extension's objects, not at its end.
+        return inner == size - kAsfHeaderExtensionObject &&
+               AsfObjectsFit(header, at + kAsfHeaderExtensionObject,
+                             at + kAsfHeaderExtensionObject + inner, 0);
+    }
+    return true;
+}
+
+// The size the header object claims, when `head` begins with one.
+std::uint64_t AsfHeaderSize(Bytes head) {
+    return IsAsf(head) && head.size() >= kAsfHeaderObject ? LittleEndian64(head, 16) : 0;
+}
+
+bool AsfHeaderFits(Bytes head, std::uint64_t fileSize) {
+    const std::uint64_t size = AsfHeaderSize(head);
+    if (size < kAsfHeaderObject || size > fileSize || size > head.size()) {
+        return false;
+    }
+    const std::uint32_t count = LittleEndian32(head, kAsfObject);
+    return AsfObjectsFit(head.first(static_cast<std::size_t>(size)), kAsfHeaderObject,
+                         static_cast<std::size_t>(size), count);
+}
+
+// A Stream Properties object for audio among the header's objects that `head` holds.
+bool AsfHasAudioStream(Bytes head) {
+    const auto end =
+        static_cast<std::size_t>(std::min<std::uint64_t>(AsfHeaderSize(head), head.size()));
+    std::size_t at = kAsfHeaderObject;
+    while (const std::optional<std::size_t> size = AsfObjectSize(head, at, end)) {
+        if (IsGuid(head, at, kAsfStreamProperties) &&
+            IsGuid(head, at + kAsfObject, kAsfAudioMedia)) {
+            return true;
+        }
+        at += *size;
+    }
+    return false;
+}
+
 bool IsAdts(Bytes head) {
     return head.size() >= 7 && head[0] == 0xFF && (head[1] & 0xF6) == 0xF0 &&
            ((head[2] >> 2) & 0x0F) < 13;  // 12 sync bits, layer 0, a defined rate
@@ -292,9 +484,20 @@ bool HeadDescribesSound(AudioFormat format, std::span<const unsigned char> head)
             return WavDescribesSound(head);
         case AudioFormat::aiff:
             return AiffDescribesSound(head);
+        case AudioFormat::asf:
+            return AsfHasAudioStream(head);
         default:
             return true;  // found by its frames or its codec header
     }
+}
+
+std::uint64_t StructureLength(AudioFormat format, std::span<const unsigned char> head) {
+    return format == AudioFormat::asf ? AsfHeaderSize(head) : 0;
+}
+
+bool StructureFits(AudioFormat format, std::span<const unsigned char> head,
+                   std::uint64_t fileSize) {
+    return format != AudioFormat::asf || AsfHeaderFits(head, fileSize);
 }
 
 }  // namespace tonvaro

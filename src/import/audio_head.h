@@ -56,7 +56,18 @@ inline constexpr std::size_t kTailSize = 66 * 1024;
 
 // Whether the header in `head` describes sound, for a file read without TagLib: a sample rate and
 // channels where the header holds them where FormatOfHead looked (FLAC, WAV, AIFF); the found
-// frames or codec header elsewhere.
+// frames or codec header elsewhere; an audio stream among the header objects of ASF.
 [[nodiscard]] bool HeadDescribesSound(AudioFormat format, std::span<const unsigned char> head);
+
+// TagLib trusts the counts of records a format's header claims and reads that many, past the
+// end of their object and of the file if need be: 65,535 claimed in a few bytes cost it seconds.
+// StructureLength is how many bytes of the file (from where `head` begins) StructureFits wants
+// to see, when that is more than kAudioHeadSize (0 where the head suffices); StructureFits says
+// whether the header's objects lie within the header and the file (`fileSize` bytes from where
+// `head` begins) and the records each claims fill exactly its size. So far for ASF.
+[[nodiscard]] std::uint64_t StructureLength(AudioFormat format,
+                                            std::span<const unsigned char> head);
+[[nodiscard]] bool StructureFits(AudioFormat format, std::span<const unsigned char> head,
+                                 std::uint64_t fileSize);
 
 }  // namespace tonvaro

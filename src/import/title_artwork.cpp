@@ -181,7 +181,7 @@ std::string CachedPicture(const Candidate& picture, const std::string& path,
     if (cacheFolder.empty() || !extension || picture.data.size() > kMaxPictureBytes) {
         return {};
     }
-    const std::string target = cacheFolder + "/" + CacheName(path, file, *extension);
+    std::string target = cacheFolder + "/" + CacheName(path, file, *extension);
     if (EntryAt(target).kind == EntryKind::file) {
         return target;
     }

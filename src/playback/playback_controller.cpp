@@ -465,9 +465,15 @@ void Player::RestartTitle() {
 
 void Player::AfterListLoad() {
     DropQueued();
+    history_.Clear();  // its records are gone with the list
     playRequested_ = false;
     active_ = 0;
     listLoaded_ = true;
+    // Nothing is current: no time, no length and no progress of the previous list's title.
+    lengthMs_ = 0;
+    playableSeconds_ = 0;
+    elapsedSeconds_ = 0;
+    progressSeconds_ = 0;
     Emit(PlayerEvent::listLoaded);
 }
 

@@ -12,6 +12,7 @@
 
 #include "core/name_order.h"
 #include "core/title_list.h"
+#include "playback/play_history.h"
 #include "playback/player_view.h"
 #include "playback/sound_output.h"
 
@@ -55,7 +56,8 @@ class Player final : public PlayerView, public PlayerControls {
 
     // --- Selection -------------------------------------------------------------------------
     // Sets or clears the next title (candidates: Format 2, Position <= MaxPos, not the current
-    // title); nextTitleChanged.
+    // title; with KeepArtistsApart not of the current artist while another one remains);
+    // nextTitleChanged.
     void DrawNextTitle() override;
     // Rotates (when a title is current), makes the next title current, draws a new one and
     // starts the title, then saves. A title that cannot be opened or has nothing to play counts
@@ -101,6 +103,12 @@ class Player final : public PlayerView, public PlayerControls {
     // The play/pause button: starts the next title while idle, otherwise pauses or resumes.
     void TogglePause() override;
     void SkipTitle() override;
+    // Within the first kPreviousWithinMs of the current title (or while it could not start), back
+    // to the title played before it, from its StartOffset; the interrupted title becomes the next
+    // title again and is not rotated, since it did not end. Later, or with no title before, the
+    // current title starts again from its StartOffset. Paused stays paused.
+    void Previous() override;
+    static constexpr int kPreviousWithinMs = 3000;
     // The volume percentage for the current title (modes 0 and 1) or the list (mode 2); does
     // nothing without a current title.
     void SetTitleVolume(int value) override;
@@ -142,6 +150,7 @@ class Player final : public PlayerView, public PlayerControls {
     [[nodiscard]] int VolumeMode() const override { return list_.Options.VolumeMode; }
     [[nodiscard]] int VolumePercent() const override;
     [[nodiscard]] double HeardVolume() const override;
+    [[nodiscard]] bool CanGoPrevious() const override;
 
   private:
     struct Candidate {
@@ -207,6 +216,9 @@ class Player final : public PlayerView, public PlayerControls {
     [[nodiscard]] int PlayableSecondsOf(const Title& title) const;
     void ShowTime(int elapsedSeconds);
     void ShowProgress(int seconds);
+    // The two halves of Previous.
+    void BackTo(const PlayHistory::Entry& before);
+    void RestartFromStartOffset();
 
     TitleList& list_;
     const SoundTable& sound_;
@@ -230,6 +242,9 @@ class Player final : public PlayerView, public PlayerControls {
     std::uint64_t titleNumber_ = 0;
     int elapsedSeconds_ = 0;
     int progressSeconds_ = 0;
+
+    // The titles started in this run, for Previous.
+    PlayHistory history_;
 
     // Kept between draws, so that a draw over a large list allocates nothing.
     std::vector<Candidate> candidates_;

@@ -18,7 +18,8 @@ namespace tonvaro {
 // published in the same order as one the player makes.
 enum class PlayerEvent {
     // A list was loaded: nothing is current, nothing plays, and a title that starts now waits
-    // paused (PlayRequested() is false).
+    // paused (PlayRequested() is false). The times and the length read 0 and VolumePercent() is
+    // the new list's; no other event tells of that.
     listLoaded,
     // The next title became the current one and was started: CurrentTitle(), and State() is
     // idle when its file could not be opened.
@@ -102,6 +103,9 @@ class PlayerView {
     // The level as the share of full loudness that is heard, 0.0 (silent) .. 1.0.
     [[nodiscard]] virtual double HeardVolume() const = 0;
 
+    // "Previous" has something to do: a title is open, or there is a title to go back to.
+    [[nodiscard]] virtual bool CanGoPrevious() const = 0;
+
   protected:
     ~PlayerView() = default;
 };
@@ -113,6 +117,9 @@ class PlayerControls {
     virtual void TogglePause() = 0;
     // "Wechseln": stops the title, if one is open, and moves on.
     virtual void SkipTitle() = 0;
+    // "Previous": within the first seconds of a title back to the title played before it (the
+    // interrupted one becomes the next title), later the current title again from its start.
+    virtual void Previous() = 0;
     // "Zufallstitel": draws the next title anew.
     virtual void DrawNextTitle() = 0;
     // By hand; false, changing nothing, when the title's file is not present.

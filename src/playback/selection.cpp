@@ -1,4 +1,5 @@
 // Next-title selection: the candidate draw, the position rotation and the hand-made choices.
+#include <algorithm>
 #include <cassert>
 #include <cstdint>
 #include <memory>
@@ -69,6 +70,22 @@ void Player::Emit(PlayerEvent event) {
     }
 }
 
+namespace {
+
+// The option "Interpreten trennen": leaves out the candidates of the artist, as long as one of
+// another artist remains; otherwise the draw stays as it is, so a list of one artist still plays.
+template <class Candidates>
+void LeaveOutArtist(Candidates& candidates, const Artist* artist) {
+    const auto others = std::ranges::count_if(
+        candidates, [artist](const auto& candidate) { return candidate.artist != artist; });
+    if (others > 0) {
+        std::erase_if(candidates,
+                      [artist](const auto& candidate) { return candidate.artist == artist; });
+    }
+}
+
+}  // namespace
+
 void Player::DrawCandidate() {
     candidates_.clear();
     const Title* current = list_.currentTitle();
@@ -81,6 +98,9 @@ void Player::DrawCandidate() {
                 candidates_.push_back({artist.get(), &title});
             }
         }
+    }
+    if (list_.Options.KeepArtistsApart && list_.currentArtist() != nullptr) {
+        LeaveOutArtist(candidates_, list_.currentArtist());
     }
     if (candidates_.empty()) {
         list_.ClearNext();
@@ -193,6 +213,7 @@ int Player::MoveOn(bool adoptQueued) {
         services_.saveTitleList();
     }
     if (started) {
+        history_.Played(*list_.currentArtist(), *list_.currentTitle());
         TellStarted();
         Emit(PlayerEvent::titleStarted);
     } else if (anyFailed) {
@@ -238,6 +259,7 @@ void Player::ResetTitlePosition(Title& title) {
 void Player::ForgetRemovedTitle(const Title& title) {
     // A change the library has made first: the next title may be the one playing by now.
     FollowSound();
+    history_.Forget(title);
     if (queued_.title == &title) {
         DropQueued();
     }
@@ -251,6 +273,7 @@ void Player::ForgetRemovedTitle(const Title& title) {
 
 void Player::ForgetRemovedArtist(const Artist& artist) {
     FollowSound();
+    history_.Forget(artist);
     if (queued_.artist == &artist) {
         DropQueued();
     }

@@ -45,8 +45,7 @@ void ArtistDialog::Open(Artist* artist) {
     const std::string name = artist != nullptr ? artist->Name : "";
     renamed_ = name.empty() ? nullptr : artist;
     CreateCentred(renamed_ == nullptr ? kNewTitle : kChangeTitle, 200, 85);
-    (void)Label({10, 10, 180, 17}, kPrompt);
-    controls_.nameField = Field({10, 30, 180, 20}, name);
+    controls_.nameField = LabelledField({10, 10, 180, 17}, kPrompt, {10, 30, 180, 20}, name);
     gui().SetMaxLength(controls_.nameField, static_cast<int>(kMaxNameLength));
     controls_.acceptButton = Button({10, 50, 90, 25}, kAccept);
     controls_.cancelButton = Button({100, 50, 90, 25}, kCancel);

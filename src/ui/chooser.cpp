@@ -20,10 +20,12 @@ const std::string kNew = "Neu";
 const std::string kNewToolTip = Utf8ToWindows1252("eine neue Titelliste hinzufügen");
 const std::string kChange = "...";
 const std::string kChangeToolTip = Utf8ToWindows1252("ausgewählte Titelliste ändern");
+// Names for screen readers: the drop-down list has no label, "..." is a symbol.
+const std::string kListChoiceName = "Titelliste";
+const std::string kChangeName = Utf8ToWindows1252("Titelliste ändern");
 const std::string kAccept = Utf8ToWindows1252("Übernehmen");
 const std::string kCancel = "Abbrechen";
-const std::string kFileRequestTitle =
-    Utf8ToWindows1252("Tonvaro - Titelliste auswählen/ erstellen");
+const std::string kFileRequestTitle = Utf8ToWindows1252("Tonvaro - Titelliste auswählen/erstellen");
 const std::string kListFilter = "Titelliste (*.dat)";
 const std::string kNameRequestTitle = "Tonvaro";
 const std::string kNamePrompt = Utf8ToWindows1252("Bitte gewünschten Namen eingeben:");
@@ -47,8 +49,9 @@ void Chooser::Open(int preselected) {
     CreateCentred(kWindowTitle, 300, 90, WindowFrame::closeOnly);
 
     controls_.listChoice = gui().CreateDropDown(window_, {10, 8, 280, 70});
-    (void)Label({10, 38, 30, 17}, kPath);
-    controls_.pathField = Field({40, 35, 210, 20}, "", EditStyle::readOnly, FieldContent::path);
+    gui().SetAccessibleName(controls_.listChoice, kListChoiceName);
+    controls_.pathField = LabelledField({10, 38, 30, 17}, kPath, {40, 35, 210, 20}, "",
+                                        EditStyle::readOnly, FieldContent::path);
     controls_.newButton = Button({255, 34, 35, 22}, kNew, kNewToolTip);
     controls_.acceptButton = Button({10, 60, 140, 25}, kAccept);
     controls_.cancelButton = Button({150, 60, 140, 25}, kCancel);
@@ -57,10 +60,8 @@ void Chooser::Open(int preselected) {
 
     const auto& lists = data_.KnownLists;
     if (preselected >= 0 && preselected < static_cast<int>(lists.size())) {
-        gui().SetText(controls_.newButton, kChange);
-        gui().SetToolTip(controls_.newButton, kChangeToolTip);
         FillItems(preselected + 1);
-        ShowPath(preselected + 1);
+        ShowSelection(preselected + 1);
     } else {
         FillItems(0);
     }
@@ -76,9 +77,14 @@ void Chooser::FillItems(int selected) {
     gui().SelectItem(controls_.listChoice, selected);
 }
 
-void Chooser::ShowPath(int item) {
+// A known list selected: "..." changes it; the hint: "Neu" adds one.
+void Chooser::ShowSelection(int item) {
+    const bool known = item > 0;
+    gui().SetText(controls_.newButton, known ? kChange : kNew);
+    gui().SetToolTip(controls_.newButton, known ? kChangeToolTip : kNewToolTip);
+    gui().SetAccessibleName(controls_.newButton, known ? kChangeName : "");  // "Neu" says it
     const auto& lists = data_.KnownLists;
-    if (item > 0 && item <= static_cast<int>(lists.size())) {
+    if (known && item <= static_cast<int>(lists.size())) {
         CompactPathToControl(gui(), controls_.pathField,
                              lists[static_cast<std::size_t>(item - 1)].Path);
     } else {
@@ -113,15 +119,7 @@ void Chooser::Leave() {
 }
 
 void Chooser::SelectionChanged() {
-    const int item = gui().SelectedItem(controls_.listChoice);
-    if (item > 0) {
-        gui().SetText(controls_.newButton, kChange);
-        gui().SetToolTip(controls_.newButton, kChangeToolTip);
-    } else {
-        gui().SetText(controls_.newButton, kNew);
-        gui().SetToolTip(controls_.newButton, kNewToolTip);
-    }
-    ShowPath(item);
+    ShowSelection(gui().SelectedItem(controls_.listChoice));
 }
 
 void Chooser::NewOrChange() {
@@ -143,8 +141,9 @@ void Chooser::NewOrChange() {
     const std::size_t index = change ? static_cast<std::size_t>(item - 1) : lists.size() - 1;
     lists[index].Path = WithListExtension(chosen);
     lists[index].Name = gui().InputText(kNameRequestTitle, kNamePrompt, lists[index].Name);
+    // The new entry is selected, so the button now changes it, as after choosing it by hand.
     FillItems(static_cast<int>(index) + 1);
-    ShowPath(static_cast<int>(index) + 1);
+    ShowSelection(static_cast<int>(index) + 1);
 
     const std::string path = lists[index].Path;
     if (EntryAt(path).kind == EntryKind::nothing) {

@@ -38,7 +38,8 @@ class Chooser final : public WindowUnit {
     void SelectionChanged();
     void NewOrChange();
     void Accept();
-    void ShowPath(int item);
+    // The new/change button and the path field for the item of the list choice.
+    void ShowSelection(int item);
     void FillItems(int selected);
 
     ProgramData& data_;

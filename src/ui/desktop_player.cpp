@@ -24,10 +24,14 @@ void DesktopPlayer::Publish() {
             published.picturePath = artwork->picturePath;
         }
     }
-    // While the bar is dragged (or was moved from the desktop) the position moves by the seek.
-    if (view.Seeking() && published.positionMicroseconds != positionMicroseconds_) {
+    // While the bar is dragged (or was moved from the desktop) the position moves by the seek;
+    // playing never moves it back, so a title that starts again from its offset is one too.
+    const bool sameTrack = published.track == track_;
+    if ((view.Seeking() && published.positionMicroseconds != positionMicroseconds_) ||
+        (sameTrack && published.positionMicroseconds < positionMicroseconds_)) {
         ++seeks_;
     }
+    track_ = published.track;
     positionMicroseconds_ = published.positionMicroseconds;
     published.seeks = seeks_;
     switch (view.State()) {
@@ -43,6 +47,7 @@ void DesktopPlayer::Publish() {
     }
     published.volume = view.HeardVolume();
     published.canPlay = published.canPause = published.canGoNext = listLoaded;
+    published.canGoPrevious = listLoaded && view.CanGoPrevious();
     published.canSeek = listLoaded && view.TitleOpen();
     published.canSetVolume = listLoaded;
     published.canQuit = listLoaded;
@@ -79,6 +84,9 @@ void DesktopPlayer::Handle(const Event& event) {
             break;
         case MediaRequest::next:
             player.SkipTitle();
+            break;
+        case MediaRequest::previous:
+            player.Previous();
             break;
         case MediaRequest::seekBy: {
             // Whole seconds, as the bar has them; before the start is the start.

@@ -12,13 +12,14 @@ namespace {
 
 constexpr std::int32_t kNoWindowPosition = -65535;
 const FontSpec kLargeFont{"Arial", 12, true};
+// A notice too wide for the large font is shown a little smaller, so that it is read whole.
+const FontSpec kNoticeFont{"Arial", 10, true};
 
 // The window's texts, written as UTF-8 and held as the program's Windows-1252 from the start.
 const std::string kWindowTitlePrefix = "Tonvaro Zufallsspieler  -";  // version and "-" follow
 const std::string kNoNextTitle = Utf8ToWindows1252("nächster Titel: - keine Auswahl -");
 const std::string kNextTitlePrefix = Utf8ToWindows1252("nächster Titel: ");
-const std::string kListLoaded =
-    Utf8ToWindows1252("Drücke '>' um den nächsten Titel ab zu spielen.");
+const std::string kListLoaded = Utf8ToWindows1252("Drücke '>', um den nächsten Titel abzuspielen.");
 const std::string kNothingToPlay =
     Utf8ToWindows1252("Es steht kein Titel zur Auswahl. Mögliche Ursachen:");
 const std::string kNothingToPlayCause = "Kein Titel eingegeben oder zu hohe 'max. Pos.'?";
@@ -35,11 +36,17 @@ const std::string kRandom = "Zufallstitel";
 const std::string kRandomToolTip = Utf8ToWindows1252("automatische Auswahl eines nächsten Titels");
 const std::string kSkip = "Wechseln";
 const std::string kSkipToolTip = Utf8ToWindows1252(
-    "startet den nächsten Titel ohne auf das Ende des laufenden Titels zu warten");
+    "startet den nächsten Titel, ohne auf das Ende des laufenden Titels zu warten");
 const std::string kManage = "Verwalten";
 const std::string kManageToolTip =
-    Utf8ToWindows1252("verwalten der aktuellen Playlist oder öffnen einer anderen");
-const std::string kVideoToolTip = Utf8ToWindows1252("original Video im Browser öffnen");
+    Utf8ToWindows1252("Verwalten der aktuellen Playlist oder Öffnen einer anderen");
+const std::string kVideoToolTip = Utf8ToWindows1252("Originalvideo im Browser öffnen");
+// Names for screen readers, where a control shows a symbol or nothing that says what it is.
+const std::string kPlayName = "Abspielen";
+const std::string kPauseName = "Pause";
+const std::string kVideoName = Utf8ToWindows1252("Video im Browser öffnen");
+const std::string kPositionName = "Position im Titel";
+const std::string kVolumeName = Utf8ToWindows1252("Lautstärke");
 
 }  // namespace
 
@@ -62,17 +69,23 @@ void MainWindow::Open() {
     controls_.titleLabel = Label({0, 25, 360, 22}, "", TextAlign::centred);
     controls_.timeLabel = Label({10, 50, 68, 20}, "00:00 (00:00)");
     controls_.positionBar = gui().CreateTrackBar(window_, {78, 50, 230, 20}, 0, 200);
+    gui().SetAccessibleName(controls_.positionBar, kPositionName);
     const int volume = options.VolumeMode == 2 ? options.GlobalVolume : 0;
     controls_.volumeSpin = gui().CreateSpinBox(window_, {308, 50, 40, 20}, 0, 100, volume);
     gui().SetToolTip(controls_.volumeSpin, kVolumeToolTip);
+    gui().SetAccessibleName(controls_.volumeSpin, kVolumeName);
     controls_.nextTitleLabel = Label({10, 72, 340, 18}, kNoNextTitle);
     controls_.playPauseButton = Button({10, 90, 20, 25}, ">", kResumeToolTip);
+    gui().SetAccessibleName(controls_.playPauseButton, kPlayName);
     controls_.pickButton = Button({35, 90, 65, 25}, kPick, kPickToolTip);
     controls_.randomButton = Button({105, 90, 70, 25}, kRandom, kRandomToolTip);
     controls_.skipButton = Button({180, 90, 70, 25}, kSkip, kSkipToolTip);
     controls_.manageButton = Button({255, 90, 70, 25}, kManage, kManageToolTip);
     controls_.videoButton = Button({330, 90, 20, 25}, "->", kVideoToolTip);
+    gui().SetAccessibleName(controls_.videoButton, kVideoName);
     gui().SetEnabled(controls_.videoButton, false);
+    // "Previous", as the desktop's media key has it.
+    gui().AddKeyShortcut(window_, KeyShortcut::controlLeft);
     gui().SetFont(controls_.artistLabel, kLargeFont);
     gui().SetFont(controls_.titleLabel, kLargeFont);
     StoreWindowPosition();
@@ -97,6 +110,12 @@ void MainWindow::Handle(const Event& event) {
     }
     if (event.kind == EventKind::windowMoved) {
         StoreWindowPosition();
+        return;
+    }
+    if (event.kind == EventKind::keyShortcut) {
+        if (event.shortcut == KeyShortcut::controlLeft) {
+            player_.Previous();
+        }
         return;
     }
     if (event.kind != EventKind::control) {
@@ -131,20 +150,31 @@ void MainWindow::OnPlayerEvent(PlayerEvent event) {
     const PlayerView& view = view_;
     switch (event) {
         case PlayerEvent::listLoaded:
-            gui().SetText(controls_.playPauseButton, ">");  // the tooltip stays as it was
-            gui().SetText(controls_.artistLabel, kListLoaded);
-            gui().SetText(controls_.titleLabel, "");
+            // Nothing of the previous list's title stays: its time, its bar, its volume, its
+            // video, and a tooltip that says "pausiert" on ">".
+            ShowPlayPause();
+            ShowNotice(controls_.artistLabel, kListLoaded);
+            ShowNotice(controls_.titleLabel, "");
+            ShowTime();
+            gui().SetRange(controls_.positionBar, 0, std::max(0, view.PlayableSeconds()));
+            gui().SetValue(controls_.positionBar, view.ProgressSeconds());
+            gui().SetValue(controls_.volumeSpin, view.VolumePercent());
+            gui().SetEnabled(controls_.videoButton, false);
             break;
         case PlayerEvent::titleStarted: {
             const Title& title = *view.CurrentTitle();
-            FitTextToControl(gui(), controls_.artistLabel, view.CurrentArtist()->Name, "");
-            FitTextToControl(gui(), controls_.titleLabel, title.Titel, "");
+            ShowName(controls_.artistLabel, view.CurrentArtist()->Name, "");
+            ShowName(controls_.titleLabel, title.Titel, "");
             gui().SetEnabled(controls_.videoButton, !title.ID.empty() && title.VideoSharingID != 0);
             break;
         }
         case PlayerEvent::nothingToPlay:
-            gui().SetText(controls_.artistLabel, kNothingToPlay);
-            gui().SetText(controls_.titleLabel, kNothingToPlayCause);
+            ShowNotice(controls_.artistLabel, kNothingToPlay);
+            ShowNotice(controls_.titleLabel, kNothingToPlayCause);
+            // The current title stays, and its video with it, unless it was removed.
+            if (view.CurrentTitle() == nullptr) {
+                gui().SetEnabled(controls_.videoButton, false);
+            }
             break;
         case PlayerEvent::noTitlePlayable:
             gui().SetText(controls_.artistLabel, kNoTitlePlayable);
@@ -154,15 +184,14 @@ void MainWindow::OnPlayerEvent(PlayerEvent event) {
             ShowNextTitle();
             break;
         case PlayerEvent::titleEdited:
-            FitTextToControl(gui(), controls_.titleLabel, view.CurrentTitle()->Titel, "...");
+            ShowName(controls_.titleLabel, view.CurrentTitle()->Titel, "...");
             break;
         case PlayerEvent::lengthChanged:
             // An offset beyond the end leaves nothing to play, and a bar of no length.
             gui().SetRange(controls_.positionBar, 0, std::max(0, view.PlayableSeconds()));
             break;
         case PlayerEvent::timeChanged:
-            gui().SetText(controls_.timeLabel, TimeText(view.ElapsedSeconds()) + " (" +
-                                                   TimeText(view.PlayableSeconds()) + ")");
+            ShowTime();
             break;
         case PlayerEvent::progressChanged:
             gui().SetValue(controls_.positionBar, view.ProgressSeconds());
@@ -171,18 +200,42 @@ void MainWindow::OnPlayerEvent(PlayerEvent event) {
             gui().SetValue(controls_.volumeSpin, view.VolumePercent());
             break;
         case PlayerEvent::pausedChanged:
-            gui().SetText(controls_.playPauseButton, view.PlayRequested() ? "||" : ">");
-            gui().SetToolTip(controls_.playPauseButton,
-                             view.PlayRequested() ? kPauseToolTip : kResumeToolTip);
-            break;
         case PlayerEvent::playRequestChanged:
-            gui().SetText(controls_.playPauseButton, view.PlayRequested() ? "||" : ">");
+            ShowPlayPause();
             break;
         case PlayerEvent::titleEnded:
         case PlayerEvent::positionsChanged:
         case PlayerEvent::globalVolumeChanged:
             break;
     }
+}
+
+// Names are cut to the line in the large font, with the whole name as tooltip.
+void MainWindow::ShowName(ControlId line, std::string_view name, std::string_view suffix) {
+    gui().SetFont(line, kLargeFont);
+    FitTextToControl(gui(), line, name, suffix);
+}
+
+// Notices are shown whole, and leave the tooltip of the name shown before.
+void MainWindow::ShowNotice(ControlId line, std::string_view text) {
+    gui().SetFont(line, kLargeFont);
+    if (gui().TextWidth(line, text) > gui().Geometry(line).width) {
+        gui().SetFont(line, kNoticeFont);
+    }
+    gui().SetText(line, text);
+}
+
+void MainWindow::ShowTime() {
+    gui().SetText(controls_.timeLabel, TimeText(view_.ElapsedSeconds()) + " (" +
+                                           TimeText(view_.PlayableSeconds()) + ")");
+}
+
+// The button says what a click does: "||" pauses what plays or is about to, ">" plays.
+void MainWindow::ShowPlayPause() {
+    const bool playing = view_.PlayRequested();
+    gui().SetText(controls_.playPauseButton, playing ? "||" : ">");
+    gui().SetToolTip(controls_.playPauseButton, playing ? kPauseToolTip : kResumeToolTip);
+    gui().SetAccessibleName(controls_.playPauseButton, playing ? kPauseName : kPlayName);
 }
 
 void MainWindow::ShowNextTitle() {
@@ -201,7 +254,7 @@ void MainWindow::ShowNextTitle() {
 
 void MainWindow::ShowArtistName(const Artist& artist) {
     if (IsOpen()) {
-        FitTextToControl(gui(), controls_.artistLabel, artist.Name, "...");
+        ShowName(controls_.artistLabel, artist.Name, "...");
     }
 }
 

@@ -2,6 +2,8 @@
 // and the row of buttons. Created at the first load of a list, open until the program ends.
 #pragma once
 
+#include <string_view>
+
 #include "core/program_data.h"
 #include "core/title_list.h"
 #include "playback/player_view.h"
@@ -57,6 +59,11 @@ class MainWindow final : public WindowUnit, public PlayerObserver {
 
   private:
     void StoreWindowPosition();
+    // The artist and title lines: a name, or a notice instead of one.
+    void ShowName(ControlId line, std::string_view name, std::string_view suffix);
+    void ShowNotice(ControlId line, std::string_view text);
+    void ShowTime();
+    void ShowPlayPause();
 
     TitleList& list_;
     const ProgramData& data_;

@@ -18,43 +18,55 @@ const std::string kName = "Name:";
 const std::string kPath = "Pfad:";
 const std::string kMaxPos = "maximale Position:";
 const std::string kMaxPosToolTip =
-    "Alle Titel die eine gleiche oder niedrigere Position haben als hier angegeben, werden vom "
+    "Alle Titel, die eine gleiche oder niedrigere Position haben als hier angegeben, werden vom "
     "Zufallsgenerator erfasst.";
 const std::string kLastPos = "letzte Position:";
 const std::string kLastPosToolTip =
-    "'0' eingeben um die wirkliche Anzahl von Titeln als 'letzte Position' zu nutzen";
-const std::string kVolumeFrame = Utf8ToWindows1252("Standartlautstärke");
+    "'0' eingeben, um die wirkliche Anzahl von Titeln als 'letzte Position' zu nutzen";
+const std::string kVolumeFrame = Utf8ToWindows1252("Standardlautstärke");
 const std::string kModeTexts[3] = {
-    Utf8ToWindows1252("jeder Titel hat eine Lautstärke relativ zu einem Standartwert"),
+    Utf8ToWindows1252("jeder Titel hat eine Lautstärke relativ zu einem Standardwert"),
     Utf8ToWindows1252("jeder Titel hat eine absolute Lautstärke"),
-    Utf8ToWindows1252("Lauststärke gilt für jeden Titel gleich, Titellautstärke wird ignoriert"),
+    Utf8ToWindows1252("Lautstärke gilt für jeden Titel gleich, Titellautstärke wird ignoriert"),
 };
-const std::string kGlobalVolume = Utf8ToWindows1252("Standartlautstärke:");
+const std::string kGlobalVolume = Utf8ToWindows1252("Standardlautstärke:");
 const std::string kArtistFrame = "Interpret";
 const std::string kTitleFrame = "Titel";
 const std::string kAdd = Utf8ToWindows1252("Hinzufügen");
 const std::string kChange = Utf8ToWindows1252("Ändern");
 const std::string kDelete = Utf8ToWindows1252("Löschen");
 const std::string kAddArtistToolTip =
-    Utf8ToWindows1252("Öffnet ein Fenster zum eingeben eines neuen Interpreten.");
+    Utf8ToWindows1252("Öffnet ein Fenster zum Eingeben eines neuen Interpreten.");
 const std::string kChangeArtistToolTip =
-    Utf8ToWindows1252("Öffnet ein Fenster zum den Namen des ausgewählten Interpreten zu ändern.");
+    Utf8ToWindows1252("Öffnet ein Fenster, um den Namen des ausgewählten Interpreten zu ändern.");
 const std::string kDeleteArtistToolTip =
     Utf8ToWindows1252("Löscht den ausgewählten Interpreten mit allen seinen eingetragenen Titeln.");
 const std::string kAddTitleToolTip = Utf8ToWindows1252(
-    "Öffnet ein Fenster zum hinzufügen eines neuen Titels zum ausgewählten Interpreten.");
+    "Öffnet ein Fenster zum Hinzufügen eines neuen Titels zum ausgewählten Interpreten.");
 const std::string kChangeTitleToolTip =
-    Utf8ToWindows1252("Öffnet ein Fenster zum ändern des ausgewählten Titels.");
+    Utf8ToWindows1252("Öffnet ein Fenster zum Ändern des ausgewählten Titels.");
 const std::string kDeleteTitleToolTip =
     Utf8ToWindows1252("Entfernt den gerade ausgewählten Titel. Sicherheitsabfrage.");
-const std::string kChooser = "Liste laden/ erstellen";
-const std::string kChooserToolTip = "eine andere List laden oder eine Neue anlegen";
+const std::string kChooser = "Liste laden/erstellen";
+const std::string kChooserToolTip = "eine andere Liste laden oder eine neue anlegen";
 const std::string kOverview = Utf8ToWindows1252("Übersicht aller Titel");
 const std::string kOverviewToolTip =
     Utf8ToWindows1252("öffnet ein Fenster mit allen Titeln, sortiert nach Position.");
 const std::string kClose = Utf8ToWindows1252("Schließen");
 const std::string kCloseToolTip = Utf8ToWindows1252("schließt das Verwalten-Fenster");
+const std::string kKeepArtistsApart = "Interpreten nicht direkt nacheinander";
+const std::string kKeepArtistsApartToolTip = Utf8ToWindows1252(
+    "Der Zufallsgenerator wählt keinen Titel des Interpreten, der gerade läuft, "
+    "solange ein anderer zur Auswahl steht.");
 const std::string kUnnamed = "Unbenannt";
+// Names for screen readers: the lists in their frames have no label, and the frames' buttons
+// say which frame they belong to (the two deleting ones are named by their questions' captions).
+const std::string kArtistListName = "Interpret";
+const std::string kTitleViewName = "Titel des Interpreten";
+const std::string kAddArtistName = Utf8ToWindows1252("Interpret hinzufügen");
+const std::string kChangeArtistName = Utf8ToWindows1252("Interpret ändern");
+const std::string kAddTitleName = Utf8ToWindows1252("Titel hinzufügen");
+const std::string kChangeTitleName = Utf8ToWindows1252("Titel ändern");
 const std::string kDeleteArtistCaption = Utf8ToWindows1252("Interpret löschen");
 const std::string kDeleteTitleCaption = Utf8ToWindows1252("Titel löschen");
 // Each question is put together around the names: before, between, after.
@@ -78,22 +90,19 @@ void ManagementWindow::Open() {
     }
     const TitleList& list = list_;
     const ListOptions& options = list.Options;
-    CreateCentred(kWindowTitle, 400, 615);
+    // One row below the buttons for the option that keeps an artist apart.
+    CreateCentred(kWindowTitle, 400, 640);
     // Files and folders from the file manager go into the list (MusicDropped).
     gui().AcceptFileDrops(window_, true);
 
-    (void)Label({10, 13, 40, 17}, kName);
-    controls_.nameField = Field({50, 10, 340, 20}, known->Name);
-    (void)Label({10, 38, 40, 17}, kPath);
-    controls_.pathField =
-        Field({50, 35, 340, 20}, known->Path, EditStyle::readOnly, FieldContent::path);
-    (void)Label({10, 63, 100, 17}, kMaxPos);
-    controls_.maxPosField =
-        Field({110, 60, 80, 20}, std::to_string(options.MaxPos), EditStyle::digitsOnly);
+    controls_.nameField = LabelledField({10, 13, 40, 17}, kName, {50, 10, 340, 20}, known->Name);
+    controls_.pathField = LabelledField({10, 38, 40, 17}, kPath, {50, 35, 340, 20}, known->Path,
+                                        EditStyle::readOnly, FieldContent::path);
+    controls_.maxPosField = LabelledField({10, 63, 100, 17}, kMaxPos, {110, 60, 80, 20},
+                                          std::to_string(options.MaxPos), EditStyle::digitsOnly);
     gui().SetToolTip(controls_.maxPosField, kMaxPosToolTip);
-    (void)Label({210, 63, 100, 17}, kLastPos);
-    controls_.lastPosField =
-        Field({310, 60, 80, 20}, std::to_string(options.lastPos), EditStyle::digitsOnly);
+    controls_.lastPosField = LabelledField({210, 63, 100, 17}, kLastPos, {310, 60, 80, 20},
+                                           std::to_string(options.lastPos), EditStyle::digitsOnly);
     gui().SetToolTip(controls_.lastPosField, kLastPosToolTip);
 
     (void)gui().CreateFrame(window_, {10, 85, 380, 105}, kVolumeFrame);
@@ -101,9 +110,10 @@ void ManagementWindow::Open() {
         controls_.modeOptions[mode] = gui().CreateOptionButton(
             window_, {20, 105 + 20 * mode, 360, 20}, kModeTexts[mode], kVolumeModeGroup);
     }
-    (void)Label({20, 168, 100, 17}, kGlobalVolume);
+    const ControlId volumeLabel = Label({20, 168, 100, 17}, kGlobalVolume);
     controls_.volumeSpin =
         gui().CreateSpinBox(window_, {120, 165, 260, 20}, 0, 100, options.GlobalVolume);
+    gui().SetLabelFor(volumeLabel, controls_.volumeSpin);
     if (options.VolumeMode >= 0 && options.VolumeMode < 3) {
         gui().SetChecked(controls_.modeOptions[options.VolumeMode], true);
     }
@@ -112,19 +122,31 @@ void ManagementWindow::Open() {
     const auto artistCount = static_cast<int>(list.Artists().size());
     (void)gui().CreateFrame(window_, {10, 205, 380, 85}, kArtistFrame);
     controls_.artistList = gui().CreateDropDown(window_, {20, 225, 360, 20 * artistCount + 20});
+    gui().SetAccessibleName(controls_.artistList, kArtistListName);
     controls_.addArtistButton = Button({20, 250, 117, 25}, kAdd, kAddArtistToolTip);
     controls_.changeArtistButton = Button({142, 250, 118, 25}, kChange, kChangeArtistToolTip);
     controls_.deleteArtistButton = Button({265, 250, 117, 25}, kDelete, kDeleteArtistToolTip);
 
     (void)gui().CreateFrame(window_, {10, 300, 380, 270}, kTitleFrame);
     controls_.titleView = gui().CreateListView(window_, {20, 320, 360, 210}, kTitleColumns);
+    gui().SetAccessibleName(controls_.titleView, kTitleViewName);
     controls_.addTitleButton = Button({20, 540, 117, 25}, kAdd, kAddTitleToolTip);
     controls_.changeTitleButton = Button({142, 540, 118, 25}, kChange, kChangeTitleToolTip);
     controls_.deleteTitleButton = Button({265, 540, 117, 25}, kDelete, kDeleteTitleToolTip);
+    gui().SetAccessibleName(controls_.addArtistButton, kAddArtistName);
+    gui().SetAccessibleName(controls_.changeArtistButton, kChangeArtistName);
+    gui().SetAccessibleName(controls_.deleteArtistButton, kDeleteArtistCaption);
+    gui().SetAccessibleName(controls_.addTitleButton, kAddTitleName);
+    gui().SetAccessibleName(controls_.changeTitleButton, kChangeTitleName);
+    gui().SetAccessibleName(controls_.deleteTitleButton, kDeleteTitleCaption);
 
     controls_.chooserButton = Button({10, 580, 123, 25}, kChooser, kChooserToolTip);
     controls_.overviewButton = Button({138, 580, 124, 25}, kOverview, kOverviewToolTip);
     controls_.closeButton = Button({268, 580, 123, 25}, kClose, kCloseToolTip);
+    controls_.keepArtistsApartBox =
+        gui().CreateCheckBox(window_, {10, 612, 380, 20}, kKeepArtistsApart);
+    gui().SetToolTip(controls_.keepArtistsApartBox, kKeepArtistsApartToolTip);
+    gui().SetChecked(controls_.keepArtistsApartBox, options.KeepArtistsApart);
 
     if (artistCount > 0) {
         RefreshArtistList(gui(), list, controls_.artistList);
@@ -204,6 +226,9 @@ void ManagementWindow::HandleControl(ControlId control, ControlEventType type) {
         program_.OpenOverview();
     } else if (control == controls_.closeButton) {
         SaveAndClose();
+    } else if (control == controls_.keepArtistsApartBox) {
+        // As the other options: in memory, and in the file with its next save.
+        list_.Options.KeepArtistsApart = gui().IsChecked(controls_.keepArtistsApartBox);
     }
 }
 

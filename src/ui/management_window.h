@@ -31,6 +31,7 @@ class ManagementWindow final : public WindowUnit, public PlayerObserver {
         ControlId chooserButton = 0;
         ControlId overviewButton = 0;
         ControlId closeButton = 0;
+        ControlId keepArtistsApartBox = 0;
     };
 
     ManagementWindow(Gui& gui, TitleList& list, PlayerControls& player, ProgramRequests& program)

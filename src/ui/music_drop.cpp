@@ -15,12 +15,15 @@ std::string Counted(std::size_t count, std::string_view one, std::string_view ma
 std::string LeftOutText(const ImportReport& report) {
     std::string text = Counted(report.added, "Titel wurde", "Titel wurden") + " aufgenommen.";
     if (report.notPlayable > 0) {
-        text += "\n" + Counted(report.notPlayable, "Datei wurde", "Dateien wurden") +
+        // Appended piece by piece: "\n" + a temporary makes GCC 12 warn (-Wrestrict) falsely.
+        text += '\n';
+        text += Counted(report.notPlayable, "Datei wurde", "Dateien wurden") +
                 " \xFC"
                 "bergangen, da Tonvaro sie nicht abspielen kann.";
     }
     if (!report.unreadable.empty()) {
-        text += "\n" + Counted(report.unreadable.size(), "Ordner konnte", "Ordner konnten") +
+        text += '\n';
+        text += Counted(report.unreadable.size(), "Ordner konnte", "Ordner konnten") +
                 " nicht gelesen werden.";
     }
     if (!report.unreadableFiles.empty()) {
@@ -60,7 +63,7 @@ ImportReport ImportIntoLoadedList(Gui& gui, ProgramRequests& program, TitleList&
     options.progress = [&gui](std::size_t done, std::size_t) {
         return !gui.StepProgress(static_cast<int>(done));
     };
-    const ImportReport report = ImportFiles(list, found, options);
+    ImportReport report = ImportFiles(list, found, options);
     gui.EndProgress();
     if (report.added > 0) {
         program.SaveTitleList();

@@ -12,7 +12,7 @@ namespace {
 
 // The window's texts, written as UTF-8 and held as the program's Windows-1252 from the start.
 // The title is put together around the number of titles.
-const std::string kWindowTitle[2] = {Utf8ToWindows1252("Tonvaro - Titel Übersicht ( "), " )"};
+const std::string kWindowTitle[2] = {Utf8ToWindows1252("Tonvaro - Titelübersicht ("), ")"};
 const std::vector<ListColumn> kTitleColumns = {
     {"", 30},
     {"Interpret", 100},
@@ -22,6 +22,8 @@ const std::vector<ListColumn> kTitleColumns = {
     {"EndOffset", 70},
     {"ID", 95},
 };
+// The list view is the whole window: its name for screen readers.
+const std::string kTitleViewName = "Alle Titel nach Position";
 
 // One row while the overview fills; the list view copies the texts, so nothing here outlives
 // Open. The position is held here, so that the sort does not chase every title through memory.
@@ -38,6 +40,7 @@ void OverviewWindow::Open() {
     CreateCentred(kWindowTitle[0] + std::to_string(list.Titles().size()) + kWindowTitle[1], 460,
                   500);
     controls_.titleView = gui().CreateListView(window_, {0, 0, 460, 500}, kTitleColumns);
+    gui().SetAccessibleName(controls_.titleView, kTitleViewName);
 
     std::vector<OverviewRow> rows;
     rows.reserve(list.Titles().size());

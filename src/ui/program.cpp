@@ -9,7 +9,7 @@ int RunProgram(Gui& gui, const SoundLoadResult& load, const SoundTable& sound) {
         case SoundLoadStatus::loaded:
             break;
         case SoundLoadStatus::libraryNotLoadable:
-            gui.ShowMessage(kSoundLibraryFileName, "Cant load dynamic link library !",
+            gui.ShowMessage(kSoundLibraryFileName, "Can't load dynamic link library!",
                             MessageIcon::error);
             return 1;
         case SoundLoadStatus::nameMissing:

@@ -22,24 +22,27 @@ const std::string kPath = "Pfad:";
 const std::string kChooseFile = "...";
 const std::string kId = "ID:";
 const std::string kPortal = "Portal:";
-const std::string kVideoToolTip = Utf8ToWindows1252("original Video im Browser öffnen");
+const std::string kVideoToolTip = Utf8ToWindows1252("Originalvideo im Browser öffnen");
 const std::string kStartOffset = "StartOffset:";
 const std::string kEndOffset = "EndOffset:";
 const std::string kVolume = Utf8ToWindows1252("Lautstärke:");
 const std::string kPriority = Utf8ToWindows1252("Priorität:");
-const std::string kResetPosition = "Pos. resetten";
+const std::string kResetPosition = Utf8ToWindows1252("Pos. zurücksetzen");
 const std::string kAccept = Utf8ToWindows1252("Übernehmen");
 const std::string kCancel = "Abbrechen";
 const std::string kFileRequestTitle = Utf8ToWindows1252("Tonvaro - Musikdatei auswählen");
+// Names for screen readers of the two buttons that show symbols.
+const std::string kChooseFileName = Utf8ToWindows1252("Musikdatei auswählen");
+const std::string kVideoName = Utf8ToWindows1252("Video im Browser öffnen");
 
 // Each pattern in both cases, so that "SONG.MP3" shows under the MP3 filter also where a file
-// dialog matches case-sensitively. The Wave entry keeps its description but finds Wave files.
+// dialog matches case-sensitively.
 const std::vector<FileFilter> kAudioFilters = {
     {"MPEG I/II Layer 3 (*.MP3)", "*.mp3;*.MP3"},
     {"MPEG I/II Layer 2 (*.MP2)", "*.mp2;*.MP2"},
-    {"Ogg Vorbis Format(*.OGG)", "*.ogg;*.OGG"},
-    {"Windows Media Audio Format (*.wma)", "*.wma;*.WMA"},
-    {"Microsoft Wave Dateien (*.wmv)", "*.wav;*.WAV"},
+    {"Ogg-Vorbis-Format (*.OGG)", "*.ogg;*.OGG"},
+    {"Windows-Media-Audio-Format (*.wma)", "*.wma;*.WMA"},
+    {"Microsoft-Wave-Dateien (*.wav)", "*.wav;*.WAV"},
     {"Alle Dateien", "*.*"},
 };
 
@@ -85,39 +88,42 @@ void TitleDialog::Open(Artist& artist, Title* title) {
     // One file dropped onto the path field is taken as "..." would take it (FileDropped).
     gui().AcceptFileDrops(window_, true);
 
-    (void)Label({10, 13, 70, 17}, kArtist);
-    controls_.artistField = Field({80, 10, 200, 20}, artist_->Name, EditStyle::readOnly);
-    (void)Label({10, 35, 70, 17}, kTitle);
-    controls_.titleField = Field({80, 32, 200, 20}, shown.Titel);
+    controls_.artistField = LabelledField({10, 13, 70, 17}, kArtist, {80, 10, 200, 20},
+                                          artist_->Name, EditStyle::readOnly);
+    controls_.titleField = LabelledField({10, 35, 70, 17}, kTitle, {80, 32, 200, 20}, shown.Titel);
     gui().SetMaxLength(controls_.titleField, static_cast<int>(kMaxNameLength));
-    (void)Label({10, 57, 100, 17}, kPath);
-    controls_.pathField =
-        Field({80, 54, 172, 20}, shown.Path, EditStyle::plain, FieldContent::path);
+    controls_.pathField = LabelledField({10, 57, 100, 17}, kPath, {80, 54, 172, 20}, shown.Path,
+                                        EditStyle::plain, FieldContent::path);
     controls_.fileButton = Button({252, 53, 28, 22}, kChooseFile);
-    (void)Label({10, 79, 100, 17}, kId);
-    controls_.idField = Field({80, 76, 200, 20}, shown.ID);
-    (void)Label({10, 101, 100, 17}, kPortal);
+    gui().SetAccessibleName(controls_.fileButton, kChooseFileName);
+    controls_.idField = LabelledField({10, 79, 100, 17}, kId, {80, 76, 200, 20}, shown.ID);
+    const ControlId portalLabel = Label({10, 101, 100, 17}, kPortal);
     // Tall enough to show every portal when opened, as the management window's artist list is.
     controls_.portalList =
         gui().CreateDropDown(window_, {80, 98, 172, 20 * static_cast<int>(portals.size()) + 20});
+    gui().SetLabelFor(portalLabel, controls_.portalList);
     controls_.videoButton = Button({252, 97, 28, 22}, "->", kVideoToolTip);
-    (void)Label({10, 123, 70, 17}, kStartOffset);
-    controls_.startOffsetField = Field(
-        {80, 120, 60, 20}, change ? std::to_string(shown.StartOffset) : "", EditStyle::digitsOnly);
-    (void)Label({160, 123, 70, 20}, kEndOffset);
-    controls_.endOffsetField = Field(
-        {220, 120, 60, 20}, change ? std::to_string(shown.EndOffset) : "", EditStyle::digitsOnly);
-    (void)Label({10, 145, 70, 20}, kVolume);
+    gui().SetAccessibleName(controls_.videoButton, kVideoName);
+    controls_.startOffsetField =
+        LabelledField({10, 123, 70, 17}, kStartOffset, {80, 120, 60, 20},
+                      change ? std::to_string(shown.StartOffset) : "", EditStyle::digitsOnly);
+    controls_.endOffsetField =
+        LabelledField({160, 123, 70, 20}, kEndOffset, {220, 120, 60, 20},
+                      change ? std::to_string(shown.EndOffset) : "", EditStyle::digitsOnly);
+    const ControlId volumeLabel = Label({10, 145, 70, 20}, kVolume);
     controls_.volumeSpin =
         gui().CreateSpinBox(window_, {80, 142, 60, 20}, 0, 100, shown.Lautstaerke);
-    (void)Label({160, 145, 70, 20}, kPriority);
+    gui().SetLabelFor(volumeLabel, controls_.volumeSpin);
+    const ControlId priorityLabel = Label({160, 145, 70, 20}, kPriority);
     controls_.prioritySpin =
         gui().CreateSpinBox(window_, {220, 142, 60, 20}, 0, 100, shown.Prioritaet);
-    controls_.resetButton = change ? Button({10, 164, 80, 25}, kResetPosition) : 0;
+    gui().SetLabelFor(priorityLabel, controls_.prioritySpin);
+    // "Pos. zurücksetzen" needs more room than "Übernehmen" and "Abbrechen" of the change mode.
+    controls_.resetButton = change ? Button({10, 164, 105, 25}, kResetPosition) : 0;
     controls_.acceptButton =
-        Button(change ? Rect{110, 164, 85, 25} : Rect{10, 164, 135, 25}, kAccept);
+        Button(change ? Rect{120, 164, 80, 25} : Rect{10, 164, 135, 25}, kAccept);
     controls_.cancelButton =
-        Button(change ? Rect{195, 164, 85, 25} : Rect{145, 164, 135, 25}, kCancel);
+        Button(change ? Rect{200, 164, 80, 25} : Rect{145, 164, 135, 25}, kCancel);
     gui().SetDefaultButton(window_, controls_.acceptButton);
     gui().SetCancelButton(window_, controls_.cancelButton);
 

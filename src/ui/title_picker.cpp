@@ -19,6 +19,8 @@ const std::vector<ListColumn> kTitleColumns = {
 };
 const std::string kChoose = Utf8ToWindows1252("Auswählen");
 const std::string kCancel = "Abbrechen";
+// The list view has no label: its name for screen readers.
+const std::string kTitleViewName = "Titel des Interpreten";
 
 // Rows of titles whose file is missing or empty are greyed and cannot be chosen.
 constexpr std::int32_t kPickerFilter = kFormatAvailable;
@@ -30,9 +32,11 @@ void TitlePicker::Open() {
     CreateCentred(kWindowTitle, 290, 280);
 
     const int artists = static_cast<int>(list.Artists().size());
-    (void)Label({10, 13, 70, 17}, kArtist);
+    const ControlId artistLabel = Label({10, 13, 70, 17}, kArtist);
     controls_.artistChoice = gui().CreateDropDown(window_, {80, 10, 200, 20 * artists + 20});
+    gui().SetLabelFor(artistLabel, controls_.artistChoice);
     controls_.titleView = gui().CreateListView(window_, {10, 32, 270, 210}, kTitleColumns);
+    gui().SetAccessibleName(controls_.titleView, kTitleViewName);
     controls_.chooseButton = Button({10, 252, 135, 25}, kChoose);
     controls_.cancelButton = Button({145, 252, 135, 25}, kCancel);
     gui().SetDefaultButton(window_, controls_.chooseButton);

@@ -50,4 +50,12 @@ ControlId WindowUnit::Button(Rect rect, std::string_view text, std::string_view 
     return button;
 }
 
+ControlId WindowUnit::LabelledField(Rect labelRect, std::string_view label, Rect rect,
+                                    std::string_view text, EditStyle style, FieldContent content) {
+    const ControlId labelId = Label(labelRect, label);
+    const ControlId field = Field(rect, text, style, content);
+    gui().SetLabelFor(labelId, field);
+    return field;
+}
+
 }  // namespace tonvaro

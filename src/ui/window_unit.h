@@ -38,6 +38,10 @@ class WindowUnit {
                                   EditStyle style = EditStyle::plain,
                                   FieldContent content = FieldContent::text);
     [[nodiscard]] ControlId Button(Rect rect, std::string_view text, std::string_view toolTip = {});
+    // A static text, then the edit field that it labels for screen readers.
+    [[nodiscard]] ControlId LabelledField(Rect labelRect, std::string_view label, Rect rect,
+                                          std::string_view text, EditStyle style = EditStyle::plain,
+                                          FieldContent content = FieldContent::text);
 
     WindowId window_ = 0;
 

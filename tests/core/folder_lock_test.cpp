@@ -58,7 +58,9 @@ TEST_F(FolderLockTest, AKilledHolderLeavesTheFolderFree) {
     if (holder == 0) {
         const FolderLock lock = FolderLock::Take(folder_);
         const char held = lock.Result() == FolderLock::Outcome::held ? 'y' : 'n';
-        (void)::write(ready[1], &held, 1);
+        if (::write(ready[1], &held, 1) != 1) {
+            ::_exit(1);  // the parent's read then fails
+        }
         for (;;) {
             ::pause();
         }

@@ -536,7 +536,7 @@ class PlainWriter {
         }
         name = Clean(name);
         for (int i = 0; i < Size(); ++i) {
-            if (lines_[i].kind == '[' && EqualNamesIgnoringCase(lines_[i].name, name)) {
+            if (At(i).kind == '[' && EqualNamesIgnoringCase(At(i).name, name)) {
                 current_ = writePosition_ = i;
                 return;
             }
@@ -553,9 +553,9 @@ class PlainWriter {
     void WriteText(const std::string& key, const std::string& value) {
         Materialize();
         int end = current_ + 1;
-        for (; end < Size() && lines_[end].kind != '['; ++end) {
-            if (lines_[end].kind == '=' && EqualNamesIgnoringCase(lines_[end].name, Clean(key))) {
-                lines_[end] = {'=', Clean(key), Clean(value)};
+        for (; end < Size() && At(end).kind != '['; ++end) {
+            if (At(end).kind == '=' && EqualNamesIgnoringCase(At(end).name, Clean(key))) {
+                At(end) = {'=', Clean(key), Clean(value)};
                 writePosition_ = end;
                 return;
             }
@@ -588,6 +588,7 @@ class PlainWriter {
         return text;
     }
     int Size() const { return static_cast<int>(lines_.size()); }
+    Line& At(int i) { return lines_[static_cast<std::size_t>(i)]; }
     void Materialize() {
         if (pending_) {
             lines_.push_back({'[', *pending_, ""});

@@ -129,6 +129,69 @@ TEST_F(TitleListFileTest, SaveAndLoadGiveTheSameListApartFromWhatTheFileCannotHo
     EXPECT_EQ(loaded.TitleOfArtist(*loaded.Artists()[2], 9)->Path, song);
 }
 
+// The option to keep an artist apart has a key of its own after the six, written only while it
+// is on: a list that never used it saves as it always did.
+TEST_F(TitleListFileTest, KeepingArtistsApartIsWrittenOnlyWhileOn) {
+    const std::string golden = ReadBytes(DataFile("golden_list.dat"));
+    const std::string lastOption = "Lautst\xE4rke Einstellung = 1\r\n";
+    ASSERT_NE(golden.find(lastOption), std::string::npos);
+    std::string withKey = golden;
+    withKey.insert(golden.find(lastOption) + lastOption.size(), "Interpreten trennen = 1\r\n");
+
+    FillGoldenList(list_);
+    list_.Options.KeepArtistsApart = true;
+    ASSERT_EQ(SaveTitleList(list_, path_), SaveResult::saved);
+    EXPECT_EQ(ReadBytes(path_), withKey);
+    EXPECT_EQ(SavedSize(list_), withKey.size());
+    TitleList on;
+    ASSERT_EQ(LoadTitleList(on, path_), LoadResult::loaded);
+    EXPECT_TRUE(on.Options.KeepArtistsApart);
+
+    // A list that never used the option loads without it, and its file stays byte for byte
+    // what it was, save after save.
+    WriteBytes(path_, golden);
+    TitleList never;
+    ASSERT_EQ(LoadTitleList(never, path_), LoadResult::loaded);
+    EXPECT_FALSE(never.Options.KeepArtistsApart);
+    EXPECT_EQ(Describe(on), Describe(never));
+    ASSERT_EQ(SaveTitleList(never, path_), SaveResult::saved);
+    const std::string neverSaved = ReadBytes(path_);
+    EXPECT_EQ(neverSaved.find("Interpreten"), std::string::npos);
+    ASSERT_EQ(LoadTitleList(never, path_), LoadResult::loaded);
+    ASSERT_EQ(SaveTitleList(never, path_), SaveResult::saved);
+    EXPECT_EQ(ReadBytes(path_), neverSaved);
+
+    // Turned off again, the list writes the file of one that never used it.
+    on.Options.KeepArtistsApart = false;
+    ASSERT_EQ(SaveTitleList(on, path_), SaveResult::saved);
+    EXPECT_EQ(ReadBytes(path_), neverSaved);
+}
+
+TEST_F(TitleListFileTest, OnlyTheValueOneKeepsArtistsApart) {
+    const struct {
+        std::string keys;
+        bool on;
+    } cases[] = {
+        {"", false},
+        {"Interpreten trennen = 0\r\n", false},
+        {"Interpreten trennen = 1\r\n", true},
+        {"interpreten TRENNEN=1\r\n", true},
+        {"Interpreten trennen = 2\r\n", false},
+        {"Interpreten trennen = -1\r\n", false},
+        {"Interpreten trennen = ja\r\n", false},
+        {"Interpreten trennen =\r\n", false},
+    };
+    for (const auto& c : cases) {
+        list_.Options.KeepArtistsApart = !c.on;
+        ASSERT_EQ(LoadBytes(kOptionsHeader + c.keys), LoadResult::loaded) << c.keys;
+        EXPECT_EQ(list_.Options.KeepArtistsApart, c.on) << c.keys;
+    }
+    // A file that is no title list leaves the option as it was, as the other options.
+    list_.Options.KeepArtistsApart = true;
+    EXPECT_EQ(LoadBytes("[Interpreten]\r\nInterpreten trennen = 0\r\n"), LoadResult::notATitleList);
+    EXPECT_TRUE(list_.Options.KeepArtistsApart);
+}
+
 TEST_F(TitleListFileTest, AnEmptyListFileHoldsOnlyTheWindowKeys) {
     ASSERT_EQ(CreateEmptyTitleList(list_, path_), SaveResult::saved);
     EXPECT_EQ(ReadBytes(path_), "[Optionen]\r\nWindowX = -65535\r\nWindowY = -65535\r\n");
@@ -260,12 +323,13 @@ TEST_F(TitleListFileTest, TheSavedSizeIsWhatASaveWrites) {
         [](TitleList&) {},
         FillGoldenList,
         [](TitleList& list) {
-            list.Options = {INT32_MIN, INT32_MAX, -1, 10, 9, 99};
+            list.Options = {INT32_MIN, INT32_MAX, -1, 10, 9, 99, true};
             for (int a = 0; a < 3; ++a) {
                 Artist& artist = list.AddArtist();
                 artist.Name = "K\xFCnstler\r\n" + std::to_string(a);
                 for (int t = 0; t < 12; ++t) {
-                    Title& title = AddTitle(list, artist, std::string(t, 'x'), "p\n");
+                    Title& title = AddTitle(list, artist,
+                                            std::string(static_cast<std::size_t>(t), 'x'), "p\n");
                     title.Position = t * -1000;
                     title.Lautstaerke = INT32_MIN + t;
                 }
@@ -495,7 +559,7 @@ class InterruptedSaveTest : public TitleListFileTest, public ::testing::WithPara
     [[nodiscard]] std::size_t TemporaryFileCount() const {
         std::size_t count = 0;
         for (const auto& entry : std::filesystem::directory_iterator(folder_.path())) {
-            count += IsTemporaryFileName(entry.path().filename().string()) ? 1 : 0;
+            count += IsTemporaryFileName(entry.path().filename().string()) ? 1U : 0U;
         }
         return count;
     }

@@ -262,6 +262,26 @@ TEST_F(FakeGuiTest, OptionButtonsOfAGroupExcludeEachOther) {
     EXPECT_TRUE(gui.IsChecked(alone));
 }
 
+TEST_F(FakeGuiTest, ACheckBoxTurnsOverAtEveryClickAndSpace) {
+    const WindowId window = OpenWindow();
+    const ControlId box = gui.CreateCheckBox(window, {0, 0, 200, 20}, "Interpreten trennen");
+    const ControlId option = gui.CreateOptionButton(window, {0, 20, 80, 20}, "x", 1);
+    gui.SetChecked(option, true);
+    EXPECT_FALSE(gui.IsChecked(box));
+    gui.SetChecked(box, true);
+    EXPECT_TRUE(gui.IsChecked(box));
+    EXPECT_TRUE(Drain().empty());
+
+    gui.Click(box);
+    EXPECT_FALSE(gui.IsChecked(box));
+    gui.PressSpace(window);  // the click gave it the focus
+    EXPECT_TRUE(gui.IsChecked(box));
+    const Event clicked = ControlEvent(window, box, ControlEventType::clicked);
+    EXPECT_EQ(Drain(), (std::vector<Event>{clicked, clicked}));
+    EXPECT_TRUE(gui.IsChecked(option)) << "a check box belongs to no group";
+    EXPECT_EQ(gui.GetText(box), "Interpreten trennen");
+}
+
 TEST_F(FakeGuiTest, ListsReportEveryChoiceAlsoOfTheSelectedEntry) {
     const WindowId window = OpenWindow();
     const ControlId dropDown = gui.CreateDropDown(window, {0, 0, 80, 60});
@@ -574,6 +594,31 @@ TEST_F(FakeGuiTest, KeysGoOnlyToTheWindowInFrontAndRolesOnlyToItsButtons) {
     EXPECT_EQ(gui.Window(behind).defaultButton, 0);
     EXPECT_NONFATAL_FAILURE(gui.PressEnter(behind), "not in the foreground");
     EXPECT_TRUE(Drain().empty());
+}
+
+TEST_F(FakeGuiTest, AKeyShortcutIsAnEventOfTheWindowThatTakesIt) {
+    const WindowId plain = OpenWindow();
+    const WindowId taking = OpenWindow();
+    const ControlId edit =
+        gui.CreateEdit(taking, {0, 0, 80, 20}, "", EditStyle::plain, FieldContent::text);
+    gui.AddKeyShortcut(taking, KeyShortcut::controlLeft);
+    gui.Click(edit);
+    Drain();
+
+    gui.PressKeyShortcut(taking, KeyShortcut::controlLeft);
+    gui.PressKeyShortcut(taking, KeyShortcut::controlLeft);
+    Event pressed{EventKind::keyShortcut, taking};
+    pressed.shortcut = KeyShortcut::controlLeft;
+    EXPECT_EQ(Drain(), (std::vector<Event>{pressed, pressed}));
+    EXPECT_EQ(gui.Window(taking).focus, edit) << "the focus stays";
+
+    gui.SwitchTo(plain);
+    Drain();
+    gui.PressKeyShortcut(plain, KeyShortcut::controlLeft);
+    EXPECT_TRUE(Drain().empty()) << "a window without the shortcut only gets the input";
+    EXPECT_EQ(gui.LastInputWindow(), plain);
+    EXPECT_NONFATAL_FAILURE(gui.PressKeyShortcut(taking, KeyShortcut::controlLeft),
+                            "not in the foreground");
 }
 
 TEST_F(FakeGuiTest, MediaRequestsFollowThePublishedStateAndBelongToNoWindow) {

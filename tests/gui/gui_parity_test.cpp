@@ -49,6 +49,7 @@ class User {
     virtual void PressEscape(WindowId window) = 0;
     virtual void PressSpace(WindowId window) = 0;
     virtual void PressTabIn(WindowId window) = 0;
+    virtual void PressControlLeft(WindowId window) = 0;
 };
 
 class FakeUser final : public User {
@@ -69,6 +70,9 @@ class FakeUser final : public User {
     void PressEscape(WindowId window) override { gui_.PressEscape(window); }
     void PressSpace(WindowId window) override { gui_.PressSpace(window); }
     void PressTabIn(WindowId window) override { gui_.PressTab(window); }
+    void PressControlLeft(WindowId window) override {
+        gui_.PressKeyShortcut(window, KeyShortcut::controlLeft);
+    }
 
   private:
     FakeGui& gui_;
@@ -144,14 +148,17 @@ class QtUser final : public User {
     void PressEscape(WindowId window) override { PressKey(window, Qt::Key_Escape); }
     void PressSpace(WindowId window) override { PressKey(window, Qt::Key_Space); }
     void PressTabIn(WindowId window) override { PressKey(window, Qt::Key_Tab); }
+    void PressControlLeft(WindowId window) override {
+        PressKey(window, Qt::Key_Left, Qt::ControlModifier);
+    }
 
   private:
     // To the control with the keyboard focus, which passes on what it does not take.
-    void PressKey(WindowId window, Qt::Key key) {
+    void PressKey(WindowId window, Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
         QWidget* focus = QApplication::focusWidget();
         ASSERT_NE(focus, nullptr);
         EXPECT_EQ(focus->window(), gui_.WindowWidget(window));
-        QTest::keyClick(focus, key);
+        QTest::keyClick(focus, key, modifiers);
     }
 
     static QPoint HandleCentre(const QSlider& slider, int value) {
@@ -200,7 +207,9 @@ class Recorder {
 
   private:
     std::string Describe(const Event& e) const {
-        constexpr const char* kKinds[] = {"none", "close request", "moved", "control", "other"};
+        constexpr const char* kKinds[] = {"none",          "close request", "moved",
+                                          "control",       "other",         "media request",
+                                          "files dropped", "key shortcut"};
         constexpr const char* kTypes[] = {"", " clicked", " changed", " selection", " focusLost"};
         std::string text =
             std::string(kKinds[static_cast<int>(e.kind)]) + " of " + NameOf(windows_, e.window);
@@ -557,6 +566,49 @@ TEST(GuiParity, TheKeyboardPressesDefaultCancelAndFocusedButtons) {
         "last input dialog",
     };
     ExpectOnBothLayers(RunKeyboardScenario, expected);
+}
+
+// A window that takes Ctrl+Left, as the main window does, with a field and a check box: the
+// shortcut leaves the focus where it is, the check box takes it as a button does.
+std::vector<std::string> RunShortcutAndCheckBoxScenario(Gui& gui, User& user) {
+    Recorder recorder(gui);
+    const WindowId window = recorder.Name(gui.CreateWindow(ProbeWindow("W", {50, 50})), "W");
+    const ControlId edit =
+        AddEdit(gui, recorder, window, {10, 10, 80, 20}, EditStyle::plain, "edit");
+    const ControlId box = recorder.NameControl(
+        gui.CreateCheckBox(window, {10, 40, 200, 20}, "Interpreten trennen"), "box");
+    gui.AddKeyShortcut(window, KeyShortcut::controlLeft);
+    ShowAndSettle(gui, user, recorder, window);
+
+    user.Type(edit, "ab");
+    user.PressControlLeft(window);
+    user.Type(edit, "c");
+    user.ClickOption(box);
+    user.PressControlLeft(window);
+    user.PressSpace(window);
+    recorder.Drain();
+    recorder.Note(gui.IsChecked(box) ? "box checked" : "box not checked");
+    recorder.Note("edit " + gui.GetText(edit));
+    recorder.Note(gui.LastInputWindow() == window ? "last input W" : "last input elsewhere");
+    gui.CloseWindow(window);
+    return recorder.Events();
+}
+
+TEST(GuiParity, AKeyShortcutLeavesTheFocusAndACheckBoxTakesIt) {
+    const std::vector<std::string> expected = {
+        "control of W: edit changed",
+        "control of W: edit changed",
+        "key shortcut of W",
+        "control of W: edit changed",
+        "control of W: edit focusLost",
+        "control of W: box clicked",
+        "key shortcut of W",
+        "control of W: box clicked",
+        "box not checked",
+        "edit abc",
+        "last input W",
+    };
+    ExpectOnBothLayers(RunShortcutAndCheckBoxScenario, expected);
 }
 
 }  // namespace

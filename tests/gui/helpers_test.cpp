@@ -30,8 +30,11 @@ struct CompactionCase {
     std::string expected;
 };
 
+// Part of the test's name: a path that is not UTF-8 is shown with gtest's \x escapes, so that
+// the names and ctest's log stay text.
 void PrintTo(const CompactionCase& c, std::ostream* out) {
-    *out << '"' << c.path << "\" in " << c.width << " px";
+    *out << (IsValidUtf8(c.path) ? '"' + c.path + '"' : testing::PrintToString(c.path)) << " in "
+         << c.width << " px";
 }
 
 class PathCompaction : public testing::TestWithParam<CompactionCase> {};

@@ -60,7 +60,7 @@ Event Request(MediaRequest request, std::int64_t microseconds = 0, double volume
 
 DesktopPlayerState Everything() {
     DesktopPlayerState state;
-    state.canPlay = state.canPause = state.canGoNext = state.canSeek = true;
+    state.canPlay = state.canPause = state.canGoNext = state.canGoPrevious = state.canSeek = true;
     state.canSetVolume = state.canRaise = state.canQuit = true;
     return state;
 }
@@ -213,6 +213,7 @@ TEST_F(DesktopTest, RequestsBecomeEventsInTheirOrderWhereTheStateAllowsThem) {
                               Request(MediaRequest::pause),
                               Request(MediaRequest::stop),
                               Request(MediaRequest::next),
+                              Request(MediaRequest::previous),
                               Request(MediaRequest::seekBy, -5'000'000),
                               Request(MediaRequest::setPosition, 30'000'000),
                               Request(MediaRequest::setVolume, 0, 0.25),
@@ -223,9 +224,12 @@ TEST_F(DesktopTest, RequestsBecomeEventsInTheirOrderWhereTheStateAllowsThem) {
     EXPECT_EQ(gui.LastInputWindow(), 0) << "a request is no input to a window";
 
     state.canGoNext = false;
+    state.canGoPrevious = false;
     state.canQuit = false;
     gui.PublishPlayerState(state);
+    EXPECT_FALSE(Property(kPlayer, QStringLiteral("CanGoPrevious")).toBool());
     Call(kPlayer, QStringLiteral("Next"));
+    Call(kPlayer, QStringLiteral("Previous"));
     Call(kRoot, QStringLiteral("Quit"));
     Call(kPlayer, QStringLiteral("PlayPause"));
     EXPECT_EQ(Drain(gui), (std::vector<Event>{Request(MediaRequest::playPause)}));
@@ -313,9 +317,9 @@ TEST_F(DesktopTest, ChangesAreSignalledWithWhatChangedAndMovesAsSeeked) {
               (QStringList{QStringLiteral("CanQuit"), QStringLiteral("CanRaise")}));
     EXPECT_EQ(listener.changes[1].interface, kPlayer);
     EXPECT_EQ(listener.changes[1].changed.keys(),
-              (QStringList{QStringLiteral("CanGoNext"), QStringLiteral("CanPause"),
-                           QStringLiteral("CanPlay"), QStringLiteral("CanSeek"),
-                           QStringLiteral("Metadata")}));
+              (QStringList{QStringLiteral("CanGoNext"), QStringLiteral("CanGoPrevious"),
+                           QStringLiteral("CanPause"), QStringLiteral("CanPlay"),
+                           QStringLiteral("CanSeek"), QStringLiteral("Metadata")}));
     EXPECT_EQ(AsMap(listener.changes[1].changed.value(QStringLiteral("Metadata")))
                   .value(QStringLiteral("xesam:title"))
                   .toString(),

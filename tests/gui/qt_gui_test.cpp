@@ -419,6 +419,79 @@ TEST_F(QtGuiTest, OptionButtonsOfAGroupExcludeEachOther) {
     EXPECT_FALSE(gui.IsChecked(modes[1])) << "the program may leave a group without a choice";
 }
 
+TEST_F(QtGuiTest, ACheckBoxTurnsOverAtEveryClickAndSpaceAndReportsIt) {
+    const WindowId window = OpenWindow();
+    const ControlId box = gui.CreateCheckBox(window, {10, 10, 280, 20}, "Interpreten trennen");
+    EXPECT_FALSE(gui.IsChecked(box));
+    EXPECT_EQ(W<QAbstractButton>(box)->text(), QStringLiteral("Interpreten trennen"));
+    EXPECT_EQ(W<QWidget>(box)->geometry(), QRect(10, 10, 280, 20));
+    gui.SetChecked(box, true);
+    EXPECT_TRUE(gui.IsChecked(box));
+    gui.SetText(box, "A & B");
+    EXPECT_EQ(gui.GetText(box), "A & B");
+    EXPECT_TRUE(DrainControlEvents().empty()) << "the program's changes are no clicks";
+
+    QTest::mouseClick(W<QAbstractButton>(box), Qt::LeftButton, {}, QPoint(6, 10));
+    const Event clicked = ControlEvent(window, box, ControlEventType::clicked);
+    EXPECT_EQ(DrainControlEvents(), (std::vector<Event>{clicked}));
+    EXPECT_FALSE(gui.IsChecked(box));
+    W<QWidget>(box)->setFocus();
+    QTest::keyClick(W<QWidget>(box), Qt::Key_Space);
+    EXPECT_EQ(DrainControlEvents(), (std::vector<Event>{clicked}));
+    EXPECT_TRUE(gui.IsChecked(box));
+}
+
+// Ctrl+Left reaches the window whatever control has the focus, and the control does not act on
+// it; a window without the shortcut, and the key without Ctrl, go on as ever.
+TEST_F(QtGuiTest, AKeyShortcutIsTheWindowsWhateverControlHasTheFocus) {
+    const WindowId window = OpenWindow();
+    const ControlId bar = gui.CreateTrackBar(window, {10, 10, 200, 20}, 0, 200);
+    const ControlId spin = gui.CreateSpinBox(window, {10, 40, 60, 20}, 0, 100, 50);
+    const ControlId edit = gui.CreateEdit(window, {10, 70, 200, 20}, "zwei Worte", EditStyle::plain,
+                                          FieldContent::text);
+    const ControlId button = gui.CreateButton(window, {10, 100, 60, 25}, "x");
+    gui.SetValue(bar, 100);
+    gui.AddKeyShortcut(window, KeyShortcut::controlLeft);
+    Drain();
+
+    Event pressed{EventKind::keyShortcut, window};
+    pressed.shortcut = KeyShortcut::controlLeft;
+    for (const ControlId control : {bar, spin, edit, button}) {
+        SCOPED_TRACE(control);
+        QWidget* widget = gui.WidgetOf(control);
+        widget->setFocus();
+        if (control == edit) {
+            W<QLineEdit>(edit)->setCursorPosition(10);
+        }
+        Drain();
+        QTest::keyClick(widget, Qt::Key_Left, Qt::ControlModifier);
+        EXPECT_EQ(Drain(), (std::vector<Event>{pressed}));
+        EXPECT_EQ(gui.LastInputWindow(), window);
+    }
+    EXPECT_EQ(gui.GetValue(bar), 100);
+    EXPECT_EQ(gui.GetValue(spin), 50);
+    EXPECT_EQ(W<QLineEdit>(edit)->cursorPosition(), 10);
+
+    // Held down, every repetition is a press.
+    QTest::keyPress(W<QWidget>(button), Qt::Key_Left, Qt::ControlModifier);
+    QKeyEvent repeated(QEvent::KeyPress, Qt::Key_Left, Qt::ControlModifier, QString(), true);
+    QApplication::sendEvent(W<QWidget>(button), &repeated);
+    QTest::keyRelease(W<QWidget>(button), Qt::Key_Left, Qt::ControlModifier);
+    EXPECT_EQ(Drain(), (std::vector<Event>{pressed, pressed}));
+
+    // Left alone still moves the bar; another window has no shortcut.
+    W<QWidget>(bar)->setFocus();
+    QTest::keyClick(W<QWidget>(bar), Qt::Key_Left);
+    EXPECT_EQ(gui.GetValue(bar), 99);
+    const WindowId other = OpenWindow();
+    const ControlId otherBar = gui.CreateTrackBar(other, {10, 10, 200, 20}, 0, 200);
+    gui.SetValue(otherBar, 100);
+    W<QWidget>(otherBar)->setFocus();
+    Drain();
+    QTest::keyClick(W<QWidget>(otherBar), Qt::Key_Left, Qt::ControlModifier);
+    EXPECT_FALSE(HasKind(Drain(), EventKind::keyShortcut));
+}
+
 TEST_F(QtGuiTest, DropDownReportsTheUsersChoiceAndHasTheListHeightAskedFor) {
     const WindowId window = OpenWindow();
     const ControlId list = gui.CreateDropDown(window, {10, 8, 280, 70});
@@ -603,6 +676,7 @@ TEST_F(QtGuiTest, ProgrammaticChangesProduceNoEvents) {
     const ControlId bar = gui.CreateTrackBar(window, {120, 120, 200, 20}, 0, 200);
     const ControlId spin = gui.CreateSpinBox(window, {120, 150, 60, 20}, 0, 100, 5);
     const ControlId button = gui.CreateButton(window, {120, 180, 60, 25}, "x");
+    const ControlId box = gui.CreateCheckBox(window, {200, 180, 100, 20}, "b");
     W<QLineEdit>(edit)->setFocus();
     Drain();
 
@@ -610,6 +684,8 @@ TEST_F(QtGuiTest, ProgrammaticChangesProduceNoEvents) {
         {"edit text", [&] { gui.SetText(edit, "neu"); }},
         {"path text", [&] { gui.SetText(path, "/a/b.dat"); }},
         {"check", [&] { gui.SetChecked(option, true); }},
+        {"check box", [&] { gui.SetChecked(box, true); }},
+        {"check box text", [&] { gui.SetText(box, "c"); }},
         {"items",
          [&] {
              gui.SetItems(list, {"a", "b"});
@@ -833,11 +909,11 @@ TEST_F(QtGuiTest, ShowMessageShowsCaptionTextAndIcon) {
         auto* box = qobject_cast<QMessageBox*>(modal);
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->windowTitle(), QStringLiteral("fmod.dll"));
-        EXPECT_EQ(box->text(), QStringLiteral("Cant load dynamic link library !"));
+        EXPECT_EQ(box->text(), QStringLiteral("Can't load dynamic link library!"));
         EXPECT_EQ(box->icon(), QMessageBox::Critical);
         box->accept();
     });
-    gui.ShowMessage("fmod.dll", "Cant load dynamic link library !", MessageIcon::error);
+    gui.ShowMessage("fmod.dll", "Can't load dynamic link library!", MessageIcon::error);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace tonvaro {
 
@@ -17,7 +18,7 @@ namespace tonvaro {
 inline void AnswerRequester(std::function<void(QWidget*)> answer) {
     auto* poll = new QTimer;
     auto tries = std::make_shared<int>(0);
-    QObject::connect(poll, &QTimer::timeout, [poll, tries, answer] {
+    QObject::connect(poll, &QTimer::timeout, [poll, tries, answer = std::move(answer)] {
         QWidget* modal = QApplication::activeModalWidget();
         if (modal == nullptr && ++*tries < 250) {
             return;

@@ -132,5 +132,154 @@ TEST(AudioHead, ASoundHeaderNeedsARateAndChannels) {
     EXPECT_FALSE(HeadDescribesSound(AudioFormat::unknown, Zeros(100)));
 }
 
+// --- ASF headers ---------------------------------------------------------------------------
+
+Bytes Le(std::uint64_t value, std::size_t bytes) {
+    Bytes out;
+    for (std::size_t i = 0; i < bytes; ++i) {
+        out.push_back(static_cast<unsigned char>(value >> (8 * i)));
+    }
+    return out;
+}
+
+// GUIDs as the file stores them.
+const Bytes kHeader{0x30, 0x26, 0xB2, 0x75, 0x8E, 0x66, 0xCF, 0x11,
+                    0xA6, 0xD9, 0x00, 0xAA, 0x00, 0x62, 0xCE, 0x6C};
+const Bytes kContentDescription{0x33, 0x26, 0xB2, 0x75, 0x8E, 0x66, 0xCF, 0x11,
+                                0xA6, 0xD9, 0x00, 0xAA, 0x00, 0x62, 0xCE, 0x6C};
+const Bytes kExtendedContentDescription{0x40, 0xA4, 0xD0, 0xD2, 0x07, 0xE3, 0xD2, 0x11,
+                                        0x97, 0xF0, 0x00, 0xA0, 0xC9, 0x5E, 0xA8, 0x50};
+const Bytes kCodecList{0x40, 0x52, 0xD1, 0x86, 0x1D, 0x31, 0xD0, 0x11,
+                       0xA3, 0xA4, 0x00, 0xA0, 0xC9, 0x03, 0x48, 0xF6};
+const Bytes kHeaderExtension{0xB5, 0x03, 0xBF, 0x5F, 0x2E, 0xA9, 0xCF, 0x11,
+                             0x8E, 0xE3, 0x00, 0xC0, 0x0C, 0x20, 0x53, 0x65};
+const Bytes kMetadata{0xEA, 0xCB, 0xF8, 0xC5, 0xAF, 0x5B, 0x77, 0x48,
+                      0x84, 0x67, 0xAA, 0x8C, 0x44, 0xFA, 0x4C, 0xCA};
+const Bytes kMetadataLibrary{0x94, 0x1C, 0x23, 0x44, 0x98, 0x94, 0xD1, 0x49,
+                             0xA1, 0x41, 0x1D, 0x13, 0x4E, 0x45, 0x70, 0x54};
+const Bytes kStreamProperties{0x91, 0x07, 0xDC, 0xB7, 0xB7, 0xA9, 0xCF, 0x11,
+                              0x8E, 0xE6, 0x00, 0xC0, 0x0C, 0x20, 0x53, 0x65};
+const Bytes kAudioMedia{0x40, 0x9E, 0x69, 0xF8, 0x4D, 0x5B, 0xCF, 0x11,
+                        0xA8, 0xFD, 0x00, 0x80, 0x5F, 0x5C, 0x44, 0x2B};
+
+// An object of `body`, its size `extra` bytes off the truth.
+Bytes AsfObject(const Bytes& guid, const Bytes& body, std::int64_t extra = 0) {
+    return guid + Le(24 + body.size() + static_cast<std::uint64_t>(extra), 8) + body;
+}
+
+Bytes AsfHeader(const std::vector<Bytes>& objects, std::uint32_t count) {
+    Bytes all;
+    for (const Bytes& object : objects) {
+        all = all + object;
+    }
+    return kHeader + Le(30 + all.size(), 8) + Le(count, 4) + Bytes{1, 2} + all;
+}
+
+Bytes HeaderExtension(const Bytes& inner, std::int64_t extra = 0) {
+    return AsfObject(kHeaderExtension,
+                     Zeros(18) + Le(inner.size() + static_cast<std::uint64_t>(extra), 4) + inner);
+}
+
+// Counts of records and their bytes; a descriptor "a" = "b".
+Bytes Descriptors(std::uint16_t count) {
+    return Le(count, 2) + Bytes{2, 0, 'a', 0, 0, 0, 2, 0, 'b', 0};
+}
+Bytes MetadataRecords(std::uint16_t count) {
+    return Le(count, 2) + Zeros(12);
+}
+Bytes Codecs(std::uint32_t count) {
+    return Zeros(16) + Le(count, 4) + Bytes{2, 0} + Zeros(6);
+}
+Bytes Strings(std::uint16_t titleLength) {
+    return Le(titleLength, 2) + Zeros(8) + Bytes{'T', 0};
+}
+
+Bytes AudioStream() {
+    return AsfObject(kStreamProperties, kAudioMedia + Zeros(62));
+}
+
+// An ASF header as a writer makes it, with one change: `change` names the object (0: audio
+// stream, 1: strings, 2: descriptors, 3: codecs, 4: header extension) and the bytes it becomes.
+Bytes Asf(std::size_t change = 99, const Bytes& object = {}, std::uint32_t count = 6) {
+    std::vector<Bytes> objects{
+        AudioStream(),
+        AsfObject(kContentDescription, Strings(2)),
+        AsfObject(kExtendedContentDescription, Descriptors(1)),
+        AsfObject(kCodecList, Codecs(1)),
+        HeaderExtension(AsfObject(kMetadata, MetadataRecords(1)) +
+                        AsfObject(kMetadataLibrary, MetadataRecords(1))),
+        AsfObject(Bytes(16, 0x11), Zeros(4)),  // one TagLib does not know
+    };
+    if (change < objects.size()) {
+        objects[change] = object;
+    }
+    return AsfHeader(objects, count);
+}
+
+// TagLib reads as many records as an object claims, from the file: a few bytes that claim 65,535
+// cost it a second. What claims more than its size holds, or lies beyond the header or the file,
+// is not for TagLib.
+TEST(AudioHead, AsfHeadersClaimNoMoreThanTheyHold) {
+    const Bytes good = Asf();
+    ASSERT_EQ(FormatOfHead(good), AudioFormat::asf);
+    const struct {
+        const char* what;
+        Bytes head;
+        bool fits;
+    } cases[] = {
+        {"as a writer makes it", good, true},
+        {"65,535 descriptors in 10 bytes",
+         Asf(2, AsfObject(kExtendedContentDescription, Descriptors(65535))), false},
+        {"two descriptors in the room of one and a byte",
+         Asf(2, AsfObject(kExtendedContentDescription, Descriptors(2) + Zeros(1))), false},
+        {"two descriptors, a number at its width whatever its length says",
+         Asf(2, AsfObject(kExtendedContentDescription,
+                          Descriptors(2) + Bytes{0, 0, 5, 0, 9, 0, 7, 0})),
+         true},
+        {"descriptors that end before their object",
+         Asf(2, AsfObject(kExtendedContentDescription, Descriptors(1) + Zeros(1))), false},
+        {"a name beyond the object",
+         Asf(2, AsfObject(kExtendedContentDescription, Bytes{1, 0, 0xFF, 0xFF, 0, 0, 0, 0})),
+         false},
+        {"strings shorter than the object", Asf(1, AsfObject(kContentDescription, Strings(1))),
+         false},
+        {"strings longer than the object", Asf(1, AsfObject(kContentDescription, Strings(3))),
+         false},
+        {"4 billion codecs", Asf(3, AsfObject(kCodecList, Codecs(0xFFFFFFFF))), false},
+        {"metadata records beyond the object",
+         Asf(4, HeaderExtension(AsfObject(kMetadata, MetadataRecords(2)))), false},
+        {"library records beyond the object",
+         Asf(4, HeaderExtension(AsfObject(kMetadataLibrary, MetadataRecords(65535)))), false},
+        {"the extension's objects beyond it",
+         Asf(4, HeaderExtension(AsfObject(kMetadata, MetadataRecords(1)), 1)), false},
+        {"an inner object beyond the extension's objects",
+         Asf(4, HeaderExtension(AsfObject(kMetadata, MetadataRecords(1), 1))), false},
+        {"an object beyond the header", Asf(5, AsfObject(Bytes(16, 0x11), Zeros(4), 1)), false},
+        {"an object shorter than its own head", Asf(5, Bytes(16, 0x11) + Le(23, 8) + Zeros(4)),
+         false},
+        {"more objects claimed than the header holds", Asf(99, {}, 7), false},
+        {"fewer objects claimed than the header holds", Asf(99, {}, 5), true},
+        {"a header smaller than its own head", kHeader + Le(29, 8) + Zeros(6), false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(StructureFits(AudioFormat::asf, c.head, c.head.size()), c.fits) << c.what;
+    }
+    EXPECT_FALSE(StructureFits(AudioFormat::asf, good, good.size() - 1)) << "beyond the file";
+    EXPECT_FALSE(StructureFits(AudioFormat::asf, Bytes(good.begin(), good.end() - 1), good.size()))
+        << "beyond the head";
+    EXPECT_EQ(StructureLength(AudioFormat::asf, good), good.size());
+    EXPECT_TRUE(StructureFits(AudioFormat::mpeg, Mp3Frame() + Mp3Frame(), 416));
+}
+
+// Judged without TagLib, an ASF file is sound when its header names an audio stream before any
+// object that does not fit.
+TEST(AudioHead, AnAsfHeaderDescribesSoundByItsAudioStream) {
+    EXPECT_TRUE(HeadDescribesSound(AudioFormat::asf, Asf()));
+    EXPECT_FALSE(HeadDescribesSound(AudioFormat::asf, Asf(0, AsfObject(Bytes(16, 0x11), {}))));
+    Bytes broken = Asf(1, AsfObject(kContentDescription, Strings(2), 1 << 20));
+    EXPECT_TRUE(HeadDescribesSound(AudioFormat::asf, broken)) << "the stream comes first";
+    EXPECT_FALSE(HeadDescribesSound(AudioFormat::asf, kHeader));
+}
+
 }  // namespace
 }  // namespace tonvaro

@@ -243,6 +243,36 @@ TEST(Playability, HugeAndHollowFilesAreJudgedByTheirHead) {
     }
 }
 
+// TagLib reads as many records as an ASF header claims, from the file and past its end: 65,535
+// claimed in a few bytes cost it a second under a sanitiser. Such a file is judged by its
+// header alone, as sound when the header names an audio stream before what does not fit.
+TEST(Playability, AsfHeadersThatClaimMoreThanTheyHoldAreJudgedByTheirHead) {
+    const std::filesystem::path data(TONVARO_IMPORT_TEST_DATA);
+    TempFolder folder;
+    // Found by the fuzzer: 65,535 descriptors claimed in 536 bytes; descriptors that run past
+    // their object, so that TagLib reads the next object from inside one that claims 32,255.
+    const std::string found = folder.File("gefunden.wma");
+    const std::string shifted = folder.File("verschoben.wma");
+    std::filesystem::copy_file(data / "asf_65535_descriptors.wma", found);
+    std::filesystem::copy_file(data / "asf_records_past_their_object.wma", shifted);
+    // A file as a writer made it, whose descriptors claim to be 65,535.
+    const std::string counted = CopyFixture("tagged.wma", folder.File("gezaehlt.wma"));
+    std::string bytes = ReadBytes(counted);
+    const std::string descriptors(
+        "\x40\xA4\xD0\xD2\x07\xE3\xD2\x11\x97\xF0\x00\xA0\xC9\x5E\xA8\x50", 16);
+    const std::size_t at = bytes.find(descriptors);
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at + 24, 2, "\xFF\xFF");
+    WriteBytes(counted, bytes);
+
+    TitleList list;
+    const ImportReport report = Import(list, {found, shifted, counted});
+    EXPECT_EQ(report.notPlayablePaths, (std::vector<std::string>{found, shifted}))
+        << "their streams come after an object that does not fit";
+    ASSERT_EQ(report.added, 1u);
+    EXPECT_EQ(list.Titles().front()->Titel, "gezaehlt") << "no tags";
+}
+
 // The importer only reads: no file of the collection is opened for writing, which inotify tells
 // apart by the event at its closing.
 TEST(Playability, FilesAreOpenedReadOnly) {

@@ -154,7 +154,7 @@ TEST_F(TitleArtworkTest, PathsResolveAgainstTheWorkingFolderAndMissingFilesHaveN
 // Sets an environment variable for the scope, or unsets it for std::nullopt.
 class ScopedEnvironment {
   public:
-    ScopedEnvironment(const char* name, std::optional<std::string> value) : name_(name) {
+    ScopedEnvironment(const char* name, const std::optional<std::string>& value) : name_(name) {
         if (const char* old = std::getenv(name)) {
             old_ = old;
         }

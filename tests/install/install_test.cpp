@@ -23,51 +23,17 @@
 #include <thread>
 #include <vector>
 
+#include "install_test_util.h"
 #include "tonvaro/fsound.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using namespace tonvaro::testing;  // Quoted, RunCommand, ReadFile
 
 fs::path Prefix() {
     const char* prefix = std::getenv("TONVARO_TEST_PREFIX");
     return prefix == nullptr ? fs::path() : fs::path(prefix);
-}
-
-// For a POSIX shell: the text as one word.
-std::string Quoted(const std::string& text) {
-    std::string quoted = "'";
-    for (const char c : text) {
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return quoted + "'";
-}
-
-struct RunResult {
-    int exitCode = -1;
-    std::string output;  // stdout and stderr
-};
-
-RunResult RunCommand(const std::string& command) {
-    RunResult result;
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr) {
-        return result;
-    }
-    std::array<char, 4096> buffer{};
-    while (const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) {
-        result.output.append(buffer.data(), n);
-    }
-    const int status = ::pclose(pipe);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 bool IsExecutable(const fs::path& path) {
@@ -94,8 +60,10 @@ TEST_F(InstallTreeTest, HoldsTheProgramBesideItsLibraryTheLauncherAndTheDesktopF
         "lib/tonvaro/libtonvaro-sound.so",
         "lib/tonvaro/libtonvaro-decoder.so",  // loaded by the library when a stream opens
         "share/applications/tonvaro.desktop",
-        "share/metainfo/org.tonvaro.Tonvaro.metainfo.xml",
+        "share/metainfo/org.tonvaro.tonvaro.metainfo.xml",
         "share/icons/hicolor/scalable/apps/tonvaro.svg",
+        "share/man/man1/tonvaro.1.gz",
+        "share/man/man1/tonvaro-import.1.gz",
     };
     for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
         const std::string folder = std::to_string(size) + "x" + std::to_string(size);
@@ -118,16 +86,32 @@ TEST_F(InstallTreeTest, DesktopEntryPassesTheValidatorAndStartsTheLauncherForThe
     EXPECT_NE(text.find("\nCategories=AudioVideo;Audio;Player;\n"), std::string::npos);
     EXPECT_NE(text.find("\nIcon=tonvaro\n"), std::string::npos);
     EXPECT_NE(text.find("\nExec=tonvaro --desktop\n"), std::string::npos);
-    EXPECT_NE(text.find("\nComment=Spielt Titellisten"), std::string::npos);
+    // English by default, German for German desktops.
+    EXPECT_NE(text.find("\nGenericName=Music Player\n"), std::string::npos);
+    EXPECT_NE(text.find("\nGenericName[de]=Musikspieler\n"), std::string::npos);
+    EXPECT_NE(text.find("\nComment=Plays title lists"), std::string::npos);
+    EXPECT_NE(text.find("\nComment[de]=Spielt Titellisten"), std::string::npos);
 }
 
-TEST_F(InstallTreeTest, MetainfoPassesTheAppStreamValidator) {
-    const fs::path metainfo = Prefix() / "share/metainfo/org.tonvaro.Tonvaro.metainfo.xml";
-    const RunResult validation = RunCommand("appstreamcli validate --no-net " + Quoted(metainfo));
+TEST_F(InstallTreeTest, MetainfoPassesTheAppStreamValidatorAndNamesThisRelease) {
+    const fs::path metainfo = Prefix() / "share/metainfo/org.tonvaro.tonvaro.metainfo.xml";
+    const RunResult validation =
+        RunCommand("appstreamcli validate --pedantic --no-net " + Quoted(metainfo));
     EXPECT_EQ(validation.exitCode, 0) << validation.output;
-    EXPECT_NE(
-        ReadFile(metainfo).find("<launchable type=\"desktop-id\">tonvaro.desktop</launchable>"),
-        std::string::npos);
+    // Not even a pedantic hint ("P: ...").
+    EXPECT_EQ(validation.output.find(": "), std::string::npos) << validation.output;
+    const std::string text = ReadFile(metainfo);
+    EXPECT_NE(text.find("<launchable type=\"desktop-id\">tonvaro.desktop</launchable>"),
+              std::string::npos);
+    EXPECT_NE(text.find("<project_license>GPL-3.0-or-later</project_license>"), std::string::npos);
+    EXPECT_NE(text.find("<release version=\"" TONVARO_VERSION "\""), std::string::npos);
+    // A screenshot for each picture of the README.
+    for (const auto& picture :
+         fs::directory_iterator(fs::path(TONVARO_SOURCE_DIR) / "docs/images")) {
+        EXPECT_NE(text.find("/screenshots/" + picture.path().filename().string() + "</image>"),
+                  std::string::npos)
+            << picture.path();
+    }
 }
 
 TEST_F(InstallTreeTest, IconsAreImagesOfTheirSize) {

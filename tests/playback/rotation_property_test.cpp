@@ -1,5 +1,6 @@
 // Many moves on over a random list, with forced and random draws, checked against positions,
-// candidates and list files computed here independently of the player.
+// candidates and list files computed here independently of the player, with and without the
+// option that keeps an artist apart.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,7 +24,8 @@ std::string Describe(const TitleList& list) {
     const ListOptions& o = list.Options;
     std::string out = std::to_string(o.WindowX) + "," + std::to_string(o.WindowY) + "," +
                       std::to_string(o.MaxPos) + "," + std::to_string(o.lastPos) + "," +
-                      std::to_string(o.GlobalVolume) + "," + std::to_string(o.VolumeMode);
+                      std::to_string(o.GlobalVolume) + "," + std::to_string(o.VolumeMode) + "," +
+                      std::to_string(o.KeepArtistsApart);
     for (const auto& artist : list.Artists()) {
         out += "\n[" + artist->Name + "]";
         for (const Title& t : ArtistRun(*artist)) {
@@ -37,7 +39,7 @@ std::string Describe(const TitleList& list) {
     return out;
 }
 
-class RotationPropertyTest : public ::testing::Test, public PlayerObserver {
+class RotationPropertyTest : public ::testing::TestWithParam<bool>, public PlayerObserver {
   protected:
     struct Draw {
         std::uint32_t n;
@@ -53,6 +55,7 @@ class RotationPropertyTest : public ::testing::Test, public PlayerObserver {
     RotationPropertyTest() {
         EXPECT_NE(sound.Table().FSOUND_Init(32000, 1, 0), 0);
         MakeRandomList();
+        list.Options.KeepArtistsApart = GetParam();
         host.onSave = [this] {
             ++saves;
             EXPECT_EQ(SaveTitleList(list, listPath), SaveResult::saved);
@@ -98,6 +101,7 @@ class RotationPropertyTest : public ::testing::Test, public PlayerObserver {
                     }
                 }
                 index[&title] = titles.size();
+                artistOf[&title] = &artist;
                 titles.push_back(&title);
             }
         }
@@ -114,8 +118,8 @@ class RotationPropertyTest : public ::testing::Test, public PlayerObserver {
     }
 
     // The candidate rule, in the order of the draw; titles that failed in the move on under way
-    // are left out.
-    std::vector<const Title*> Candidates(const std::set<const Title*>& failed = {}) const {
+    // are left out, and with the option on the current title's artist while another remains.
+    std::vector<const Title*> Candidates(const std::set<const Title*>& failed = {}) {
         std::vector<const Title*> found;
         for (const auto& artist : list.Artists()) {
             for (const Title& title : ArtistRun(*artist)) {
@@ -125,6 +129,13 @@ class RotationPropertyTest : public ::testing::Test, public PlayerObserver {
                     found.push_back(&title);
                 }
             }
+        }
+        const Artist* playing = model.current != nullptr ? artistOf.at(model.current) : nullptr;
+        const auto ofPlaying = [&](const Title* title) { return artistOf.at(title) == playing; };
+        if (GetParam() && playing != nullptr &&
+            !std::all_of(found.begin(), found.end(), ofPlaying)) {
+            keptApart += std::any_of(found.begin(), found.end(), ofPlaying) ? 1 : 0;
+            std::erase_if(found, ofPlaying);
         }
         return found;
     }
@@ -227,6 +238,7 @@ class RotationPropertyTest : public ::testing::Test, public PlayerObserver {
     TitleList list;
     std::vector<Title*> titles;
     std::unordered_map<const Title*, std::size_t> index;
+    std::unordered_map<const Title*, const Artist*> artistOf;
     std::set<const Title*> unplayable;
     FakeSound sound;
     RecordingObserver host;
@@ -237,6 +249,7 @@ class RotationPropertyTest : public ::testing::Test, public PlayerObserver {
     int nonePlayable = 0;
     int failedTitles = 0;
     int gaplessChanges = 0;
+    int keptApart = 0;  // draws that left the playing artist out
     std::vector<Draw> drawn;
     std::size_t used = 0;
     int drawMode = 0;
@@ -253,7 +266,7 @@ class RotationPropertyTest : public ::testing::Test, public PlayerObserver {
                   }};
 };
 
-TEST_F(RotationPropertyTest, EveryMoveOnFollowsTheRotationDrawsOnlyCandidatesAndSaves) {
+TEST_P(RotationPropertyTest, EveryMoveOnFollowsTheRotationDrawsOnlyCandidatesAndSaves) {
     player.DrawNextTitle();
     model.next = Take(Candidates());
     for (int step = 0; step < 3000; ++step) {
@@ -324,7 +337,13 @@ TEST_F(RotationPropertyTest, EveryMoveOnFollowsTheRotationDrawsOnlyCandidatesAnd
     EXPECT_GT(failedTitles, 100);
     EXPECT_GT(nonePlayable, 0);
     EXPECT_GT(gaplessChanges, 100);
+    EXPECT_EQ(keptApart > 100, GetParam());
 }
+
+INSTANTIATE_TEST_SUITE_P(KeepArtistsApart, RotationPropertyTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                             return param.param ? "On" : "Off";
+                         });
 
 }  // namespace
 }  // namespace tonvaro::testing

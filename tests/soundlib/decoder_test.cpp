@@ -35,8 +35,8 @@ std::vector<int16_t> decodeAll(Decoder& decoder) {
     return samples;
 }
 
-int64_t msOf(int64_t frames) {
-    return frames * 1000 / kRate;
+double msOf(int64_t frames) {
+    return static_cast<double>(frames) * 1000 / kRate;
 }
 
 // Each fixture exists as tone.<format> and click.<format>.
@@ -77,10 +77,13 @@ TEST(Lengths, MpegAudioIsCountedToTheSample) {
         ASSERT_TRUE(decoder);
         EXPECT_TRUE(decoder->lengthWasScanned()) << name;
         const int64_t length = decoder->lengthFrames();
-        EXPECT_NEAR(static_cast<int64_t>(decodeAll(*decoder).size() / 2), length, 1) << name;
+        EXPECT_NEAR(static_cast<double>(decodeAll(*decoder).size()) / 2,
+                    static_cast<double>(length), 1)
+            << name;
         for (const int64_t target : {length / 3, length - kRate / 4}) {
             ASSERT_TRUE(decoder->seek(target));
-            EXPECT_NEAR(static_cast<int64_t>(decodeAll(*decoder).size() / 2), length - target, 1)
+            EXPECT_NEAR(static_cast<double>(decodeAll(*decoder).size()) / 2,
+                        static_cast<double>(length - target), 1)
                 << name << " from " << target;
         }
     }
@@ -120,7 +123,8 @@ TEST_P(Seeks, LandOnTheSameSampleAsDecodingFromTheStart) {
             ASSERT_TRUE(decoder->decodeMore(ignored));  // seeking in the middle of decoding
         }
         ASSERT_TRUE(decoder->seek(target));
-        EXPECT_NEAR(misalignment(reference, decodeAll(*decoder), target, burst), 0, 1)
+        EXPECT_NEAR(
+            static_cast<double>(misalignment(reference, decodeAll(*decoder), target, burst)), 0, 1)
             << "seek to frame " << target;
     }
 }
@@ -130,7 +134,9 @@ TEST_P(Seeks, BackwardsAfterTheEnd) {
     const std::vector<int16_t> reference = decodeAll(*decoder);
     const int64_t target = kRate;
     ASSERT_TRUE(decoder->seek(target));
-    EXPECT_NEAR(misalignment(reference, decodeAll(*decoder), target, peakFrame(reference)), 0, 1);
+    EXPECT_NEAR(static_cast<double>(
+                    misalignment(reference, decodeAll(*decoder), target, peakFrame(reference))),
+                0, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryFormat, Seeks, ::testing::ValuesIn(kFormats));

@@ -23,6 +23,7 @@ bool HasText(ControlKind kind) {
         case ControlKind::edit:
         case ControlKind::button:
         case ControlKind::optionButton:
+        case ControlKind::checkBox:
         case ControlKind::frame:
             return true;
         default:
@@ -55,6 +56,8 @@ const char* KindName(ControlKind kind) {
             return "a track bar";
         case ControlKind::spinBox:
             return "a spin box";
+        case ControlKind::checkBox:
+            return "a check box";
     }
     return "a control";
 }
@@ -109,12 +112,13 @@ const char* AnswerName(std::size_t kind) {
 }  // namespace
 
 void PrintTo(const Event& event, std::ostream* out) {
-    constexpr const char* kKinds[] = {"none",  "closeRequest", "windowMoved", "control",
-                                      "other", "mediaRequest", "filesDropped"};
+    constexpr const char* kKinds[] = {"none",  "closeRequest", "windowMoved",  "control",
+                                      "other", "mediaRequest", "filesDropped", "keyShortcut"};
     constexpr const char* kTypes[] = {"none", "clicked", "changed", "selection", "focusLost"};
-    constexpr const char* kRequests[] = {"none",      "playPause", "play",   "pause",
-                                         "stop",      "next",      "seekBy", "setPosition",
-                                         "setVolume", "raise",     "quit"};
+    constexpr const char* kRequests[] = {"none",        "playPause", "play",     "pause",
+                                         "stop",        "next",      "previous", "seekBy",
+                                         "setPosition", "setVolume", "raise",    "quit"};
+    constexpr const char* kShortcuts[] = {"none", "controlLeft"};
     *out << "{" << kKinds[static_cast<int>(event.kind)] << ", window " << event.window;
     if (event.kind == EventKind::filesDropped) {
         *out << ", control " << event.control;
@@ -125,6 +129,9 @@ void PrintTo(const Event& event, std::ostream* out) {
     if (event.kind == EventKind::mediaRequest) {
         *out << ", " << kRequests[static_cast<int>(event.request)] << " " << event.microseconds
              << " us, volume " << event.volume;
+    }
+    if (event.kind == EventKind::keyShortcut) {
+        *out << ", " << kShortcuts[static_cast<int>(event.shortcut)];
     }
     *out << "}";
 }
@@ -238,6 +245,12 @@ void FakeGui::SetDefaultButton(WindowId window, ControlId button) {
     }
 }
 
+void FakeGui::AddKeyShortcut(WindowId window, KeyShortcut shortcut) {
+    if (FakeWindow* w = OpenWindow(window); w && shortcut != KeyShortcut::none) {
+        w->keyShortcuts.push_back(shortcut);
+    }
+}
+
 void FakeGui::SetCancelButton(WindowId window, ControlId button) {
     FakeWindow* w = OpenWindow(window);
     const FakeControl* c = LiveControl(button, ControlKind::button);
@@ -323,6 +336,10 @@ ControlId FakeGui::CreateOptionButton(WindowId window, Rect rect, std::string_vi
     FakeControl c = NewControl(ControlKind::optionButton, rect, text);
     c.group = group;
     return AddControl(window, std::move(c));
+}
+
+ControlId FakeGui::CreateCheckBox(WindowId window, Rect rect, std::string_view text) {
+    return AddControl(window, NewControl(ControlKind::checkBox, rect, text));
 }
 
 ControlId FakeGui::CreateFrame(WindowId window, Rect rect, std::string_view caption) {
@@ -460,7 +477,12 @@ Rect FakeGui::Geometry(ControlId control) {
 }
 
 void FakeGui::SetChecked(ControlId control, bool checked) {
-    FakeControl* c = LiveControl(control, ControlKind::optionButton);
+    FakeControl* c = LiveControl(control);
+    if (c && c->kind == ControlKind::checkBox) {
+        c->checked = checked;
+        return;
+    }
+    c = LiveControl(control, ControlKind::optionButton);
     if (!c) {
         return;
     }
@@ -476,7 +498,11 @@ void FakeGui::SetChecked(ControlId control, bool checked) {
 }
 
 bool FakeGui::IsChecked(ControlId control) {
-    const FakeControl* c = LiveControl(control, ControlKind::optionButton);
+    const FakeControl* c = LiveControl(control);
+    if (c && c->kind == ControlKind::checkBox) {
+        return c->checked;
+    }
+    c = LiveControl(control, ControlKind::optionButton);
     return c && c->checked;
 }
 
@@ -831,6 +857,10 @@ void FakeGui::Click(ControlId control) {
             SetChecked(control, true);
             EnqueueControlEvent(*c, ControlEventType::clicked);
             break;
+        case ControlKind::checkBox:
+            c->checked = !c->checked;
+            EnqueueControlEvent(*c, ControlEventType::clicked);
+            break;
         case ControlKind::staticText:
         case ControlKind::frame:
             EnqueueSilentInput(c->window);
@@ -1090,8 +1120,27 @@ void FakeGui::PressSpace(WindowId window) {
     } else if (focus && focus->kind == ControlKind::optionButton) {
         SetChecked(focus->id, true);
         EnqueueControlEvent(*focus, ControlEventType::clicked);
+    } else if (focus && focus->kind == ControlKind::checkBox) {
+        focus->checked = !focus->checked;
+        EnqueueControlEvent(*focus, ControlEventType::clicked);
     } else {
         ADD_FAILURE() << "PressSpace: the focus is not on a button; use Type for text";
+    }
+}
+
+void FakeGui::PressKeyShortcut(WindowId window, KeyShortcut shortcut) {
+    FakeWindow* w = KeyboardWindow(window, "PressKeyShortcut");
+    if (!w) {
+        return;
+    }
+    const bool taken = std::find(w->keyShortcuts.begin(), w->keyShortcuts.end(), shortcut) !=
+                       w->keyShortcuts.end();
+    if (taken) {
+        Event event{EventKind::keyShortcut, window};
+        event.shortcut = shortcut;
+        Enqueue(event);
+    } else {
+        EnqueueSilentInput(window);
     }
 }
 

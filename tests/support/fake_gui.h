@@ -51,15 +51,15 @@ struct FakeControl {
     WindowId window = 0;
     ControlKind kind = ControlKind::staticText;
     Rect rect;
-    std::string text;  // texts of static texts, edits, buttons, option buttons and frames
+    std::string text;  // texts of static texts, edits, buttons, option buttons, check boxes, frames
     std::string toolTip;
     bool enabled = true;
     std::optional<FontSpec> font;  // std::nullopt: the default control font
     TextAlign align = TextAlign::left;
     EditStyle editStyle = EditStyle::plain;
     FieldContent content = FieldContent::text;
-    int group = 0;  // option buttons
-    bool checked = false;
+    int group = 0;                   // option buttons
+    bool checked = false;            // option buttons and check boxes
     std::vector<std::string> items;  // drop-down lists
     int selectedItem = -1;
     std::vector<ListColumn> columns;  // list views
@@ -86,11 +86,12 @@ struct FakeWindow {
     bool shown = false;
     bool minimised = false;
     int flashes = 0;
-    std::vector<ControlId> controls;  // in creation order
-    ControlId focus = 0;              // the control with the keyboard focus inside the window
-    ControlId defaultButton = 0;      // pressed by Enter
-    ControlId cancelButton = 0;       // pressed by Escape
-    bool acceptsFileDrops = false;    // AcceptFileDrops
+    std::vector<ControlId> controls;        // in creation order
+    ControlId focus = 0;                    // the control with the keyboard focus inside the window
+    ControlId defaultButton = 0;            // pressed by Enter
+    ControlId cancelButton = 0;             // pressed by Escape
+    bool acceptsFileDrops = false;          // AcceptFileDrops
+    std::vector<KeyShortcut> keyShortcuts;  // AddKeyShortcut
 };
 
 struct InputTextRequest {
@@ -164,6 +165,7 @@ class FakeGui final : public Gui {
     [[nodiscard]] Point WindowPosition(WindowId window) override;
     void SetDefaultButton(WindowId window, ControlId button) override;
     void SetCancelButton(WindowId window, ControlId button) override;
+    void AddKeyShortcut(WindowId window, KeyShortcut shortcut) override;
 
     [[nodiscard]] ControlId CreateStaticText(WindowId window, Rect rect, std::string_view text,
                                              TextAlign align) override;
@@ -174,6 +176,8 @@ class FakeGui final : public Gui {
                                          std::string_view text) override;
     [[nodiscard]] ControlId CreateOptionButton(WindowId window, Rect rect, std::string_view text,
                                                int group) override;
+    [[nodiscard]] ControlId CreateCheckBox(WindowId window, Rect rect,
+                                           std::string_view text) override;
     [[nodiscard]] ControlId CreateFrame(WindowId window, Rect rect,
                                         std::string_view caption) override;
     [[nodiscard]] ControlId CreateDropDown(WindowId window, Rect rect) override;
@@ -238,9 +242,9 @@ class FakeGui final : public Gui {
     // --- The user ----------------------------------------------------------------------------
 
     // A mouse click on a control: a button reports clicked; an option button becomes checked
-    // (the others of its group unchecked) and reports clicked; an edit field takes the focus; a
-    // static text or frame only reaches the window. Lists, bars and spin boxes have their own
-    // actions below.
+    // (the others of its group unchecked) and reports clicked; a check box turns over and reports
+    // clicked; an edit field takes the focus; a static text or frame only reaches the window.
+    // Lists, bars and spin boxes have their own actions below.
     void Click(ControlId control);
     // A click on the window's background: activation and LastInputWindow, no control event.
     void ClickInto(WindowId window);
@@ -281,13 +285,16 @@ class FakeGui final : public Gui {
     void SwitchAway();
     // Keys pressed in the window, which must be in the foreground. Enter presses the focused
     // button, or else the window's default button; Escape its cancel button; Space the focused
-    // button or option button (checking it). A press reports clicked; a disabled button or none
+    // button, option button (checking it) or check box (turning it over). A press reports clicked;
+    // a disabled button or none only reaches the window. A key shortcut that the window takes
+    // (AddKeyShortcut) is its EventKind::keyShortcut event, whatever has the focus; any other
     // only reaches the window. Tab moves the focus to the next control that takes it (focusLost
     // of the edit field that had it).
     void PressEnter(WindowId window);
     void PressEscape(WindowId window);
     void PressSpace(WindowId window);
     void PressTab(WindowId window);
+    void PressKeyShortcut(WindowId window, KeyShortcut shortcut);
 
     // --- The desktop (media keys, player widgets) ----------------------------------------------
     // The desktop asks for something: queued as an EventKind::mediaRequest event when the state

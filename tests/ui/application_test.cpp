@@ -95,7 +95,7 @@ TEST(ApplicationStart, AMissingLibraryOrNameShowsTheBoxAndEndsWithOne) {
     };
     const Case cases[] = {
         {{SoundLoadStatus::libraryNotLoadable, "cannot open shared object file"},
-         "Cant load dynamic link library !"},
+         "Can't load dynamic link library!"},
         {{SoundLoadStatus::nameMissing, "FSOUND_SetVolume"}, "FSOUND_SetVolume"},
     };
     for (const Case& c : cases) {

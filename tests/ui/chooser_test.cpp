@@ -49,14 +49,14 @@ TEST_F(ChooserTest, NewAppendsDatUnlessTheExtensionIsDatInAnyCase) {
         EXPECT_EQ(added.Name, "Name " + c.chosen);
         // A new file holds the options group with the two window keys only.
         EXPECT_EQ(ReadBytes(added.Path), "[Optionen]\r\nWindowX = -65535\r\nWindowY = -65535\r\n");
-        // The new entry is selected and the path shown.
+        // The new entry is selected and the path shown; the button now changes that entry.
         const int count = static_cast<int>(h.app.data().KnownLists.size());
         EXPECT_EQ(h.gui.SelectedItem(ListChoice()), count);
-        EXPECT_EQ(h.gui.Control(NewButton()).text, "Neu");
+        EXPECT_EQ(h.gui.Control(NewButton()).text, "...");
     }
     ASSERT_EQ(h.gui.OpenFileRequests().size(), 4u);
     const OpenFileRequest& asked = h.gui.OpenFileRequests()[0];
-    EXPECT_EQ(asked.title, Utf8ToWindows1252("Tonvaro - Titelliste auswählen/ erstellen"));
+    EXPECT_EQ(asked.title, Utf8ToWindows1252("Tonvaro - Titelliste auswählen/erstellen"));
     ASSERT_EQ(asked.filters.size(), 1u);
     EXPECT_EQ(asked.filters[0].description, "Titelliste (*.dat)");
     EXPECT_EQ(asked.filters[0].pattern, "*.dat");
@@ -72,7 +72,7 @@ TEST_F(ChooserTest, NewAppendsDatUnlessTheExtensionIsDatInAnyCase) {
     EXPECT_EQ(h.app.list().LoadedListIndex, 3);
     EXPECT_TRUE(h.app.list().Artists().empty());
     EXPECT_EQ(h.Text(h.MainControls().artistLabel),
-              Utf8ToWindows1252("Drücke '>' um den nächsten Titel ab zu spielen."));
+              Utf8ToWindows1252("Drücke '>', um den nächsten Titel abzuspielen."));
     EXPECT_EQ(h.Text(h.MainControls().nextTitleLabel),
               Utf8ToWindows1252("nächster Titel: - keine Auswahl -"));
 }
@@ -239,7 +239,7 @@ TEST_F(ChooserTest, AFifoOrADeviceAsTheListLoadsEmptyAtOnce) {
         EXPECT_EQ(h.app.list().LoadedListIndex, static_cast<int>(i) + 1);
         EXPECT_TRUE(h.app.list().Artists().empty());
         EXPECT_EQ(h.Text(h.MainControls().artistLabel),
-                  Utf8ToWindows1252("Drücke '>' um den nächsten Titel ab zu spielen."));
+                  Utf8ToWindows1252("Drücke '>', um den nächsten Titel abzuspielen."));
         h.app.SaveTitleList();
         EXPECT_EQ(std::filesystem::symlink_status(specials[i].path).type(), type);
     }

@@ -153,6 +153,24 @@ TEST_F(DesktopProgramTest, MediaKeysAndPlayerWidgetsDriveThePlayerThroughMpris) 
     Playerctl(app, {QStringLiteral("volume"), QStringLiteral("0.5")});
     EXPECT_EQ(sound_.Volume(), 127);
     Playerctl(app, {QStringLiteral("next")});
+    ASSERT_EQ(app.list().currentTitle()->Titel, "zwei");
+    // Previous: within the first seconds the title before, later the title from its start.
+    EXPECT_EQ(
+        Tool(app, QStringLiteral("gdbus"),
+             {QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"),
+              QString::fromLatin1(qt::kMprisName), QStringLiteral("--object-path"),
+              QString::fromLatin1(qt::kMprisPath), QStringLiteral("--method"),
+              QStringLiteral("org.freedesktop.DBus.Properties.Get"),
+              QStringLiteral("org.mpris.MediaPlayer2.Player"), QStringLiteral("CanGoPrevious")}),
+        QStringLiteral("(<true>,)"));
+    Playerctl(app, {QStringLiteral("previous")});
+    EXPECT_EQ(Playerctl(app, widget).section(u'|', 0, 2), QStringLiteral("Playing|Die Ärzte|eins"));
+    sound_.Advance(5'000);
+    Passes(app);
+    Playerctl(app, {QStringLiteral("previous")});
+    EXPECT_EQ(app.list().currentTitle()->Titel, "eins");
+    EXPECT_EQ(app.player().PositionMs(), 0);
+    Playerctl(app, {QStringLiteral("next")});  // "zwei", which the first previous interrupted
     Playerctl(app, {QStringLiteral("pause")});
     EXPECT_EQ(Playerctl(app, widget).section(u'|', 0, 2), QStringLiteral("Paused|Die Ärzte|zwei"));
 

@@ -60,8 +60,8 @@ TEST_F(DesktopPlayerTest, BeforeTheFirstListThePlayerCanDoNothing) {
     nothing.canRaise = true;
     EXPECT_EQ(Shown(), nothing) << "published, allowing nothing but coming forward";
     for (const MediaRequest request :
-         {MediaRequest::playPause, MediaRequest::play, MediaRequest::next, MediaRequest::seekBy,
-          MediaRequest::setVolume, MediaRequest::quit}) {
+         {MediaRequest::playPause, MediaRequest::play, MediaRequest::next, MediaRequest::previous,
+          MediaRequest::seekBy, MediaRequest::setVolume, MediaRequest::quit}) {
         EXPECT_FALSE(h.gui.RequestMedia(request));
     }
     h.Settle();
@@ -79,6 +79,7 @@ TEST_F(DesktopPlayerTest, BeforeTheFirstListThePlayerCanDoNothing) {
     EXPECT_TRUE(loaded.canPlay && loaded.canPause && loaded.canGoNext && loaded.canSetVolume &&
                 loaded.canRaise && loaded.canQuit);
     EXPECT_FALSE(loaded.canSeek) << "no title is open yet";
+    EXPECT_FALSE(loaded.canGoPrevious) << "nothing to go back to or to restart";
     EXPECT_EQ(loaded.status, PlaybackStatus::stopped);
     EXPECT_EQ(loaded.track, 0u);
 }
@@ -165,6 +166,36 @@ TEST_F(DesktopPlayerTest, SeeksMoveWithinThePlayablePartAsADragOfTheBarWithoutAM
     h.Wait(600);
     EXPECT_EQ(h.Text(h.MainControls().titleLabel), "zwei");
     EXPECT_NE(Shown().track, track);
+}
+
+// Previous within three seconds is another title; later it is the same title moved back to its
+// start, a move the desktop hears of.
+TEST_F(DesktopPlayerTest, PreviousIsOfferedWhileATitleIsOpenAndARestartIsAMove) {
+    Load();
+    Ask(MediaRequest::playPause);
+    EXPECT_TRUE(Shown().canGoPrevious);
+    const std::uint64_t first = Shown().track;
+    h.Wait(5'000);
+    const std::uint64_t seeks = Shown().seeks;
+    Ask(MediaRequest::previous);
+    EXPECT_EQ(Shown().track, first);
+    EXPECT_EQ(Shown().positionMicroseconds, 0);
+    EXPECT_EQ(Shown().seeks, seeks + 1);
+    h.Wait(1'000);
+    EXPECT_EQ(Shown().seeks, seeks + 1) << "playing on is no move";
+
+    Ask(MediaRequest::next);
+    const std::uint64_t second = Shown().track;
+    EXPECT_EQ(Shown().title, "zwei");
+    Ask(MediaRequest::previous);
+    EXPECT_EQ(Shown().title, "eins");
+    EXPECT_NE(Shown().track, first) << "started again: a new track";
+    EXPECT_NE(Shown().track, second);
+    EXPECT_EQ(Shown().status, PlaybackStatus::playing);
+
+    // Paused, the title is still open: it can go back.
+    Ask(MediaRequest::pause);
+    EXPECT_TRUE(Shown().canGoPrevious);
 }
 
 TEST_F(DesktopPlayerTest, ADragOfTheBarIsAMoveTheDesktopHearsOf) {

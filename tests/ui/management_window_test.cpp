@@ -43,7 +43,7 @@ TEST(ManagementWindow, IsBuiltAsItsLayoutTableSays) {
     const FakeWindow& w = h.gui.Window(window);
     EXPECT_EQ(w.title, "Tonvaro - Liste verwalten");
     EXPECT_EQ(w.clientWidth, 400);
-    EXPECT_EQ(w.clientHeight, 615);
+    EXPECT_EQ(w.clientHeight, 640);  // one row below the buttons, for keeping artists apart
     EXPECT_EQ(w.frame, WindowFrame::closeAndMinimise);
     EXPECT_EQ(w.placement, WindowPlacement::centred);
     EXPECT_TRUE(w.shown);
@@ -58,35 +58,35 @@ TEST(ManagementWindow, IsBuiltAsItsLayoutTableSays) {
         {K::edit,
          {110, 60, 80, 20},
          "3",
-         "Alle Titel die eine gleiche oder niedrigere Position haben als hier angegeben, werden "
+         "Alle Titel, die eine gleiche oder niedrigere Position haben als hier angegeben, werden "
          "vom Zufallsgenerator erfasst."},
         {K::staticText, {210, 63, 100, 17}, "letzte Position:", ""},
         {K::edit,
          {310, 60, 80, 20},
          "7",
-         "'0' eingeben um die wirkliche Anzahl von Titeln als 'letzte Position' zu nutzen"},
-        {K::frame, {10, 85, 380, 105}, "Standartlautstärke", ""},
+         "'0' eingeben, um die wirkliche Anzahl von Titeln als 'letzte Position' zu nutzen"},
+        {K::frame, {10, 85, 380, 105}, "Standardlautstärke", ""},
         {K::optionButton,
          {20, 105, 360, 20},
-         "jeder Titel hat eine Lautstärke relativ zu einem Standartwert",
+         "jeder Titel hat eine Lautstärke relativ zu einem Standardwert",
          ""},
         {K::optionButton, {20, 125, 360, 20}, "jeder Titel hat eine absolute Lautstärke", ""},
         {K::optionButton,
          {20, 145, 360, 20},
-         "Lauststärke gilt für jeden Titel gleich, Titellautstärke wird ignoriert",
+         "Lautstärke gilt für jeden Titel gleich, Titellautstärke wird ignoriert",
          ""},
-        {K::staticText, {20, 168, 100, 17}, "Standartlautstärke:", ""},
+        {K::staticText, {20, 168, 100, 17}, "Standardlautstärke:", ""},
         {K::spinBox, {120, 165, 260, 20}, "", ""},
         {K::frame, {10, 205, 380, 85}, "Interpret", ""},
         {K::dropDown, {20, 225, 360, 80}, "", ""},
         {K::button,
          {20, 250, 117, 25},
          "Hinzufügen",
-         "Öffnet ein Fenster zum eingeben eines neuen Interpreten."},
+         "Öffnet ein Fenster zum Eingeben eines neuen Interpreten."},
         {K::button,
          {142, 250, 118, 25},
          "Ändern",
-         "Öffnet ein Fenster zum den Namen des ausgewählten Interpreten zu ändern."},
+         "Öffnet ein Fenster, um den Namen des ausgewählten Interpreten zu ändern."},
         {K::button,
          {265, 250, 117, 25},
          "Löschen",
@@ -96,24 +96,29 @@ TEST(ManagementWindow, IsBuiltAsItsLayoutTableSays) {
         {K::button,
          {20, 540, 117, 25},
          "Hinzufügen",
-         "Öffnet ein Fenster zum hinzufügen eines neuen Titels zum ausgewählten Interpreten."},
+         "Öffnet ein Fenster zum Hinzufügen eines neuen Titels zum ausgewählten Interpreten."},
         {K::button,
          {142, 540, 118, 25},
          "Ändern",
-         "Öffnet ein Fenster zum ändern des ausgewählten Titels."},
+         "Öffnet ein Fenster zum Ändern des ausgewählten Titels."},
         {K::button,
          {265, 540, 117, 25},
          "Löschen",
          "Entfernt den gerade ausgewählten Titel. Sicherheitsabfrage."},
         {K::button,
          {10, 580, 123, 25},
-         "Liste laden/ erstellen",
-         "eine andere List laden oder eine Neue anlegen"},
+         "Liste laden/erstellen",
+         "eine andere Liste laden oder eine neue anlegen"},
         {K::button,
          {138, 580, 124, 25},
          "Übersicht aller Titel",
          "öffnet ein Fenster mit allen Titeln, sortiert nach Position."},
         {K::button, {268, 580, 123, 25}, "Schließen", "schließt das Verwalten-Fenster"},
+        {K::checkBox,
+         {10, 612, 380, 20},
+         "Interpreten nicht direkt nacheinander",
+         "Der Zufallsgenerator wählt keinen Titel des Interpreten, der gerade läuft, solange "
+         "ein anderer zur Auswahl steht."},
     };
     ASSERT_EQ(w.controls.size(), std::size(rows));
     for (std::size_t i = 0; i < std::size(rows); ++i) {

@@ -54,7 +54,7 @@ TEST_F(OverviewTest, TwelveTitlesInTheTitleAndRowsByPositionNegativeFirst) {
     Load(plan);
     OpenOverview();
     const FakeWindow& window = h.gui.Window(Overview());
-    EXPECT_EQ(window.title, Utf8ToWindows1252("Tonvaro - Titel Übersicht ( 12 )"));
+    EXPECT_EQ(window.title, Utf8ToWindows1252("Tonvaro - Titelübersicht (12)"));
     EXPECT_EQ(window.clientWidth, 460);
     EXPECT_EQ(window.clientHeight, 500);
     EXPECT_EQ(window.frame, WindowFrame::closeAndMinimise);
@@ -104,7 +104,7 @@ TEST_F(OverviewTest, AnEmptyListGivesAnEmptyOverviewWithZeroInTheTitle) {
         local.Settle();
         const WindowId overview = local.app.Windows().overview.id;
         EXPECT_EQ(local.gui.WindowTitle(overview),
-                  Utf8ToWindows1252("Tonvaro - Titel Übersicht ( 0 )"));
+                  Utf8ToWindows1252("Tonvaro - Titelübersicht (0)"));
         EXPECT_EQ(local.gui.RowCount(local.Windows().overview.controls.titleView), 0);
     }
 }
@@ -153,7 +153,7 @@ TEST_F(OverviewTest, IsASnapshotThatAnEndedTitleDoesNotChange) {
     h.Settle();
     EXPECT_EQ(Overview(), overview);
     EXPECT_EQ(Rows(), before);
-    EXPECT_EQ(h.gui.WindowTitle(overview), Utf8ToWindows1252("Tonvaro - Titel Übersicht ( 3 )"));
+    EXPECT_EQ(h.gui.WindowTitle(overview), Utf8ToWindows1252("Tonvaro - Titelübersicht (3)"));
 
     // Closed and opened again, it shows the positions of now.
     h.gui.ClickCloseBox(overview);

@@ -307,7 +307,7 @@ TEST_F(PickerTest, LoadingAnotherListClosesThePickerAndTheOverview) {
     OpenPicker();
     h.app.OpenOverview();
     h.Settle();
-    // As the management window's "Liste laden/ erstellen" reopens the chooser.
+    // As the management window's "Liste laden/erstellen" reopens the chooser.
     h.app.OpenChooser();
     h.Settle();
     h.gui.ChooseItem(h.ChooserControls().listChoice, 2);

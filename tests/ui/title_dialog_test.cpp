@@ -1,5 +1,5 @@
 // The title dialog: both layouts, the file dialog with the relative path rule, "->",
-// "Pos. resetten" and "Übernehmen" with the playing and the next title.
+// "Pos. zurücksetzen" and "Übernehmen" with the playing and the next title.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -85,9 +85,9 @@ TEST(TitleDialog, BothModesAreBuiltAsTheirLayoutTableSays) {
          {}},
         {0,
          "Titel ändern",
-         {{K::button, {10, 164, 80, 25}, "Pos. resetten"},
-          {K::button, {110, 164, 85, 25}, "Übernehmen"},
-          {K::button, {195, 164, 85, 25}, "Abbrechen"}},
+         {{K::button, {10, 164, 105, 25}, "Pos. zurücksetzen"},
+          {K::button, {120, 164, 80, 25}, "Übernehmen"},
+          {K::button, {200, 164, 80, 25}, "Abbrechen"}},
          {{&TitleDialog::Controls::titleField, "eins"},
           {&TitleDialog::Controls::pathField, "musik/eins.mp3"},
           {&TitleDialog::Controls::idField, "abc"},
@@ -126,7 +126,7 @@ TEST(TitleDialog, BothModesAreBuiltAsTheirLayoutTableSays) {
         EXPECT_EQ(h.gui.Control(TitleDialogControls(h).endOffsetField).editStyle,
                   EditStyle::digitsOnly);
         EXPECT_EQ(h.gui.GetToolTip(TitleDialogControls(h).videoButton),
-                  W("original Video im Browser öffnen"));
+                  W("Originalvideo im Browser öffnen"));
         EXPECT_EQ(h.gui.ItemTexts(TitleDialogControls(h).portalList),
                   (std::vector<std::string>{"Tube", "Other"}));
         // The portal of the title's VideoSharingID; the first one for a new title.
@@ -234,9 +234,9 @@ TEST(TitleDialog, TheFileDialogStoresFilesBelowTheProgramsFolderRelativeToIt) {
     const std::vector<std::pair<std::string, std::string>> filters = {
         {"MPEG I/II Layer 3 (*.MP3)", "*.mp3;*.MP3"},
         {"MPEG I/II Layer 2 (*.MP2)", "*.mp2;*.MP2"},
-        {"Ogg Vorbis Format(*.OGG)", "*.ogg;*.OGG"},
-        {"Windows Media Audio Format (*.wma)", "*.wma;*.WMA"},
-        {"Microsoft Wave Dateien (*.wmv)", "*.wav;*.WAV"},
+        {"Ogg-Vorbis-Format (*.OGG)", "*.ogg;*.OGG"},
+        {"Windows-Media-Audio-Format (*.wma)", "*.wma;*.WMA"},
+        {"Microsoft-Wave-Dateien (*.wav)", "*.wav;*.WAV"},
         {"Alle Dateien", "*.*"},
     };
     ASSERT_EQ(request.filters.size(), filters.size());
@@ -397,7 +397,7 @@ TEST_F(PlayingTitle, PosResettenShowsZeroAtOnceAndAbbrechenKeepsItInMemoryOnly) 
     ASSERT_EQ(h.Text(h.MainControls().titleLabel), "zwei");
     ASSERT_EQ(h.gui.CellText(ManagementControls(h).titleView, 0, 2), "2");
     OpenTitleDialog(h, 0, 0);
-    h.Press(h.app.Windows().titleDialog.id, "Pos. resetten");
+    h.Press(h.app.Windows().titleDialog.id, Utf8ToWindows1252("Pos. zurücksetzen"));
     EXPECT_NE(h.app.Windows().titleDialog.id, 0);
     EXPECT_EQ(h.gui.CellText(ManagementControls(h).titleView, 0, 2), "0");
     h.Press(h.app.Windows().titleDialog.id, "Abbrechen");

@@ -1,7 +1,6 @@
 // The program's own windows on QtGui under the offscreen platform, as a user brings them up: each
 // is written to a PNG file (to look at) and must render at its client size.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <QImage>
 #include <QPushButton>
@@ -16,6 +15,7 @@
 #include "gui/qt/qt_gui.h"
 #include "support/fake_sound.h"
 #include "ui/application.h"
+#include "working_folder.h"
 
 namespace tonvaro {
 namespace {
@@ -24,9 +24,8 @@ namespace {
 // a portal, in a fresh working folder.
 class WindowSnapshot : public ::testing::Test {
   protected:
+    WorkingFolder folder_{"tonvaro-snapshot"};  // first: the files below are written into it
     WindowSnapshot() {
-        std::filesystem::create_directories(folder_);
-        std::filesystem::current_path(folder_);
         TitleList list;
         list.Options = {-65535, -65535, 5, 0, 50, 0};
         const struct {
@@ -53,11 +52,6 @@ class WindowSnapshot : public ::testing::Test {
         data.Portals = {{"Portal", "https://video.example/watch?v=[ID]", 1}};
         EXPECT_EQ(WriteProgramData(data), SaveResult::saved);
     }
-    ~WindowSnapshot() override {
-        std::error_code ignored;
-        std::filesystem::current_path(previous_, ignored);
-        std::filesystem::remove_all(folder_, ignored);
-    }
 
     // Writes the window's image and checks its size against the client size it was made with.
     void Check(const qt::QtGui& gui, const char* name, WindowId window, int width, int height) {
@@ -76,11 +70,6 @@ class WindowSnapshot : public ::testing::Test {
     }
 
     FakeSound sound_;
-
-  private:
-    std::filesystem::path previous_ = std::filesystem::current_path();
-    std::filesystem::path folder_ =
-        std::filesystem::temp_directory_path() / ("tonvaro-snapshot-" + std::to_string(::getpid()));
 };
 
 TEST_F(WindowSnapshot, TheProgramsWindowsRenderAtTheirClientSize) {
@@ -98,7 +87,7 @@ TEST_F(WindowSnapshot, TheProgramsWindowsRenderAtTheirClientSize) {
 
     app.OpenManagement();
     const WindowTable windows = app.Windows();
-    Check(gui, "management_window", windows.management.id, 400, 615);
+    Check(gui, "management_window", windows.management.id, 400, 640);
     // "Löschen" of the titles: the confirmation sizes itself to its question.
     QTest::mouseClick(
         static_cast<QPushButton*>(gui.WidgetOf(windows.management.controls.deleteTitleButton)),

@@ -13,7 +13,7 @@ QString FolderServiceName(const FolderLock& folder) {
     return QStringLiteral("org.tonvaro.Tonvaro.Folder_") + QString::fromStdString(folder.Key());
 }
 
-std::optional<FolderLock> ClaimWorkingFolder(QDBusConnection bus) {
+std::optional<FolderLock> ClaimWorkingFolder(const QDBusConnection& bus) {
     FolderLock folder = FolderLock::Take(".");
     if (folder.Result() != FolderLock::Outcome::heldElsewhere) {
         return folder;

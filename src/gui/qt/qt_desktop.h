@@ -21,6 +21,6 @@ namespace tonvaro::qt {
 // that player's files alone. A folder that cannot be locked (FolderLock::Outcome::unavailable)
 // does not keep the player from starting.
 [[nodiscard]] std::optional<FolderLock> ClaimWorkingFolder(
-    QDBusConnection bus = QDBusConnection::sessionBus());
+    const QDBusConnection& bus = QDBusConnection::sessionBus());
 
 }  // namespace tonvaro::qt

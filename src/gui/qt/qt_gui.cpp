@@ -8,11 +8,13 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QEventLoop>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -38,7 +40,7 @@ class InputWatcher : public QObject {
             return true;
         }
         gui_.NoteInput(receiver, event);
-        return false;
+        return gui_.TakeKeyShortcut(receiver, event);
     }
 
   private:
@@ -308,6 +310,46 @@ void QtGui::SetCancelButton(WindowId window, ControlId button) {
     }
 }
 
+void QtGui::AddKeyShortcut(WindowId window, KeyShortcut shortcut) {
+    if (WindowRecord* record = FindWindow(window);
+        record != nullptr && shortcut != KeyShortcut::none) {
+        record->keyShortcuts.push_back(shortcut);
+    }
+}
+
+namespace {
+
+KeyShortcut ShortcutOf(const QKeyEvent& key) {
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    if (key.key() == Qt::Key_Left && modifiers == Qt::ControlModifier) {
+        return KeyShortcut::controlLeft;
+    }
+    return KeyShortcut::none;
+}
+
+}  // namespace
+
+bool QtGui::TakeKeyShortcut(QObject* receiver, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || !receiver->isWidgetType()) {
+        return false;
+    }
+    const KeyShortcut shortcut = ShortcutOf(*static_cast<QKeyEvent*>(event));
+    // The key goes to the focused control first: taken here, before it, a track bar does not
+    // move and an edit field keeps its cursor. A requester is no program window and keeps it.
+    const WindowId window =
+        shortcut == KeyShortcut::none ? 0 : WindowOfWidget(static_cast<QWidget*>(receiver));
+    const WindowRecord* record = FindWindow(window);
+    if (record == nullptr || std::find(record->keyShortcuts.begin(), record->keyShortcuts.end(),
+                                       shortcut) == record->keyShortcuts.end()) {
+        return false;
+    }
+    // Held down, the key repeats, and every repetition is a press.
+    Event pressed{EventKind::keyShortcut, window};
+    pressed.shortcut = shortcut;
+    Post(pressed);
+    return true;
+}
+
 // --- Controls ------------------------------------------------------------------------------
 
 ControlId QtGui::AddControl(WindowId window, ControlKind kind, QWidget* widget, Rect rect,
@@ -438,6 +480,19 @@ ControlId QtGui::CreateOptionButton(WindowId window, Rect rect, std::string_view
     return id;
 }
 
+ControlId QtGui::CreateCheckBox(WindowId window, Rect rect, std::string_view text) {
+    WindowRecord* parent = FindWindow(window);
+    if (parent == nullptr) {
+        return 0;
+    }
+    auto* box = new QCheckBox(parent->widget.get());
+    const ControlId id = AddControl(window, ControlKind::checkBox, box, rect, FieldContent::text);
+    SetText(id, text);
+    QObject::connect(box, &QCheckBox::clicked, box,
+                     [this, id] { PostControlEvent(id, ControlEventType::clicked); });
+    return id;
+}
+
 ControlId QtGui::CreateFrame(WindowId window, Rect rect, std::string_view caption) {
     WindowRecord* parent = FindWindow(window);
     if (parent == nullptr) {
@@ -526,6 +581,7 @@ void QtGui::ShowControlText(ControlRecord& control, std::string_view text) {
             break;
         case ControlKind::button:
         case ControlKind::optionButton:
+        case ControlKind::checkBox:
             static_cast<QAbstractButton*>(w)->setText(WithoutShortcuts(control.shown));
             break;
         case ControlKind::frame:
@@ -609,6 +665,7 @@ void QtGui::SetText(ControlId control, std::string_view text) {
         case ControlKind::edit:
         case ControlKind::button:
         case ControlKind::optionButton:
+        case ControlKind::checkBox:
         case ControlKind::frame:
             ShowControlText(*record, text);
             break;
@@ -630,6 +687,7 @@ std::string QtGui::GetText(ControlId control) {
         case ControlKind::staticText:
         case ControlKind::button:
         case ControlKind::optionButton:
+        case ControlKind::checkBox:
         case ControlKind::frame:
             return record->text;
         default:
@@ -692,6 +750,11 @@ Rect QtGui::Geometry(ControlId control) {
 }
 
 void QtGui::SetChecked(ControlId control, bool checked) {
+    if (auto* box = WidgetAs<QCheckBox>(control, ControlKind::checkBox)) {
+        const QSignalBlocker blocker(box);
+        box->setChecked(checked);
+        return;
+    }
     ControlRecord* record = FindControl(control);
     if (record == nullptr || record->kind != ControlKind::optionButton) {
         return;
@@ -712,8 +775,9 @@ void QtGui::SetChecked(ControlId control, bool checked) {
 
 bool QtGui::IsChecked(ControlId control) {
     const ControlRecord* record = FindControl(control);
-    return record != nullptr && record->kind == ControlKind::optionButton &&
-           static_cast<QRadioButton*>(record->widget)->isChecked();
+    return record != nullptr &&
+           (record->kind == ControlKind::optionButton || record->kind == ControlKind::checkBox) &&
+           static_cast<QAbstractButton*>(record->widget)->isChecked();
 }
 
 void QtGui::SetItems(ControlId control, const std::vector<std::string>& items) {

@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 class QButtonGroup;
 class QLabel;
@@ -62,6 +63,7 @@ class QtGui final : public Gui {
     Point WindowPosition(WindowId window) override;
     void SetDefaultButton(WindowId window, ControlId button) override;
     void SetCancelButton(WindowId window, ControlId button) override;
+    void AddKeyShortcut(WindowId window, KeyShortcut shortcut) override;
 
     ControlId CreateStaticText(WindowId window, Rect rect, std::string_view text,
                                TextAlign align) override;
@@ -71,6 +73,7 @@ class QtGui final : public Gui {
     ControlId CreateButton(WindowId window, Rect rect, std::string_view text) override;
     ControlId CreateOptionButton(WindowId window, Rect rect, std::string_view text,
                                  int group) override;
+    ControlId CreateCheckBox(WindowId window, Rect rect, std::string_view text) override;
     ControlId CreateFrame(WindowId window, Rect rect, std::string_view caption) override;
     ControlId CreateDropDown(WindowId window, Rect rect) override;
     ControlId CreateListView(WindowId window, Rect rect,
@@ -175,12 +178,15 @@ class QtGui final : public Gui {
         QPoint expectedPosition;  // where the program last put it, or the user last moved it
         std::map<int, QButtonGroup*> optionGroups;
         bool acceptsFileDrops = false;
+        std::vector<KeyShortcut> keyShortcuts{};
     };
 
     friend class InputWatcher;
     void NoteInput(QObject* receiver, QEvent* event);
     // Takes drag and drop events meant for a window that accepts file drops (true: consumed).
     [[nodiscard]] bool TakeFileDrop(QObject* receiver, QEvent* event);
+    // Takes a key press that a program window has as a key shortcut (true: consumed).
+    [[nodiscard]] bool TakeKeyShortcut(QObject* receiver, QEvent* event);
     [[nodiscard]] ControlId ControlOfWidget(const QWidget* widget) const;
 
     [[nodiscard]] WindowRecord* FindWindow(WindowId window);

@@ -166,6 +166,7 @@ void MprisService::Publish(const DesktopPlayerState& state) {
     flag("CanPlay", state.canPlay, before.canPlay);
     flag("CanPause", state.canPause, before.canPause);
     flag("CanGoNext", state.canGoNext, before.canGoNext);
+    flag("CanGoPrevious", state.canGoPrevious, before.canGoPrevious);
     flag("CanSeek", state.canSeek, before.canSeek);
     SendPropertiesChanged(kPlayerInterface, player);
 
@@ -206,7 +207,7 @@ void MprisPlayer::Next() {
 }
 
 void MprisPlayer::Previous() {
-    // The player keeps no history to go back to (CanGoPrevious is false).
+    service_.Request(MediaRequest::previous);
 }
 
 void MprisPlayer::Pause() {

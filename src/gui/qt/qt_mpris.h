@@ -127,7 +127,7 @@ class MprisPlayer final : public QDBusAbstractAdaptor {
     void SetVolume(double volume);
     [[nodiscard]] qlonglong Position() const { return service_.State().positionMicroseconds; }
     [[nodiscard]] bool CanGoNext() const { return service_.State().canGoNext; }
-    [[nodiscard]] bool CanGoPrevious() const { return false; }
+    [[nodiscard]] bool CanGoPrevious() const { return service_.State().canGoPrevious; }
     [[nodiscard]] bool CanPlay() const { return service_.State().canPlay; }
     [[nodiscard]] bool CanPause() const { return service_.State().canPause; }
     [[nodiscard]] bool CanSeek() const { return service_.State().canSeek; }

@@ -101,7 +101,8 @@ void CaptionFrame::paintEvent(QPaintEvent* /*event*/) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QFontMetrics metrics = fontMetrics();
     // The line runs through the middle of the caption, as on the system the layouts come from.
-    const QRectF line = QRectF(rect()).adjusted(0.5, metrics.height() / 2 + 0.5, -0.5, -0.5);
+    const int middle = metrics.height() / 2;
+    const QRectF line = QRectF(rect()).adjusted(0.5, middle + 0.5, -0.5, -0.5);
     painter.setPen(palette().color(QPalette::Window).darker(140));
     painter.drawRoundedRect(line, 2, 2);
     if (caption_.isEmpty()) {
