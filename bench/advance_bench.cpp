@@ -1,8 +1,9 @@
 // advance_bench LIST [benchmark flags]: one move on from a played title on a large list (made by
 // make_bench_list: 100,000 titles, MaxPos 40000), that is the rotation, the save of the list file
 // and the draw, next to the draw (also with "Interpreten trennen") and the move on without the
-// save. Every title counts as present (the generated paths name no files) and the sound table
-// does nothing, so that only the player's own work is timed.
+// save (which is also what each title that fails to play costs a move on), and a move on when
+// every file is gone. Every title counts as present (the generated paths name no files) and the
+// sound table does nothing, so that only the player's own work is timed.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -15,34 +16,11 @@
 
 #include "core/title_list_file.h"
 #include "playback/player.h"
+#include "silent_sound.h"
 
 namespace {
 
 std::string listPath;
-
-// A handle for the streams that the table opens; never dereferenced.
-FSOUND_STREAM* FakeStream() {
-    static int anything = 0;
-    return reinterpret_cast<FSOUND_STREAM*>(&anything);
-}
-
-tonvaro::SoundTable SilentTable() {
-    tonvaro::SoundTable table;
-    table.FSOUND_Init = [](int, int, unsigned) { return 1; };
-    table.FSOUND_GetError = [] { return 0; };
-    table.FSOUND_Close = [] {};
-    table.FSOUND_Stream_Open = [](const char*, unsigned, int, int) { return FakeStream(); };
-    table.FSOUND_Stream_Play = [](int, FSOUND_STREAM*) { return 0; };
-    table.FSOUND_Stream_SetTime = [](FSOUND_STREAM*, int) { return 1; };
-    table.FSOUND_Stream_GetTime = [](FSOUND_STREAM*) { return 0; };
-    table.FSOUND_Stream_GetLengthMs = [](FSOUND_STREAM*) { return 200'000; };
-    table.FSOUND_Stream_Close = [](FSOUND_STREAM*) { return 1; };
-    table.FSOUND_IsPlaying = [](int) { return 1; };
-    table.FSOUND_StopSound = [](int) { return 1; };
-    table.FSOUND_SetPaused = [](int, int) { return 1; };
-    table.FSOUND_SetVolume = [](int, int) { return 1; };
-    return table;
-}
 
 // Saves where the program would: the list file, replaced atomically.
 tonvaro::PlayerServices SavingServices(tonvaro::TitleList& list, std::string savePath, bool save) {
@@ -62,8 +40,9 @@ std::string SavePath() {
 }
 
 struct Setup {
-    explicit Setup(bool save)
-        : player(list, sound, SavingServices(list, SavePath(), save),
+    explicit Setup(bool save, bool opens = true)
+        : sound(opens),
+          player(list, sound.Table(), SavingServices(list, SavePath(), save),
                  tonvaro::ClockSeededDraw([] { return 42; })) {
         if (tonvaro::LoadTitleList(list, listPath) != tonvaro::LoadResult::loaded) {
             std::fprintf(stderr, "advance_bench: cannot load %s\n", listPath.c_str());
@@ -78,7 +57,7 @@ struct Setup {
     ~Setup() { std::filesystem::remove(SavePath()); }
 
     tonvaro::TitleList list;
-    tonvaro::SoundTable sound = SilentTable();
+    tonvaro::bench::SilentSound sound;
     tonvaro::Player player;
 };
 
@@ -100,6 +79,18 @@ void BM_MoveOnWithoutSave(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_MoveOnWithoutSave)->Unit(benchmark::kMillisecond);
+
+// Every file is gone (the generated paths name no files, the list still counts them present, as
+// when a drive is unplugged): three titles fail, the files are looked at once, the player stops
+// and says so.
+void BM_EveryFileGone(benchmark::State& state) {
+    Setup setup(true, false);
+    for (auto _ : state) {
+        setup.player.StopTitle();
+        benchmark::DoNotOptimize(setup.player.AdvanceTitle());
+    }
+}
+BENCHMARK(BM_EveryFileGone)->Unit(benchmark::kMillisecond);
 
 void BM_DrawNextTitle(benchmark::State& state) {
     Setup setup(false);

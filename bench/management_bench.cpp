@@ -17,6 +17,7 @@
 #include "gui/qt/qt_application.h"
 #include "gui/qt/qt_gui.h"
 #include "playback/sound_output.h"
+#include "silent_sound.h"
 #include "ui/application.h"
 
 namespace {
@@ -25,27 +26,6 @@ using Clock = std::chrono::steady_clock;
 
 double Ms(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
-}
-
-// A sound system that starts and plays nothing: every title fails to open.
-tonvaro::SoundTable SilentSound() {
-    tonvaro::SoundTable t;
-    t.FSOUND_Init = [](int, int, unsigned int) { return 1; };
-    t.FSOUND_GetError = [] { return 0; };
-    t.FSOUND_Close = [] {};
-    t.FSOUND_Stream_Open = [](const char*, unsigned int, int, int) -> FSOUND_STREAM* {
-        return nullptr;
-    };
-    t.FSOUND_Stream_Play = [](int, FSOUND_STREAM*) { return 0; };
-    t.FSOUND_Stream_SetTime = [](FSOUND_STREAM*, int) { return 0; };
-    t.FSOUND_Stream_GetTime = [](FSOUND_STREAM*) { return 0; };
-    t.FSOUND_Stream_GetLengthMs = [](FSOUND_STREAM*) { return 0; };
-    t.FSOUND_Stream_Close = [](FSOUND_STREAM*) { return 1; };
-    t.FSOUND_IsPlaying = [](int) { return 0; };
-    t.FSOUND_StopSound = [](int) { return 1; };
-    t.FSOUND_SetPaused = [](int, int) { return 1; };
-    t.FSOUND_SetVolume = [](int, int) { return 1; };
-    return t;
 }
 
 // Lets Qt handle what the last call posted: layout, expose and paint.
@@ -83,8 +63,8 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     const auto qtApplication = tonvaro::qt::CreateQtApplication(argc, argv);
     tonvaro::qt::QtGui gui;
-    const tonvaro::SoundTable sound = SilentSound();
-    tonvaro::Application app(gui, sound);
+    const tonvaro::bench::SilentSound sound;
+    tonvaro::Application app(gui, sound.Table());
 
     const std::string copy = source + ".bench-copy";
     std::error_code error;

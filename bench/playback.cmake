@@ -5,3 +5,7 @@ if(benchmark_FOUND)
   target_link_libraries(advance_bench PRIVATE tonvaro_playback tonvaro_warnings
                         benchmark::benchmark)
 endif()
+
+# Reads what a sound server recorded while the program changed titles (bench/measure_gapless.sh).
+add_executable(gapless_recording ${CMAKE_CURRENT_SOURCE_DIR}/gapless_recording.cpp)
+target_link_libraries(gapless_recording PRIVATE tonvaro_warnings)

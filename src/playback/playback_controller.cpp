@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 
 #include "playback/player.h"
 
@@ -18,15 +19,32 @@ constexpr int Narrow(std::int64_t value) {
     return static_cast<int>(static_cast<std::int32_t>(value));
 }
 
+// Where the title's playable part ends in its stream, as FSOUND_Stream_SetEndTime takes it: 0,
+// the stream's own end, without an EndOffset (a length rounded to the millisecond would cut the
+// last samples), else lengthMs - EndOffset.
+int EndTimeOf(const Title& title, int lengthMs) {
+    if (title.EndOffset <= 0) {
+        return 0;
+    }
+    return static_cast<int>(std::clamp<std::int64_t>(std::int64_t{lengthMs} - title.EndOffset, 1,
+                                                     std::numeric_limits<int>::max()));
+}
+
+// The EndOffset covers everything after the StartOffset.
+bool NothingToPlay(const Title& title, int lengthMs) {
+    return std::int64_t{lengthMs} - std::max<std::int64_t>(title.EndOffset, 0) <=
+           std::max<std::int64_t>(title.StartOffset, 0);
+}
+
 }  // namespace
 
 std::string TimeText(int seconds) {
     if (seconds < 0) {
         return "00:00";
     }
-    // Hours are not shown: 65 minutes read "05:00".
-    char text[8];
-    std::snprintf(text, sizeof text, "%02d:%02d", (seconds / 60) % 60, seconds % 60);
+    // An hour and more goes on in minutes: 62 minutes and 5 seconds read "62:05".
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d:%02d", seconds / 60, seconds % 60);
     return text;
 }
 
@@ -38,6 +56,11 @@ int Player::PlayedSeconds() const {
     const Title* title = list_.currentTitle();
     const std::int64_t startOffset = title != nullptr ? title->StartOffset : 0;
     return Narrow((sound_.FSOUND_Stream_GetTime(stream_) - startOffset) / 1000);
+}
+
+int Player::ShownSeconds() const {
+    // The sought second, which the sound stops short of at the end.
+    return seekMarker_ != 0 ? progressSeconds_ : PlayedSeconds();
 }
 
 void Player::ShowTime(int elapsedSeconds) {
@@ -88,38 +111,155 @@ double Player::HeardVolume() const {
     return std::clamp((volumeLevel_ + 1) / 256.0, 0.0, 1.0);
 }
 
-int Player::StartTitle() {
-    Title* title = list_.currentTitle();
-    if (title == nullptr) {
-        return active_ = 0;
-    }
-    ++titleNumber_;
-    FSOUND_STREAM* stream = sound_.FSOUND_Stream_Open(title->Path.c_str(), FSOUND_2D, 0, 0);
+FSOUND_STREAM* Player::OpenPositioned(const Title& title, int& lengthMs) {
+    FSOUND_STREAM* stream = sound_.FSOUND_Stream_Open(title.Path.c_str(), FSOUND_2D, 0, 0);
     if (stream == nullptr) {
-        return active_ = 0;
+        return nullptr;
     }
-    stream_ = stream;
-    sound_.FSOUND_Stream_SetTime(stream, title->StartOffset);
-    // Channel 0 keeps its paused state across Play: set it first, so that a title that starts
-    // paused never sounds, not even for the length of one mixing buffer.
-    const bool startsPaused = !playRequested_;
-    sound_.FSOUND_SetPaused(kChannel, startsPaused ? 1 : 0);
-    sound_.FSOUND_Stream_Play(kChannel, stream);
-    lengthMs_ = sound_.FSOUND_Stream_GetLengthMs(stream);
-    playableSeconds_ = PlayableSecondsOf(*title);
-    if (!startsPaused) {
-        paused_ = 0;
-    } else {
-        sound_.FSOUND_SetPaused(kChannel, 1);
-        paused_ = 1;
-        ShowTime(0);
+    lengthMs = sound_.FSOUND_Stream_GetLengthMs(stream);
+    if (NothingToPlay(title, lengthMs)) {
+        sound_.FSOUND_Stream_Close(stream);
+        return nullptr;
     }
-    ApplyVolume(-1);
-    Emit(PlayerEvent::lengthChanged);
-    return active_ = 1;
+    sound_.FSOUND_Stream_SetTime(stream, title.StartOffset);
+    if (const int end = EndTimeOf(title, lengthMs); end != 0) {
+        sound_.FSOUND_Stream_SetEndTime(stream, end);
+    }
+    return stream;
 }
 
-void Player::StopTitle() {
+bool Player::PlayCurrent() {
+    const Title& title = *list_.currentTitle();
+    ++titleNumber_;
+    int lengthMs = 0;
+    FSOUND_STREAM* stream = TakeQueued(title, lengthMs);
+    if (stream == nullptr) {
+        stream = OpenPositioned(title, lengthMs);
+    }
+    if (stream == nullptr) {
+        return false;
+    }
+    // Channel 0 keeps its paused state and its level across Play: set both first, so that a
+    // title that starts paused never sounds, and one that plays has its own level from its first
+    // sample.
+    const bool startsPaused = !playRequested_;
+    sound_.FSOUND_SetPaused(kChannel, startsPaused ? 1 : 0);
+    SendLevel();
+    sound_.FSOUND_Stream_Play(kChannel, stream);
+    if (sound_.FSOUND_GetChannelStream(kChannel) != stream) {
+        // Ended at once: its real end lies before its StartOffset.
+        sound_.FSOUND_Stream_Close(stream);
+        return false;
+    }
+    stream_ = stream;
+    lengthMs_ = lengthMs;
+    playableSeconds_ = PlayableSecondsOf(title);
+    paused_ = startsPaused ? 1 : 0;
+    return true;
+}
+
+void Player::TellStarted() {
+    Emit(PlayerEvent::lengthChanged);
+    ShowTime(PlayedSeconds());
+    ShowProgress(elapsedSeconds_);
+    if (list_.Options.VolumeMode != 2) {
+        Emit(PlayerEvent::volumeChanged);
+    }
+}
+
+int Player::StartTitle() {
+    if (list_.currentTitle() == nullptr || !PlayCurrent()) {
+        return active_ = 0;
+    }
+    active_ = 1;
+    QueueNextTitle();
+    TellStarted();
+    return 1;
+}
+
+void Player::QueueNextTitle() {
+    Title* next = list_.nextTitle();
+    if (stream_ == nullptr || next == nullptr) {
+        DropQueued();
+        return;
+    }
+    const int level = LevelFor(next);
+    if (queued_.stream != nullptr && queued_.title == next && queued_.path == next->Path &&
+        queued_.startOffset == next->StartOffset && queued_.endOffset == next->EndOffset) {
+        // Queued as it stands; only a level of its own is fixed when queueing. Should the stream
+        // have taken the channel meanwhile, this fails and the change is followed as it is.
+        if (queued_.level != level &&
+            sound_.FSOUND_Stream_Queue(kChannel, queued_.stream, level) != 0) {
+            queued_.level = level;
+        }
+        return;
+    }
+    DropQueued();
+    int lengthMs = 0;
+    FSOUND_STREAM* stream = OpenPositioned(*next, lengthMs);
+    if (stream == nullptr) {
+        // Nothing follows: at the end the channel stops and the tick moves on, trying it again.
+        return;
+    }
+    const int startPosition = sound_.FSOUND_Stream_GetTime(stream);
+    // Where the current title has ended already, the library starts this one at once, and the
+    // player follows that as a change.
+    if (sound_.FSOUND_Stream_Queue(kChannel, stream, level) == 0) {
+        sound_.FSOUND_Stream_Close(stream);
+        return;
+    }
+    queued_ = {stream,     list_.nextArtist(), next,
+               next->Path, next->StartOffset,  next->EndOffset,
+               level,      lengthMs,           startPosition};
+}
+
+void Player::DropQueued() {
+    if (queued_.stream != nullptr) {
+        sound_.FSOUND_Stream_Close(queued_.stream);
+    }
+    queued_ = {};
+}
+
+FSOUND_STREAM* Player::TakeQueued(const Title& title, int& lengthMs) {
+    if (queued_.stream != nullptr && queued_.title == &title && queued_.path == title.Path &&
+        queued_.startOffset == title.StartOffset && queued_.endOffset == title.EndOffset) {
+        FSOUND_STREAM* stream = queued_.stream;
+        lengthMs = queued_.lengthMs;
+        queued_ = {};
+        return stream;
+    }
+    return nullptr;
+}
+
+bool Player::FollowSound() {
+    if (queued_.stream == nullptr) {
+        return false;
+    }
+    // On the channel, or moved from where it was queued: it has played, and may have ended too
+    // when it was shorter than the time since the last look.
+    if (sound_.FSOUND_GetChannelStream(kChannel) != queued_.stream &&
+        sound_.FSOUND_Stream_GetTime(queued_.stream) == queued_.startPosition) {
+        return false;
+    }
+    if (stream_ != nullptr) {
+        sound_.FSOUND_Stream_Close(stream_);  // off the channel already, at its end
+        stream_ = nullptr;
+    }
+    MoveOn(true);
+    return true;
+}
+
+void Player::AdoptQueued() {
+    ++titleNumber_;
+    stream_ = queued_.stream;
+    lengthMs_ = queued_.lengthMs;
+    queued_ = {};
+    playableSeconds_ = PlayableSecondsOf(*list_.currentTitle());
+    // Queued with it already; again, in case the settings changed without a new queueing.
+    SendLevel();
+}
+
+void Player::StopCurrent() {
     if (sound_.FSOUND_IsPlaying(kChannel) != 0) {
         sound_.FSOUND_StopSound(kChannel);
     }
@@ -129,14 +269,20 @@ void Player::StopTitle() {
     stream_ = nullptr;
 }
 
+void Player::StopTitle() {
+    StopCurrent();
+    DropQueued();
+}
+
 void Player::PlaybackTick() {
+    FollowSound();
     if (active_ == 1 && paused_ == 0) {
-        ShowTime(PlayedSeconds());
+        ShowTime(ShownSeconds());
         if (seekMarker_ == 0) {
             ShowProgress(elapsedSeconds_);
-            // A stream that stops by itself before its reported length (a cut file) ends the
-            // title too; otherwise the player would wait for a position that never comes.
-            if (PlayedSeconds() >= playableSeconds_ || sound_.FSOUND_IsPlaying(kChannel) == 0) {
+            // The title has ended (its end, or a cut file's real end) and nothing followed it:
+            // there was no next title that could be opened ahead.
+            if (sound_.FSOUND_IsPlaying(kChannel) == 0) {
                 StopTitle();
                 AdvanceTitle();
             }
@@ -148,21 +294,27 @@ void Player::PlaybackTick() {
             sound_.FSOUND_SetPaused(kChannel, paused_);
         }
         if (paused_ == 1) {
-            ShowTime(PlayedSeconds());
+            ShowTime(ShownSeconds());
         }
     }
 }
 
 void Player::SeekTo(int seconds) {
-    if (stream_ == nullptr) {
+    FollowSound();
+    const Title* title = list_.currentTitle();
+    if (stream_ == nullptr || title == nullptr) {
         return;
     }
-    // The position bar ends at the playable seconds; a seek beyond the end ends the title as a
-    // drag to the end does.
+    // The position bar ends at the playable seconds; a seek beyond the end is a seek to the end.
     seconds = std::clamp(seconds, 0, std::max(0, playableSeconds_));
-    const Title* title = list_.currentTitle();
-    const std::int64_t startOffset = title != nullptr ? title->StartOffset : 0;
-    sound_.FSOUND_Stream_SetTime(stream_, Narrow(std::int64_t{seconds} * 1000 + startOffset));
+    const std::int64_t startOffset = title->StartOffset;
+    // A millisecond before the end at most: the end itself would end the title at once, in the
+    // middle of a drag that may still go back; this way the title ends once the sound goes on.
+    const int end = EndTimeOf(*title, lengthMs_);
+    const std::int64_t last = std::int64_t{end != 0 ? end : lengthMs_} - 1;
+    const std::int64_t target =
+        std::max<std::int64_t>(std::min(std::int64_t{seconds} * 1000 + startOffset, last), 0);
+    sound_.FSOUND_Stream_SetTime(stream_, Narrow(target));
     ShowProgress(seconds);
     // The bar sends events throughout a drag; only the first one pauses.
     if (seekMarker_ == 0) {
@@ -174,6 +326,7 @@ void Player::SeekTo(int seconds) {
 }
 
 void Player::TogglePause() {
+    FollowSound();
     if (active_ == 0) {
         playRequested_ = true;
         Emit(PlayerEvent::playRequestChanged);
@@ -187,11 +340,8 @@ void Player::TogglePause() {
 }
 
 void Player::SkipTitle() {
-    if (stream_ != nullptr) {
-        sound_.FSOUND_StopSound(kChannel);
-        sound_.FSOUND_Stream_Close(stream_);
-        stream_ = nullptr;
-    }
+    FollowSound();
+    StopCurrent();
     AdvanceTitle();
 }
 
@@ -222,28 +372,42 @@ void Player::SetHeardVolume(double heard) {
     Emit(PlayerEvent::volumeChanged);
 }
 
+int Player::LevelFor(const Title* title) const {
+    const ListOptions& options = list_.Options;
+    if (options.VolumeMode == 2) {
+        return Narrow((std::int64_t{options.GlobalVolume} * 256) / 100 - 1);
+    }
+    if (title == nullptr) {
+        return volumeLevel_;
+    }
+    const std::int64_t g = options.GlobalVolume;
+    const std::int64_t l = title->Lautstaerke;
+    // Any mode but 1 and 2 is the relative one, as a loaded list file treats it.
+    return options.VolumeMode == 1 ? Narrow((l * 256) / 100 - 1)
+                                   : Narrow(g + ((256 - g) * l) / 100 - 1);
+}
+
+void Player::SendLevel() {
+    volumeLevel_ = LevelFor(list_.currentTitle());
+    sound_.FSOUND_SetVolume(kChannel, volumeLevel_);
+}
+
 void Player::ApplyVolume(int value) {
     ListOptions& options = list_.Options;
     Title* title = list_.currentTitle();
-    const std::int64_t g = options.GlobalVolume;
-    if (options.VolumeMode == 2) {
-        if (value != -1) {
+    if (value != -1) {
+        if (options.VolumeMode == 2) {
             options.GlobalVolume = value;
-        }
-        volumeLevel_ = Narrow((std::int64_t{options.GlobalVolume} * 256) / 100 - 1);
-    } else if (title != nullptr) {
-        if (value != -1) {
+        } else if (title != nullptr) {
             title->Lautstaerke = value;
         }
-        const std::int64_t l = title->Lautstaerke;
-        // Any mode but 1 and 2 is the relative one, as a loaded list file treats it.
-        volumeLevel_ = options.VolumeMode == 1 ? Narrow((l * 256) / 100 - 1)
-                                               : Narrow(g + ((256 - g) * l) / 100 - 1);
-        if (value == -1) {
-            Emit(PlayerEvent::volumeChanged);
-        }
     }
-    sound_.FSOUND_SetVolume(kChannel, volumeLevel_);
+    SendLevel();
+    if (options.VolumeMode != 2 && title != nullptr && value == -1) {
+        Emit(PlayerEvent::volumeChanged);
+    }
+    // The next title's level may follow the same setting (mode 2, the standard volume).
+    QueueNextTitle();
 }
 
 void Player::SetVolumeMode(int mode) {
@@ -269,6 +433,10 @@ void Player::RefreshTitleTiming() {
         return;
     }
     playableSeconds_ = PlayableSecondsOf(*title);
+    if (stream_ != nullptr) {
+        // An end now behind the position ends the title at once; the queued title follows.
+        sound_.FSOUND_Stream_SetEndTime(stream_, EndTimeOf(*title, lengthMs_));
+    }
     Emit(PlayerEvent::lengthChanged);
     Emit(PlayerEvent::titleEdited);
     ApplyVolume(-1);
@@ -279,6 +447,7 @@ void Player::RefreshTitleTiming() {
             sound_.FSOUND_Stream_SetTime(stream_, title->StartOffset);
         }
     }
+    FollowSound();
 }
 
 void Player::RestartTitle() {
@@ -286,16 +455,16 @@ void Player::RestartTitle() {
     if (title == nullptr) {
         return;
     }
-    StopTitle();
-    // Another file of the playing title starts from its offset; a missing one moves on.
-    if (title->Format == kFormatAvailable) {
-        StartTitle();
-    } else {
+    StopCurrent();  // the next title stays queued
+    // Another file of the playing title starts from its offset; one that is missing or does not
+    // play is moved on from, as at its end.
+    if (title->Format != kFormatAvailable || StartTitle() == 0) {
         AdvanceTitle();
     }
 }
 
 void Player::AfterListLoad() {
+    DropQueued();
     history_.Clear();  // its records are gone with the list
     playRequested_ = false;
     active_ = 0;
@@ -313,6 +482,7 @@ void Player::CloseStreamAtEnd() {
         sound_.FSOUND_Stream_Close(stream_);
     }
     stream_ = nullptr;
+    DropQueued();
 }
 
 }  // namespace tonvaro

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "core/name_order.h"
@@ -15,6 +17,9 @@
 #include "playback/sound_output.h"
 
 namespace tonvaro {
+
+// For each path, whether a file of at least one byte is there, asked of the file system.
+[[nodiscard]] std::vector<bool> FilesPresentOnDisk(const std::vector<std::string_view>& paths);
 
 // What the player asks of the program around it; an empty one does nothing (the clock reads 1).
 struct PlayerServices {
@@ -26,6 +31,11 @@ struct PlayerServices {
     std::function<bool()> seekHeld;
     // The system's millisecond tick count, which marks the start of a seek.
     std::function<std::int64_t()> tickCount;
+    // For each path, whether a file of at least one byte is there; asked when titles fail to
+    // open one after another, so that a move on over a list whose drive is gone does not try
+    // every title.
+    std::function<std::vector<bool>(const std::vector<std::string_view>& paths)> filesPresent =
+        FilesPresentOnDisk;
 };
 
 // Draws uniformly from 0 to n - 1 (n >= 1). The seam through which tests force the draws.
@@ -49,9 +59,11 @@ class Player final : public PlayerView, public PlayerControls {
     // title; with KeepArtistsApart not of the current artist while another one remains);
     // nextTitleChanged.
     void DrawNextTitle() override;
-    // Rotates (when a title is current), saves, makes the next title current, draws a new one and
-    // starts the title. 1 when a title was started, which is also what State() tells from now
-    // on. Does not stop a stream: callers stop first.
+    // Rotates (when a title is current), makes the next title current, draws a new one and
+    // starts the title, then saves. A title that cannot be opened or has nothing to play counts
+    // as played and the player moves on from it the same way, until a title plays or every
+    // candidate has failed in this move (noTitlePlayable). 1 when a title was started, which is
+    // also what State() tells from now on. Does not stop a stream: callers stop first.
     int AdvanceTitle();
     // False, changing nothing, when the title's file is not present (Format not 2).
     bool ChooseNextTitle(Artist& artist, Title& title) override;
@@ -64,14 +76,25 @@ class Player final : public PlayerView, public PlayerControls {
     // After the removal: draws a next title if there is none; with no current title stops and
     // moves on.
     void AfterRemoval();
+    // After the next title's data (file, offsets, volume, name) were edited: queued anew;
+    // nextTitleChanged.
+    void RefreshNextTitle();
 
     // --- Playback --------------------------------------------------------------------------
-    // Opens the current title at its StartOffset and plays it on channel 0, paused unless play
-    // was requested. 1 when a stream was opened, which is also what State() tells from now on.
+    // Opens the current title at its StartOffset, gives it its end (lengthMs - EndOffset, to the
+    // sample) and plays it on channel 0, paused unless play was requested; then opens the next
+    // title ahead and queues it to follow. 1 when the title plays; 0 when it cannot be opened or
+    // has nothing to play, which leaves the player idle. Either is what State() tells from now on.
     int StartTitle();
+    // Stops channel 0 and closes the current stream and the queued one.
     void StopTitle();
-    // Once per pass of the main loop: time, end of the title, end of a seek. A title also ends
-    // when its stream stops by itself before the playable part is over.
+    // Takes in a change of titles that the sound library has made since the last look: the
+    // queued next title has taken channel 0, so the player moves on to it as at a title's end
+    // (without opening it again). Every operation below does this first, so that it acts on the
+    // title that is playing. True when there was a change.
+    bool FollowSound() override;
+    // Once per pass of the main loop: a change of titles, time, the end of a title that nothing
+    // followed (the channel stopped), the end of a seek.
     void PlaybackTick();
     // A seek to that many seconds of the playable part (a drag of the position bar, or the
     // desktop): the channel pauses at the first one and resumes (or stays paused) in the first
@@ -134,14 +157,62 @@ class Player final : public PlayerView, public PlayerControls {
         Artist* artist;
         Title* title;
     };
+    // The next title, opened ahead, positioned, given its end and queued on channel 0.
+    struct QueuedTitle {
+        FSOUND_STREAM* stream = nullptr;
+        Artist* artist = nullptr;
+        Title* title = nullptr;
+        // What it was queued with: a change of any of them queues it anew.
+        std::string path;
+        std::int32_t startOffset = 0;
+        std::int32_t endOffset = 0;
+        int level = 0;
+        int lengthMs = 0;
+        // Its position when queued; another position means that it has played.
+        int startPosition = 0;
+    };
 
     void Emit(PlayerEvent event);
-    // DrawNextTitle without the event, for AdvanceTitle, which tells of both titles itself.
+    // DrawNextTitle without the event, for a move on, which tells of both titles itself. Titles
+    // that failed in the move on are no candidates.
     void DrawCandidate();
-    // Runs only while a title is current.
+    // Runs only while a title is current; in memory, the caller tells and saves.
     void RotatePositions();
+    // The move on of AdvanceTitle; with adoptQueued the library has already changed to the
+    // queued next title, which becomes current as it plays.
+    int MoveOn(bool adoptQueued);
+    // Puts the current title on channel 0 (the queued stream where it was opened for it):
+    // false when it cannot be opened or has nothing to play.
+    bool PlayCurrent();
+    // Opens the title positioned at its StartOffset with its end set; nullptr when it cannot be
+    // opened or has nothing to play. lengthMs gets its length.
+    FSOUND_STREAM* OpenPositioned(const Title& title, int& lengthMs);
+    // Opens the next title ahead and queues it, unless it is queued as it stands.
+    void QueueNextTitle();
+    // Stops channel 0 and closes the current stream; the queued one stays open, so that the move
+    // on plays it without opening it again.
+    void StopCurrent();
+    // Closes the queued stream, which removes it from the queue.
+    void DropQueued();
+    // The queued stream, when it was opened for the title as it stands now (lengthMs gets its
+    // length); else none, and the queued stream stays for QueueNextTitle to judge.
+    FSOUND_STREAM* TakeQueued(const Title& title, int& lengthMs);
+    // The queued stream, which has taken the channel, becomes the current title's.
+    void AdoptQueued();
+    // Some titles failed in a row: those whose files are missing (a drive gone) fail too, without
+    // being tried one by one.
+    void SkipMissingFiles();
+    // The events of a started title: length, time, progress, volume.
+    void TellStarted();
+    // The level of the list's volume mode for the title (mode 2: the list's); the level kept
+    // when modes 0 and 1 have no title.
+    [[nodiscard]] int LevelFor(const Title* title) const;
+    // Sets the level for the current title and hands it to channel 0.
+    void SendLevel();
     // Whole seconds played since the current title's StartOffset, read from the sound output.
     [[nodiscard]] int PlayedSeconds() const;
+    // What the time shows: while a seek is held, where the user has moved the title to.
+    [[nodiscard]] int ShownSeconds() const;
     [[nodiscard]] int PlayableSecondsOf(const Title& title) const;
     void ShowTime(int elapsedSeconds);
     void ShowProgress(int seconds);
@@ -155,8 +226,10 @@ class Player final : public PlayerView, public PlayerControls {
     RandomDraw draw_;
     std::vector<PlayerObserver*> observers_;
 
-    // The playback state: the one open stream, and what the user holds.
+    // The playback state: the current title's stream, the next one queued, and what the user
+    // holds.
     FSOUND_STREAM* stream_ = nullptr;
+    QueuedTitle queued_;
     int paused_ = 0;  // 1 while the user holds the title paused
     int lengthMs_ = 0;
     int playableSeconds_ = 0;
@@ -175,6 +248,8 @@ class Player final : public PlayerView, public PlayerControls {
 
     // Kept between draws, so that a draw over a large list allocates nothing.
     std::vector<Candidate> candidates_;
+    // The titles that failed to play during the move on under way.
+    std::unordered_set<const Title*> failed_;
 };
 
 }  // namespace tonvaro

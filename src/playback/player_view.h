@@ -13,8 +13,9 @@ namespace tonvaro {
 
 // Each event is sent after the change, so the view already shows it. Events that follow one
 // another in one operation come in the order of the operation (a move on: titleEnded,
-// positionsChanged, then the save, then titleStarted and nextTitleChanged). A change of titles
-// that the sound library makes by itself is published in the same order as one the player makes.
+// positionsChanged, then the save, then titleStarted and nextTitleChanged; the sound has changed
+// before the first of them). A change of titles that the sound library makes by itself is
+// published in the same order as one the player makes.
 enum class PlayerEvent {
     // A list was loaded: nothing is current, nothing plays, and a title that starts now waits
     // paused (PlayRequested() is false). The times and the length read 0 and VolumePercent() is
@@ -27,6 +28,10 @@ enum class PlayerEvent {
     titleEnded,
     // A move on found no title to play: nothing plays, the current title stays as it was.
     nothingToPlay,
+    // A move on tried every title it could draw and none of them plays (missing, unreadable,
+    // nothing to play): nothing plays, no title is current, and the next start, skip or list
+    // load tries again.
+    noTitlePlayable,
     nextTitleChanged,
     // The rotation positions of titles changed.
     positionsChanged,
@@ -48,11 +53,12 @@ enum class PlayerEvent {
     playRequestChanged,
 };
 
-// The time text "%ii:%ss": minutes (t div 60) mod 60, seconds t mod 60; negative t is "00:00".
+// The time text "%ii:%ss": minutes t div 60 (past 59 for an hour and more, "62:05"), seconds
+// t mod 60; negative t is "00:00".
 [[nodiscard]] std::string TimeText(int seconds);
 
 enum class PlayState {
-    idle,     // no title started since the list was loaded, or the last start failed
+    idle,     // no title started since the list was loaded, or no title could be played
     playing,  // a title plays
     paused,   // a title is open and held paused by the user
 };
@@ -130,6 +136,10 @@ class PlayerControls {
     virtual void SetGlobalVolume(int value) = 0;
     // Position 0, from the title dialog; nothing is written.
     virtual void ResetTitlePosition(Title& title) = 0;
+    // Takes in a change of titles that the sound library has made since the player last
+    // looked; before an edit of the current or the next title, so that it is for the title as
+    // it plays. True when there was one.
+    virtual bool FollowSound() = 0;
 
   protected:
     ~PlayerControls() = default;

@@ -9,6 +9,7 @@ bool Player::CanGoPrevious() const {
 }
 
 void Player::Previous() {
+    FollowSound();
     Title* current = list_.currentTitle();
     if (current == nullptr) {
         return;

@@ -5,11 +5,25 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <string_view>
 #include <utility>
+#include <vector>
 
+#include "core/file_system.h"
 #include "playback/player.h"
 
 namespace tonvaro {
+
+std::vector<bool> FilesPresentOnDisk(const std::vector<std::string_view>& paths) {
+    // A probe of its own for each question, so that a drive that came back is seen.
+    NonEmptyFileProbe probe;
+    std::vector<bool> present;
+    present.reserve(paths.size());
+    for (const std::string_view path : paths) {
+        present.push_back(probe.IsNonEmptyFile(path));
+    }
+    return present;
+}
 
 RandomDraw ClockSeededDraw(std::function<std::int64_t()> tickCount) {
     struct Generator {
@@ -40,6 +54,9 @@ Player::Player(TitleList& list, const SoundTable& sound, PlayerServices services
     }
     if (!services_.tickCount) {
         services_.tickCount = [] { return std::int64_t{1}; };
+    }
+    if (!services_.filesPresent) {
+        services_.filesPresent = FilesPresentOnDisk;
     }
 }
 
@@ -76,7 +93,8 @@ void Player::DrawCandidate() {
     for (const auto& artist : list_.Artists()) {
         for (Title& title : ArtistRun(*artist)) {
             // The current title is excluded by identity: a namesake elsewhere stays drawable.
-            if (title.Format == kFormatAvailable && title.Position <= maxPos && &title != current) {
+            if (title.Format == kFormatAvailable && title.Position <= maxPos && &title != current &&
+                (failed_.empty() || !failed_.contains(&title))) {
                 candidates_.push_back({artist.get(), &title});
             }
         }
@@ -94,7 +112,9 @@ void Player::DrawCandidate() {
 }
 
 void Player::DrawNextTitle() {
+    FollowSound();
     DrawCandidate();
+    QueueNextTitle();
     Emit(PlayerEvent::nextTitleChanged);
 }
 
@@ -110,44 +130,122 @@ void Player::RotatePositions() {
     // truncates toward zero, and the conversion back wraps like 32-bit arithmetic would.
     const std::int64_t returned = p - (p * played.Prioritaet) / 100;
     played.Position = static_cast<std::int32_t>(returned);
-    Emit(PlayerEvent::positionsChanged);
-    services_.saveTitleList();
+}
+
+void Player::SkipMissingFiles() {
+    std::vector<const Title*> titles;
+    std::vector<std::string_view> paths;
+    for (const Title& title : list_.EveryTitle()) {
+        if (title.Format == kFormatAvailable && !failed_.contains(&title)) {
+            titles.push_back(&title);
+            paths.push_back(title.Path);
+        }
+    }
+    const std::vector<bool> present = services_.filesPresent(paths);
+    for (std::size_t i = 0; i < titles.size() && i < present.size(); ++i) {
+        if (!present[i]) {
+            failed_.insert(titles[i]);
+        }
+    }
+    if (list_.nextTitle() != nullptr && failed_.contains(list_.nextTitle())) {
+        list_.ClearNext();
+    }
 }
 
 int Player::AdvanceTitle() {
+    return MoveOn(false);
+}
+
+int Player::MoveOn(bool adoptQueued) {
+    // Titles that failed in a row before the drive is looked at: one missing file is common,
+    // three in a row hint at many.
+    constexpr std::size_t kFailuresBeforeLooking = 3;
+    failed_.clear();
     if (list_.currentTitle() != nullptr) {
         Emit(PlayerEvent::titleEnded);
-        RotatePositions();
     }
-    // A next title drawn or chosen earlier is taken as it is, even if MaxPos has been lowered
-    // since: the user has seen it announced.
-    if (list_.nextTitle() == nullptr) {
-        DrawCandidate();  // the old current title is still excluded here
+    if (adoptQueued) {
+        list_.SetNext(*queued_.artist, *queued_.title);
     }
-    if (list_.nextTitle() == nullptr) {
+    bool rotated = false;
+    bool started = false;
+    // A title that cannot be played is moved on from as from a played one (it keeps its
+    // rotation); no title is tried twice, so this ends after each candidate at most once.
+    for (;;) {
+        if (list_.currentTitle() != nullptr) {
+            RotatePositions();
+            rotated = true;
+        }
+        // A next title drawn or chosen earlier is taken as it is, even if MaxPos has been
+        // lowered since: the user has seen it announced.
+        if (list_.nextTitle() == nullptr) {
+            DrawCandidate();  // the old current title is still excluded here
+        }
+        if (list_.nextTitle() == nullptr) {
+            break;
+        }
+        list_.SetCurrent(*list_.nextArtist(), *list_.nextTitle());
+        DrawCandidate();
+        if (adoptQueued) {
+            AdoptQueued();
+            started = true;
+            break;
+        }
+        if (PlayCurrent()) {
+            started = true;
+            break;
+        }
+        failed_.insert(list_.currentTitle());
+        if (failed_.size() == kFailuresBeforeLooking) {
+            SkipMissingFiles();
+        }
+    }
+    const bool anyFailed = !failed_.empty();
+    failed_.clear();
+    active_ = started ? 1 : 0;
+    if (started) {
+        // The sound first: the next title is queued before the save, which a short title could
+        // otherwise outlast.
+        QueueNextTitle();
+    }
+    if (rotated) {
+        Emit(PlayerEvent::positionsChanged);
+        services_.saveTitleList();
+    }
+    if (started) {
+        history_.Played(*list_.currentArtist(), *list_.currentTitle());
+        TellStarted();
+        Emit(PlayerEvent::titleStarted);
+    } else if (anyFailed) {
+        // Nothing is current, so that another try takes any title without rotating one again
+        // (each has been once); nothing of the last title stays in the window, and the play
+        // button invites that try.
+        list_.ClearCurrent();
+        lengthMs_ = 0;
+        playableSeconds_ = 0;
+        Emit(PlayerEvent::lengthChanged);
+        ShowTime(0);
+        ShowProgress(0);
+        playRequested_ = false;
+        Emit(PlayerEvent::noTitlePlayable);
+        Emit(PlayerEvent::playRequestChanged);
+    } else {
         // currentTitle stays, so the next advance rotates it again and titles drift back into
         // the draw by themselves.
         Emit(PlayerEvent::nothingToPlay);
-        Emit(PlayerEvent::nextTitleChanged);
-        return active_ = 0;
     }
-    list_.SetCurrent(*list_.nextArtist(), *list_.nextTitle());
-    DrawCandidate();
-    const int started = StartTitle();
-    if (started == 1) {
-        history_.Played(*list_.currentArtist(), *list_.currentTitle());
-    }
-    Emit(PlayerEvent::titleStarted);
     Emit(PlayerEvent::nextTitleChanged);
-    return started;
+    return active_;
 }
 
 bool Player::ChooseNextTitle(Artist& artist, Title& title) {
     // Neither Position nor the current title count: the user may pick anything that can play.
+    FollowSound();
     if (title.Format != kFormatAvailable) {
         return false;
     }
     list_.SetNext(artist, title);
+    QueueNextTitle();
     Emit(PlayerEvent::nextTitleChanged);
     return true;
 }
@@ -159,7 +257,12 @@ void Player::ResetTitlePosition(Title& title) {
 
 // The next-title line is brought up to date by AfterRemoval, which every removal runs.
 void Player::ForgetRemovedTitle(const Title& title) {
+    // A change the library has made first: the next title may be the one playing by now.
+    FollowSound();
     history_.Forget(title);
+    if (queued_.title == &title) {
+        DropQueued();
+    }
     if (list_.nextTitle() == &title) {
         list_.ClearNext();
     }
@@ -169,7 +272,11 @@ void Player::ForgetRemovedTitle(const Title& title) {
 }
 
 void Player::ForgetRemovedArtist(const Artist& artist) {
+    FollowSound();
     history_.Forget(artist);
+    if (queued_.artist == &artist) {
+        DropQueued();
+    }
     if (list_.nextArtist() == &artist) {
         list_.ClearNext();
     }
@@ -185,9 +292,15 @@ void Player::AfterRemoval() {
     // Also when nothing has been started since the list was loaded: a removal then starts the
     // next title.
     if (list_.currentTitle() == nullptr) {
-        StopTitle();
+        StopCurrent();
         AdvanceTitle();
     }
+}
+
+void Player::RefreshNextTitle() {
+    FollowSound();
+    QueueNextTitle();
+    Emit(PlayerEvent::nextTitleChanged);
 }
 
 }  // namespace tonvaro

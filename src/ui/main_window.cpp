@@ -23,6 +23,9 @@ const std::string kListLoaded = Utf8ToWindows1252("Drücke '>', um den nächsten
 const std::string kNothingToPlay =
     Utf8ToWindows1252("Es steht kein Titel zur Auswahl. Mögliche Ursachen:");
 const std::string kNothingToPlayCause = "Kein Titel eingegeben oder zu hohe 'max. Pos.'?";
+const std::string kNoTitlePlayable =
+    Utf8ToWindows1252("Kein Titel der Liste lässt sich abspielen.");
+const std::string kNoTitlePlayableHint = "Fehlen die Dateien? '>' versucht es erneut.";
 const std::string kVolumeToolTip =
     Utf8ToWindows1252("ändert die Lautstärke des aktuellen Titels relativ zur normalen Lautstärke");
 const std::string kPauseToolTip = "pausiert aktuellen Titel";
@@ -172,6 +175,10 @@ void MainWindow::OnPlayerEvent(PlayerEvent event) {
             if (view.CurrentTitle() == nullptr) {
                 gui().SetEnabled(controls_.videoButton, false);
             }
+            break;
+        case PlayerEvent::noTitlePlayable:
+            gui().SetText(controls_.artistLabel, kNoTitlePlayable);
+            gui().SetText(controls_.titleLabel, kNoTitlePlayableHint);
             break;
         case PlayerEvent::nextTitleChanged:
             ShowNextTitle();

@@ -134,8 +134,9 @@ void Application::TitleAccepted(Artist& artist, Title& title, bool fileChanged) 
     if (&title == list_.currentTitle()) {
         player_.RefreshTitleTiming();
     }
+    // Its file, offsets or volume may have changed: it is queued anew.
     if (&title == list_.nextTitle()) {
-        mainWindow_.ShowNextTitle();
+        player_.RefreshNextTitle();
     }
     SortTitlesOfArtist(list_, artist);
     SaveTitleList();

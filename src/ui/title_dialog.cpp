@@ -199,6 +199,9 @@ void TitleDialog::OpenVideoPage() {
 }
 
 void TitleDialog::Accept() {
+    // The edit is for the title as it plays now: a change of titles the sound library has made
+    // comes first.
+    player_.FollowSound();
     Artist& artist = *artist_;
     Title& title = title_ != nullptr ? *title_ : list_.AddTitle(artist);
     title.Titel = gui().GetText(controls_.titleField);

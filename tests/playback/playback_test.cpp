@@ -2,6 +2,7 @@
 // position bar, the volume modes and the time text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -38,21 +39,24 @@ class PlaybackTest : public PlayerTest {
     Title* second = nullptr;
 };
 
-TEST_F(PlaybackTest, PlaysFromTheStartOffsetAndEndsAfterThePlayableWholeSeconds) {
+TEST_F(PlaybackTest, PlaysFromTheStartOffsetToTheEndOffsetAndTheQueuedNextTitleFollows) {
     draws = {0};
     player.TogglePause();
-    EXPECT_EQ(SoundCalls(), (std::vector<std::string>{
-                                "FSOUND_Stream_Open(" + first->Path + ", 8192, 0, 0)",
-                                "FSOUND_Stream_SetTime(#1, 30000)", "FSOUND_SetPaused(0, 0)",
-                                "FSOUND_Stream_Play(0, #1)", "FSOUND_Stream_GetLengthMs(#1)",
-                                "FSOUND_SetVolume(0, 127)"}));
-    EXPECT_EQ(host.Take(), (std::vector<std::string>{"play requested", "length: 160",
-                                                     "current: K - Lang", "next: K - Danach"}))
+    EXPECT_EQ(
+        SoundCalls(),
+        (std::vector<std::string>{
+            "FSOUND_Stream_Open(" + first->Path + ", 8192, 0, 0)", "FSOUND_Stream_GetLengthMs(#1)",
+            "FSOUND_Stream_SetTime(#1, 30000)", "FSOUND_Stream_SetEndTime(#1, 190000)",
+            "FSOUND_SetPaused(0, 0)", "FSOUND_SetVolume(0, 127)", "FSOUND_Stream_Play(0, #1)",
+            "FSOUND_Stream_Open(" + second->Path + ", 8192, 0, 0)", "FSOUND_Stream_GetLengthMs(#2)",
+            "FSOUND_Stream_SetTime(#2, 0)", "FSOUND_Stream_Queue(0, #2, 127)"}))
+        << "its level before Play, then the next title opened ahead, without an end of its own";
+    EXPECT_EQ(host.Take(),
+              (std::vector<std::string>{"play requested", "length: 160", "time: 00:00 (02:40)",
+                                        "progress: 0", "current: K - Lang", "next: K - Danach"}))
         << "the tooltip stays as it was";
     EXPECT_EQ(player.PlayableSeconds(), 160);
 
-    player.PlaybackTick();
-    EXPECT_EQ(host.Take(), (std::vector<std::string>{"time: 00:00 (02:40)", "progress: 0"}));
     PlayFor(159'999);
     EXPECT_EQ(host.Take(), (std::vector<std::string>{"time: 02:39 (02:40)", "progress: 159"}));
     EXPECT_EQ(list.currentTitle(), first);
@@ -60,22 +64,53 @@ TEST_F(PlaybackTest, PlaysFromTheStartOffsetAndEndsAfterThePlayableWholeSeconds)
     draws = {0};
     PlayFor(1);
     EXPECT_EQ(list.currentTitle(), second);
-    EXPECT_NE(player.State(), PlayState::idle);
-    EXPECT_EQ(sound.PathOf(sound.Playing()), second->Path);
-    EXPECT_EQ(sound.OpenStreams(), 1);
+    EXPECT_EQ(player.State(), PlayState::playing);
+    EXPECT_EQ(sound.Playing(), reinterpret_cast<FSOUND_STREAM*>(2)) << "not opened again";
+    EXPECT_EQ(sound.OpenStreams(), 1) << "the ended stream is closed, nothing follows Danach";
+}
+
+TEST_F(PlaybackTest, ANextTitleShorterThanThePassBetweenTwoLooksPlaysOnce) {
+    sound.AddFile(second->Path, 100);
+    Play();
+    draws = {0};
+    PlayFor(160'200);  // Lang ends, Danach plays its 100 ms and ends too
+    const std::vector<std::string> calls = SoundCalls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(),
+                         "FSOUND_Stream_Open(" + second->Path + ", 8192, 0, 0)"),
+              0)
+        << "taken in as played, not opened again";
+    EXPECT_EQ(host.Take(),
+              (std::vector<std::string>{
+                  "ended: Lang", "positions changed", "save", "length: 0", "time: 00:00 (00:00)",
+                  "progress: 0", "current: K - Danach", "next: none", "time: 00:00 (00:00)",
+                  "progress: 0", "ended: Danach", "positions changed", "save", "length: 160",
+                  "time: 00:00 (02:40)", "progress: 0", "current: K - Lang", "next: none"}));
+}
+
+TEST_F(PlaybackTest, ATitleEndsWhenItsPlayablePartIsOverAndShowsWholeSeconds) {
+    sound.AddFile(first->Path, 200'500);  // 160.5 s to play
+    Play();
+    EXPECT_EQ(player.PlayableSeconds(), 160);
+    PlayFor(160'000);
+    EXPECT_EQ(host.Take(), (std::vector<std::string>{"time: 02:40 (02:40)", "progress: 160"}));
+    PlayFor(499);
+    EXPECT_EQ(list.currentTitle(), first) << "half a second left is not cut";
+    draws = {0};
+    PlayFor(1);
+    EXPECT_EQ(list.currentTitle(), second);
 }
 
 TEST_F(PlaybackTest, SkippingBeforeTheFirstStartOpensTheTitlePaused) {
     draws = {0};
     player.SkipTitle();
-    EXPECT_EQ(SoundCalls(), (std::vector<std::string>{
-                                "FSOUND_Stream_Open(" + first->Path + ", 8192, 0, 0)",
-                                "FSOUND_Stream_SetTime(#1, 30000)", "FSOUND_SetPaused(0, 1)",
-                                "FSOUND_Stream_Play(0, #1)", "FSOUND_Stream_GetLengthMs(#1)",
-                                "FSOUND_SetPaused(0, 1)", "FSOUND_SetVolume(0, 127)"}))
+    const std::vector<std::string> started = SoundCalls();
+    ASSERT_GE(started.size(), 7u);
+    EXPECT_EQ(started[4], "FSOUND_SetPaused(0, 1)");
+    EXPECT_EQ(started[6], "FSOUND_Stream_Play(0, #1)")
         << "paused before Play, so that it never sounds";
     EXPECT_EQ(player.State(), PlayState::paused);
     EXPECT_TRUE(host.Saw("time: 00:00 (02:40)"));
+    EXPECT_EQ(sound.Queued(), reinterpret_cast<FSOUND_STREAM*>(2)) << "also a paused title";
     host.Take();
     PlayFor(5000);
     EXPECT_TRUE(host.lines.empty()) << "a paused title is not followed";
@@ -90,12 +125,11 @@ TEST_F(PlaybackTest, SkippingBeforeTheFirstStartOpensTheTitlePaused) {
     EXPECT_EQ(host.Take(), (std::vector<std::string>{"paused"}));
     sound.ClearCalls();
     player.SkipTitle();
-    const std::vector<std::string> calls = SoundCalls();
-    ASSERT_EQ(calls.size(), 9u);
-    EXPECT_EQ(calls[0], "FSOUND_StopSound(0)");
-    EXPECT_EQ(calls[1], "FSOUND_Stream_Close(#1)");
-    EXPECT_EQ(calls[4], "FSOUND_SetPaused(0, 1)") << "the button shows '>' again";
-    EXPECT_EQ(calls[5], "FSOUND_Stream_Play(0, #2)");
+    EXPECT_EQ(SoundCalls(),
+              (std::vector<std::string>{"FSOUND_StopSound(0)", "FSOUND_Stream_Close(#1)",
+                                        "FSOUND_SetPaused(0, 1)", "FSOUND_SetVolume(0, 127)",
+                                        "FSOUND_Stream_Play(0, #2)"}))
+        << "the button shows '>' again; the stream opened ahead plays, not a second one";
     EXPECT_EQ(player.State(), PlayState::paused);
     EXPECT_TRUE(host.Saw("time: 00:00 (01:40)"));
 }
@@ -110,8 +144,8 @@ TEST_F(PlaybackTest, DraggingTheBarHoldsTheSoundAndTheEndUntilTheButtonIsRelease
     player.SeekTo(160);
     EXPECT_EQ(SoundCalls(), (std::vector<std::string>{"FSOUND_Stream_SetTime(#1, 130000)",
                                                       "FSOUND_SetPaused(0, 1)",
-                                                      "FSOUND_Stream_SetTime(#1, 190000)"}))
-        << "only the first event of a drag pauses";
+                                                      "FSOUND_Stream_SetTime(#1, 189999)"}))
+        << "only the first event of a drag pauses; the end itself would end the title at once";
     EXPECT_EQ(host.Take(), (std::vector<std::string>{"progress: 100", "progress: 160"}));
     EXPECT_TRUE(player.Seeking());
     EXPECT_EQ(player.State(), PlayState::playing);
@@ -126,7 +160,7 @@ TEST_F(PlaybackTest, DraggingTheBarHoldsTheSoundAndTheEndUntilTheButtonIsRelease
     EXPECT_EQ(list.currentTitle(), first);
 
     draws = {0};
-    player.PlaybackTick();
+    PlayFor(1);
     EXPECT_EQ(list.currentTitle(), second) << "released at the end, the title ends";
 }
 
@@ -161,22 +195,6 @@ TEST_F(PlaybackTest, AStreamThatStopsBeforeItsReportedLengthEndsTheTitle) {
     EXPECT_EQ(sound.PathOf(sound.Playing()), second->Path);
 }
 
-TEST_F(PlaybackTest, AFileThatCannotBeOpenedLeavesTheTitleCurrentAndIdle) {
-    sound.FailOpen(first->Path, 10);
-    draws = {0};
-    player.TogglePause();
-    EXPECT_EQ(player.State(), PlayState::idle);
-    EXPECT_FALSE(player.TitleOpen());
-    EXPECT_EQ(list.currentTitle(), first);
-    EXPECT_TRUE(host.Saw("current: K - Lang"));
-
-    draws = {0};
-    player.TogglePause();
-    EXPECT_EQ(first->Position, 1) << "the failed title counts as played";
-    EXPECT_EQ(list.currentTitle(), second);
-    EXPECT_NE(player.State(), PlayState::idle);
-}
-
 TEST_F(PlaybackTest, RefreshingTheTimingOfAPausedTitleKeepsItInsideItsNewOffsets) {
     list.Options.VolumeMode = 0;
     first->Lautstaerke = 50;
@@ -191,8 +209,9 @@ TEST_F(PlaybackTest, RefreshingTheTimingOfAPausedTitleKeepsItInsideItsNewOffsets
     EXPECT_EQ(player.PlayableSeconds(), 140);
     EXPECT_EQ(host.Take(), (std::vector<std::string>{"length: 140", "title: Neu", "volume: 50",
                                                      "time: 00:00 (02:20)", "progress: -10"}));
-    const std::vector<std::string> calls = sound.Calls();
-    EXPECT_EQ(calls.back(), "FSOUND_Stream_SetTime(#1, 40000)");
+    EXPECT_EQ(SoundCalls(), (std::vector<std::string>{"FSOUND_Stream_SetEndTime(#1, 180000)",
+                                                      "FSOUND_SetVolume(0, 152)",
+                                                      "FSOUND_Stream_SetTime(#1, 40000)"}));
 }
 
 TEST_F(PlaybackTest, AListLoadLeavesThePlayerIdleWithThePlayButton) {
@@ -213,7 +232,8 @@ TEST_F(PlaybackTest, AMoveOnIsToldInTheOrderOfItsSteps) {
     player.SkipTitle();
     EXPECT_EQ(host.Take(),
               (std::vector<std::string>{"ended: Lang", "positions changed", "save", "length: 100",
-                                        "current: K - Danach", "next: none"}))
+                                        "time: 00:00 (01:40)", "progress: 0", "current: K - Danach",
+                                        "next: none"}))
         << "the view is up to date at every event";
     EXPECT_EQ(player.TitleNumber(), 2u);
     EXPECT_EQ(player.State(), PlayState::playing);
@@ -231,15 +251,27 @@ TEST_F(PlaybackTest, TheViewReadsPositionAndLengthOfThePlayablePartFromTheSound)
     host.leftButtonDown = true;
     player.SeekTo(500);
     EXPECT_EQ(player.ProgressSeconds(), 160) << "beyond the end is the end";
-    EXPECT_EQ(player.PositionMs(), 160'000);
+    EXPECT_EQ(player.PositionMs(), 159'999) << "short of it, so the title plays on from there";
     player.SeekTo(-3);
     EXPECT_EQ(player.PositionMs(), 0);
+}
 
-    first->EndOffset = 200'000;  // nothing left to play
+TEST_F(PlaybackTest, AnEndOffsetThatLeavesNothingToPlayEndsTheTitleAtOnce) {
+    first->EndOffset = 170'000;  // 200 s long, from 30 s: nothing left
+    draws = {0};
+    player.TogglePause();
+    EXPECT_EQ(list.currentTitle(), second) << "moved on as at its end";
+    EXPECT_EQ(first->Position, 1) << "and counted as played";
+
+    // The same when an edit leaves the playing title nothing: it ends where it stands.
+    second->EndOffset = 100'000;
+    host.Take();
     player.RefreshTitleTiming();
-    EXPECT_EQ(player.PlayableSeconds(), -30);
-    EXPECT_EQ(player.PlayableMs(), 0);
-    EXPECT_EQ(player.PositionMs(), 0);
+    draws = {0, 0};
+    PlayFor(1);
+    EXPECT_TRUE(host.Saw("ended: Danach"));
+    EXPECT_TRUE(host.Saw("no title playable")) << "Lang was tried again, and neither plays";
+    EXPECT_EQ(player.State(), PlayState::idle);
 }
 
 TEST_F(PlaybackTest, AChangedFileStartsTheTitleAgainOrMovesOnWhenItIsMissing) {
@@ -262,7 +294,9 @@ TEST_F(PlaybackTest, AChangedFileStartsTheTitleAgainOrMovesOnWhenItIsMissing) {
 TEST_F(PlaybackTest, AtTheEndTheStreamIsClosedWithoutStoppingTheChannel) {
     Play();
     player.CloseStreamAtEnd();
-    EXPECT_EQ(SoundCalls(), (std::vector<std::string>{"FSOUND_Stream_Close(#1)"}));
+    EXPECT_EQ(SoundCalls(),
+              (std::vector<std::string>{"FSOUND_Stream_Close(#1)", "FSOUND_Stream_Close(#2)"}))
+        << "the queued one too";
     EXPECT_FALSE(player.TitleOpen());
 }
 
@@ -396,10 +430,19 @@ TEST_F(PlayerTest, WithoutACurrentTitleTheTitleModesRepeatTheLastLevel) {
     EXPECT_TRUE(host.lines.empty());
 }
 
-TEST(TimeTextTest, ShowsMinutesAndSecondsOfTheHour) {
+TEST(TimeTextTest, ShowsMinutesAndSecondsWithTheMinutesGoingOnPastAnHour) {
     const std::vector<std::pair<int, std::string>> cases = {
-        {0, "00:00"},    {59, "00:59"},   {65, "01:05"}, {239, "03:59"}, {3599, "59:59"},
-        {3600, "00:00"}, {3900, "05:00"}, {-1, "00:00"}, {-61, "00:00"}, {2'147'483'647, "14:07"},
+        {0, "00:00"},
+        {59, "00:59"},
+        {65, "01:05"},
+        {239, "03:59"},
+        {3599, "59:59"},
+        {3600, "60:00"},
+        {3725, "62:05"},
+        {6000, "100:00"},
+        {-1, "00:00"},
+        {-61, "00:00"},
+        {2'147'483'647, "35791394:07"},
     };
     for (const auto& [seconds, text] : cases) {
         EXPECT_EQ(TimeText(seconds), text) << seconds;

@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -41,6 +43,9 @@ class RecordingObserver : public PlayerObserver {
                 break;
             case PlayerEvent::nothingToPlay:
                 Record("nothing to play");
+                break;
+            case PlayerEvent::noTitlePlayable:
+                Record("no title playable");
                 break;
             case PlayerEvent::nextTitleChanged:
                 Record(view_->NextTitle() == nullptr ? "next: none"
@@ -78,8 +83,8 @@ class RecordingObserver : public PlayerObserver {
         }
     }
 
-    // What the player asks of the program: the saves recorded, the seek and the clock as the
-    // test sets them.
+    // What the player asks of the program: the saves recorded, the seek, the clock and the
+    // files that are gone as the test sets them.
     PlayerServices Services() {
         return {[this] {
                     Record("save");
@@ -87,7 +92,15 @@ class RecordingObserver : public PlayerObserver {
                         onSave();
                     }
                 },
-                [this] { return leftButtonDown; }, [this] { return ticks; }};
+                [this] { return leftButtonDown; }, [this] { return ticks; },
+                [this](const std::vector<std::string_view>& paths) {
+                    ++fileLookups;
+                    std::vector<bool> present;
+                    for (const std::string_view path : paths) {
+                        present.push_back(!goneFiles.contains(std::string(path)));
+                    }
+                    return present;
+                }};
     }
 
     // The lines since the last call.
@@ -100,6 +113,8 @@ class RecordingObserver : public PlayerObserver {
     bool leftButtonDown = false;
     std::int64_t ticks = 1000;
     std::function<void()> onSave;
+    std::set<std::string> goneFiles;
+    int fileLookups = 0;
 
   private:
     void Record(std::string line) { lines.push_back(std::move(line)); }
@@ -143,12 +158,14 @@ class PlayerTest : public ::testing::Test {
         sound.Advance(ms);
         player.PlaybackTick();
     }
-    // The calls to the sound table since the last call, without the position queries.
+    // The calls to the sound table since the last call, without the queries of the position and
+    // of what is on the channel.
     std::vector<std::string> SoundCalls() {
         std::vector<std::string> calls;
         for (const std::string& call : sound.Calls()) {
             if (call.rfind("FSOUND_Stream_GetTime", 0) != 0 &&
-                call.rfind("FSOUND_IsPlaying", 0) != 0) {
+                call.rfind("FSOUND_IsPlaying", 0) != 0 &&
+                call.rfind("FSOUND_GetChannelStream", 0) != 0) {
                 calls.push_back(call);
             }
         }

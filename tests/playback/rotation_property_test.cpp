@@ -1,11 +1,12 @@
 // Many moves on over a random list, with forced and random draws, checked against positions,
-// candidates and list files computed here independently of the player; once without, once
-// with the option that keeps an artist apart.
+// candidates and list files computed here independently of the player, with and without the
+// option that keeps an artist apart.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <random>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -38,11 +39,17 @@ std::string Describe(const TitleList& list) {
     return out;
 }
 
-class RotationPropertyTest : public ::testing::TestWithParam<bool> {
+class RotationPropertyTest : public ::testing::TestWithParam<bool>, public PlayerObserver {
   protected:
     struct Draw {
         std::uint32_t n;
         std::uint32_t k;
+    };
+    // What the player should hold, computed here from the rules alone.
+    struct Model {
+        std::vector<std::int32_t> positions;
+        const Title* current = nullptr;
+        const Title* next = nullptr;
     };
 
     RotationPropertyTest() {
@@ -53,6 +60,8 @@ class RotationPropertyTest : public ::testing::TestWithParam<bool> {
             ++saves;
             EXPECT_EQ(SaveTitleList(list, listPath), SaveResult::saved);
         };
+        model.positions = Positions();
+        player.Subscribe(*this);
     }
 
     void MakeRandomList() {
@@ -87,6 +96,9 @@ class RotationPropertyTest : public ::testing::TestWithParam<bool> {
                         sound.AddFile(title.Path, length);
                     }
                     title.EndOffset = kind == 2 ? 10'000 : 0;  // nothing left to play
+                    if (kind == 0 || kind == 2) {
+                        unplayable.insert(&title);
+                    }
                 }
                 index[&title] = titles.size();
                 artistOf[&title] = &artist;
@@ -105,56 +117,115 @@ class RotationPropertyTest : public ::testing::TestWithParam<bool> {
         return positions;
     }
 
-    // The candidate rule, in the order of the draw, without the option.
-    std::vector<const Title*> AllCandidates(const std::vector<std::int32_t>& positions,
-                                            const Title* current) const {
+    // The candidate rule, in the order of the draw; titles that failed in the move on under way
+    // are left out, and with the option on the current title's artist while another remains.
+    std::vector<const Title*> Candidates(const std::set<const Title*>& failed = {}) {
         std::vector<const Title*> found;
         for (const auto& artist : list.Artists()) {
             for (const Title& title : ArtistRun(*artist)) {
                 if (title.Format == kFormatAvailable &&
-                    positions[index.at(&title)] <= list.Options.MaxPos && &title != current) {
+                    model.positions[index.at(&title)] <= list.Options.MaxPos &&
+                    &title != model.current && !failed.contains(&title)) {
                     found.push_back(&title);
                 }
             }
         }
-        return found;
-    }
-
-    // True when a candidate of another artist than the current title's is among them.
-    bool AnotherArtistAmong(const std::vector<const Title*>& candidates,
-                            const Title* current) const {
-        return current != nullptr &&
-               std::any_of(candidates.begin(), candidates.end(), [&](const Title* title) {
-                   return artistOf.at(title) != artistOf.at(current);
-               });
-    }
-
-    // What the draw takes from: with the option on, the current title's artist is left out
-    // while another one remains.
-    std::vector<const Title*> Candidates(const std::vector<std::int32_t>& positions,
-                                         const Title* current) const {
-        std::vector<const Title*> found = AllCandidates(positions, current);
-        if (GetParam() && AnotherArtistAmong(found, current)) {
-            std::erase_if(found, [&](const Title* title) {
-                return artistOf.at(title) == artistOf.at(current);
-            });
+        const Artist* playing = model.current != nullptr ? artistOf.at(model.current) : nullptr;
+        const auto ofPlaying = [&](const Title* title) { return artistOf.at(title) == playing; };
+        if (GetParam() && playing != nullptr &&
+            !std::all_of(found.begin(), found.end(), ofPlaying)) {
+            keptApart += std::any_of(found.begin(), found.end(), ofPlaying) ? 1 : 0;
+            std::erase_if(found, ofPlaying);
         }
         return found;
     }
 
-    // With the option on, a title may follow one of its own artist only when it was chosen by
-    // hand, or when its draw found no candidate of another artist.
-    bool MayRepeatArtist(const std::vector<std::int32_t>& positions, const Title* current) const {
-        return !AnotherArtistAmong(AllCandidates(positions, current), current);
+    // The next draw the player made, among these candidates.
+    const Title* Take(const std::vector<const Title*>& candidates) {
+        if (candidates.empty()) {
+            return nullptr;
+        }
+        EXPECT_LT(used, drawn.size()) << "a draw the player did not make";
+        if (used >= drawn.size()) {
+            return nullptr;
+        }
+        const Draw draw = drawn[used++];
+        EXPECT_EQ(draw.n, candidates.size());
+        return draw.k < candidates.size() ? candidates[draw.k] : nullptr;
     }
 
-    // The one action of a step that moves on.
+    void Rotate(const Title& played) {
+        for (std::int32_t& position : model.positions) {
+            position = position > 0 ? position - 1 : 0;
+        }
+        const std::int64_t p = list.Options.lastPos > 0
+                                   ? list.Options.lastPos
+                                   : static_cast<std::int64_t>(titles.size()) - 1;
+        model.positions[index.at(&played)] =
+            static_cast<std::int32_t>(p - p * played.Prioritaet / 100);
+    }
+
+    // Every move on ends in one of these three; by then the player has rotated, drawn, started
+    // and saved, so the model takes the same move on and the two must agree.
+    void OnPlayerEvent(PlayerEvent event) override {
+        if (event != PlayerEvent::titleStarted && event != PlayerEvent::noTitlePlayable &&
+            event != PlayerEvent::nothingToPlay) {
+            return;
+        }
+        std::set<const Title*> failed;
+        bool rotated = false;
+        bool started = false;
+        for (;;) {
+            if (model.current != nullptr) {
+                Rotate(*model.current);
+                rotated = true;
+            }
+            if (model.next == nullptr) {
+                model.next = Take(Candidates(failed));
+            }
+            if (model.next == nullptr) {
+                break;
+            }
+            model.current = model.next;
+            model.next = Take(Candidates(failed));
+            if (!unplayable.contains(model.current)) {
+                started = true;
+                break;
+            }
+            failed.insert(model.current);
+        }
+        failedTitles += static_cast<int>(failed.size());
+        const PlayerEvent expected = started          ? PlayerEvent::titleStarted
+                                     : failed.empty() ? PlayerEvent::nothingToPlay
+                                                      : PlayerEvent::noTitlePlayable;
+        EXPECT_EQ(event, expected);
+        if (expected == PlayerEvent::noTitlePlayable) {
+            model.current = nullptr;  // the next try rotates none of them again
+        }
+        emptyAdvances += event == PlayerEvent::nothingToPlay ? 1 : 0;
+        nonePlayable += event == PlayerEvent::noTitlePlayable ? 1 : 0;
+        ASSERT_EQ(Positions(), model.positions);
+        EXPECT_EQ(list.currentTitle(), model.current);
+        EXPECT_EQ(list.nextTitle(), model.next);
+        EXPECT_EQ(player.State() == PlayState::idle, !started);
+        EXPECT_EQ(saves, savesSeen + (rotated ? 1 : 0));
+        savesSeen = saves;
+        if (rotated) {
+            TitleList loaded;
+            ASSERT_EQ(LoadTitleList(loaded, listPath), LoadResult::loaded);
+            ASSERT_EQ(Describe(loaded), Describe(list));
+        }
+    }
+
+    // The one action of a step that moves on, or lets time pass.
     void MoveOn() {
         const PlayState state = player.State();
         if (state == PlayState::idle && Uniform(0, 1) == 0) {
             player.TogglePause();
-        } else if (state == PlayState::playing && Uniform(0, 2) == 0) {
-            sound.Advance(10'000);
+        } else if (state == PlayState::playing && Uniform(0, 2) != 0) {
+            FSOUND_STREAM* queued = sound.Queued();
+            sound.Advance(Uniform(0, 2) == 0 ? 10'000 : Uniform(0, 3000));
+            gaplessChanges += queued != nullptr && sound.Queued() != queued ? 1 : 0;
             player.PlaybackTick();
         } else {
             player.SkipTitle();
@@ -168,10 +239,19 @@ class RotationPropertyTest : public ::testing::TestWithParam<bool> {
     std::vector<Title*> titles;
     std::unordered_map<const Title*, std::size_t> index;
     std::unordered_map<const Title*, const Artist*> artistOf;
+    std::set<const Title*> unplayable;
     FakeSound sound;
     RecordingObserver host;
+    Model model;
     int saves = 0;
+    int savesSeen = 0;
+    int emptyAdvances = 0;
+    int nonePlayable = 0;
+    int failedTitles = 0;
+    int gaplessChanges = 0;
+    int keptApart = 0;  // draws that left the playing artist out
     std::vector<Draw> drawn;
+    std::size_t used = 0;
     int drawMode = 0;
     Player player{list, sound.Table(), host.Services(), [this](std::uint32_t n) {
                       // Forced to either end, or random.
@@ -188,30 +268,18 @@ class RotationPropertyTest : public ::testing::TestWithParam<bool> {
 
 TEST_P(RotationPropertyTest, EveryMoveOnFollowsTheRotationDrawsOnlyCandidatesAndSaves) {
     player.DrawNextTitle();
-    int emptyAdvances = 0;
-    int failedStarts = 0;
-    // Whether the next title may be of the current title's artist (see MayRepeatArtist).
-    bool nextMayRepeat = true;
-    int keptApart = 0;      // starts of another artist while one of the same was a candidate
-    int sameArtists = 0;    // starts of the same artist after another
-    int forcedRepeats = 0;  // ... where only that artist could be drawn
-    for (int step = 0; step < 2000; ++step) {
+    model.next = Take(Candidates());
+    for (int step = 0; step < 3000; ++step) {
         SCOPED_TRACE("step " + std::to_string(step));
         switch (Uniform(0, 19)) {
             case 0:
-            case 1: {
-                drawn.clear();
+            case 1:
                 player.DrawNextTitle();
-                const auto candidates = Candidates(Positions(), list.currentTitle());
-                ASSERT_EQ(drawn.size(), candidates.empty() ? 0u : 1u);
-                EXPECT_EQ(list.nextTitle(), candidates.empty() ? nullptr : candidates[drawn[0].k]);
-                nextMayRepeat = MayRepeatArtist(Positions(), list.currentTitle());
+                model.next = Take(Candidates());
                 break;
-            }
             case 2: {
                 Title& title = *titles[static_cast<std::size_t>(
                     Uniform(0, static_cast<int>(titles.size()) - 1))];
-                const Title* before = list.nextTitle();
                 Artist* owner = nullptr;
                 for (const auto& artist : list.Artists()) {
                     for (const Title& each : ArtistRun(*artist)) {
@@ -220,115 +288,56 @@ TEST_P(RotationPropertyTest, EveryMoveOnFollowsTheRotationDrawsOnlyCandidatesAnd
                 }
                 const bool chosen = player.ChooseNextTitle(*owner, title);
                 EXPECT_EQ(chosen, title.Format == kFormatAvailable);
-                EXPECT_EQ(list.nextTitle(), chosen ? &title : before);
-                nextMayRepeat = chosen || nextMayRepeat;
+                model.next = chosen ? &title : model.next;
                 break;
             }
             case 3:
                 list.Options.MaxPos = Uniform(-1, 8);
                 list.Options.lastPos = Uniform(-2, 12);
                 break;
-            case 4:
-                player.ResetTitlePosition(*titles[static_cast<std::size_t>(
-                    Uniform(0, static_cast<int>(titles.size()) - 1))]);
+            case 4: {
+                Title& title = *titles[static_cast<std::size_t>(
+                    Uniform(0, static_cast<int>(titles.size()) - 1))];
+                player.ResetTitlePosition(title);
+                model.positions[index.at(&title)] = 0;
                 break;
+            }
             case 5:
                 if (player.State() != PlayState::idle) {
                     player.TogglePause();
                 }
                 break;
             default:
+                MoveOn();
                 break;
         }
-
-        const Title* current = list.currentTitle();
-        const Title* next = list.nextTitle();
-        std::vector<std::int32_t> expected = Positions();
-        if (current != nullptr) {
-            for (std::int32_t& position : expected) {
-                position = position > 0 ? position - 1 : 0;
-            }
-            const std::int64_t p = list.Options.lastPos > 0
-                                       ? list.Options.lastPos
-                                       : static_cast<std::int64_t>(titles.size()) - 1;
-            expected[index.at(current)] =
-                static_cast<std::int32_t>(p - p * current->Prioritaet / 100);
-        }
-        const int savesBefore = saves;
-        drawn.clear();
-
-        MoveOn();
-
-        ASSERT_EQ(Positions(), expected);
-        std::size_t used = 0;
-        const auto take = [&](const std::vector<const Title*>& candidates) -> const Title* {
-            if (candidates.empty()) {
-                return nullptr;
-            }
-            EXPECT_LT(used, drawn.size());
-            if (used >= drawn.size()) {
-                return nullptr;
-            }
-            const Draw draw = drawn[used++];
-            EXPECT_EQ(draw.n, candidates.size());
-            return draw.k < candidates.size() ? candidates[draw.k] : nullptr;
-        };
-        const bool startedMayRepeat =
-            next != nullptr ? nextMayRepeat : MayRepeatArtist(expected, current);
-        const Title* started = next != nullptr ? next : take(Candidates(expected, current));
-        if (started != nullptr) {
-            ASSERT_EQ(list.currentTitle(), started);
-            EXPECT_EQ(list.nextTitle(), take(Candidates(expected, started)));
-            nextMayRepeat = MayRepeatArtist(expected, started);
-            if (current != nullptr && artistOf.at(started) == artistOf.at(current)) {
-                ++sameArtists;
-                forcedRepeats += startedMayRepeat ? 1 : 0;
-                if (GetParam()) {
-                    EXPECT_TRUE(startedMayRepeat)
-                        << "two titles of one artist while another could be drawn";
-                }
-            } else if (current != nullptr) {
-                const auto all = AllCandidates(expected, current);
-                keptApart += std::any_of(all.begin(), all.end(),
-                                         [&](const Title* title) {
-                                             return artistOf.at(title) == artistOf.at(current);
-                                         })
-                                 ? 1
-                                 : 0;
-            }
-            EXPECT_EQ(player.State() == PlayState::idle ? 0 : 1, sound.OpenStreams());
-            failedStarts += player.State() == PlayState::idle ? 1 : 0;
-        } else {
-            ++emptyAdvances;
-            EXPECT_EQ(list.currentTitle(), current);
-            EXPECT_EQ(list.nextTitle(), nullptr);
-            EXPECT_EQ(player.State(), PlayState::idle);
-        }
-        EXPECT_EQ(used, drawn.size());
-        if (list.nextTitle() != nullptr) {
-            EXPECT_NE(list.nextTitle(), list.currentTitle());
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(used, drawn.size()) << "every draw was one of the rules";
+        ASSERT_EQ(Positions(), model.positions);
+        EXPECT_EQ(list.currentTitle(), model.current);
+        EXPECT_EQ(list.nextTitle(), model.next);
+        if (list.nextTitle() != nullptr && list.nextTitle() != list.currentTitle()) {
             EXPECT_EQ(list.nextTitle()->Format, kFormatAvailable);
-            EXPECT_LE(list.nextTitle()->Position, list.Options.MaxPos);
         }
-        EXPECT_LE(sound.OpenStreams(), 1);
-
-        ASSERT_EQ(saves, savesBefore + (current != nullptr ? 1 : 0));
-        if (current != nullptr) {
-            TitleList loaded;
-            ASSERT_EQ(LoadTitleList(loaded, listPath), LoadResult::loaded);
-            ASSERT_EQ(Describe(loaded), Describe(list));
+        // The queue follows the next title: what is queued is the next title, and a next title
+        // that plays is queued behind a title that is on the channel, unless the library has
+        // already changed to it, which the next look takes in.
+        if (sound.Queued() != nullptr) {
+            ASSERT_NE(list.nextTitle(), nullptr);
+            EXPECT_EQ(sound.PathOf(sound.Queued()), list.nextTitle()->Path);
+        } else if (list.nextTitle() != nullptr && !unplayable.contains(list.nextTitle()) &&
+                   sound.Playing() != nullptr) {
+            EXPECT_TRUE(player.FollowSound()) << "nothing queued behind a playing title";
         }
+        EXPECT_LE(sound.OpenStreams(), 2);
     }
     // The run reached the cases that matter.
     EXPECT_GT(saves, 1000);
     EXPECT_GT(emptyAdvances, 10);
-    EXPECT_GT(failedStarts, 10);
-    EXPECT_GT(keptApart, 100);
-    EXPECT_GT(forcedRepeats, 10);
-    if (!GetParam()) {
-        EXPECT_GT(sameArtists, forcedRepeats + 100)
-            << "without the option the artist plays no part";
-    }
+    EXPECT_GT(failedTitles, 100);
+    EXPECT_GT(nonePlayable, 0);
+    EXPECT_GT(gaplessChanges, 100);
+    EXPECT_EQ(keptApart > 100, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(KeepArtistsApart, RotationPropertyTest, ::testing::Bool(),

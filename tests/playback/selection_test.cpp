@@ -275,7 +275,12 @@ TEST_F(RemovalTest, RemovingTheNextTitleDrawsANewOneAndPlayingGoesOn) {
     EXPECT_EQ(list.nextTitle(), c);
     EXPECT_EQ(list.currentTitle(), a);
     EXPECT_EQ(host.Take(), (std::vector<std::string>{"next: K - C"}));
-    EXPECT_TRUE(SoundCalls().empty());
+    const std::vector<std::string> calls = SoundCalls();
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls.front(), "FSOUND_Stream_Close(#2)") << "B, queued";
+    EXPECT_EQ(calls[1], "FSOUND_Stream_Open(" + c->Path + ", 8192, 0, 0)");
+    EXPECT_EQ(sound.PathOf(sound.Queued()), c->Path);
+    EXPECT_EQ(sound.PathOf(sound.Playing()), a->Path) << "playing goes on";
 }
 
 TEST_F(RemovalTest, RemovingThePlayingTitleStartsTheNextOneWithoutRotation) {
@@ -290,7 +295,9 @@ TEST_F(RemovalTest, RemovingThePlayingTitleStartsTheNextOneWithoutRotation) {
     ASSERT_GE(calls.size(), 3u);
     EXPECT_EQ(calls[0], "FSOUND_StopSound(0)");
     EXPECT_EQ(calls[1], "FSOUND_Stream_Close(#1)");
-    EXPECT_EQ(calls[2], "FSOUND_Stream_Open(" + b->Path + ", 8192, 0, 0)");
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "FSOUND_Stream_Play(0, #2)"), calls.end())
+        << "B plays the stream opened ahead for it";
+    EXPECT_EQ(sound.PathOf(sound.Queued()), d->Path);
 }
 
 TEST_F(RemovalTest, RemovingAnyTitleBeforeTheFirstStartStartsTheNextTitle) {

@@ -121,7 +121,7 @@ TEST(ApplicationEnd, TheMainWindowsCloseBoxSavesBothFilesAndClosesTheStream) {
     h.StartAndLoad();
     h.gui.Click(h.MainControls().playPauseButton);
     h.Settle();
-    ASSERT_EQ(h.sound.OpenStreams(), 1);
+    ASSERT_EQ(h.sound.OpenStreams(), 2) << "the title and the next one, queued";
     h.gui.DragWindow(h.MainWindow(), {300, 200});
     h.Settle();
     h.app.data().KnownLists[0].Name = "Umbenannt";
@@ -131,11 +131,12 @@ TEST(ApplicationEnd, TheMainWindowsCloseBoxSavesBothFilesAndClosesTheStream) {
     h.Settle();
     EXPECT_TRUE(h.app.Ended());
     EXPECT_EQ(h.app.ExitCode(), 0);
-    // The tick of the last pass polls; then the stream is closed without stopping the channel.
+    // The tick of the last pass polls; then the streams are closed without stopping the channel.
     const std::vector<std::string>& calls = h.sound.Calls();
-    ASSERT_GE(calls.size(), 2u);
-    EXPECT_EQ(std::vector<std::string>(calls.end() - 2, calls.end()),
-              (std::vector<std::string>{"FSOUND_Stream_Close(#1)", "FSOUND_Close()"}));
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(calls.end() - 3, calls.end()),
+              (std::vector<std::string>{"FSOUND_Stream_Close(#1)", "FSOUND_Stream_Close(#2)",
+                                        "FSOUND_Close()"}));
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "FSOUND_StopSound(0)"), 0);
     TitleList saved;
     h.ReadList("liste.dat", saved);

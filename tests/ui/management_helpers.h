@@ -59,6 +59,28 @@ inline void SelectInManagement(AppHarness& h, int artist, int row = -1) {
     }
 }
 
+// Opens the title dialog for a new title of the artist at index, or for its title at row.
+inline void OpenTitleDialog(AppHarness& h, int artist, int row = -1) {
+    SelectInManagement(h, artist, row);
+    ClickAndSettle(h, row >= 0 ? ManagementControls(h).changeTitleButton
+                               : ManagementControls(h).addTitleButton);
+    ASSERT_NE(h.app.Windows().titleDialog.id, 0);
+}
+
+// "Übernehmen" in the title dialog.
+inline void AcceptTitleDialog(AppHarness& h) {
+    h.Press(h.app.Windows().titleDialog.id, kAcceptText);
+    ASSERT_EQ(h.app.Windows().titleDialog.id, 0);
+}
+
+// A delete button of the management window, then "Ja".
+inline void DeleteAndConfirm(AppHarness& h, ControlId button) {
+    ClickAndSettle(h, button);
+    ASSERT_NE(h.app.Windows().confirmation.id, 0);
+    h.Press(h.app.Windows().confirmation.id, "Ja");
+    ASSERT_EQ(h.app.Windows().confirmation.id, 0);
+}
+
 inline std::string FileContent(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

@@ -357,13 +357,6 @@ TEST(ManagementWindow, TheVolumeModeAndTheDefaultVolumeReachTheSoundAndTheMainWi
 }
 
 // Presses "Löschen" of the artist frame (titleIndex -1) or of the titles frame, then "Ja".
-void DeleteAndConfirm(AppHarness& h, ControlId button) {
-    ClickAndSettle(h, button);
-    ASSERT_NE(h.app.Windows().confirmation.id, 0);
-    h.Press(h.app.Windows().confirmation.id, "Ja");
-    ASSERT_EQ(h.app.Windows().confirmation.id, 0);
-}
-
 TEST(ManagementWindow, DeletingTheOnlyTitleOfTheLastArtistRemovesExactlyThatTitle) {
     AppHarness h;
     ListSpec plan;
@@ -454,7 +447,8 @@ TEST(ManagementWindow, DeletingTheCurrentTitleStartsTheNextAndDeletingTheNextDra
     SelectInManagement(h, 0, 1);
     DeleteAndConfirm(h, ManagementControls(h).deleteTitleButton);
     EXPECT_EQ(h.sound.PathOf(h.sound.Playing()), "A-vier.mp3");
-    EXPECT_EQ(h.sound.OpenStreams(), 1);
+    EXPECT_EQ(h.sound.PathOf(h.sound.Queued()), "A-zwei.mp3");
+    EXPECT_EQ(h.sound.OpenStreams(), 2);
     EXPECT_EQ(h.Text(h.MainControls().nextTitleLabel), W("nächster Titel: A - zwei"));
     EXPECT_EQ(h.gui.RowTexts(ManagementControls(h).titleView).size(), 3u);
 

@@ -180,7 +180,7 @@ TEST_F(PickerTest, ThePlayingTitleCanBeChosenAndPlaysAgainAfterItself) {
     EXPECT_EQ(NextLine(), Utf8ToWindows1252("nächster Titel: A - eins"));
     h.Wait(3'300);
     EXPECT_EQ(h.Text(h.MainControls().titleLabel), "eins");
-    EXPECT_EQ(h.sound.OpenStreams(), 1);
+    EXPECT_EQ(h.sound.OpenStreams(), 2) << "eins, and zwei queued after it";
 }
 
 TEST_F(PickerTest, AnArtistWithoutTitlesEmptiesTheViewAndAuswaehlenKeepsItsStateButDoesNothing) {

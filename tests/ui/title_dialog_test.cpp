@@ -23,19 +23,6 @@ const std::vector<VideoSharingWebsite> kPortals = {
     {"Other", "http://other.example/v/", 9},
 };
 
-// Opens the dialog for a new title of the artist at index, or for its title at row.
-void OpenTitleDialog(AppHarness& h, int artist, int row = -1) {
-    SelectInManagement(h, artist, row);
-    ClickAndSettle(h, row >= 0 ? ManagementControls(h).changeTitleButton
-                               : ManagementControls(h).addTitleButton);
-    ASSERT_NE(h.app.Windows().titleDialog.id, 0);
-}
-
-void Accept(AppHarness& h) {
-    h.Press(h.app.Windows().titleDialog.id, kAcceptText);
-    ASSERT_EQ(h.app.Windows().titleDialog.id, 0);
-}
-
 // A file with content, which the sound fake plays for lengthMs.
 void AddAudioFile(AppHarness& h, const std::string& path, int lengthMs = 120'000) {
     std::ofstream(path, std::ios::binary) << "audio";
@@ -161,7 +148,7 @@ TEST(TitleDialog, TheTitleIsKeptToTheLengthLimit) {
     const ControlId field = TitleDialogControls(h).titleField;
     EXPECT_TRUE(h.gui.GetText(field) == std::string(kMaxNameLength, 't'));
     h.gui.Type(field, "u");
-    Accept(h);
+    AcceptTitleDialog(h);
     EXPECT_TRUE(h.app.list().Titles().front()->Titel == std::string(kMaxNameLength, 't'));
 }
 
@@ -172,7 +159,7 @@ TEST(TitleDialog, ANewTitleWithEveryFieldEmptyGetsZerosAndTheFirstPortal) {
     LoadList(h, plan, kPortals);
     OpenManagement(h);
     OpenTitleDialog(h, 0);
-    Accept(h);
+    AcceptTitleDialog(h);
     // Stored after A's last title, and in name order the empty name comes first.
     EXPECT_EQ(Outline(h.app.list()), (std::vector<std::string>{"A: @0, eins@0", "B: zwei@0"}));
     const Title& added = *h.app.list().TitleOfArtist(*h.app.list().Artists()[0], 0);
@@ -202,7 +189,7 @@ TEST(TitleDialog, WithoutPortalsTheListIsEmptyTheArrowDoesNothingAndTheIdIsZero)
     EXPECT_EQ(h.gui.ItemCount(TitleDialogControls(h).portalList), 0);
     ClickAndSettle(h, TitleDialogControls(h).videoButton);
     EXPECT_TRUE(h.gui.OpenedWebAddresses().empty());
-    Accept(h);
+    AcceptTitleDialog(h);
     EXPECT_EQ(h.app.list().Titles().front()->VideoSharingID, 0);
 }
 
@@ -284,7 +271,7 @@ TEST(TitleDialog, TheFileDialogStoresFilesBelowTheProgramsFolderRelativeToIt) {
     EXPECT_EQ(h.gui.OpenFileRequests().back().proposedName, "alt/eins.mp3");
     EXPECT_EQ(h.gui.GetText(TitleDialogControls(h).pathField), "neu.mp3");
     AddAudioFile(h, "neu.mp3");
-    Accept(h);
+    AcceptTitleDialog(h);
     const Title& title = *h.app.list().Titles().front();
     EXPECT_EQ(title.Path, "neu.mp3");
     EXPECT_EQ(title.Format, kFormatAvailable);
@@ -305,7 +292,7 @@ TEST(TitleDialog, ChangingEveryFieldOfATitleStoresItSortsAndSaves) {
     h.gui.StepSpinBox(TitleDialogControls(h).volumeSpin, 5);
     h.gui.StepSpinBox(TitleDialogControls(h).prioritySpin, 3);
     h.gui.ChooseItem(TitleDialogControls(h).portalList, 1);
-    Accept(h);
+    AcceptTitleDialog(h);
     // The next title keeps its record and shows its new name.
     EXPECT_EQ(h.Text(h.MainControls().nextTitleLabel), W("nächster Titel: A - z-titel "));
     EXPECT_EQ(h.gui.RowTexts(ManagementControls(h).titleView),
@@ -361,7 +348,7 @@ class PlayingTitle : public ::testing::Test {
 TEST_F(PlayingTitle, ANewNameKeepsItPlayingAndShowsTheName) {
     FSOUND_STREAM* playing = h.sound.Playing();
     h.gui.ReplaceText(TitleDialogControls(h).titleField, "vier");
-    Accept(h);
+    AcceptTitleDialog(h);
     EXPECT_EQ(h.sound.Playing(), playing);
     EXPECT_EQ(Opens(), 0);
     EXPECT_EQ(h.Text(h.MainControls().titleLabel), "vier");
@@ -373,13 +360,13 @@ TEST_F(PlayingTitle, ANewNameKeepsItPlayingAndShowsTheName) {
 TEST_F(PlayingTitle, AnotherExistingFileRestartsItFromItsStartOffset) {
     AddAudioFile(h, "anders.mp3");
     h.gui.ReplaceText(TitleDialogControls(h).pathField, "anders.mp3");
-    Accept(h);
+    AcceptTitleDialog(h);
     EXPECT_EQ(h.sound.PathOf(h.sound.Playing()), "anders.mp3");
     EXPECT_EQ(Opens(), 1);
     const std::vector<std::string>& calls = h.sound.Calls();
-    EXPECT_NE(std::find(calls.begin(), calls.end(), "FSOUND_Stream_SetTime(#2, 2000)"),
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "FSOUND_Stream_SetTime(#3, 2000)"),
               calls.end());
-    EXPECT_EQ(h.sound.OpenStreams(), 1);
+    EXPECT_EQ(h.sound.OpenStreams(), 2) << "zwei stays queued";
     EXPECT_EQ(h.app.list().currentTitle()->Titel, "eins");
     EXPECT_NE(h.app.player().State(), PlayState::idle);
     // No rotation: the positions stay; the run is in name order now.
@@ -388,7 +375,7 @@ TEST_F(PlayingTitle, AnotherExistingFileRestartsItFromItsStartOffset) {
 
 TEST_F(PlayingTitle, AMissingFileStopsItAndStartsTheNextTitle) {
     h.gui.ReplaceText(TitleDialogControls(h).pathField, "fehlt.mp3");
-    Accept(h);
+    AcceptTitleDialog(h);
     EXPECT_EQ(h.sound.PathOf(h.sound.Playing()), "A-zwei.mp3");
     EXPECT_EQ(h.sound.OpenStreams(), 1);
     EXPECT_EQ(h.Text(h.MainControls().titleLabel), "zwei");

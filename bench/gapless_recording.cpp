@@ -1,0 +1,105 @@
+// gapless_recording RECORDING HZ:MS...: what a sound server got while the program played titles
+// that are sines of distinct frequencies, one after the other in any order (RECORDING: raw s16le
+// stereo at 44.1 kHz, as parec writes it). For each title, how long its frequency sounds against
+// the MS of its playable part, and the longest silence between the first and the last sound.
+// Exits 1 when a title is missing or sounds more than 5 ms less than its part, or a silence is
+// longer than 5 ms.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double kRate = 44100.0;
+constexpr int kSilent = 8;  // |sample| at most this is digital silence
+constexpr double kToleranceMs = 5.0;
+
+struct Title {
+    double hz;
+    double playableMs;
+    double heardMs = 0;
+};
+
+std::vector<std::int16_t> LeftChannel(const char* path) {
+    std::ifstream file(path, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), {});
+    std::vector<std::int16_t> left;
+    for (std::size_t i = 0; i + 3 < bytes.size(); i += 4) {
+        left.push_back(static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[i]) |
+                                                 (static_cast<std::uint8_t>(bytes[i + 1]) << 8)));
+    }
+    return left;
+}
+
+// The times (in frames, interpolated) at which the signal crosses zero upwards.
+std::vector<double> UpwardCrossings(const std::vector<std::int16_t>& samples) {
+    std::vector<double> crossings;
+    for (std::size_t i = 1; i < samples.size(); ++i) {
+        if (samples[i - 1] < 0 && samples[i] >= 0) {
+            const double a = samples[i - 1];
+            const double b = samples[i];
+            crossings.push_back(static_cast<double>(i - 1) + a / (a - b));
+        }
+    }
+    return crossings;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: gapless_recording RECORDING HZ:MS...\n");
+        return 2;
+    }
+    const std::vector<std::int16_t> left = LeftChannel(argv[1]);
+    std::vector<Title> titles;
+    for (int i = 2; i < argc; ++i) {
+        const std::string spec = argv[i];
+        const std::size_t colon = spec.find(':');
+        titles.push_back(
+            {std::atof(spec.substr(0, colon).c_str()), std::atof(spec.substr(colon + 1).c_str())});
+    }
+    const auto sounding = [](std::int16_t s) { return std::abs(int{s}) > kSilent; };
+    const auto first = std::find_if(left.begin(), left.end(), sounding);
+    const auto last = std::find_if(left.rbegin(), left.rend(), sounding);
+    if (first == left.end()) {
+        std::printf("nothing was heard\n");
+        return 1;
+    }
+    std::size_t longestSilence = 0;
+    std::size_t run = 0;
+    for (auto it = first; it != last.base(); ++it) {
+        run = sounding(*it) ? 0 : run + 1;
+        longestSilence = std::max(longestSilence, run);
+    }
+    // Each period between two upward crossings belongs to the title whose frequency it has
+    // (within 5 %); a period across a change of titles belongs to neither.
+    const std::vector<double> crossings = UpwardCrossings(left);
+    for (std::size_t i = 1; i < crossings.size(); ++i) {
+        const double period = crossings[i] - crossings[i - 1];
+        for (Title& title : titles) {
+            if (std::abs(period * title.hz / kRate - 1.0) < 0.05) {
+                title.heardMs += period * 1000.0 / kRate;
+            }
+        }
+    }
+    bool good = true;
+    for (const Title& title : titles) {
+        // The periods cut at both ends of a title (one each at most) count as lost.
+        const bool whole = title.heardMs >= title.playableMs - kToleranceMs;
+        std::printf("%6.0f Hz: heard %8.1f ms of %6.0f ms%s\n", title.hz, title.heardMs,
+                    title.playableMs, whole ? "" : "  (cut)");
+        good = good && whole;
+    }
+    const double silenceMs = static_cast<double>(longestSilence) * 1000.0 / kRate;
+    std::printf("longest silence between the first and the last sound: %.2f ms\n", silenceMs);
+    std::printf("sound from first to last: %.1f ms\n",
+                static_cast<double>(std::distance(first, last.base())) * 1000.0 / kRate);
+    return good && silenceMs <= kToleranceMs ? 0 : 1;
+}

@@ -1,0 +1,137 @@
+#!/usr/bin/env bash
+# The change of titles and the cost of playing, through the player on a private PulseAudio server
+# (its own runtime folder and configuration, a null sink at 44.1 kHz whose monitor parec records):
+#   - four titles, each a sine of its own frequency (FLAC and MP3, start and end offsets, lengths
+#     in fractions of a second), one after the other: how long each sounds against its playable
+#     part, and the longest digital silence between the first and the last (gapless_recording);
+#   - the CPU and wake-ups (voluntary context switches of all threads) of SECONDS of a 192 kbit/s
+#     MP3, against the floor: SDL alone at 32 kHz, 2048 frames a callback, writing silence, plus
+#     ffmpeg's decode of the same SECONDS; medians of RUNS.
+# Both on player_server_bench (the program but its X11 connection: QtGui offscreen, the
+# Application and its main loop, the real library) and on the program itself on a private Xvfb,
+# where xdotool loads the list in the chooser and presses '>'.
+# Usage: bench/measure_gapless.sh [BUILD_DIR] [SECONDS] [RUNS] [PROGRAM_DIR] (default build 20 3
+# BUILD_DIR/bin); PROGRAM_DIR is the folder of the tonvaro (and its libraries) that runs on Xvfb,
+# for example an older build's. Needs
+# pulseaudio, pulseaudio-utils, xvfb, openbox and xdotool (scripts/deps.sh installs them).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+seconds=${2:-20}
+runs=${3:-3}
+cmake --build "$build" --target tonvaro player_server_bench gapless_recording sdl_floor_bench \
+  sound_bench >/dev/null
+bin=$(cd "$build/bin" && pwd)
+program_dir=$(cd "${4:-$bin}" && pwd)
+work=$(mktemp -d)
+display_pid= wm_pid=
+source bench/private_sound_server.sh
+cleanup() {
+  [ -z "$wm_pid" ] || kill "$wm_pid" 2>/dev/null || true
+  [ -z "$display_pid" ] || kill "$display_pid" 2>/dev/null || true
+  stop_server
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+start_server
+
+for n in $(seq 150 199); do [ -e "/tmp/.X$n-lock" ] || break; done
+Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+display_pid=$!
+for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.05; done
+export DISPLAY=:$n
+openbox >/dev/null 2>&1 &
+wm_pid=$!
+sleep 0.5
+
+mkdir -p "$work/titles" "$work/song"
+ff -f lavfi -i "$(sine 1000 3)" -c:a flac -sample_fmt s16 "$work/titles/t1000.flac"
+ff -f lavfi -i "$(sine 1500 2.7)" -c:a flac -sample_fmt s16 "$work/titles/t1500.flac"
+ff -f lavfi -i "$(sine 2000 2.4)" -c:a libmp3lame -b:a 192k "$work/titles/t2000.mp3"
+ff -f lavfi -i "$(sine 2500 2.2)" -c:a flac -sample_fmt s16 "$work/titles/t2500.flac"
+make_song "$work/song/song.mp3" $((seconds + 5))
+
+# write_list FOLDER TITEL:FILE:STARTOFFSET:ENDOFFSET...: "liste.dat" (mode 2 at 100 %, so every
+# sample passes unchanged; each title plays once: back to position 10 with MaxPos 0) and
+# "Data.dat" registering it, in Windows-1252 as the program writes them.
+write_list() {
+  local folder=$1 i=1 spec titel file start end
+  shift
+  {
+    printf '[Optionen]\nWindowX = -65535\nWindowY = -65535\nMaxPos = 0\nlastPos = 10\n'
+    printf 'Lautst\xe4rke Global = 100\nLautst\xe4rke Einstellung = 2\n[Generator]\n'
+    for spec in "$@"; do
+      IFS=: read -r titel file start end <<<"$spec"
+      printf 'Titel%d = %s\nID%d = \nVideoSharingID%d = 0\nPosition%d = 0\n' $i "$titel" $i $i $i
+      printf 'StartOffset%d = %d\nEndOffset%d = %d\nPriorit\xe4t%d = 0\nFormat%d = 2\n' \
+        $i "$start" $i "$end" $i $i
+      printf 'Lautst\xe4rke%d = 0\nPath%d = %s\n' $i $i "$folder/$file"
+      i=$((i + 1))
+    done
+  } >"$folder/liste.dat"
+  printf '[List0]\nName = Liste\nPath = liste.dat\n' >"$folder/Data.dat"
+}
+# Playable parts: 3 s from 0.25 s to 2.5 s; 2.7 s whole; 2.4 s of MP3 whole; 2.2 s from 0.7 s.
+titles=(t1000:t1000.flac:250:500 t1500:t1500.flac:0:0 t2000:t2000.mp3:0:0 t2500:t2500.flac:700:0)
+expected=(1000:2250 1500:2700 2000:2400 2500:1500)
+
+# The last title's end, which parec hands over somewhat late, is in the recording too.
+record_tail=1.5
+
+# program FOLDER PLAYSECONDS: the program in FOLDER; xdotool chooses the first list in the
+# chooser, accepts it and presses '>'; after PLAYSECONDS it prints the program's CPU seconds and
+# wake-ups a second over the last PLAYSECONDS - 1 s, and ends it.
+program() {
+  local folder=$1 play=$2 pid chooser main cpu0 cpu1 sw0 sw1
+  (cd "$folder" && exec "$program_dir/tonvaro") >"$work/program.log" 2>&1 &
+  pid=$!
+  chooser=$(xdotool search --sync --onlyvisible --pid "$pid" --name Titelliste | head -n 1)
+  xdotool windowactivate --sync "$chooser"
+  xdotool key Down
+  sleep 0.2
+  xdotool key Return
+  main=$(xdotool search --sync --onlyvisible --pid "$pid" --name Zufallsspieler | head -n 1)
+  xdotool mousemove --window "$main" 20 102 click 1
+  sleep 1
+  cpu0=$(awk '{ print $14 + $15 }' "/proc/$pid/stat")
+  sw0=$(cat /proc/"$pid"/task/*/status | awk '/^voluntary_ctxt_switches/ { s += $2 } END { print s }')
+  sleep $((play - 1))
+  cpu1=$(awk '{ print $14 + $15 }' "/proc/$pid/stat")
+  sw1=$(cat /proc/"$pid"/task/*/status | awk '/^voluntary_ctxt_switches/ { s += $2 } END { print s }')
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+  awk -v c=$((cpu1 - cpu0)) -v hz="$(getconf CLK_TCK)" -v w=$((sw1 - sw0)) -v s=$((play - 1)) \
+    'BEGIN { printf "program: cpu %.3f s, wake-ups %.1f /s\n", c / hz, w / s }'
+}
+
+echo "== four titles one after the other (Hz: heard of playable ms)"
+write_list "$work/titles" "${titles[@]}"
+record "$work/player.raw" "$bin/player_server_bench" "$work/titles" 30 >/dev/null 2>&1
+echo "player_server_bench:"
+"$bin/gapless_recording" "$work/player.raw" "${expected[@]}" || true
+write_list "$work/titles" "${titles[@]}"
+record "$work/program.raw" program "$work/titles" 12 >/dev/null
+echo "the program on Xvfb:"
+"$bin/gapless_recording" "$work/program.raw" "${expected[@]}" || true
+
+echo "== CPU and wake-ups of $seconds s playing (medians of $runs)"
+player_cpu=() player_wake=() program_cpu=() program_wake=() floor_cpu=() floor_wake=() dec_cpu=()
+for _ in $(seq "$runs"); do
+  write_list "$work/song" song:song.mp3:0:0
+  add_usage "$("$bin/player_server_bench" "$work/song" $((seconds + 1)) 2>/dev/null | tail -n 1)" \
+    player_cpu player_wake
+  write_list "$work/song" song:song.mp3:0:0
+  add_usage "$(program "$work/song" $((seconds + 1)))" program_cpu program_wake
+  measure_floor "$seconds" "$work/song/song.mp3"
+done
+pc=$(median_of player_cpu)
+pw=$(median_of player_wake)
+gc=$(median_of program_cpu)
+gw=$(median_of program_wake)
+floor_medians
+echo "player_server_bench: cpu $pc s, wake-ups $pw /s   (runs: ${player_cpu[*]})"
+echo "the program on Xvfb: cpu $gc s, wake-ups $gw /s   (runs: ${program_cpu[*]})"
+echo "SDL floor + decode:  cpu $fc + $dc s, wake-ups $fw /s (SDL)"
+awk -v p="$pc" -v g="$gc" -v f="$fc" -v d="$dc" 'BEGIN {
+  printf "player / floor: %.2f, program / floor: %.2f\n", p / (f + d), g / (f + d) }'
