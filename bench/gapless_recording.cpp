@@ -60,10 +60,10 @@ int main(int argc, char** argv) {
     const std::vector<std::int16_t> left = LeftChannel(argv[1]);
     std::vector<Title> titles;
     for (int i = 2; i < argc; ++i) {
-        const std::string spec = argv[i];
-        const std::size_t colon = spec.find(':');
+        const std::string part = argv[i];
+        const std::size_t colon = part.find(':');
         titles.push_back(
-            {std::atof(spec.substr(0, colon).c_str()), std::atof(spec.substr(colon + 1).c_str())});
+            {std::atof(part.substr(0, colon).c_str()), std::atof(part.substr(colon + 1).c_str())});
     }
     const auto sounding = [](std::int16_t s) { return std::abs(int{s}) > kSilent; };
     const auto first = std::find_if(left.begin(), left.end(), sounding);

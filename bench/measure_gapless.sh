@@ -56,13 +56,13 @@ make_song "$work/song/song.mp3" $((seconds + 5))
 # sample passes unchanged; each title plays once: back to position 10 with MaxPos 0) and
 # "Data.dat" registering it, in Windows-1252 as the program writes them.
 write_list() {
-  local folder=$1 i=1 spec titel file start end
+  local folder=$1 i=1 entry titel file start end
   shift
   {
     printf '[Optionen]\nWindowX = -65535\nWindowY = -65535\nMaxPos = 0\nlastPos = 10\n'
     printf 'Lautst\xe4rke Global = 100\nLautst\xe4rke Einstellung = 2\n[Generator]\n'
-    for spec in "$@"; do
-      IFS=: read -r titel file start end <<<"$spec"
+    for entry in "$@"; do
+      IFS=: read -r titel file start end <<<"$entry"
       printf 'Titel%d = %s\nID%d = \nVideoSharingID%d = 0\nPosition%d = 0\n' $i "$titel" $i $i $i
       printf 'StartOffset%d = %d\nEndOffset%d = %d\nPriorit\xe4t%d = 0\nFormat%d = 2\n' \
         $i "$start" $i "$end" $i $i

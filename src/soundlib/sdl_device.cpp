@@ -31,12 +31,12 @@ bool SdlDevice::initialise() {
 }
 
 int SdlDevice::mixingRate(int least) const {
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec format{};
     char* name = nullptr;
     // Drivers that cannot tell (disk, dummy, plain ALSA) play at the rate asked for.
-    const bool known = audioInitialised_ && SDL_GetDefaultAudioInfo(&name, &spec, 0) == 0;
+    const bool known = audioInitialised_ && SDL_GetDefaultAudioInfo(&name, &format, 0) == 0;
     SDL_free(name);
-    return mixingRate(least, known ? spec.freq : 0);
+    return mixingRate(least, known ? format.freq : 0);
 }
 
 int SdlDevice::mixingRate(int least, int deviceRate) {
