@@ -38,7 +38,9 @@ echo "== the library's stream on the server (FSOUND_Init(32000), a 44.1 kHz titl
 "$bin/sound_server_bench" watch "$library" "$work/tone17k.flac" 1 >/dev/null &
 player=$!
 sleep 0.7
-pactl list sink-inputs | sed -n 's/^[[:space:]]*\(Sample Specification\|Buffer Latency\|Sink Latency\)/  \1/p'
+# The short listing names the stream's sample format, rate and channels.
+pactl list sink-inputs short | sed 's/^/  /'
+pactl list sink-inputs | sed -n 's/^[[:space:]]*\(Buffer Latency\|Sink Latency\)/  \1/p'
 wait "$player"
 
 echo "== silence between two queued titles (longest run of |sample| <= 8 between the sounds)"
