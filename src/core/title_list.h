@@ -21,6 +21,9 @@ struct ListOptions {
     // The draw leaves out the current title's artist while another candidate remains. Off in
     // every list that never turned it on; its key is written only when on.
     bool KeepArtistsApart = false;
+    // Each title plays at a gain that brings it to the reference loudness. Off in every list
+    // that never turned it on; its key is written only when on, after the others.
+    bool MatchLoudness = false;
 };
 
 // Value 2 of `Format`: a non-empty file exists at `Path`; only such titles can be drawn.
