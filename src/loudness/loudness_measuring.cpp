@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "core/file_system.h"
 
@@ -29,6 +31,24 @@ std::optional<FileStamp> StampOnDisk(const std::string& path) {
         return std::nullopt;
     }
     return FileStamp{entry.size, entry.modifiedNs};
+}
+
+TitlePart PartOf(const Title& title) {
+    std::error_code error;
+    std::filesystem::path path = std::filesystem::absolute(title.Path, error);
+    return {error ? title.Path : path.lexically_normal().string(), title.StartOffset,
+            title.EndOffset};
+}
+
+std::vector<TitlePart> PlayableParts(const TitleList& list) {
+    std::vector<TitlePart> parts;
+    parts.reserve(list.Titles().size());
+    for (const Title& title : list.Titles()) {
+        if (title.Format == kFormatAvailable) {
+            parts.push_back(PartOf(title));
+        }
+    }
+    return parts;
 }
 
 unsigned BackgroundThreads() {
@@ -175,9 +195,18 @@ std::vector<TitlePart> LoudnessMeasuring::TakeFinished() {
     return taken;
 }
 
+bool LoudnessMeasuring::IdleLocked() const {
+    return stopping_ || (work_.empty() && underWay_.empty());
+}
+
 void LoudnessMeasuring::WaitUntilIdle() {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return stopping_ || (work_.empty() && underWay_.empty()); });
+    changed_.wait(lock, [&] { return IdleLocked(); });
+}
+
+bool LoudnessMeasuring::WaitUntilIdleFor(std::chrono::milliseconds patience) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, patience, [&] { return IdleLocked(); });
 }
 
 void LoudnessMeasuring::Work() {

@@ -16,6 +16,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/title_list.h"
 #include "loudness/loudness_store.h"
 #include "loudness/title_part.h"
 
@@ -37,6 +38,12 @@ using MeasureFunction =
 using StampFunction = std::function<std::optional<FileStamp>(const std::string& path)>;
 
 [[nodiscard]] std::optional<FileStamp> StampOnDisk(const std::string& path);
+
+// The part that a title plays; a relative path is taken against the working directory, so that
+// every instance finds the same value.
+[[nodiscard]] TitlePart PartOf(const Title& title);
+// The parts of the list's titles that can play (Format 2), in the list's order, each once.
+[[nodiscard]] std::vector<TitlePart> PlayableParts(const TitleList& list);
 
 // All cores but one, at least one.
 [[nodiscard]] unsigned BackgroundThreads();
@@ -72,12 +79,15 @@ class LoudnessMeasuring {
     [[nodiscard]] Progress CurrentProgress() const;
     // The parts that got a value since the last call, in that order.
     [[nodiscard]] std::vector<TitlePart> TakeFinished();
-    // Waits until no work is left and no measurement under way (for the command line).
+    // Waits until no work is left and no measurement under way (for the command line); the
+    // second gives up after patience and tells whether that point was reached.
     void WaitUntilIdle();
+    bool WaitUntilIdleFor(std::chrono::milliseconds patience);
 
   private:
     [[nodiscard]] static std::string KeyOf(const TitlePart& part);
     void StartThreadsLocked();
+    [[nodiscard]] bool IdleLocked() const;
     void Work();
     // Looks part up in the store and measures it where it has no value; false when abandoned
     // or without a file.

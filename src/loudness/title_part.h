@@ -8,7 +8,7 @@
 namespace tonvaro {
 
 struct TitlePart {
-    std::string path;  // file-system bytes, as the title holds it
+    std::string path;  // file-system bytes, absolute
     std::int32_t startMs = 0;
     std::int32_t endOffsetMs = 0;
 
