@@ -495,8 +495,8 @@ std::uint64_t StructureLength(AudioFormat format, std::span<const unsigned char>
     return format == AudioFormat::asf ? AsfHeaderSize(head) : 0;
 }
 
-bool StructureFits(AudioFormat format, std::span<const unsigned char> head,
-                   std::uint64_t fileSize, const ReadBytes& more) {
+bool StructureFits(AudioFormat format, std::span<const unsigned char> head, std::uint64_t fileSize,
+                   const ReadBytes& more) {
     const StructureBytes file(head, fileSize, more);
     switch (format) {
         case AudioFormat::asf:

@@ -31,7 +31,8 @@ bool IsOneOf(std::string_view name, std::initializer_list<std::string_view> name
 
 // As TagLib takes a chunk's name: four printable ASCII characters.
 bool IsChunkName(std::span<const unsigned char, 4> name) {
-    return std::all_of(name.begin(), name.end(), [](unsigned char c) { return c >= 32 && c <= 126; });
+    return std::all_of(name.begin(), name.end(),
+                       [](unsigned char c) { return c >= 32 && c <= 126; });
 }
 
 // The bytes TagLib reads whole of a chunk: an ID3v2 tag as long as its own header says (it reads
@@ -50,9 +51,8 @@ std::uint64_t ChunkReadWhole(const StructureBytes& file, std::string_view name, 
 
 // The atoms TagLib descends into, and those it reads whole outside "ilst" (whose items it reads
 // whole).
-constexpr std::array<std::string_view, 11> kContainers{"moov", "udta", "mdia", "meta",
-                                                       "ilst", "stbl", "minf", "moof",
-                                                       "traf", "trak", "stsd"};
+constexpr std::array<std::string_view, 11> kContainers{
+    "moov", "udta", "mdia", "meta", "ilst", "stbl", "minf", "moof", "traf", "trak", "stsd"};
 
 bool IsAtomName(std::span<const unsigned char, 4> name) {
     return std::all_of(name.begin(), name.end(),
