@@ -33,7 +33,8 @@ const std::string kVolumeToolTip =
 const std::string kPauseToolTip = "pausiert aktuellen Titel (Strg+Leertaste)";
 const std::string kResumeToolTip = "setzt aktuellen Titel fort (Strg+Leertaste)";
 const std::string kPick = "Auswahl";
-const std::string kPickToolTip = Utf8ToWindows1252("manuelle Auswahl eines nächsten Titels (Strg+F)");
+const std::string kPickToolTip =
+    Utf8ToWindows1252("manuelle Auswahl eines nächsten Titels (Strg+F)");
 const std::string kRandom = "Zufallstitel";
 const std::string kRandomToolTip =
     Utf8ToWindows1252("automatische Auswahl eines nächsten Titels (Strg+R)");
@@ -52,9 +53,9 @@ const std::string kPositionName = "Position im Titel";
 const std::string kVolumeName = Utf8ToWindows1252("Lautstärke");
 
 constexpr KeyShortcut kKeys[] = {
-    KeyShortcut::controlSpace,   KeyShortcut::controlRight, KeyShortcut::controlLeft,
-    KeyShortcut::controlR,       KeyShortcut::controlF,     KeyShortcut::mediaPlayPause,
-    KeyShortcut::mediaPlay,      KeyShortcut::mediaPause,   KeyShortcut::mediaNext,
+    KeyShortcut::controlSpace,  KeyShortcut::controlRight, KeyShortcut::controlLeft,
+    KeyShortcut::controlR,      KeyShortcut::controlF,     KeyShortcut::mediaPlayPause,
+    KeyShortcut::mediaPlay,     KeyShortcut::mediaPause,   KeyShortcut::mediaNext,
     KeyShortcut::mediaPrevious,
 };
 

@@ -119,9 +119,8 @@ void PrintTo(const Event& event, std::ostream* out) {
                                          "stop",        "next",      "previous", "seekBy",
                                          "setPosition", "setVolume", "raise",    "quit"};
     constexpr const char* kShortcuts[] = {
-        "none",           "controlLeft", "controlRight", "controlSpace", "controlR",
-        "controlF",       "escape",      "mediaPlayPause", "mediaPlay",  "mediaPause",
-        "mediaNext",      "mediaPrevious"};
+        "none",   "controlLeft",    "controlRight", "controlSpace", "controlR",  "controlF",
+        "escape", "mediaPlayPause", "mediaPlay",    "mediaPause",   "mediaNext", "mediaPrevious"};
     *out << "{" << kKinds[static_cast<int>(event.kind)] << ", window " << event.window;
     if (event.kind == EventKind::filesDropped) {
         *out << ", control " << event.control;
@@ -167,9 +166,9 @@ WindowId FakeGui::CreateWindow(const WindowSpec& layout) {
     switch (layout.placement) {
         case WindowPlacement::centred:
             if (owner != nullptr) {
-                window.position = {owner->position.x + (owner->clientWidth - layout.clientWidth) / 2,
-                                   owner->position.y +
-                                       (owner->clientHeight - layout.clientHeight) / 2};
+                window.position = {
+                    owner->position.x + (owner->clientWidth - layout.clientWidth) / 2,
+                    owner->position.y + (owner->clientHeight - layout.clientHeight) / 2};
             } else {
                 window.position = {(firstDisplayWidth_ - layout.clientWidth) / 2,
                                    (kScreenHeight - layout.clientHeight) / 2};

@@ -241,9 +241,9 @@ TEST(Keyboard, TheMainWindowOpensWithTheFocusOnPlayAndItsTooltipsNameTheKeys) {
         ControlId button;
         const char* key;
     };
-    for (const Case& c : {Case{main.playPauseButton, "(Strg+Leertaste)"},
-                          Case{main.pickButton, "(Strg+F)"}, Case{main.randomButton, "(Strg+R)"},
-                          Case{main.skipButton, "(Strg+Rechts)"}}) {
+    for (const Case& c :
+         {Case{main.playPauseButton, "(Strg+Leertaste)"}, Case{main.pickButton, "(Strg+F)"},
+          Case{main.randomButton, "(Strg+R)"}, Case{main.skipButton, "(Strg+Rechts)"}}) {
         EXPECT_NE(h.gui.Control(c.button).toolTip.find(c.key), std::string::npos) << c.key;
     }
 }

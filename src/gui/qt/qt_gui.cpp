@@ -400,8 +400,7 @@ bool QtGui::TakeKeyShortcut(QObject* receiver, QEvent* event) {
     // and an open drop-down list keeps its keys (Escape closes it).
     const auto* widget = static_cast<QWidget*>(receiver);
     const bool inPopup = widget->window()->windowType() == Qt::Popup;
-    const WindowId window =
-        shortcut == KeyShortcut::none || inPopup ? 0 : WindowOfWidget(widget);
+    const WindowId window = shortcut == KeyShortcut::none || inPopup ? 0 : WindowOfWidget(widget);
     const WindowRecord* record = FindWindow(window);
     if (record == nullptr || std::find(record->keyShortcuts.begin(), record->keyShortcuts.end(),
                                        shortcut) == record->keyShortcuts.end()) {
