@@ -77,7 +77,7 @@ MeasureStatus measureLoudness(const DecoderFactory& open, const char* path, int 
         part.end = part.first;  // a file that cannot be positioned has nothing to measure there
     }
     int64_t position = part.first;
-    std::vector<int16_t> samples;
+    std::vector<float> samples;
     while (part.end != part.first && (part.end < 0 || position < part.end)) {
         if (!keepGoing()) {
             return MeasureStatus::abandoned;
@@ -90,7 +90,7 @@ MeasureStatus measureLoudness(const DecoderFactory& open, const char* path, int 
         if (part.end >= 0) {
             frames = std::min(frames, part.end - position);
         }
-        ebur128_add_frames_short(meter.get(), samples.data(), static_cast<size_t>(frames));
+        ebur128_add_frames_float(meter.get(), samples.data(), static_cast<size_t>(frames));
         position += frames;
     }
     double integrated = 0;

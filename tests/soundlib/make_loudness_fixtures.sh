@@ -47,8 +47,9 @@ measure() {
   measure pink.mp3 0 0
   measure silence.wav 0 0
   measure mono.flac 0 0 "" ":dualmono=true"
-  # libswresample's default matrix for 5.1 into s16 stereo, scaled so that no sum clips.
-  measure surround.flac 0 0 "pan=stereo|FL<FL+0.7071*FC+0.7071*BL|FR<FR+0.7071*FC+0.7071*BR"
+  # libswresample's default matrix for 5.1 into float stereo: not scaled down, as nothing clips
+  # in float.
+  measure surround.flac 0 0 "pan=stereo|FL=FL+0.7071*FC+0.7071*BL|FR=FR+0.7071*FC+0.7071*BR"
   measure hires.flac 0 0
   measure offsets.flac 2000 2000 "atrim=start=2:end=5"
 } >reference.txt.part
