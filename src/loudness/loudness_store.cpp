@@ -2,12 +2,14 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
 #include <memory>
 #include <system_error>
+#include <thread>
 
 namespace tonvaro {
 
@@ -29,6 +31,26 @@ struct StatementCloser {
     void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 };
 using Statement = std::unique_ptr<sqlite3_stmt, StatementCloser>;
+
+[[nodiscard]] bool IsBusy(int code) {
+    const int primary = code & 0xFF;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+// SQLite does not wait in every case of contention (a connection changing the journal mode, a
+// snapshot that another instance has moved past): the call is tried again, as long as the busy
+// timeout allows.
+template <typename Call>
+[[nodiscard]] int Retried(Call call) {
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+    int code = call();
+    while (IsBusy(code) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        code = call();
+    }
+    return code;
+}
 
 [[nodiscard]] bool IsCorruption(int code) {
     const int primary = code & 0xFF;
@@ -121,7 +143,8 @@ bool LoudnessStore::OpenLocked() {
     }
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     for (const char* setup : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", kSchema}) {
-        if (const int code = sqlite3_exec(db_, setup, nullptr, nullptr, nullptr);
+        if (const int code =
+                Retried([&] { return sqlite3_exec(db_, setup, nullptr, nullptr, nullptr); });
             code != SQLITE_OK) {
             FailedLocked(code, "einrichten");
             return db_ != nullptr;
@@ -148,7 +171,7 @@ void LoudnessStore::FailedLocked(int code, std::string_view doing) {
         return;
     }
     const int primary = code & 0xFF;
-    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
+    if (IsBusy(code)) {
         TellOnce("Datenbank von einer anderen Instanz gesperrt");
     } else if (primary == SQLITE_FULL) {
         TellOnce("Datenträger voll");
@@ -169,17 +192,22 @@ std::optional<Loudness> LoudnessStore::Find(const TitlePart& part, const FileSta
         return std::nullopt;
     }
     sqlite3_stmt* raw = nullptr;
-    int code = sqlite3_prepare_v2(db_,
+    int code = Retried([&] {
+        return sqlite3_prepare_v2(db_,
                                   "SELECT size, modified_ns, measurable, lufs, dbtp FROM loudness"
                                   " WHERE path = ?1 AND start_ms = ?2 AND end_offset_ms = ?3",
                                   -1, &raw, nullptr);
+    });
     const Statement statement(raw);
     if (code != SQLITE_OK) {
         FailedLocked(code, "Lesen");
         return std::nullopt;
     }
     BindPart(raw, part);
-    code = sqlite3_step(raw);
+    code = Retried([&] {
+        sqlite3_reset(raw);
+        return sqlite3_step(raw);
+    });
     if (code == SQLITE_DONE) {
         return std::nullopt;
     }
@@ -201,12 +229,14 @@ bool LoudnessStore::Keep(const TitlePart& part, const FileStamp& stamp, const Lo
         return false;
     }
     sqlite3_stmt* raw = nullptr;
-    int code = sqlite3_prepare_v2(
-        db_,
-        "INSERT OR REPLACE INTO loudness"
-        " (path, start_ms, end_offset_ms, size, modified_ns, measurable, lufs, dbtp)"
-        " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)",
-        -1, &raw, nullptr);
+    int code = Retried([&] {
+        return sqlite3_prepare_v2(
+            db_,
+            "INSERT OR REPLACE INTO loudness"
+            " (path, start_ms, end_offset_ms, size, modified_ns, measurable, lufs, dbtp)"
+            " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)",
+            -1, &raw, nullptr);
+    });
     const Statement statement(raw);
     if (code != SQLITE_OK) {
         FailedLocked(code, "Speichern");
@@ -218,7 +248,10 @@ bool LoudnessStore::Keep(const TitlePart& part, const FileStamp& stamp, const Lo
     sqlite3_bind_int(raw, 6, loudness.measurable ? 1 : 0);
     BindValue(raw, 7, loudness.integratedLufs);
     BindValue(raw, 8, loudness.truePeakDbtp);
-    code = sqlite3_step(raw);
+    code = Retried([&] {
+        sqlite3_reset(raw);
+        return sqlite3_step(raw);
+    });
     if (code != SQLITE_DONE) {
         FailedLocked(code, "Speichern");
         return false;

@@ -192,7 +192,7 @@ TEST_F(LoudnessStoreTest, TwoInstancesWriteAndReadAtOnce) {
         ExpectSame(first.Find({"/b/" + std::to_string(i), 0, 0}, kStamp), {true, -20.0 - i, -3});
         ExpectSame(second.Find({"/a/" + std::to_string(i), 0, 0}, kStamp), {true, -20.0 - i, -3});
     }
-    EXPECT_TRUE(told_.empty());
+    EXPECT_TRUE(told_.empty()) << (told_.empty() ? "" : told_.front());
 }
 
 TEST(LoudnessStorePath, FollowsXdgDataHome) {
