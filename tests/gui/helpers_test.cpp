@@ -8,6 +8,8 @@
 
 #include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -252,15 +254,20 @@ TEST(MediaRequests, PositionsStayInThePlayablePartAndVolumesInTheirRange) {
     DesktopPlayerState state;
     state.canSeek = state.canSetVolume = true;
     state.lengthMicroseconds = 160'000'000;
-    const auto position = [&state](std::int64_t microseconds) {
+    state.track = 4;
+    const auto position = [&state](std::int64_t microseconds, std::uint64_t track = 4) {
         const std::optional<Event> event =
-            MediaRequestEvent(state, MediaRequest::setPosition, microseconds);
+            MediaRequestEvent(state, MediaRequest::setPosition, microseconds, 0.0, track);
+        EXPECT_TRUE(!event || event->track == track);
         return event ? event->microseconds : -1;
     };
     EXPECT_EQ(position(0), 0);
     EXPECT_EQ(position(160'000'000), 160'000'000);
     EXPECT_EQ(position(160'000'001), -1);
     EXPECT_EQ(position(-1), -1);
+    EXPECT_EQ(position(std::numeric_limits<std::int64_t>::min()), -1);
+    EXPECT_EQ(position(1'000'000, 3), -1) << "a track that is no longer current";
+    EXPECT_EQ(position(1'000'000, 0), -1);
     // A relative move is the program's to resolve against where it plays.
     EXPECT_EQ(MediaRequestEvent(state, MediaRequest::seekBy, -5'000'000)->microseconds, -5'000'000);
 
