@@ -88,7 +88,7 @@ TEST(WindowState, AnotherListShowsNothingOfThePreviousTitle) {
         EXPECT_EQ(shown, c.mode == 2 ? 50 : 30);
         EXPECT_EQ(h.sound.Volume(), h.app.player().VolumeLevel());
         if (c.mode == 2) {
-            EXPECT_EQ(h.sound.Volume(), shown * 256 / 100 - 1);
+            EXPECT_EQ(h.sound.Volume(), 127);
         }
     }
 }
