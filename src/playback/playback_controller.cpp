@@ -280,7 +280,10 @@ void Player::PlaybackTick() {
     if (active_ == 1 && paused_ == 0) {
         ShowTime(ShownSeconds());
         if (!seekHeld_) {
-            ShowProgress(elapsedSeconds_);
+            // The bar is the user's from the first move of a gesture on it until it is let go of.
+            if (!seekBegun_) {
+                ShowProgress(elapsedSeconds_);
+            }
             // The title has ended (its end, or a cut file's real end) and nothing followed it:
             // there was no next title that could be opened ahead.
             if (sound_.FSOUND_IsPlaying(kChannel) == 0) {

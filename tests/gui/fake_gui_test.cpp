@@ -329,6 +329,7 @@ TEST_F(FakeGuiTest, BarAndSpinBoxReportOnlyValuesThatChange) {
     EXPECT_EQ(Drain(), (std::vector<Event>{
                            ControlEvent(window, bar, ControlEventType::changed),
                            ControlEvent(window, bar, ControlEventType::changed),
+                           ControlEvent(window, bar, ControlEventType::released),
                            ControlEvent(window, spin, ControlEventType::changed),
                            ControlEvent(window, spin, ControlEventType::changed),
                            ControlEvent(window, spin, ControlEventType::changed),
@@ -360,16 +361,17 @@ TEST_F(FakeGuiTest, ABarIsReleasedWhenTheButtonGoesUpOrAfterEachKey) {
 
     gui.ClickBar(bar, 8);
     gui.StepBarWithKeys(bar, 3);  // 9, 10, then against the end
-    EXPECT_EQ(Drain(), (std::vector<Event>{changed, released, changed, released, changed,
-                                           released}));
+    EXPECT_EQ(Drain(),
+              (std::vector<Event>{changed, released, changed, released, changed, released}));
     EXPECT_EQ(gui.GetValue(bar), 10);
 
     gui.DragBar(bar, 2);
     gui.DragBar(other, 4);  // a release that never came ends the first hold
     gui.ReleaseLeftButton();
-    EXPECT_EQ(Drain(), (std::vector<Event>{changed, released,
-                                           ControlEvent(window, other, ControlEventType::changed),
-                                           ControlEvent(window, other, ControlEventType::released)}));
+    EXPECT_EQ(Drain(),
+              (std::vector<Event>{changed, released,
+                                  ControlEvent(window, other, ControlEventType::changed),
+                                  ControlEvent(window, other, ControlEventType::released)}));
 }
 
 TEST_F(FakeGuiTest, WindowsFollowTheUserAndTheProgram) {

@@ -435,20 +435,13 @@ std::vector<std::string> RunControlsScenario(Gui& gui, User& user) {
 
 TEST(GuiParity, UsingOtherControlsTakesTheFocusFromTheField) {
     const std::vector<std::string> expected = {
-        "control of W: edit changed",
-        "control of W: edit focusLost",
-        "control of W: mode 1 clicked",
-        "control of W: edit changed",
-        "control of W: edit focusLost",
-        "control of W: spin changed",
-        "control of W: edit changed",
-        "control of W: edit focusLost",
-        "control of W: bar changed",
-        "-- let go",
-        "control of W: bar released",
-        "control of W: bar changed",
-        "control of W: bar released",
-        "edit 123, spin 3, bar 5, mode 1",
+        "control of W: edit changed",   "control of W: edit focusLost",
+        "control of W: mode 1 clicked", "control of W: edit changed",
+        "control of W: edit focusLost", "control of W: spin changed",
+        "control of W: edit changed",   "control of W: edit focusLost",
+        "control of W: bar changed",    "-- let go",
+        "control of W: bar released",   "control of W: bar changed",
+        "control of W: bar released",   "edit 123, spin 3, bar 5, mode 1",
     };
     ExpectOnBothLayers(RunControlsScenario, expected);
 }

@@ -241,7 +241,8 @@ TEST(MediaRequests, PassOnlyWhatThePublishedStateAllows) {
         EXPECT_EQ(MediaRequestEvent(allowing, c.request), std::nullopt);
         allowing = nothing;
         allowing.*c.flag = true;
-        const std::optional<Event> event = MediaRequestEvent(allowing, c.request);
+        allowing.track = 1;  // what a setPosition names
+        const std::optional<Event> event = MediaRequestEvent(allowing, c.request, 0, 0.0, 1);
         ASSERT_TRUE(event.has_value());
         EXPECT_EQ(event->kind, EventKind::mediaRequest);
         EXPECT_EQ(event->request, c.request);

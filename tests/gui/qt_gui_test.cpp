@@ -770,7 +770,7 @@ TEST_F(QtGuiTest, ABarIsReleasedWhereverTheButtonGoesUpAndAfterEachKeyOrWheelTur
     QApplication::sendEvent(slider, &wheel);
     EXPECT_EQ(DrainControlEvents(),
               (std::vector<Event>{changed, released, changed, released, changed, released}));
-    EXPECT_EQ(gui.GetValue(bar), 9);
+    EXPECT_EQ(gui.GetValue(bar), 7) << "a wheel notch is three steps";
     gui.SetValue(bar, 3);
     EXPECT_EQ(DrainControlEvents(), (std::vector<Event>{})) << "the program's own change";
 }

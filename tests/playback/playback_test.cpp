@@ -150,7 +150,7 @@ TEST_F(PlaybackTest, ADragHoldsTheSoundAndTheEndFromItsSecondMoveUntilLetGo) {
         << "a drag holds the sound once; the end itself would end the title at once";
     player.SeekTo(160);
     EXPECT_EQ(host.Take(), (std::vector<std::string>{"progress: 100", "progress: 160",
-                                                      "progress: 150", "progress: 160"}));
+                                                     "progress: 150", "progress: 160"}));
     EXPECT_TRUE(player.Seeking());
     EXPECT_EQ(player.State(), PlayState::playing);
 
@@ -200,7 +200,7 @@ TEST_F(PlaybackTest, DraggingWhilePausedShowsTheTimeAndKeepsThePause) {
     player.SeekTo(25);
     EXPECT_TRUE(player.Seeking());
     EXPECT_EQ(host.Take(), (std::vector<std::string>{"progress: 20", "time: 00:20 (02:40)",
-                                                      "progress: 25", "time: 00:25 (02:40)"}));
+                                                     "progress: 25", "time: 00:25 (02:40)"}));
     player.PlaybackTick();
     player.EndSeek();
     EXPECT_EQ(SoundCalls(),

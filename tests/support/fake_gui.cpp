@@ -115,7 +115,7 @@ const char* AnswerName(std::size_t kind) {
 void PrintTo(const Event& event, std::ostream* out) {
     constexpr const char* kKinds[] = {"none",  "closeRequest", "windowMoved",  "control",
                                       "other", "mediaRequest", "filesDropped", "keyShortcut"};
-    constexpr const char* kTypes[] = {"none",      "clicked",  "changed",
+    constexpr const char* kTypes[] = {"none",      "clicked",   "changed",
                                       "selection", "focusLost", "released"};
     constexpr const char* kRequests[] = {"none",        "playPause", "play",     "pause",
                                          "stop",        "next",      "previous", "seekBy",
@@ -740,8 +740,8 @@ void FakeGui::PublishPlayerState(const DesktopPlayerState& state) {
 
 bool FakeGui::RequestMedia(MediaRequest request, std::int64_t microseconds, double volume,
                            std::optional<std::uint64_t> track) {
-    const std::optional<Event> event = MediaRequestEvent(playerState_, request, microseconds,
-                                                         volume, track.value_or(playerState_.track));
+    const std::optional<Event> event = MediaRequestEvent(
+        playerState_, request, microseconds, volume, track.value_or(playerState_.track));
     if (event) {
         Enqueue(*event);
     }

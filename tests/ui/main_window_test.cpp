@@ -171,10 +171,10 @@ TEST_F(MainWindowTest, ADragOfTheBarHoldsTheSoundUntilLetGoAndAClickOrAKeyNever)
     EXPECT_EQ(h.Text(h.MainControls().timeLabel), "00:41 (01:40)");
 
     h.sound.ClearCalls();
-    h.gui.ClickBar(bar, 60);
-    h.Settle();
-    h.gui.StepBarWithKeys(bar, 5);  // a held arrow key
-    h.Settle();
+    h.InputDuringWait([&] { h.gui.ClickBar(bar, 60); });
+    for (int i = 0; i < 5; ++i) {  // a held arrow key
+        h.InputDuringWait([&] { h.gui.StepBarWithKeys(bar, 1); });
+    }
     EXPECT_EQ(std::count(h.sound.Calls().begin(), h.sound.Calls().end(), "FSOUND_SetPaused(0, 1)"),
               0)
         << "each a step that the sound goes on from";
