@@ -11,13 +11,26 @@
 
 namespace tonvaro {
 
+// How a title's volume sets its level; the list file stores the number of each.
+enum class VolumeMode : std::int32_t {
+    relativeToStandard = 0,  // a title's volume spans from the standard volume to full
+    absolute = 1,            // a title's volume is its level
+    oneForAll = 2,           // the standard volume for every title, title volumes ignored
+};
+
+// The mode of a stored number; a number of no mode (a hand-edited file) is the relative one.
+[[nodiscard]] constexpr VolumeMode VolumeModeOfNumber(std::int32_t number) {
+    return number == 1 || number == 2 ? static_cast<VolumeMode>(number)
+                                      : VolumeMode::relativeToStandard;
+}
+
 struct ListOptions {
     std::int32_t WindowX = -1;
     std::int32_t WindowY = -1;
     std::int32_t MaxPos = 0;
     std::int32_t lastPos = 0;
     std::int32_t GlobalVolume = 0;
-    std::int32_t VolumeMode = 0;
+    tonvaro::VolumeMode VolumeMode = tonvaro::VolumeMode::relativeToStandard;
     // The draw leaves out the current title's artist while another candidate remains. Off in
     // every list that never turned it on; its key is written only when on.
     bool KeepArtistsApart = false;

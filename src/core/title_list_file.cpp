@@ -21,23 +21,35 @@ namespace {
 constexpr std::string_view kOptionsGroup = "Optionen";
 constexpr std::int32_t kNoWindowPosition = -65535;
 
+// Each option is stored as a number; the accessors turn the volume mode into one and back.
 struct OptionKey {
     std::string_view key;
-    std::int32_t ListOptions::*field;
+    std::int32_t (*read)(const ListOptions& options);
+    void (*store)(ListOptions& options, std::int32_t number);
     std::int32_t missing;
 };
 
+template <std::int32_t ListOptions::*Field>
+constexpr OptionKey NumberKey(std::string_view key, std::int32_t missing) {
+    return {key, [](const ListOptions& options) { return options.*Field; },
+            [](ListOptions& options, std::int32_t number) { options.*Field = number; }, missing};
+}
+
 constexpr std::array<OptionKey, 6> kOptionKeys{{
-    {"WindowX", &ListOptions::WindowX, kNoWindowPosition},
-    {"WindowY", &ListOptions::WindowY, kNoWindowPosition},
-    {"MaxPos", &ListOptions::MaxPos, 0},
-    {"lastPos", &ListOptions::lastPos, 0},
-    {"Lautst\xE4"
-     "rke Global",
-     &ListOptions::GlobalVolume, 50},
+    NumberKey<&ListOptions::WindowX>("WindowX", kNoWindowPosition),
+    NumberKey<&ListOptions::WindowY>("WindowY", kNoWindowPosition),
+    NumberKey<&ListOptions::MaxPos>("MaxPos", 0),
+    NumberKey<&ListOptions::lastPos>("lastPos", 0),
+    NumberKey<&ListOptions::GlobalVolume>("Lautst\xE4"
+                                          "rke Global",
+                                          50),
     {"Lautst\xE4"
      "rke Einstellung",
-     &ListOptions::VolumeMode, 2},
+     [](const ListOptions& options) { return static_cast<std::int32_t>(options.VolumeMode); },
+     [](ListOptions& options, std::int32_t number) {
+         options.VolumeMode = VolumeModeOfNumber(number);
+     },
+     2},
 }};
 
 // After the six keys, and only when the option is on, so that the file of a list that never
@@ -152,10 +164,7 @@ void ReadArtist(PreferenceFile& file, TitleList& list) {
 
 void ReadOptions(PreferenceFile& file, ListOptions& options) {
     for (const OptionKey& option : kOptionKeys) {
-        options.*option.field = file.ReadNumber(option.key, option.missing);
-    }
-    if (options.VolumeMode < 0 || options.VolumeMode > 2) {
-        options.VolumeMode = 0;
+        option.store(options, file.ReadNumber(option.key, option.missing));
     }
     // 1 turns it on; anything else (a hand-edited value) leaves it off.
     options.KeepArtistsApart = file.ReadNumber(kKeepArtistsApartKey, 0) == 1;
@@ -243,7 +252,7 @@ bool SavesWithinLimit(const TitleList& list, std::size_t fileSize) {
 std::uint64_t SavedSize(const TitleList& list) {
     std::uint64_t size = kHeaderSize;
     for (const OptionKey& option : kOptionKeys) {
-        size += option.key.size() + kKeyLineExtra + DecimalLength(list.Options.*option.field);
+        size += option.key.size() + kKeyLineExtra + DecimalLength(option.read(list.Options));
     }
     if (list.Options.KeepArtistsApart) {
         size += kKeepArtistsApartLineSize;
@@ -376,7 +385,7 @@ SaveResult SaveTitleList(TitleList& list, const std::string& path) {
     }
     file.SetGroup(kOptionsGroup);
     for (const OptionKey& option : kOptionKeys) {
-        file.WriteNumber(option.key, list.Options.*option.field);
+        file.WriteNumber(option.key, option.read(list.Options));
     }
     if (list.Options.KeepArtistsApart) {
         file.WriteNumber(kKeepArtistsApartKey, 1);

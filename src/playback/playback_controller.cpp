@@ -99,7 +99,7 @@ int Player::PositionMs() const {
 }
 
 int Player::VolumePercent() const {
-    if (list_.Options.VolumeMode == 2) {
+    if (list_.Options.VolumeMode == VolumeMode::oneForAll) {
         return list_.Options.GlobalVolume;
     }
     const Title* title = list_.currentTitle();
@@ -162,7 +162,7 @@ void Player::TellStarted() {
     Emit(PlayerEvent::lengthChanged);
     ShowTime(PlayedSeconds());
     ShowProgress(elapsedSeconds_);
-    if (list_.Options.VolumeMode != 2) {
+    if (list_.Options.VolumeMode != VolumeMode::oneForAll) {
         Emit(PlayerEvent::volumeChanged);
     }
 }
@@ -350,7 +350,7 @@ void Player::SetTitleVolume(int value) {
         return;
     }
     ApplyVolume(value);
-    if (list_.Options.VolumeMode == 2) {
+    if (list_.Options.VolumeMode == VolumeMode::oneForAll) {
         Emit(PlayerEvent::globalVolumeChanged);
     }
 }
@@ -363,7 +363,7 @@ void Player::SetHeardVolume(double heard) {
     heard = std::isnan(heard) ? 0.0 : std::clamp(heard, 0.0, 1.0);
     const ListOptions& options = list_.Options;
     double percent = heard * 100.0;
-    if (options.VolumeMode != 1 && options.VolumeMode != 2) {
+    if (options.VolumeMode == VolumeMode::relativeToStandard) {
         const double global = options.GlobalVolume;
         // A hand-edited standard volume of 256 or more leaves the title no say.
         percent = global < 256.0 ? (heard * 256.0 - global) * 100.0 / (256.0 - global) : 100.0;
@@ -374,7 +374,7 @@ void Player::SetHeardVolume(double heard) {
 
 int Player::LevelFor(const Title* title) const {
     const ListOptions& options = list_.Options;
-    if (options.VolumeMode == 2) {
+    if (options.VolumeMode == VolumeMode::oneForAll) {
         return Narrow((std::int64_t{options.GlobalVolume} * 256) / 100 - 1);
     }
     if (title == nullptr) {
@@ -382,9 +382,8 @@ int Player::LevelFor(const Title* title) const {
     }
     const std::int64_t g = options.GlobalVolume;
     const std::int64_t l = title->Lautstaerke;
-    // Any mode but 1 and 2 is the relative one, as a loaded list file treats it.
-    return options.VolumeMode == 1 ? Narrow((l * 256) / 100 - 1)
-                                   : Narrow(g + ((256 - g) * l) / 100 - 1);
+    return options.VolumeMode == VolumeMode::absolute ? Narrow((l * 256) / 100 - 1)
+                                                      : Narrow(g + ((256 - g) * l) / 100 - 1);
 }
 
 void Player::SendLevel() {
@@ -396,25 +395,25 @@ void Player::ApplyVolume(int value) {
     ListOptions& options = list_.Options;
     Title* title = list_.currentTitle();
     if (value != -1) {
-        if (options.VolumeMode == 2) {
+        if (options.VolumeMode == VolumeMode::oneForAll) {
             options.GlobalVolume = value;
         } else if (title != nullptr) {
             title->Lautstaerke = value;
         }
     }
     SendLevel();
-    if (options.VolumeMode != 2 && title != nullptr && value == -1) {
+    if (options.VolumeMode != VolumeMode::oneForAll && title != nullptr && value == -1) {
         Emit(PlayerEvent::volumeChanged);
     }
-    // The next title's level may follow the same setting (mode 2, the standard volume).
+    // The next title's level may follow the same setting (one volume for all).
     QueueNextTitle();
 }
 
-void Player::SetVolumeMode(int mode) {
+void Player::SetVolumeMode(tonvaro::VolumeMode mode) {
     list_.Options.VolumeMode = mode;
     ApplyVolume(-1);
-    // In mode 2 the title's volume control shows the list's volume.
-    if (mode == 2) {
+    // With one volume for all the title's volume control shows the list's volume.
+    if (mode == VolumeMode::oneForAll) {
         Emit(PlayerEvent::volumeChanged);
     }
 }
@@ -422,7 +421,7 @@ void Player::SetVolumeMode(int mode) {
 void Player::SetGlobalVolume(int value) {
     list_.Options.GlobalVolume = value;
     ApplyVolume(-1);
-    if (list_.Options.VolumeMode == 2) {
+    if (list_.Options.VolumeMode == VolumeMode::oneForAll) {
         Emit(PlayerEvent::volumeChanged);
     }
 }

@@ -109,15 +109,15 @@ class Player final : public PlayerView, public PlayerControls {
     // current title starts again from its StartOffset. Paused stays paused.
     void Previous() override;
     static constexpr int kPreviousWithinMs = 3000;
-    // The volume percentage for the current title (modes 0 and 1) or the list (mode 2); does
-    // nothing without a current title.
+    // The volume percentage for the current title, or, with one volume for all, the list's;
+    // does nothing without a current title.
     void SetTitleVolume(int value) override;
     // The same, for a share of full loudness as HeardVolume() gives it; volumeChanged.
     void SetHeardVolume(double heard) override;
     // value -1 recomputes the level only.
     void ApplyVolume(int value);
     // The list's volume mode and its standard volume, from the management window.
-    void SetVolumeMode(int mode) override;
+    void SetVolumeMode(tonvaro::VolumeMode mode) override;
     void SetGlobalVolume(int value) override;
     // After the current title's data were edited and saved.
     void RefreshTitleTiming();
@@ -147,7 +147,9 @@ class Player final : public PlayerView, public PlayerControls {
     [[nodiscard]] int PositionMs() const override;
     [[nodiscard]] int PlayableMs() const override;
     [[nodiscard]] int VolumeLevel() const override { return volumeLevel_; }
-    [[nodiscard]] int VolumeMode() const override { return list_.Options.VolumeMode; }
+    [[nodiscard]] tonvaro::VolumeMode VolumeMode() const override {
+        return list_.Options.VolumeMode;
+    }
     [[nodiscard]] int VolumePercent() const override;
     [[nodiscard]] double HeardVolume() const override;
     [[nodiscard]] bool CanGoPrevious() const override;
@@ -204,8 +206,8 @@ class Player final : public PlayerView, public PlayerControls {
     void SkipMissingFiles();
     // The events of a started title: length, time, progress, volume.
     void TellStarted();
-    // The level of the list's volume mode for the title (mode 2: the list's); the level kept
-    // when modes 0 and 1 have no title.
+    // The level of the list's volume mode for the title (with one volume for all, the list's);
+    // the level kept when the other modes have no title.
     [[nodiscard]] int LevelFor(const Title* title) const;
     // Sets the level for the current title and hands it to channel 0.
     void SendLevel();

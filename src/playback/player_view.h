@@ -45,7 +45,8 @@ enum class PlayerEvent {
     progressChanged,
     // VolumePercent(), the volume that the list's mode sets for the current title.
     volumeChanged,
-    // The list's standard volume changed, set through the title's volume in mode 2.
+    // The list's standard volume changed, set through the title's volume with one volume for
+    // all.
     globalVolumeChanged,
     // The user paused or resumed the title: State() and PlayRequested().
     pausedChanged,
@@ -94,11 +95,11 @@ class PlayerView {
     [[nodiscard]] virtual int PlayableMs() const = 0;
 
     // The level last handed to the sound output (-1 .. 255 for 0 .. 100 %) and the list's
-    // volume mode (0 relative to the standard volume, 1 absolute, 2 one volume for all titles).
+    // volume mode.
     [[nodiscard]] virtual int VolumeLevel() const = 0;
-    [[nodiscard]] virtual int VolumeMode() const = 0;
-    // The percentage that sets the level in this mode: the list's standard volume in mode 2,
-    // otherwise the current title's volume (0 without a current title).
+    [[nodiscard]] virtual tonvaro::VolumeMode VolumeMode() const = 0;
+    // The percentage that sets the level in this mode: the list's standard volume with one
+    // volume for all, otherwise the current title's volume (0 without a current title).
     [[nodiscard]] virtual int VolumePercent() const = 0;
     // The level as the share of full loudness that is heard, 0.0 (silent) .. 1.0.
     [[nodiscard]] virtual double HeardVolume() const = 0;
@@ -132,7 +133,7 @@ class PlayerControls {
     // The same, for a share of full loudness as HeardVolume() gives it.
     virtual void SetHeardVolume(double heard) = 0;
     // The list's volume mode and its standard volume.
-    virtual void SetVolumeMode(int mode) = 0;
+    virtual void SetVolumeMode(tonvaro::VolumeMode mode) = 0;
     virtual void SetGlobalVolume(int value) = 0;
     // Position 0, from the title dialog; nothing is written.
     virtual void ResetTitlePosition(Title& title) = 0;

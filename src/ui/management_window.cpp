@@ -24,6 +24,9 @@ const std::string kLastPos = "letzte Position:";
 const std::string kLastPosToolTip =
     "'0' eingeben, um die wirkliche Anzahl von Titeln als 'letzte Position' zu nutzen";
 const std::string kVolumeFrame = Utf8ToWindows1252("Standardlautstärke");
+// The option buttons, top to bottom, and their texts.
+constexpr VolumeMode kModes[3] = {VolumeMode::relativeToStandard, VolumeMode::absolute,
+                                  VolumeMode::oneForAll};
 const std::string kModeTexts[3] = {
     Utf8ToWindows1252("jeder Titel hat eine Lautstärke relativ zu einem Standardwert"),
     Utf8ToWindows1252("jeder Titel hat eine absolute Lautstärke"),
@@ -114,10 +117,12 @@ void ManagementWindow::Open() {
     controls_.volumeSpin =
         gui().CreateSpinBox(window_, {120, 165, 260, 20}, 0, 100, options.GlobalVolume);
     gui().SetLabelFor(volumeLabel, controls_.volumeSpin);
-    if (options.VolumeMode >= 0 && options.VolumeMode < 3) {
-        gui().SetChecked(controls_.modeOptions[options.VolumeMode], true);
+    for (int option = 0; option < 3; ++option) {
+        if (kModes[option] == options.VolumeMode) {
+            gui().SetChecked(controls_.modeOptions[option], true);
+        }
     }
-    gui().SetEnabled(controls_.volumeSpin, options.VolumeMode != 1);
+    gui().SetEnabled(controls_.volumeSpin, options.VolumeMode != VolumeMode::absolute);
 
     const auto artistCount = static_cast<int>(list.Artists().size());
     (void)gui().CreateFrame(window_, {10, 205, 380, 85}, kArtistFrame);
@@ -191,11 +196,11 @@ void ManagementWindow::HandleControl(ControlId control, ControlEventType type) {
             LastPosLeft();
         }
     } else if (control == controls_.modeOptions[0]) {
-        ChooseVolumeMode(0);
+        ChooseVolumeMode(kModes[0]);
     } else if (control == controls_.modeOptions[1]) {
-        ChooseVolumeMode(1);
+        ChooseVolumeMode(kModes[1]);
     } else if (control == controls_.modeOptions[2]) {
-        ChooseVolumeMode(2);
+        ChooseVolumeMode(kModes[2]);
     } else if (control == controls_.volumeSpin) {
         GlobalVolumeStepped();
     } else if (control == controls_.artistList) {
@@ -258,9 +263,9 @@ void ManagementWindow::LastPosLeft() {
     list_.Options.lastPos = DecimalValue(gui().GetText(controls_.lastPosField));
 }
 
-void ManagementWindow::ChooseVolumeMode(int mode) {
+void ManagementWindow::ChooseVolumeMode(VolumeMode mode) {
     player_.SetVolumeMode(mode);
-    gui().SetEnabled(controls_.volumeSpin, mode != 1);
+    gui().SetEnabled(controls_.volumeSpin, mode != VolumeMode::absolute);
 }
 
 void ManagementWindow::GlobalVolumeStepped() {

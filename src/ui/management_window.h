@@ -42,7 +42,7 @@ class ManagementWindow final : public WindowUnit, public PlayerObserver {
     void Handle(const Event& event);
 
     // The rotation changed positions: the titles list view shows them; the default-volume control
-    // follows the main window's volume in mode 2.
+    // follows the main window's volume with one volume for all.
     void OnPlayerEvent(PlayerEvent event) override;
     void RefreshTitles();
     // The artist list changed (an artist was added or renamed): the drop-down list and the titles
@@ -63,7 +63,7 @@ class ManagementWindow final : public WindowUnit, public PlayerObserver {
     void NameLeft();
     void MaxPosLeft();
     void LastPosLeft();
-    void ChooseVolumeMode(int mode);
+    void ChooseVolumeMode(VolumeMode mode);
     void GlobalVolumeStepped();
     void AskToDeleteArtist();
     void AskToDeleteTitle();

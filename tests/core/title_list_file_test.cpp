@@ -36,7 +36,7 @@ Title& AddTitle(TitleList& list, Artist& artist, std::string name, std::string p
 
 // The list of the golden file.
 void FillGoldenList(TitleList& list) {
-    list.Options = {120, -65535, 25, 0, 70, 1};
+    list.Options = {120, -65535, 25, 0, 70, VolumeMode::absolute};
     Artist& aerzte = list.AddArtist();
     aerzte.Name = "Die \xC4rzte";
     Title& first = AddTitle(list, aerzte, "M\xE4nner sind Schweine",
@@ -59,6 +59,12 @@ void FillGoldenList(TitleList& list) {
     third.VideoSharingID = INT32_MIN;
     third.Position = -1;
     third.Lautstaerke = 100;
+}
+
+// The options as the file stores them.
+std::vector<int> OptionNumbers(const ListOptions& o) {
+    return {o.WindowX, o.WindowY,      o.MaxPos,
+            o.lastPos, o.GlobalVolume, static_cast<int>(o.VolumeMode)};
 }
 
 std::string Describe(const TitleList& list) {
@@ -113,7 +119,7 @@ TEST_F(TitleListFileTest, SaveAndLoadGiveTheSameListApartFromWhatTheFileCannotHo
     ASSERT_EQ(LoadTitleList(loaded, path_), LoadResult::loaded);
     EXPECT_EQ(loaded.Options.WindowX, 120);
     EXPECT_EQ(loaded.Options.GlobalVolume, 70);
-    EXPECT_EQ(loaded.Options.VolumeMode, 1);
+    EXPECT_EQ(loaded.Options.VolumeMode, VolumeMode::absolute);
     EXPECT_EQ(loaded.LoadedListIndex, -1);
 
     // The artist without titles is gone, texts lose their outer blanks, Format follows the disk.
@@ -195,13 +201,10 @@ TEST_F(TitleListFileTest, OnlyTheValueOneKeepsArtistsApart) {
 TEST_F(TitleListFileTest, AnEmptyListFileHoldsOnlyTheWindowKeys) {
     ASSERT_EQ(CreateEmptyTitleList(list_, path_), SaveResult::saved);
     EXPECT_EQ(ReadBytes(path_), "[Optionen]\r\nWindowX = -65535\r\nWindowY = -65535\r\n");
-    list_.Options = {1, 2, 3, 4, 5, 1};
+    list_.Options = {1, 2, 3, 4, 5, VolumeMode::absolute};
     ASSERT_EQ(LoadTitleList(list_, path_), LoadResult::loaded);
     EXPECT_TRUE(list_.Artists().empty());
-    const ListOptions& o = list_.Options;
-    EXPECT_EQ(
-        std::vector<int>({o.WindowX, o.WindowY, o.MaxPos, o.lastPos, o.GlobalVolume, o.VolumeMode}),
-        std::vector<int>({-65535, -65535, 0, 0, 50, 2}));
+    EXPECT_EQ(OptionNumbers(list_.Options), std::vector<int>({-65535, -65535, 0, 0, 50, 2}));
 }
 
 TEST_F(TitleListFileTest, LoadsTitlesByTheTrailingNumbersOfTheirKeys) {
@@ -251,7 +254,8 @@ TEST_F(TitleListFileTest, LoadsTitlesByTheTrailingNumbersOfTheirKeys) {
 TEST_F(TitleListFileTest, LoadsOptionsWithTheirDefaultsAndLimits) {
     struct Case {
         std::string keys;
-        ListOptions options;
+        // WindowX, WindowY, MaxPos, lastPos, the standard volume and the stored volume mode.
+        std::vector<int> options;
     };
     const Case cases[] = {
         {"", {-65535, -65535, 0, 0, 50, 2}},
@@ -265,12 +269,7 @@ TEST_F(TitleListFileTest, LoadsOptionsWithTheirDefaultsAndLimits) {
     for (const Case& c : cases) {
         ASSERT_EQ(LoadBytes(kOptionsHeader + c.keys), LoadResult::loaded);
         const ListOptions& o = list_.Options;
-        EXPECT_EQ(
-            std::vector<int>(
-                {o.WindowX, o.WindowY, o.MaxPos, o.lastPos, o.GlobalVolume, o.VolumeMode}),
-            std::vector<int>({c.options.WindowX, c.options.WindowY, c.options.MaxPos,
-                              c.options.lastPos, c.options.GlobalVolume, c.options.VolumeMode}))
-            << c.keys;
+        EXPECT_EQ(OptionNumbers(o), c.options) << c.keys;
     }
 }
 
@@ -323,7 +322,7 @@ TEST_F(TitleListFileTest, TheSavedSizeIsWhatASaveWrites) {
         [](TitleList&) {},
         FillGoldenList,
         [](TitleList& list) {
-            list.Options = {INT32_MIN, INT32_MAX, -1, 10, 9, 99, true};
+            list.Options = {INT32_MIN, INT32_MAX, -1, 10, 9, VolumeMode::absolute, true};
             for (int a = 0; a < 3; ++a) {
                 Artist& artist = list.AddArtist();
                 artist.Name = "K\xFCnstler\r\n" + std::to_string(a);

@@ -57,7 +57,7 @@ TEST(TitleListStart, IsEmptyWithNoStoredWindowAndNoLoadedList) {
     EXPECT_EQ(list.Options.WindowY, -1);
     EXPECT_EQ(list.LoadedListIndex, -1);
     EXPECT_EQ(list.Options.MaxPos, 0);
-    EXPECT_EQ(list.Options.VolumeMode, 0);
+    EXPECT_EQ(list.Options.VolumeMode, VolumeMode::relativeToStandard);
     EXPECT_TRUE(list.Artists().empty());
     EXPECT_TRUE(list.Titles().empty());
     EXPECT_EQ(list.currentTitle(), nullptr);

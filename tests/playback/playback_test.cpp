@@ -196,7 +196,7 @@ TEST_F(PlaybackTest, AStreamThatStopsBeforeItsReportedLengthEndsTheTitle) {
 }
 
 TEST_F(PlaybackTest, RefreshingTheTimingOfAPausedTitleKeepsItInsideItsNewOffsets) {
-    list.Options.VolumeMode = 0;
+    list.Options.VolumeMode = VolumeMode::relativeToStandard;
     first->Lautstaerke = 50;
     draws = {0};
     player.SkipTitle();  // opened paused at 30 s
@@ -310,7 +310,7 @@ class VolumeTest : public PlayerTest, public ::testing::WithParamInterface<Volum
 
 TEST_P(VolumeTest, TheVolumeSpinSetsTheLevelOfItsMode) {
     const VolumeCase& volume = GetParam();
-    list.Options.VolumeMode = volume.mode;
+    list.Options.VolumeMode = VolumeModeOfNumber(volume.mode);
     list.Options.GlobalVolume = 50;
     Title& title = AddCurrentTitle();
     title.Lautstaerke = 20;
@@ -358,7 +358,7 @@ class HeardVolumeTest : public PlayerTest, public ::testing::WithParamInterface<
 
 TEST_P(HeardVolumeTest, TheHeardVolumeSetsThePercentageWhoseLevelComesNearest) {
     const HeardCase& volume = GetParam();
-    list.Options.VolumeMode = volume.mode;
+    list.Options.VolumeMode = VolumeModeOfNumber(volume.mode);
     list.Options.GlobalVolume = volume.global;
     const Title& title = AddCurrentTitle();
     player.SetHeardVolume(volume.heard);
@@ -386,7 +386,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HeardCase{0, 300, 0.5, 100, 255}));
 
 TEST_F(PlayerTest, WithoutACurrentTitleTheHeardVolumeDoesNothing) {
-    list.Options.VolumeMode = 2;
+    list.Options.VolumeMode = VolumeMode::oneForAll;
     player.SetHeardVolume(0.8);
     EXPECT_EQ(list.Options.GlobalVolume, 50);
     EXPECT_TRUE(SoundCalls().empty());
@@ -395,12 +395,12 @@ TEST_F(PlayerTest, WithoutACurrentTitleTheHeardVolumeDoesNothing) {
 
 TEST_F(PlayerTest, TheListsVolumeModeAndStandardVolumeSetTheLevelAndTheTitlesVolumeControl) {
     AddCurrentTitle().Lautstaerke = 20;
-    list.Options.VolumeMode = 0;
+    list.Options.VolumeMode = VolumeMode::relativeToStandard;
     player.SetGlobalVolume(80);
     EXPECT_EQ(player.VolumeLevel(), 114);
-    player.SetVolumeMode(1);
+    player.SetVolumeMode(VolumeMode::absolute);
     EXPECT_EQ(player.VolumeLevel(), 50);
-    player.SetVolumeMode(2);
+    player.SetVolumeMode(VolumeMode::oneForAll);
     EXPECT_EQ(player.VolumeLevel(), 203);
     player.SetGlobalVolume(10);
     EXPECT_EQ(player.VolumeLevel(), 24);
@@ -408,7 +408,7 @@ TEST_F(PlayerTest, TheListsVolumeModeAndStandardVolumeSetTheLevelAndTheTitlesVol
               (std::vector<std::string>{"volume: 20", "volume: 20", "volume: 80", "volume: 10"}))
         << "the title's volume, in mode 2 the list's";
     list.ClearCurrent();
-    player.SetVolumeMode(1);
+    player.SetVolumeMode(VolumeMode::absolute);
     EXPECT_TRUE(host.lines.empty());
     EXPECT_EQ(SoundCalls(),
               (std::vector<std::string>{"FSOUND_SetVolume(0, 114)", "FSOUND_SetVolume(0, 50)",
@@ -418,13 +418,13 @@ TEST_F(PlayerTest, TheListsVolumeModeAndStandardVolumeSetTheLevelAndTheTitlesVol
 
 TEST_F(PlayerTest, WithoutACurrentTitleTheTitleModesRepeatTheLastLevel) {
     AddCurrentTitle();
-    list.Options.VolumeMode = 1;
+    list.Options.VolumeMode = VolumeMode::absolute;
     player.ApplyVolume(50);
     player.ApplyVolume(-1);
     EXPECT_EQ(host.Take(), (std::vector<std::string>{"volume: 50"}));
     list.ClearCurrent();
     player.ApplyVolume(-1);
-    list.Options.VolumeMode = 0;
+    list.Options.VolumeMode = VolumeMode::relativeToStandard;
     player.ApplyVolume(90);
     EXPECT_EQ(SoundCalls(), (std::vector<std::string>(4, "FSOUND_SetVolume(0, 127)")));
     EXPECT_TRUE(host.lines.empty());

@@ -128,7 +128,7 @@ class PlayerTest : public ::testing::Test {
         host.Watch(player);
         EXPECT_NE(sound.Table().FSOUND_Init(32000, 1, 0), 0);
         sound.ClearCalls();
-        list.Options = {-65535, -65535, 0, 0, 50, 2};
+        list.Options = {-65535, -65535, 0, 0, 50, VolumeMode::oneForAll};
     }
 
     // A title whose file is present and lasts lengthMs.

@@ -24,7 +24,8 @@ std::string Describe(const TitleList& list) {
     const ListOptions& o = list.Options;
     std::string out = std::to_string(o.WindowX) + "," + std::to_string(o.WindowY) + "," +
                       std::to_string(o.MaxPos) + "," + std::to_string(o.lastPos) + "," +
-                      std::to_string(o.GlobalVolume) + "," + std::to_string(o.VolumeMode) + "," +
+                      std::to_string(o.GlobalVolume) + "," +
+                      std::to_string(static_cast<int>(o.VolumeMode)) + "," +
                       std::to_string(o.KeepArtistsApart);
     for (const auto& artist : list.Artists()) {
         out += "\n[" + artist->Name + "]";
@@ -65,7 +66,7 @@ class RotationPropertyTest : public ::testing::TestWithParam<bool>, public Playe
     }
 
     void MakeRandomList() {
-        list.Options = {-65535, -65535, Uniform(0, 8), Uniform(-2, 12), 50, 2};
+        list.Options = {-65535, -65535, Uniform(0, 8), Uniform(-2, 12), 50, VolumeMode::oneForAll};
         const int artists = Uniform(3, 6);
         for (int a = 0; a < artists; ++a) {
             Artist& artist = list.AddArtist();

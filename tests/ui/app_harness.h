@@ -43,7 +43,7 @@ struct ArtistSpec {
 };
 
 struct ListSpec {
-    ListOptions options{-65535, -65535, 0, 0, 50, 2};
+    ListOptions options{-65535, -65535, 0, 0, 50, VolumeMode::oneForAll};
     std::vector<ArtistSpec> artists{};
 };
 
