@@ -56,28 +56,29 @@ constexpr std::array<OptionKey, 6> kOptionKeys{{
 // used it stays as it was.
 constexpr std::string_view kKeepArtistsApartKey = "Interpreten trennen";
 
-// Exactly one of the two members is set.
+// Exactly one of the three members is set.
 struct TitleKey {
     std::string_view base;
     std::string Title::*text;
     std::int32_t Title::*number;
+    Availability Title::*availability;
 };
 
 constexpr std::array<TitleKey, 10> kTitleKeys{{
-    {"Titel", &Title::Titel, nullptr},
-    {"ID", &Title::ID, nullptr},
-    {"VideoSharingID", nullptr, &Title::VideoSharingID},
-    {"Position", nullptr, &Title::Position},
-    {"StartOffset", nullptr, &Title::StartOffset},
-    {"EndOffset", nullptr, &Title::EndOffset},
+    {"Titel", &Title::Titel, nullptr, nullptr},
+    {"ID", &Title::ID, nullptr, nullptr},
+    {"VideoSharingID", nullptr, &Title::VideoSharingID, nullptr},
+    {"Position", nullptr, &Title::Position, nullptr},
+    {"StartOffset", nullptr, &Title::StartOffset, nullptr},
+    {"EndOffset", nullptr, &Title::EndOffset, nullptr},
     {"Priorit\xE4"
      "t",
-     nullptr, &Title::Prioritaet},
-    {"Format", nullptr, &Title::Format},
+     nullptr, &Title::Prioritaet, nullptr},
+    {"Format", nullptr, nullptr, &Title::Format},
     {"Lautst\xE4"
      "rke",
-     nullptr, &Title::Lautstaerke},
-    {"Path", &Title::Path, nullptr},
+     nullptr, &Title::Lautstaerke, nullptr},
+    {"Path", &Title::Path, nullptr, nullptr},
 }};
 
 constexpr std::array<std::string_view, 6> kHeaderComments{
@@ -125,9 +126,16 @@ void StoreTitleValue(Title& title, std::string_view base, std::string_view value
     }
     if (key->text != nullptr) {
         title.*key->text = std::string(value);
-    } else {
+    } else if (key->number != nullptr) {
         title.*key->number = DecimalValue(value);
+    } else {
+        title.*key->availability = static_cast<Availability>(DecimalValue(value));
     }
+}
+
+std::int32_t StoredNumber(const Title& title, const TitleKey& key) {
+    return key.number != nullptr ? title.*key.number
+                                 : static_cast<std::int32_t>(title.*key.availability);
 }
 
 // A key belongs to a new title whenever its trailing number differs from the number of the
@@ -173,7 +181,8 @@ void ReadOptions(PreferenceFile& file, ListOptions& options) {
 void RefreshAllFormats(TitleList& list) {
     NonEmptyFileProbe probe;
     for (Title& title : list.EveryTitle()) {
-        title.Format = probe.IsNonEmptyFile(title.Path) ? kFormatAvailable : kFormatMissing;
+        title.Format =
+            probe.IsNonEmptyFile(title.Path) ? Availability::present : Availability::missing;
     }
 }
 
@@ -230,7 +239,7 @@ constexpr std::size_t kMaxOptionsSize = [] {
 constexpr std::size_t kMaxTitleNumbersSize = [] {
     std::size_t size = 0;
     for (const TitleKey& key : kTitleKeys) {
-        size += key.number != nullptr ? kMaxNumberLength : 0;
+        size += key.text == nullptr ? kMaxNumberLength : 0;
     }
     return size;
 }();
@@ -267,7 +276,7 @@ std::uint64_t SavedSize(const TitleList& list) {
             size += kTitleKeyBaseSize + kTitleKeys.size() * DecimalLength(++number);
             for (const TitleKey& key : kTitleKeys) {
                 size += key.text != nullptr ? (title.*key.text).size()
-                                            : DecimalLength(title.*key.number);
+                                            : DecimalLength(StoredNumber(title, key));
             }
         }
     }
@@ -311,7 +320,7 @@ void WriteTitle(PreferenceFile& file, const Title& title, const TitleKeyNames& n
         if (key.text != nullptr) {
             file.WriteText(names.Name(field), title.*key.text);
         } else {
-            file.WriteNumber(names.Name(field), title.*key.number);
+            file.WriteNumber(names.Name(field), StoredNumber(title, key));
         }
     }
 }

@@ -346,11 +346,16 @@ void Player::SkipTitle() {
 }
 
 void Player::SetTitleVolume(int value) {
-    if (list_.currentTitle() == nullptr) {
+    Title* title = list_.currentTitle();
+    if (title == nullptr) {
         return;
     }
-    ApplyVolume(value);
-    if (list_.Options.VolumeMode == VolumeMode::oneForAll) {
+    const bool oneForAll = list_.Options.VolumeMode == VolumeMode::oneForAll;
+    (oneForAll ? list_.Options.GlobalVolume : title->Lautstaerke) = value;
+    SendLevel();
+    // The next title's level may follow the same setting (one volume for all).
+    QueueNextTitle();
+    if (oneForAll) {
         Emit(PlayerEvent::globalVolumeChanged);
     }
 }
@@ -359,7 +364,7 @@ void Player::SetHeardVolume(double heard) {
     if (list_.currentTitle() == nullptr) {
         return;
     }
-    // The inverse of ApplyVolume's level: the percentage whose level comes nearest.
+    // The inverse of LevelFor: the percentage whose level comes nearest.
     heard = std::isnan(heard) ? 0.0 : std::clamp(heard, 0.0, 1.0);
     const ListOptions& options = list_.Options;
     double percent = heard * 100.0;
@@ -391,39 +396,13 @@ void Player::SendLevel() {
     sound_.FSOUND_SetVolume(kChannel, volumeLevel_);
 }
 
-void Player::ApplyVolume(int value) {
-    ListOptions& options = list_.Options;
-    Title* title = list_.currentTitle();
-    if (value != -1) {
-        if (options.VolumeMode == VolumeMode::oneForAll) {
-            options.GlobalVolume = value;
-        } else if (title != nullptr) {
-            title->Lautstaerke = value;
-        }
-    }
+void Player::RefreshLevels() {
     SendLevel();
-    if (options.VolumeMode != VolumeMode::oneForAll && title != nullptr && value == -1) {
+    if (list_.Options.VolumeMode != VolumeMode::oneForAll && list_.currentTitle() != nullptr) {
         Emit(PlayerEvent::volumeChanged);
     }
     // The next title's level may follow the same setting (one volume for all).
     QueueNextTitle();
-}
-
-void Player::SetVolumeMode(tonvaro::VolumeMode mode) {
-    list_.Options.VolumeMode = mode;
-    ApplyVolume(-1);
-    // With one volume for all the title's volume control shows the list's volume.
-    if (mode == VolumeMode::oneForAll) {
-        Emit(PlayerEvent::volumeChanged);
-    }
-}
-
-void Player::SetGlobalVolume(int value) {
-    list_.Options.GlobalVolume = value;
-    ApplyVolume(-1);
-    if (list_.Options.VolumeMode == VolumeMode::oneForAll) {
-        Emit(PlayerEvent::volumeChanged);
-    }
 }
 
 void Player::RefreshTitleTiming() {
@@ -438,7 +417,7 @@ void Player::RefreshTitleTiming() {
     }
     Emit(PlayerEvent::lengthChanged);
     Emit(PlayerEvent::titleEdited);
-    ApplyVolume(-1);
+    RefreshLevels();
     if (paused_ == 1) {
         ShowTime(PlayedSeconds());
         ShowProgress(elapsedSeconds_);
@@ -457,7 +436,7 @@ void Player::RestartTitle() {
     StopCurrent();  // the next title stays queued
     // Another file of the playing title starts from its offset; one that is missing or does not
     // play is moved on from, as at its end.
-    if (title->Format != kFormatAvailable || StartTitle() == 0) {
+    if (title->Format != Availability::present || StartTitle() == 0) {
         AdvanceTitle();
     }
 }

@@ -84,6 +84,16 @@ const std::vector<ListColumn> kTitleColumns = {
     {"EndOffset", 70}, {"ID", 100},
 };
 
+// Every option goes through the player, which follows a new volume at once. In memory, and in
+// the file with its next save.
+template <typename Value>
+void ChangeOption(PlayerEdits& player, const TitleList& list, Value ListOptions::*option,
+                  Value value) {
+    ListOptions options = list.Options;
+    options.*option = value;
+    player.ChangeOptions(options);
+}
+
 }  // namespace
 
 void ManagementWindow::Open() {
@@ -232,8 +242,8 @@ void ManagementWindow::HandleControl(ControlId control, ControlEventType type) {
     } else if (control == controls_.closeButton) {
         SaveAndClose();
     } else if (control == controls_.keepArtistsApartBox) {
-        // As the other options: in memory, and in the file with its next save.
-        list_.Options.KeepArtistsApart = gui().IsChecked(controls_.keepArtistsApartBox);
+        ChangeOption(player_, list_, &ListOptions::KeepArtistsApart,
+                     gui().IsChecked(controls_.keepArtistsApartBox));
     }
 }
 
@@ -253,23 +263,25 @@ void ManagementWindow::MaxPosLeft() {
     if (gui().GetText(controls_.maxPosField).empty()) {
         gui().SetText(controls_.maxPosField, std::to_string(list_.Titles().size()));
     }
-    list_.Options.MaxPos = DecimalValue(gui().GetText(controls_.maxPosField));
+    ChangeOption(player_, list_, &ListOptions::MaxPos,
+                 DecimalValue(gui().GetText(controls_.maxPosField)));
 }
 
 void ManagementWindow::LastPosLeft() {
     if (gui().GetText(controls_.lastPosField).empty()) {
         gui().SetText(controls_.lastPosField, "0");
     }
-    list_.Options.lastPos = DecimalValue(gui().GetText(controls_.lastPosField));
+    ChangeOption(player_, list_, &ListOptions::lastPos,
+                 DecimalValue(gui().GetText(controls_.lastPosField)));
 }
 
 void ManagementWindow::ChooseVolumeMode(VolumeMode mode) {
-    player_.SetVolumeMode(mode);
+    ChangeOption(player_, list_, &ListOptions::VolumeMode, mode);
     gui().SetEnabled(controls_.volumeSpin, mode != VolumeMode::absolute);
 }
 
 void ManagementWindow::GlobalVolumeStepped() {
-    player_.SetGlobalVolume(gui().GetValue(controls_.volumeSpin));
+    ChangeOption(player_, list_, &ListOptions::GlobalVolume, gui().GetValue(controls_.volumeSpin));
 }
 
 void ManagementWindow::AskToDeleteArtist() {

@@ -34,7 +34,7 @@ class ManagementWindow final : public WindowUnit, public PlayerObserver {
         ControlId keepArtistsApartBox = 0;
     };
 
-    ManagementWindow(Gui& gui, TitleList& list, PlayerControls& player, ProgramRequests& program)
+    ManagementWindow(Gui& gui, TitleList& list, PlayerEdits& player, ProgramRequests& program)
         : WindowUnit(gui), list_(list), player_(player), program_(program) {}
 
     // Does nothing while no list is loaded.
@@ -75,7 +75,7 @@ class ManagementWindow final : public WindowUnit, public PlayerObserver {
     [[nodiscard]] int SelectedArtistIndex();
 
     TitleList& list_;
-    PlayerControls& player_;
+    PlayerEdits& player_;
     ProgramRequests& program_;
     int rememberedTitleRow_ = 0;
     Controls controls_;

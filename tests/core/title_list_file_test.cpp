@@ -46,7 +46,7 @@ void FillGoldenList(TitleList& list) {
     first.Position = 3;
     first.StartOffset = 1500;
     first.Prioritaet = 50;
-    first.Format = kFormatAvailable;
+    first.Format = Availability::present;
     first.Lautstaerke = 80;
     Title& second = AddTitle(list, aerzte, "Zu\r\nsp\xE4t", "relativ/zu sp\xC3\xA4t.ogg");
     second.EndOffset = 2000;
@@ -75,8 +75,8 @@ std::string Describe(const TitleList& list) {
             out += "{" + t.Titel + "|" + t.ID + "|" + std::to_string(t.VideoSharingID) + "|" +
                    std::to_string(t.Position) + "|" + std::to_string(t.StartOffset) + "|" +
                    std::to_string(t.EndOffset) + "|" + std::to_string(t.Prioritaet) + "|" +
-                   std::to_string(t.Format) + "|" + std::to_string(t.Lautstaerke) + "|" + t.Path +
-                   "}";
+                   std::to_string(static_cast<int>(t.Format)) + "|" +
+                   std::to_string(t.Lautstaerke) + "|" + t.Path + "}";
         }
     }
     return out;
@@ -110,7 +110,7 @@ TEST_F(TitleListFileTest, SaveAndLoadGiveTheSameListApartFromWhatTheFileCannotHo
     for (int i = 1; i <= 12; ++i) {
         Title& title = AddTitle(list_, many, "Titel " + std::to_string(i), i == 10 ? song : "");
         title.Position = i;
-        title.Format = kFormatAvailable;
+        title.Format = Availability::present;
     }
     list_.LoadedListIndex = 4;
     ASSERT_EQ(SaveTitleList(list_, path_), SaveResult::saved);
@@ -124,12 +124,12 @@ TEST_F(TitleListFileTest, SaveAndLoadGiveTheSameListApartFromWhatTheFileCannotHo
 
     // The artist without titles is gone, texts lose their outer blanks, Format follows the disk.
     list_.RemoveArtist(*list_.Artists()[1]);
-    list_.Artists()[0]->FirstTitle()->Format = kFormatMissing;
+    list_.Artists()[0]->FirstTitle()->Format = Availability::missing;
     Title* second = TitleChain::Next(list_.Artists()[0]->FirstTitle());
     second->Titel = "Zu  sp\xE4t";
     list_.Artists()[1]->FirstTitle()->ID = "spaced";
     for (Title& title : ArtistRun(*list_.Artists()[2])) {
-        title.Format = title.Path == song ? kFormatAvailable : kFormatMissing;
+        title.Format = title.Path == song ? Availability::present : Availability::missing;
     }
     EXPECT_EQ(Describe(loaded), Describe(list_));
     EXPECT_EQ(loaded.TitleOfArtist(*loaded.Artists()[2], 9)->Path, song);
@@ -358,17 +358,17 @@ TEST_F(TitleListFileTest, FormatFollowsTheDiskForEveryLoadedTitle) {
     WriteBytes(folder_.File("empty.mp3"), "");
     const struct {
         std::string path;
-        std::int32_t format;
+        Availability format;
     } titles[] = {
-        {folder_.File("gone/a/1.mp3"), kFormatMissing},
-        {folder_.File("gone/b/2.mp3"), kFormatMissing},
-        {folder_.File("gone2/sub/here.mp3"), kFormatAvailable},
-        {folder_.File("gone"), kFormatMissing},
-        {folder_.File("here.mp3"), kFormatAvailable},
-        {folder_.File("empty.mp3"), kFormatMissing},
-        {folder_.File("gone/../here.mp3"), kFormatMissing},
-        {folder_.File("gone2/../here.mp3"), kFormatAvailable},
-        {folder_.path(), kFormatMissing},
+        {folder_.File("gone/a/1.mp3"), Availability::missing},
+        {folder_.File("gone/b/2.mp3"), Availability::missing},
+        {folder_.File("gone2/sub/here.mp3"), Availability::present},
+        {folder_.File("gone"), Availability::missing},
+        {folder_.File("here.mp3"), Availability::present},
+        {folder_.File("empty.mp3"), Availability::missing},
+        {folder_.File("gone/../here.mp3"), Availability::missing},
+        {folder_.File("gone2/../here.mp3"), Availability::present},
+        {folder_.path(), Availability::missing},
     };
     std::string bytes = kOptionsHeader + std::string("[A]\r\n");
     int number = 0;

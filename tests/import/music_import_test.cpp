@@ -96,7 +96,7 @@ TEST_P(TagTable, NameTheTitle) {
     EXPECT_EQ(title.Position, 0);
     EXPECT_EQ(title.Prioritaet, 0);
     EXPECT_EQ(title.Lautstaerke, 0);
-    EXPECT_EQ(title.Format, kFormatAvailable);
+    EXPECT_EQ(title.Format, Availability::present);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -506,7 +506,7 @@ TEST(ImportedList, IsReadBackByThePlayersLoader) {
             EXPECT_EQ(title.Path, a->Path);
             EXPECT_EQ(title.Lautstaerke, 40);
             EXPECT_EQ(title.Position, 0);
-            EXPECT_EQ(title.Format, kFormatAvailable);
+            EXPECT_EQ(title.Format, Availability::present);
             ++a;
         }
     }
