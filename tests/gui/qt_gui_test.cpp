@@ -44,6 +44,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -613,6 +614,35 @@ TEST_F(QtGuiTest, ListViewStyleColoursAndSelection) {
     gui.ClearRows(view);
     EXPECT_EQ(gui.RowCount(view), 0);
     EXPECT_EQ(gui.SelectedRow(view), -1);
+}
+
+// A long list costs what is on screen: drawing a million rows asks the source for the visible
+// ones only, while every row stays readable by number.
+TEST_F(QtGuiTest, ARowSourceIsAskedOnlyForTheRowsThatAreDrawnOrRead) {
+    const WindowId window = OpenWindow(400, 300);
+    const ControlId view =
+        gui.CreateListView(window, {0, 0, 400, 300}, {{"Pos.", 40}, {"Name", 100}});
+    std::set<int> asked;
+    gui.SetRowSource(view, 1'000'000, [&asked](int row) {
+        asked.insert(row);
+        return std::vector<std::string>{std::to_string(row), "Titel " + std::to_string(row), "x"};
+    });
+    gui.AddRow(view, {"ignored"}, std::nullopt);
+    (void)gui.WindowWidget(window)->grab();
+    EXPECT_EQ(gui.RowCount(view), 1'000'000);
+    EXPECT_FALSE(asked.empty());
+    EXPECT_LT(asked.size(), 100u) << "only the rows on screen";
+    EXPECT_EQ(gui.CellText(view, 999'999, 1), "Titel 999999");
+    EXPECT_EQ(gui.CellText(view, 999'999, 2), "") << "extra cells are dropped";
+    EXPECT_EQ(gui.RowTextColour(view, 5), std::nullopt);
+    gui.SelectRow(view, 500'000);
+    EXPECT_EQ(gui.SelectedRow(view), 500'000);
+    EXPECT_TRUE(DrainControlEvents().empty());
+
+    gui.ClearRows(view);
+    EXPECT_EQ(gui.RowCount(view), 0);
+    gui.AddRow(view, {"wieder"}, std::nullopt);
+    EXPECT_EQ(gui.CellText(view, 0, 0), "wieder") << "rows of its own again after a clear";
 }
 
 Rgb RgbOf(const QColor& colour) {

@@ -829,6 +829,13 @@ void QtGui::AddRow(ControlId control, const std::vector<std::string>& cells,
     view->Rows().Append(cells, colour);
 }
 
+void QtGui::SetRowSource(ControlId control, int rowCount, RowSource cells) {
+    if (auto* view = WidgetAs<ListView>(control, ControlKind::listView)) {
+        const QSignalBlocker blocker(view);
+        view->Rows().SetSource(rowCount, std::move(cells));
+    }
+}
+
 int QtGui::RowCount(ControlId control) {
     const auto* view = WidgetAs<ListView>(control, ControlKind::listView);
     return view == nullptr ? 0 : view->Rows().rowCount();
@@ -837,7 +844,7 @@ int QtGui::RowCount(ControlId control) {
 std::string QtGui::CellText(ControlId control, int row, int column) {
     const auto* view = WidgetAs<ListView>(control, ControlKind::listView);
     const std::string* cell = view == nullptr ? nullptr : view->Rows().Cell(row, column);
-    return cell == nullptr ? std::string() : *cell;
+    return cell == nullptr ? std::string() : std::string(*cell);
 }
 
 std::optional<Rgb> QtGui::RowTextColour(ControlId control, int row) {

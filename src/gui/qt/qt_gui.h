@@ -102,6 +102,7 @@ class QtGui final : public Gui {
     void ClearRows(ControlId control) override;
     void AddRow(ControlId control, const std::vector<std::string>& cells,
                 std::optional<Rgb> textColour) override;
+    void SetRowSource(ControlId control, int rowCount, RowSource cells) override;
     int RowCount(ControlId control) override;
     std::string CellText(ControlId control, int row, int column) override;
     std::optional<Rgb> RowTextColour(ControlId control, int row) override;
