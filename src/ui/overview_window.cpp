@@ -34,6 +34,7 @@ void OverviewWindow::Open() {
                   500);
     controls_.titleView = gui().CreateListView(window_, {0, 0, 460, 500}, kTitleColumns);
     gui().SetAccessibleName(controls_.titleView, kTitleViewName);
+    gui().AddKeyShortcut(window_, KeyShortcut::escape);
     gui().SetRowSource(controls_.titleView, static_cast<int>(rows_.size()),
                        [this](int row) { return FormatRow(row); });
     gui().ShowWindow(window_);
@@ -97,7 +98,8 @@ std::vector<std::string> OverviewWindow::FormatRow(int row) const {
 }
 
 void OverviewWindow::Handle(const Event& event) {
-    if (event.kind == EventKind::closeRequest) {
+    if (event.kind == EventKind::closeRequest ||
+        (event.kind == EventKind::keyShortcut && event.shortcut == KeyShortcut::escape)) {
         Close();
     }
 }
