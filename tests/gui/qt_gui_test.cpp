@@ -4,6 +4,7 @@
 #include "gui/qt/qt_gui.h"
 
 #include "gui/colour_contrast.h"
+#include "qt_probe_window.h"
 #include "qt_requester_answer.h"
 
 #include <QAbstractButton>
@@ -71,28 +72,11 @@ Event ControlEvent(WindowId window, ControlId control, ControlEventType type) {
 
 class QtGuiTest : public testing::Test {
   protected:
-    // A shown, active window, so that focus and keyboard input work as on a desktop.
     WindowId OpenWindow(int width = 300, int height = 200,
                         WindowFrame frame = WindowFrame::closeAndMinimise) {
-        WindowSpec layout;
-        layout.title = "Probe";
-        layout.clientWidth = width;
-        layout.clientHeight = height;
-        layout.frame = frame;
-        const WindowId window = gui.CreateWindow(layout);
-        gui.ShowWindow(window);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(gui.WindowWidget(window), 5000));
-        return window;
+        return OpenProbeWindow(gui, width, height, frame);
     }
-
-    // Every event that is queued now, in order.
-    std::vector<Event> Drain() {
-        std::vector<Event> events;
-        for (Event e = gui.WaitEvent(0); e.kind != EventKind::none; e = gui.WaitEvent(0)) {
-            events.push_back(e);
-        }
-        return events;
-    }
+    std::vector<Event> Drain() { return DrainEvents(gui); }
 
     std::vector<Event> DrainControlEvents() {
         std::vector<Event> events = Drain();
