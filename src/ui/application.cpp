@@ -1,5 +1,10 @@
 #include "ui/application.h"
 
+#include <iostream>
+
+#include "import/gain_tags.h"
+#include "loudness/sound_measure.h"
+
 namespace tonvaro {
 namespace {
 
@@ -8,13 +13,34 @@ WindowEntry<Window> EntryOf(const Window& window) {
     return {window.Id(), window.ControlIds()};
 }
 
+// The store's trouble goes to the terminal, once; the player plays on.
+void TellTerminal(std::string_view line) {
+    std::cerr << line << '\n';
+}
+
+std::optional<TagGain> ReadTagGain(const std::string& path) {
+    const std::optional<GainTag> tag = ReadGainTag(path);
+    if (!tag.has_value()) {
+        return std::nullopt;
+    }
+    return TagGain{tag->decibels, tag->peakDbfs};
+}
+
 }  // namespace
 
 Application::Application(Gui& gui, const SoundTable& sound, RandomDraw draw)
     : gui_(gui),
       sound_(sound),
-      player_(list_, sound, PlayerServices{[this] { SaveTitleList(); }},
-              draw ? std::move(draw) : ClockSeededDraw([&gui] { return gui.TickCount(); })) {
+      player_(list_, sound,
+              PlayerServices{.saveTitleList = [this] { SaveTitleList(); },
+                             .titleGain =
+                                 [this](const Title& title, bool startsNow) {
+                                     return loudness_.GainFor(title, startsNow);
+                                 }},
+              draw ? std::move(draw) : ClockSeededDraw([&gui] { return gui.TickCount(); })),
+      loudness_(list_, player_, MeasureThroughSoundLibrary(sound.FSOUND_MeasureLoudness),
+                DefaultLoudnessStorePath(), TellTerminal, BackgroundThreads(), ReadTagGain) {
+    player_.Subscribe(loudness_);
     player_.Subscribe(mainWindow_);
     player_.Subscribe(management_);
 }
@@ -49,6 +75,10 @@ int Application::Run() {
 void Application::Pass() {
     desktopPlayer_.Publish();
     player_.PlaybackTick();
+    if (loudness_.TakeNews()) {
+        player_.RefreshQueuedGain();
+        management_.ShowMeasuringProgress();
+    }
     const Event event = gui_.WaitEvent(kWaitMs);
     if (event.kind == EventKind::mediaRequest) {
         // The main window's controls, which the guard leaves alone too.
@@ -120,6 +150,16 @@ void Application::End(int exitCode) {
     // Releases the device also on the ends that did not stop the sound themselves.
     sound_.FSOUND_Close();
     exitCode_ = exitCode;
+}
+
+void Application::LoudnessOptionChanged() {
+    loudness_.Refresh();
+    player_.RefreshQueuedGain();
+    management_.ShowMeasuringProgress();
+}
+
+LoudnessMeasuring::Progress Application::MeasuringProgress() const {
+    return loudness_.CurrentProgress();
 }
 
 void Application::EndProgram() {
