@@ -17,7 +17,6 @@
 #include <QPushButton>
 #include <QUrl>
 
-
 namespace tonvaro::qt {
 namespace {
 
