@@ -233,7 +233,7 @@ class FakeGui final : public Gui {
     void ShowMessage(std::string_view caption, std::string_view text, MessageIcon icon) override;
 
     // Records the address when it is one a browser may get (IsWebAddress).
-    bool OpenWebAddress(std::string_view url) override;
+    WebAddressOpening OpenWebAddress(std::string_view url) override;
     [[nodiscard]] bool IsLeftButtonDown() override;
     [[nodiscard]] std::int64_t TickCount() override { return ticks_; }
     void RaiseProcessPriority() override { ++priorityRaises_; }
@@ -310,6 +310,8 @@ class FakeGui final : public Gui {
     // --- Time and screen ---------------------------------------------------------------------
     void AdvanceTicks(std::int64_t milliseconds) { ticks_ += milliseconds; }
     void SetFirstDisplayWidth(int width) { firstDisplayWidth_ = width; }
+    // Without a browser, OpenWebAddress answers noBrowser and opens nothing.
+    void SetHasBrowser(bool has) { hasBrowser_ = has; }
     // Called by WaitEvent when nothing is queued, with the timeout the program asked for: the
     // place for a test to let time pass or to act as the user between two passes of a loop.
     void SetIdleHandler(std::function<void(int timeoutMs)> handler) {
@@ -460,6 +462,7 @@ class FakeGui final : public Gui {
     std::vector<InputTextRequest> inputTextRequests_;
     std::vector<MessageRecord> messages_;
     std::vector<std::string> webAddresses_;
+    bool hasBrowser_ = true;
     std::vector<BeepSound> beeps_;
     int priorityRaises_ = 0;
     DesktopPlayerState playerState_;
