@@ -33,7 +33,8 @@ void DuringConnection(QtMsgType type, const QMessageLogContext& context, const Q
         std::_Exit(1);
     }
     const std::string_view category(context.category != nullptr ? context.category : "");
-    if (type == QtWarningMsg && (category == "qt.qpa.xcb" || category == "qt.qpa.plugin")) {
+    if ((type == QtWarningMsg || type == QtInfoMsg) &&
+        (category == "qt.qpa.xcb" || category == "qt.qpa.plugin")) {
         return;
     }
     previousHandler(type, context, text);
