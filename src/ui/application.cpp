@@ -1,5 +1,7 @@
 #include "ui/application.h"
 
+#include <string>
+
 #include "core/text_encoding.h"
 
 namespace tonvaro {
@@ -20,7 +22,7 @@ const std::string kLibraryNotLoadable =
 const std::string kNameMissing = Utf8ToWindows1252("In der Tonbibliothek fehlt die Funktion ");
 
 // The box's text when FSOUND_Init fails with the code. The library's own texts are English and
-// name no remedy.
+// name no remedy; codes the start does not expect are shown by their number.
 std::string SoundStartProblem(int code) {
     switch (code) {
         case FSOUND_ERR_OUTPUT_DEVICE:
@@ -28,7 +30,7 @@ std::string SoundStartProblem(int code) {
         case FSOUND_ERR_MEMORY:
             return kNoMemory;
         default:
-            return kSoundNotStarted + " (" + SoundErrorText(code) + ").";
+            return kSoundNotStarted + " (Fehler " + std::to_string(code) + ").";
     }
 }
 

@@ -7,6 +7,10 @@ namespace {
 
 constexpr std::string_view kPlaceholder = "[ID]";
 constexpr std::string_view kNoBrowserCaption = "Tonvaro";
+// Windows-1252.
+constexpr const char* kToOpen =
+    " zu \xF6"
+    "ffnen";
 
 bool IsPlaceholderAt(std::string_view url, std::size_t at) {
     return EqualNamesIgnoringCase(url.substr(at, kPlaceholder.size()), kPlaceholder);
@@ -43,7 +47,7 @@ void OpenVideoPageFor(Gui& gui, const VideoSharingWebsite& portal, std::string_v
     // Anything but a web page is refused by the GUI layer and opens nothing, like a failed open.
     const std::string address = BuildVideoUrl(portal, identifier);
     if (gui.OpenWebAddress(address) == WebAddressOpening::noBrowser) {
-        gui.ShowMessage(kNoBrowserCaption, "Kein Browser gefunden, um " + address + " zu \xF6" "ffnen",
+        gui.ShowMessage(kNoBrowserCaption, "Kein Browser gefunden, um " + address + kToOpen,
                         MessageIcon::warning);
     }
 }

@@ -482,8 +482,7 @@ TEST_F(FakeGuiTest, CompactPathUsesTheWidthRule) {
 }
 
 TEST_F(FakeGuiTest, WebAddressesAreRecordedOnlyWhenABrowserMayGetThem) {
-    EXPECT_EQ(gui.OpenWebAddress("https://video.example/watch?v=a b&c"),
-              WebAddressOpening::opened);
+    EXPECT_EQ(gui.OpenWebAddress("https://video.example/watch?v=a b&c"), WebAddressOpening::opened);
     EXPECT_EQ(gui.OpenWebAddress("file:///etc/passwd"), WebAddressOpening::refused);
     gui.SetHasBrowser(false);
     EXPECT_EQ(gui.OpenWebAddress("https://video.example/x"), WebAddressOpening::noBrowser);

@@ -936,7 +936,7 @@ class BrowserStandIn {
   public:
     explicit BrowserStandIn(bool present) : path_(qgetenv("PATH")) {
         const QString script = present ? QStringLiteral("printf '%s\\n' \"$@\" >>'%1'\necho opened")
-                                                .arg(dir_.filePath(QStringLiteral("opened")))
+                                             .arg(dir_.filePath(QStringLiteral("opened")))
                                        : QStringLiteral("echo 'no method available' >&2\nexit 3");
         QFile file(dir_.filePath(QStringLiteral("xdg-open")));
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
@@ -1024,4 +1024,3 @@ TEST_F(QtGuiTest, RaisingThePriorityReachesEveryThreadWithinTheNiceLimit) {
 
 }  // namespace
 }  // namespace tonvaro
-

@@ -12,8 +12,8 @@
 namespace tonvaro::testing {
 
 // Runs `body` in a child process whose file permissions bind it also when the tests run as root
-// (the capabilities that override them are dropped there, for good), and returns what it wrote to `out`;
-// a child that fails to drop them or dies gives a text that says so.
+// (the capabilities that override them are dropped there, for good), and returns what it wrote to
+// `out`; a child that fails to drop them or dies gives a text that says so.
 inline std::string RunBoundByPermissions(const std::function<std::string()>& body) {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0) {

@@ -86,9 +86,7 @@ TEST(ApplicationStart, ASoundSystemThatDoesNotStartShowsWhyAndEndsWithOne) {
         {FSOUND_ERR_OUTPUT_DEVICE,
          "Keine Tonausgabe gefunden. Läuft ein Sound-Server (PulseAudio, PipeWire)?"},
         {FSOUND_ERR_MEMORY, "Für die Tonausgabe fehlt der Speicher."},
-        {FSOUND_ERR_INVALID_PARAM,
-         "Die Tonausgabe lässt sich nicht starten (An invalid "
-         "parameter was passed to this function)."},
+        {FSOUND_ERR_INVALID_PARAM, "Die Tonausgabe lässt sich nicht starten (Fehler 14)."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);

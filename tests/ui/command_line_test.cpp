@@ -72,9 +72,8 @@ struct Answer {
 Answer RunProgram(const std::string& arguments) {
     const std::string folder = ::testing::TempDir();
     const std::string errFile = folder + "/tonvaro-command-err-" + std::to_string(::getpid());
-    const std::string command = "cd '" + folder + "' && env -i PATH=/usr/bin:/bin HOME='" +
-                                folder + "' " TONVARO_PROGRAM " " + arguments + " 2>'" +
-                                errFile + "'";
+    const std::string command = "cd '" + folder + "' && env -i PATH=/usr/bin:/bin HOME='" + folder +
+                                "' " TONVARO_PROGRAM " " + arguments + " 2>'" + errFile + "'";
     Answer answer;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (pipe == nullptr) {
@@ -137,11 +136,10 @@ TEST(Program, ADisplayThatIsNotThereIsOneLine) {
         GTEST_SKIP() << "built without the Qt layer";
     }
     const std::string folder = ::testing::TempDir();
-    FILE* pipe = ::popen(("cd '" + folder +
-                          "' && env -i PATH=/usr/bin:/bin DISPLAY=:9999 " TONVARO_PROGRAM
-                          " 2>&1")
-                             .c_str(),
-                         "r");
+    FILE* pipe = ::popen(
+        ("cd '" + folder + "' && env -i PATH=/usr/bin:/bin DISPLAY=:9999 " TONVARO_PROGRAM " 2>&1")
+            .c_str(),
+        "r");
     ASSERT_NE(pipe, nullptr);
     std::string output;
     std::array<char, 4096> buffer{};

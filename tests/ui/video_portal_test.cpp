@@ -110,7 +110,8 @@ TEST(OpenVideoPageTest, WithoutABrowserABoxSaysSo) {
     OpenVideoPageFor(gui, {"Portal", "file:///[ID]", 1}, "abc");
     ASSERT_EQ(gui.Messages().size(), 1u);
     EXPECT_EQ(gui.Messages()[0].text,
-              "Kein Browser gefunden, um https://v.example/abc zu \xF6" "ffnen");
+              "Kein Browser gefunden, um https://v.example/abc zu \xF6"
+              "ffnen");
     EXPECT_EQ(gui.Messages()[0].icon, MessageIcon::warning);
     EXPECT_TRUE(gui.OpenedWebAddresses().empty());
 }
