@@ -10,8 +10,8 @@
 namespace tonvaro::testing {
 namespace {
 
-const std::string kPauseToolTip = "pausiert aktuellen Titel";
-const std::string kResumeToolTip = "setzt aktuellen Titel fort";
+const std::string kPauseToolTip = "pausiert aktuellen Titel (Strg+Leertaste)";
+const std::string kResumeToolTip = "setzt aktuellen Titel fort (Strg+Leertaste)";
 
 // The second list's volume options, and what the main window's volume box shows after it loads.
 struct SecondList {
