@@ -79,7 +79,7 @@ TEST_F(ImportCommand, CreatesAListAndSaysWhatItDid) {
     TitleList list;
     ASSERT_EQ(LoadTitleList(list, List()), LoadResult::loaded);
     EXPECT_EQ(list.Titles().size(), 2u);
-    EXPECT_EQ(list.Options.VolumeMode, 2);  // as in every new list
+    EXPECT_EQ(list.Options.VolumeMode, VolumeMode::oneForAll);  // as in every new list
 }
 
 TEST_F(ImportCommand, ASecondRunChangesNothing) {
