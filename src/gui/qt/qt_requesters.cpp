@@ -6,7 +6,6 @@
 #include "gui/web_address.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -14,6 +13,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QUrl>
 
@@ -139,20 +139,45 @@ void QtGui::ShowMessage(std::string_view caption, std::string_view text, Message
     RunModal(box);
 }
 
-bool QtGui::OpenWebAddress(std::string_view url) {
+WebAddressOpening QtGui::OpenWebAddress(std::string_view url) {
     if (!IsWebAddress(url)) {
-        return false;
+        return WebAddressOpening::refused;
     }
     // Tolerant parsing percent-encodes what the user typed (blanks, umlauts) for the browser.
     const QUrl address(FromWindows1252(url), QUrl::TolerantMode);
     const QString scheme = address.scheme().toLower();
     if (!address.isValid() || address.host().isEmpty() ||
         (scheme != QStringLiteral("http") && scheme != QStringLiteral("https"))) {
+        return WebAddressOpening::refused;
+    }
+    return HandToBrowser(address.toString(QUrl::FullyEncoded)) ? WebAddressOpening::opened
+                                                               : WebAddressOpening::noBrowser;
+}
+
+bool QtGui::HandToBrowser(const QString& address) {
+    // xdg-open finds the desktop's browser; the address is one argument, no shell is involved.
+    // What it and the browser print stays off the terminal. Without a browser it fails within
+    // a fraction of a second; a browser that runs in its place is left to run.
+    constexpr int kVerdictMs = 1000;
+    auto* launcher = new QProcess;
+    launcher->setProgram(QStringLiteral("xdg-open"));
+    launcher->setArguments({address});
+    launcher->setStandardInputFile(QProcess::nullDevice());
+    launcher->setStandardOutputFile(QProcess::nullDevice());
+    launcher->setStandardErrorFile(QProcess::nullDevice());
+    launcher->start();
+    if (!launcher->waitForStarted()) {
+        delete launcher;
         return false;
     }
-    // Hands the address over as one argument (xdg-open or a portal); no shell is involved.
-    (void)QDesktopServices::openUrl(address);
-    return true;
+    if (!launcher->waitForFinished(kVerdictMs)) {
+        QObject::connect(launcher, &QProcess::finished, launcher, &QObject::deleteLater);
+        return true;
+    }
+    const bool handedOver =
+        launcher->exitStatus() == QProcess::NormalExit && launcher->exitCode() == 0;
+    delete launcher;
+    return handedOver;
 }
 
 }  // namespace tonvaro::qt
