@@ -34,6 +34,9 @@ struct ListOptions {
     // The draw leaves out the current title's artist while another candidate remains. Off in
     // every list that never turned it on; its key is written only when on.
     bool KeepArtistsApart = false;
+    // Each title plays at a gain that brings it to the reference loudness. Off in every list
+    // that never turned it on; its key is written only when on, after the others.
+    bool MatchLoudness = false;
 };
 
 // Whether a title's file is there, as `Format` holds it (the list file stores the numbers).

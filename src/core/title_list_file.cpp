@@ -55,6 +55,7 @@ constexpr std::array<OptionKey, 6> kOptionKeys{{
 // After the six keys, and only when the option is on, so that the file of a list that never
 // used it stays as it was.
 constexpr std::string_view kKeepArtistsApartKey = "Interpreten trennen";
+constexpr std::string_view kMatchLoudnessKey = "Lautheit angleichen";
 
 // Exactly one of the three members is set.
 struct TitleKey {
@@ -176,6 +177,7 @@ void ReadOptions(PreferenceFile& file, ListOptions& options) {
     }
     // 1 turns it on; anything else (a hand-edited value) leaves it off.
     options.KeepArtistsApart = file.ReadNumber(kKeepArtistsApartKey, 0) == 1;
+    options.MatchLoudness = file.ReadNumber(kMatchLoudnessKey, 0) == 1;
 }
 
 void RefreshAllFormats(TitleList& list) {
@@ -227,9 +229,10 @@ constexpr std::size_t kTitleKeyBaseSize = [] {
 }();
 
 constexpr std::size_t kKeepArtistsApartLineSize = kKeepArtistsApartKey.size() + kKeyLineExtra + 1;
+constexpr std::size_t kMatchLoudnessLineSize = kMatchLoudnessKey.size() + kKeyLineExtra + 1;
 
 constexpr std::size_t kMaxOptionsSize = [] {
-    std::size_t size = kKeepArtistsApartLineSize;
+    std::size_t size = kKeepArtistsApartLineSize + kMatchLoudnessLineSize;
     for (const OptionKey& option : kOptionKeys) {
         size += option.key.size() + kKeyLineExtra + kMaxNumberLength;
     }
@@ -265,6 +268,9 @@ std::uint64_t SavedSize(const TitleList& list) {
     }
     if (list.Options.KeepArtistsApart) {
         size += kKeepArtistsApartLineSize;
+    }
+    if (list.Options.MatchLoudness) {
+        size += kMatchLoudnessLineSize;
     }
     for (const auto& artist : list.Artists()) {
         if (artist->TitleCount() == 0) {
@@ -398,6 +404,9 @@ SaveResult SaveTitleList(TitleList& list, const std::string& path) {
     }
     if (list.Options.KeepArtistsApart) {
         file.WriteNumber(kKeepArtistsApartKey, 1);
+    }
+    if (list.Options.MatchLoudness) {
+        file.WriteNumber(kMatchLoudnessKey, 1);
     }
     TitleKeyNames names;
     for (const auto& artist : list.Artists()) {

@@ -173,6 +173,48 @@ TEST_F(TitleListFileTest, KeepingArtistsApartIsWrittenOnlyWhileOn) {
     EXPECT_EQ(ReadBytes(path_), neverSaved);
 }
 
+// Matching the loudness is a key of its own after all the others, written only while on, so a
+// list that never used it stays byte for byte what it was; only 1 turns it on.
+TEST_F(TitleListFileTest, MatchingLoudnessIsWrittenLastAndOnlyWhileOn) {
+    const std::string golden = ReadBytes(DataFile("golden_list.dat"));
+    const std::string lastOption = "Lautst\xE4rke Einstellung = 1\r\n";
+    const std::size_t after = golden.find(lastOption) + lastOption.size();
+    const struct {
+        bool apart;
+        bool match;
+        std::string keys;
+    } cases[] = {
+        {false, false, ""},
+        {false, true, "Lautheit angleichen = 1\r\n"},
+        {true, true, "Interpreten trennen = 1\r\nLautheit angleichen = 1\r\n"},
+        {true, false, "Interpreten trennen = 1\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        list_.ClearTitleList();
+        FillGoldenList(list_);
+        list_.Options.KeepArtistsApart = c.apart;
+        list_.Options.MatchLoudness = c.match;
+        ASSERT_EQ(SaveTitleList(list_, path_), SaveResult::saved);
+        std::string expected = golden;
+        expected.insert(after, c.keys);
+        EXPECT_EQ(ReadBytes(path_), expected);
+        EXPECT_EQ(SavedSize(list_), expected.size());
+        TitleList loaded;
+        ASSERT_EQ(LoadTitleList(loaded, path_), LoadResult::loaded);
+        EXPECT_EQ(loaded.Options.MatchLoudness, c.match);
+        EXPECT_EQ(loaded.Options.KeepArtistsApart, c.apart);
+    }
+    for (const std::string value : {"0", "2", "ja", ""}) {
+        std::string file = golden;
+        file.insert(after, "Lautheit angleichen = " + value + "\r\n");
+        WriteBytes(path_, file);
+        TitleList loaded;
+        ASSERT_EQ(LoadTitleList(loaded, path_), LoadResult::loaded);
+        EXPECT_FALSE(loaded.Options.MatchLoudness) << value;
+    }
+}
+
 TEST_F(TitleListFileTest, OnlyTheValueOneKeepsArtistsApart) {
     const struct {
         std::string keys;
