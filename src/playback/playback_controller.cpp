@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <utility>
 
 #include "playback/player.h"
 
@@ -60,7 +61,7 @@ int Player::PlayedSeconds() const {
 
 int Player::ShownSeconds() const {
     // The sought second, which the sound stops short of at the end.
-    return seekMarker_ != 0 ? progressSeconds_ : PlayedSeconds();
+    return seekHeld_ ? progressSeconds_ : PlayedSeconds();
 }
 
 void Player::ShowTime(int elapsedSeconds) {
@@ -278,8 +279,11 @@ void Player::PlaybackTick() {
     FollowSound();
     if (active_ == 1 && paused_ == 0) {
         ShowTime(ShownSeconds());
-        if (seekMarker_ == 0) {
-            ShowProgress(elapsedSeconds_);
+        if (!seekHeld_) {
+            // The bar is the user's from the first move of a gesture on it until it is let go of.
+            if (!seekBegun_) {
+                ShowProgress(elapsedSeconds_);
+            }
             // The title has ended (its end, or a cut file's real end) and nothing followed it:
             // there was no next title that could be opened ahead.
             if (sound_.FSOUND_IsPlaying(kChannel) == 0) {
@@ -288,41 +292,74 @@ void Player::PlaybackTick() {
             }
         }
     }
-    if (seekMarker_ != 0) {
-        if (!services_.seekHeld()) {
-            seekMarker_ = 0;
-            sound_.FSOUND_SetPaused(kChannel, paused_);
-        }
-        if (paused_ == 1) {
-            ShowTime(ShownSeconds());
-        }
-    }
 }
 
-void Player::SeekTo(int seconds) {
-    FollowSound();
+bool Player::MoveWithinTitle(std::int64_t milliseconds) {
     const Title* title = list_.currentTitle();
     if (stream_ == nullptr || title == nullptr) {
-        return;
+        return false;
     }
-    // The position bar ends at the playable seconds; a seek beyond the end is a seek to the end.
-    seconds = std::clamp(seconds, 0, std::max(0, playableSeconds_));
-    const std::int64_t startOffset = title->StartOffset;
+    milliseconds = std::clamp<std::int64_t>(milliseconds, 0, PlayableMs());
     // A millisecond before the end at most: the end itself would end the title at once, in the
     // middle of a drag that may still go back; this way the title ends once the sound goes on.
     const int end = EndTimeOf(*title, lengthMs_);
     const std::int64_t last = std::int64_t{end != 0 ? end : lengthMs_} - 1;
     const std::int64_t target =
-        std::max<std::int64_t>(std::min(std::int64_t{seconds} * 1000 + startOffset, last), 0);
+        std::max<std::int64_t>(std::min(milliseconds + title->StartOffset, last), 0);
     sound_.FSOUND_Stream_SetTime(stream_, Narrow(target));
-    ShowProgress(seconds);
-    // The bar sends events throughout a drag; only the first one pauses.
-    if (seekMarker_ == 0) {
-        sound_.FSOUND_SetPaused(kChannel, 1);
-        // 0 means "not seeking", so a clock that reads 0 (a test's, right at its start) must
-        // not make the drag invisible and leave the channel paused for good.
-        seekMarker_ = std::max<std::int64_t>(services_.tickCount(), 1);
+    ++seekCount_;
+    ShowProgress(Narrow(milliseconds / 1000));
+    // A paused title shows where it was moved to; a playing one shows it at the next tick.
+    if (paused_ == 1) {
+        ShowTime(ShownSeconds());
     }
+    return true;
+}
+
+void Player::SeekTo(int seconds) {
+    FollowSound();
+    // The position bar ends at the playable seconds; a seek beyond the end is a seek to the end.
+    seconds = std::clamp(seconds, 0, std::max(0, playableSeconds_));
+    if (!MoveWithinTitle(std::int64_t{seconds} * 1000)) {
+        return;
+    }
+    // A click or a key moves the bar once; only a drag moves it again before it is let go of.
+    // Holding the sound from the first move would silence every click for as long as the
+    // button is down.
+    if (!std::exchange(seekBegun_, true) || seekHeld_) {
+        return;
+    }
+    seekHeld_ = true;
+    sound_.FSOUND_SetPaused(kChannel, 1);
+}
+
+void Player::EndSeek() {
+    seekBegun_ = false;
+    if (std::exchange(seekHeld_, false)) {
+        sound_.FSOUND_SetPaused(kChannel, paused_);
+    }
+}
+
+void Player::SeekBy(std::int64_t milliseconds) {
+    FollowSound();
+    if (stream_ == nullptr || list_.currentTitle() == nullptr) {
+        return;
+    }
+    // Both are within 32 bits: the differences cannot overflow, the sum could.
+    const std::int64_t position = PositionMs();
+    if (milliseconds >= std::int64_t{PlayableMs()} - position) {
+        SkipTitle();
+        return;
+    }
+    MoveWithinTitle(milliseconds <= -position ? 0 : position + milliseconds);
+}
+
+void Player::SeekTitleTo(std::uint64_t titleNumber, std::int64_t milliseconds) {
+    FollowSound();
+    if (titleNumber != titleNumber_ || milliseconds < 0 || milliseconds > PlayableMs()) {
+        return;
+    }
+    MoveWithinTitle(milliseconds);
 }
 
 void Player::TogglePause() {

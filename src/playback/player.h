@@ -26,11 +26,6 @@ struct PlayerServices {
     // Saves the title list to the path of the loaded list, after a rotation. A failure keeps the
     // list in memory as it is; the next save tries again.
     std::function<void()> saveTitleList;
-    // True while the user still holds a seek: the left mouse button is down, or has been pressed
-    // since the last question.
-    std::function<bool()> seekHeld;
-    // The system's millisecond tick count, which marks the start of a seek.
-    std::function<std::int64_t()> tickCount;
     // For each path, whether a file of at least one byte is there; asked when titles fail to
     // open one after another, so that a move on over a list whose drive is gone does not try
     // every title.
@@ -94,12 +89,22 @@ class Player final : public PlayerView, public PlayerControls {
     // title that is playing. True when there was a change.
     bool FollowSound() override;
     // Once per pass of the main loop: a change of titles, time, the end of a title that nothing
-    // followed (the channel stopped), the end of a seek.
+    // followed (the channel stopped).
     void PlaybackTick();
-    // A seek to that many seconds of the playable part (a drag of the position bar, or the
-    // desktop): the channel pauses at the first one and resumes (or stays paused) in the first
-    // PlaybackTick that finds the seek no longer held. Beyond the end is the end.
+    // A move of the position bar to that many seconds of the playable part, a millisecond short
+    // of the end at most. The first move of a gesture (a click, a key) is a step that the sound
+    // goes on from; the moves after it (a drag) hold the sound, and the title does not end, until
+    // EndSeek.
     void SeekTo(int seconds) override;
+    // The user let go of the bar: a held sound goes on, or stays paused.
+    void EndSeek() override;
+    // The desktop's seeks, each one step, to the millisecond. By an offset from where the title
+    // plays: past the end the title ends as with "Wechseln", before the start it goes to the
+    // start.
+    void SeekBy(std::int64_t milliseconds) override;
+    // To a position of the title with that TitleNumber: nothing when another title is current by
+    // now, or the position lies outside the playable part.
+    void SeekTitleTo(std::uint64_t titleNumber, std::int64_t milliseconds) override;
     // The play/pause button: starts the next title while idle, otherwise pauses or resumes.
     void TogglePause() override;
     void SkipTitle() override;
@@ -139,7 +144,8 @@ class Player final : public PlayerView, public PlayerControls {
     [[nodiscard]] bool ListLoaded() const override { return listLoaded_; }
     [[nodiscard]] PlayState State() const override;
     [[nodiscard]] bool TitleOpen() const override { return stream_ != nullptr; }
-    [[nodiscard]] bool Seeking() const override { return seekMarker_ != 0; }
+    [[nodiscard]] bool Seeking() const override { return seekHeld_; }
+    [[nodiscard]] std::uint64_t SeekCount() const override { return seekCount_; }
     [[nodiscard]] bool PlayRequested() const override { return playRequested_; }
     [[nodiscard]] int ElapsedSeconds() const override { return elapsedSeconds_; }
     [[nodiscard]] int PlayableSeconds() const override { return playableSeconds_; }
@@ -213,6 +219,9 @@ class Player final : public PlayerView, public PlayerControls {
     [[nodiscard]] int PlayedSeconds() const;
     // What the time shows: while a seek is held, where the user has moved the title to.
     [[nodiscard]] int ShownSeconds() const;
+    // Sets the open stream to that many milliseconds of the playable part (clamped to it, a
+    // millisecond short of its end at most) and shows it; false without an open title.
+    bool MoveWithinTitle(std::int64_t milliseconds);
     [[nodiscard]] int PlayableSecondsOf(const Title& title) const;
     void ShowTime(int elapsedSeconds);
     void ShowProgress(int seconds);
@@ -235,7 +244,11 @@ class Player final : public PlayerView, public PlayerControls {
     int playableSeconds_ = 0;
     int volumeLevel_ = 0;
     int active_ = 0;  // 1 after a title was started successfully
-    std::int64_t seekMarker_ = 0;
+    // A gesture on the position bar has made its first move; from its second move on it holds
+    // the sound (the channel paused, whatever paused_ says) until EndSeek.
+    bool seekBegun_ = false;
+    bool seekHeld_ = false;
+    std::uint64_t seekCount_ = 0;
     // The user asked for sound, with the play button; a title that starts meanwhile plays.
     bool playRequested_ = false;
     bool listLoaded_ = false;

@@ -80,6 +80,9 @@ class PlayerView {
     // The user holds a seek (a drag of the position bar): the position is the user's, and the
     // title cannot end meanwhile.
     [[nodiscard]] virtual bool Seeking() const = 0;
+    // How often the position was moved by a seek (the bar, its keys, the desktop), so that the
+    // desktop hears of each.
+    [[nodiscard]] virtual std::uint64_t SeekCount() const = 0;
     // The user asked for sound: a title that starts now plays; false, it starts paused.
     [[nodiscard]] virtual bool PlayRequested() const = 0;
 
@@ -124,9 +127,16 @@ class PlayerControls {
     virtual void DrawNextTitle() = 0;
     // By hand; false, changing nothing, when the title's file is not present.
     virtual bool ChooseNextTitle(Artist& artist, Title& title) = 0;
-    // The position bar, in seconds of the playable part: the sound holds until the seek is no
-    // longer held. Beyond the end is the end.
+    // The position bar, moved by the user to that many seconds of the playable part: a click or
+    // a key is a step, a drag holds the sound until the bar is let go of (EndSeek). Beyond the
+    // end is the end.
     virtual void SeekTo(int seconds) = 0;
+    virtual void EndSeek() = 0;
+    // The desktop's seeks, to the millisecond, each one step: by an offset (past the end the
+    // title ends, before the start is the start), and to a position of the title with that
+    // TitleNumber, unless another title is current by now.
+    virtual void SeekBy(std::int64_t milliseconds) = 0;
+    virtual void SeekTitleTo(std::uint64_t titleNumber, std::int64_t milliseconds) = 0;
     // The volume spin box's percentage (only while a title is current).
     virtual void SetTitleVolume(int value) = 0;
     // The same, for a share of full loudness as HeardVolume() gives it.

@@ -45,15 +45,9 @@ RandomDraw ClockSeededDraw(std::function<std::int64_t()> tickCount) {
 
 Player::Player(TitleList& list, const SoundTable& sound, PlayerServices services, RandomDraw draw)
     : list_(list), sound_(sound), services_(std::move(services)), draw_(std::move(draw)) {
-    // A program without one of them: nothing is saved, no seek is held, the clock stands.
+    // A program without one of them: nothing is saved.
     if (!services_.saveTitleList) {
         services_.saveTitleList = [] {};
-    }
-    if (!services_.seekHeld) {
-        services_.seekHeld = [] { return false; };
-    }
-    if (!services_.tickCount) {
-        services_.tickCount = [] { return std::int64_t{1}; };
     }
     if (!services_.filesPresent) {
         services_.filesPresent = FilesPresentOnDisk;

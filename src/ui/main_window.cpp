@@ -143,7 +143,11 @@ void MainWindow::Handle(const Event& event) {
     }
     const ControlId control = event.control;
     if (control == controls_.positionBar) {
-        player_.SeekTo(gui().GetValue(controls_.positionBar));
+        if (event.type == ControlEventType::released) {
+            player_.EndSeek();
+        } else {
+            player_.SeekTo(gui().GetValue(controls_.positionBar));
+        }
     } else if (control == controls_.volumeSpin) {
         player_.SetTitleVolume(gui().GetValue(controls_.volumeSpin));
     } else if (control == controls_.playPauseButton) {

@@ -58,6 +58,13 @@ Event Request(MediaRequest request, std::int64_t microseconds = 0, double volume
     return event;
 }
 
+// A setPosition names the track it is for.
+Event PositionRequest(std::uint64_t track, std::int64_t microseconds) {
+    Event event = Request(MediaRequest::setPosition, microseconds);
+    event.track = track;
+    return event;
+}
+
 DesktopPlayerState Everything() {
     DesktopPlayerState state;
     state.canPlay = state.canPause = state.canGoNext = state.canGoPrevious = state.canSeek = true;
@@ -215,7 +222,7 @@ TEST_F(DesktopTest, RequestsBecomeEventsInTheirOrderWhereTheStateAllowsThem) {
                               Request(MediaRequest::next),
                               Request(MediaRequest::previous),
                               Request(MediaRequest::seekBy, -5'000'000),
-                              Request(MediaRequest::setPosition, 30'000'000),
+                              PositionRequest(3, 30'000'000),
                               Request(MediaRequest::setVolume, 0, 0.25),
                               Request(MediaRequest::setVolume, 0, 1.0),
                               Request(MediaRequest::raise),

@@ -31,6 +31,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <QWheelEvent>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -549,6 +550,7 @@ TEST_F(QtGuiTest, TrackBarAndSpinBoxKeepTheirRangesAndReportUserSteps) {
     QTest::keyClicks(box, "7");  // the number itself is read-only
     EXPECT_EQ(DrainControlEvents(),
               (std::vector<Event>{ControlEvent(window, bar, ControlEventType::changed),
+                                  ControlEvent(window, bar, ControlEventType::released),
                                   ControlEvent(window, spin, ControlEventType::changed)}));
     EXPECT_EQ(gui.GetValue(bar), 119);
     EXPECT_EQ(gui.GetValue(spin), 99);
@@ -740,18 +742,37 @@ TEST_F(QtGuiTest, WaitEventReturnsOneEventAsSoonAsItArrivesOrNoneAfterTheTimeout
     EXPECT_EQ(gui.WaitEvent(0).kind, EventKind::none);
 }
 
-TEST_F(QtGuiTest, LeftButtonStateDoesNotMissAShortClick) {
+TEST_F(QtGuiTest, ABarIsReleasedWhereverTheButtonGoesUpAndAfterEachKeyOrWheelTurn) {
     const WindowId window = OpenWindow();
-    QWidget* widget = gui.WindowWidget(window);
-    EXPECT_FALSE(gui.IsLeftButtonDown());
-    QTest::mousePress(widget, Qt::LeftButton);
-    EXPECT_TRUE(gui.IsLeftButtonDown());
-    EXPECT_TRUE(gui.IsLeftButtonDown()) << "still held";
-    QTest::mouseRelease(widget, Qt::LeftButton);
-    EXPECT_FALSE(gui.IsLeftButtonDown());
-    QTest::mouseClick(widget, Qt::LeftButton);
-    EXPECT_TRUE(gui.IsLeftButtonDown()) << "pressed since the last query";
-    EXPECT_FALSE(gui.IsLeftButtonDown());
+    const ControlId bar = gui.CreateTrackBar(window, {10, 10, 230, 20}, 0, 10);
+    const ControlId button = gui.CreateButton(window, {10, 60, 80, 25}, "OK");
+    Drain();
+    auto* slider = W<QSlider>(bar);
+    const Event changed = ControlEvent(window, bar, ControlEventType::changed);
+    const Event released = ControlEvent(window, bar, ControlEventType::released);
+    const QPoint handle = slider->rect().center() - QPoint(slider->width() / 2 - 4, 0);
+
+    // Pressed on the handle at 0 and dragged; the button goes up over another control.
+    QTest::mousePress(slider, Qt::LeftButton, {}, handle);
+    QTest::mouseMove(slider, slider->rect().center());
+    EXPECT_EQ(DrainControlEvents(), (std::vector<Event>{changed})) << "held";
+    QTest::mouseRelease(gui.WidgetOf(button), Qt::LeftButton);
+    EXPECT_EQ(DrainControlEvents(), (std::vector<Event>{released}));
+
+    // A press that moves nothing, then the keys and the wheel.
+    QTest::mouseClick(slider, Qt::LeftButton, {}, slider->rect().center());
+    EXPECT_EQ(DrainControlEvents(), (std::vector<Event>{}));
+    slider->setFocus();
+    QTest::keyClick(slider, Qt::Key_Right);
+    QTest::keyClick(slider, Qt::Key_End);
+    QWheelEvent wheel(slider->rect().center(), slider->mapToGlobal(slider->rect().center()), {},
+                      {0, -120}, Qt::NoButton, {}, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(slider, &wheel);
+    EXPECT_EQ(DrainControlEvents(),
+              (std::vector<Event>{changed, released, changed, released, changed, released}));
+    EXPECT_EQ(gui.GetValue(bar), 7) << "a wheel notch is three steps";
+    gui.SetValue(bar, 3);
+    EXPECT_EQ(DrainControlEvents(), (std::vector<Event>{})) << "the program's own change";
 }
 
 // --- Texts, fonts and measurement ----------------------------------------------------------------

@@ -83,8 +83,8 @@ class RecordingObserver : public PlayerObserver {
         }
     }
 
-    // What the player asks of the program: the saves recorded, the seek, the clock and the
-    // files that are gone as the test sets them.
+    // What the player asks of the program: the saves recorded and the files that are gone as
+    // the test sets them.
     PlayerServices Services() {
         return {[this] {
                     Record("save");
@@ -92,7 +92,6 @@ class RecordingObserver : public PlayerObserver {
                         onSave();
                     }
                 },
-                [this] { return leftButtonDown; }, [this] { return ticks; },
                 [this](const std::vector<std::string_view>& paths) {
                     ++fileLookups;
                     std::vector<bool> present;
@@ -110,8 +109,6 @@ class RecordingObserver : public PlayerObserver {
     }
 
     std::vector<std::string> lines;
-    bool leftButtonDown = false;
-    std::int64_t ticks = 1000;
     std::function<void()> onSave;
     std::set<std::string> goneFiles;
     int fileLookups = 0;

@@ -119,6 +119,13 @@ void AppHarness::Wait(int ms) {
     }
 }
 
+void AppHarness::InputDuringWait(const std::function<void()>& input) {
+    gui.SetIdleHandler([&input](int) { input(); });
+    app.Pass();
+    gui.SetIdleHandler({});
+    Settle();
+}
+
 void AppHarness::StartAndLoad(int item) {
     ASSERT_TRUE(Start());
     const WindowId chooser = Chooser();

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,9 @@ class AppHarness {
     void Settle();
     // Lets ms pass on both clocks, one main-loop wait (300 ms) at a time, a pass after each.
     void Wait(int ms);
+    // The user's input arrives while the program waits, after the pass's tick, as it does on
+    // a real display; then Settle.
+    void InputDuringWait(const std::function<void()>& input);
 
     // Start with the lists registered, then choose the item (1 = the first known list) and
     // press "Übernehmen": the main window is open afterwards.

@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace tonvaro::qt {
 
@@ -608,9 +609,18 @@ ControlId QtGui::CreateTrackBar(WindowId window, Rect rect, int minimum, int max
     bar->setRange(minimum, maximum);
     bar->setValue(minimum);
     const ControlId id = AddControl(window, ControlKind::trackBar, bar, rect, FieldContent::text);
-    QObject::connect(bar, &QSlider::valueChanged, bar,
-                     [this, id] { PostControlEvent(id, ControlEventType::changed); });
+    QObject::connect(bar, &QSlider::valueChanged, bar, [this, id] { NoteBarMoved(id); });
     return id;
+}
+
+void QtGui::NoteBarMoved(ControlId bar) {
+    PostControlEvent(bar, ControlEventType::changed);
+    if (bar == heldBar_) {
+        heldBarMoved_ = true;
+    } else {
+        // A key press or a turn of the wheel is over once it has moved the bar.
+        PostControlEvent(bar, ControlEventType::released);
+    }
 }
 
 ControlId QtGui::CreateSpinBox(WindowId window, Rect rect, int minimum, int maximum, int value) {
@@ -1022,7 +1032,7 @@ void QtGui::NoteInput(QObject* receiver, QEvent* event) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
             if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-                leftPressedSinceQuery_ = true;
+                NoteLeftPress(receiver);
             }
             [[fallthrough]];
         case QEvent::KeyPress:
@@ -1032,6 +1042,12 @@ void QtGui::NoteInput(QObject* receiver, QEvent* event) {
                     NoteSilentInput(window);
                     requestedActive_ = 0;
                 }
+            }
+            break;
+        case QEvent::MouseButtonRelease:
+            // Seen before the widget under the mouse gets it, wherever the pointer is.
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+                EndBarHold();
             }
             break;
         case QEvent::WindowActivate:
@@ -1051,6 +1067,26 @@ void QtGui::NoteInput(QObject* receiver, QEvent* event) {
         }
         default:
             break;
+    }
+}
+
+void QtGui::NoteLeftPress(QObject* receiver) {
+    // A mouse event reaches the window first, then the widget under the pointer.
+    if (!receiver->isWidgetType()) {
+        return;
+    }
+    EndBarHold();  // a release that never came, should a grab have been lost
+    const ControlId control = ControlOfWidget(static_cast<QWidget*>(receiver));
+    const ControlRecord* record = FindControl(control);
+    if (record != nullptr && record->kind == ControlKind::trackBar) {
+        heldBar_ = control;
+    }
+}
+
+void QtGui::EndBarHold() {
+    const ControlId bar = std::exchange(heldBar_, 0);
+    if (std::exchange(heldBarMoved_, false)) {
+        PostControlEvent(bar, ControlEventType::released);
     }
 }
 

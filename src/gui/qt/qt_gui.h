@@ -126,7 +126,6 @@ class QtGui final : public Gui {
     void ShowMessage(std::string_view caption, std::string_view text, MessageIcon icon) override;
 
     bool OpenWebAddress(std::string_view url) override;
-    bool IsLeftButtonDown() override;
     std::int64_t TickCount() override;
     void RaiseProcessPriority() override;
     void PublishPlayerState(const DesktopPlayerState& state) override;
@@ -186,6 +185,11 @@ class QtGui final : public Gui {
 
     friend class InputWatcher;
     void NoteInput(QObject* receiver, QEvent* event);
+    // The left mouse button pressed on a widget, and released anywhere.
+    void NoteLeftPress(QObject* receiver);
+    void EndBarHold();
+    // A track bar moved by the user: with the mouse held on it, or else by a key or the wheel.
+    void NoteBarMoved(ControlId bar);
     // Takes drag and drop events meant for a window that accepts file drops (true: consumed).
     [[nodiscard]] bool TakeFileDrop(QObject* receiver, QEvent* event);
     // Takes a key press that a program window has as a key shortcut (true: consumed).
@@ -232,7 +236,10 @@ class QtGui final : public Gui {
     ControlId nextControl_ = 1;
     WindowId lastInput_ = 0;
     WindowId requestedActive_ = 0;  // activation asked for and not yet answered by the system
-    bool leftPressedSinceQuery_ = false;
+    // The track bar that the left mouse button was pressed on and not yet released, and whether
+    // the user has moved it since: the release then reports released.
+    ControlId heldBar_ = 0;
+    bool heldBarMoved_ = false;
     // Non-zero while the program itself moves the keyboard focus (disabling the focused field,
     // a requester taking the focus): the focus losses that follow are no user action.
     int programFocusChanges_ = 0;
