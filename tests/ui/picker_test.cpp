@@ -69,12 +69,7 @@ TEST_F(PickerTest, OpensWithItsLayoutTheFirstArtistAndItsTitles) {
     LoadBands();
     OpenPicker();
     const FakeWindow& window = h.gui.Window(Picker());
-    EXPECT_EQ(window.title, Utf8ToWindows1252("Tonvaro - Titel auswählen"));
-    EXPECT_EQ(window.clientWidth, 290);
-    EXPECT_EQ(window.clientHeight, 280);
-    EXPECT_EQ(window.frame, WindowFrame::closeAndMinimise);
-    EXPECT_EQ(window.placement, WindowPlacement::centred);
-    EXPECT_TRUE(window.shown);
+    ExpectShownCentredWindow(window, "Tonvaro - Titel auswählen", 290, 280);
     EXPECT_EQ(h.gui.ForegroundWindow(), Picker());
 
     struct Expected {
