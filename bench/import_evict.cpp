@@ -21,7 +21,9 @@ int main(int argc, char** argv) {
             const int fd = open(entry->path().c_str(), O_RDONLY | O_CLOEXEC);
             if (fd >= 0) {
                 fdatasync(fd);
-                evicted += posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED) == 0 ? 1 : 0;
+                if (posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED) == 0) {
+                    ++evicted;
+                }
                 close(fd);
             }
         }
