@@ -42,7 +42,8 @@ void FillList(tonvaro::TitleList& list, int artists, int titlesEach) {
             title.Prioritaet = t % 10;
             title.StartOffset = 1000 * (t % 7);
             title.EndOffset = 500 * (t % 5);
-            title.Format = t % 17 == 0 ? tonvaro::kFormatMissing : tonvaro::kFormatAvailable;
+            title.Format =
+                t % 17 == 0 ? tonvaro::Availability::missing : tonvaro::Availability::present;
             title.Path = "/music/" + artist.Name + "/" + title.Titel + ".mp3";
         }
     }

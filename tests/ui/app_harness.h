@@ -50,7 +50,7 @@ struct ArtistSpec {
 };
 
 struct ListSpec {
-    ListOptions options{-65535, -65535, 0, 0, 50, 2};
+    ListOptions options{-65535, -65535, 0, 0, 50, VolumeMode::oneForAll};
     std::vector<ArtistSpec> artists{};
 };
 

@@ -48,7 +48,7 @@ class DesktopProgramTest : public ::testing::Test {
         previous_ = std::filesystem::current_path();
         std::filesystem::current_path(folder_.path().toStdString());
         TitleList list;
-        list.Options = {-65535, -65535, 5, 0, 50, 1};
+        list.Options = {-65535, -65535, 5, 0, 50, VolumeMode::absolute};
         Artist& artist = list.AddArtist();
         artist.Name = "Die \xC4rzte";
         for (const char* name : {"eins", "zwei"}) {

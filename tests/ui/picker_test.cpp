@@ -265,9 +265,7 @@ TEST_F(PickerTest, RowsAndArtistsDeletedMeanwhileChooseNothing) {
     Artist& band = *list.Artists()[0];
 
     // The third title goes as the management window deletes it; the picker still shows it.
-    player.ForgetRemovedTitle(*list.TitleOfArtist(band, 2));
-    list.RemoveTitle(band, 2);
-    player.AfterRemoval();
+    player.RemoveTitle(band, 2);
     Title* next = list.nextTitle();
     EXPECT_EQ(h.gui.RowCount(Controls().titleView), 3);
     Click(Controls().chooseButton);
@@ -278,11 +276,8 @@ TEST_F(PickerTest, RowsAndArtistsDeletedMeanwhileChooseNothing) {
     ChooseArtist(2);
     ClickRow(0);
     for (int i = 2; i >= 1; --i) {
-        Artist& artist = *list.Artists()[static_cast<std::size_t>(i)];
-        player.ForgetRemovedArtist(artist);
-        list.RemoveArtist(artist);
+        player.RemoveArtist(*list.Artists()[static_cast<std::size_t>(i)]);
     }
-    player.AfterRemoval();
     next = list.nextTitle();
     ASSERT_TRUE(ChooseEnabled());
     Click(Controls().chooseButton);
