@@ -86,6 +86,11 @@ struct WindowSpec {
     // window with the frame WindowFrame::titleOnly is a dialog too, of the program as a whole
     // when it has no owner. The window system and accessibility readers are told it is a dialog.
     WindowId owner = 0;
+    // A dialog that holds its owner (window-modal): while it is open, the user's clicks, keys,
+    // wheel turns and drops on the owner reach none of the owner's controls, change nothing on
+    // screen and produce no event; they still count as input to the owner (LastInputWindow),
+    // and a click still activates it. The owner's close box still asks (closeRequest).
+    bool holdsOwner = false;
 };
 
 enum class TextAlign { left, centred };

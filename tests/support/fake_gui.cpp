@@ -162,6 +162,7 @@ WindowId FakeGui::CreateWindow(const WindowSpec& layout) {
     const FakeWindow* owner = OpenWindow(layout.owner);
     if (owner != nullptr) {
         window.owner = layout.owner;
+        window.holdsOwner = layout.holdsOwner;
     }
     switch (layout.placement) {
         case WindowPlacement::centred:
@@ -184,6 +185,13 @@ WindowId FakeGui::CreateWindow(const WindowSpec& layout) {
     const WindowId id = window.id;
     windows_.emplace(id, std::move(window));
     return id;
+}
+
+bool FakeGui::IsHeld(WindowId window) const {
+    return std::any_of(windows_.begin(), windows_.end(), [window](const auto& entry) {
+        const FakeWindow& w = entry.second;
+        return w.open && w.holdsOwner && w.owner == window;
+    });
 }
 
 FakeWindow* FakeGui::OpenWindow(WindowId window) {
@@ -815,7 +823,7 @@ bool FakeGui::BeginInput(FakeControl& control, bool activate) {
     if (activate) {
         MoveActivationTo(control.window);
     }
-    if (!control.enabled) {
+    if (!control.enabled || IsHeld(control.window)) {
         EnqueueSilentInput(control.window);
         return false;
     }
@@ -946,6 +954,9 @@ FakeControl* FakeGui::FocusedEdit(ControlId edit, std::string_view action) {
         if (!BeginInput(*c)) {
             return nullptr;
         }
+    } else if (IsHeld(c->window)) {
+        EnqueueSilentInput(c->window);
+        return nullptr;
     }
     return c->editStyle == EditStyle::readOnly ? nullptr : c;
 }
@@ -988,6 +999,10 @@ void FakeGui::LeaveField(ControlId edit) {
     }
     if (!HasKeyboardFocus(*c)) {
         ADD_FAILURE() << "LeaveField: field " << edit << " does not have the keyboard focus";
+        return;
+    }
+    if (IsHeld(c->window)) {
+        EnqueueSilentInput(c->window);
         return;
     }
     FakeWindow& w = windows_.at(c->window);
@@ -1098,6 +1113,10 @@ FakeWindow* FakeGui::KeyboardWindow(WindowId window, std::string_view action) {
     if (w && foreground_ != window) {
         ADD_FAILURE() << action << ": window " << window
                       << " is not in the foreground; keys go to the active window";
+        return nullptr;
+    }
+    if (w && IsHeld(window)) {
+        EnqueueSilentInput(window);
         return nullptr;
     }
     return w;
@@ -1279,7 +1298,7 @@ void FakeGui::DropFiles(WindowId window, ControlId control, std::vector<std::str
         ADD_FAILURE() << "DropFiles: control " << control << " is not in window " << window;
         return;
     }
-    if (!w->acceptsFileDrops || paths.empty()) {
+    if (!w->acceptsFileDrops || paths.empty() || IsHeld(window)) {
         return;
     }
     Enqueue({EventKind::filesDropped, window, control});

@@ -22,8 +22,9 @@
 // EventKind::other event, then a focusLost of the edit field that had the focus in the window
 // left behind); a mouse action on a control that takes the focus moves the focus there first
 // (focusLost of the edit field that had it). Acting on a disabled control reaches its window
-// (LastInputWindow) and produces nothing else. Acting on something the user cannot reach (a
-// closed, hidden or minimised window, a control of the wrong kind) fails the test.
+// (LastInputWindow) and produces nothing else; so does every action on a window that a dialog
+// holds (WindowSpec::holdsOwner), apart from the close box. Acting on something the user cannot
+// reach (a closed, hidden or minimised window, a control of the wrong kind) fails the test.
 
 #include <cstdint>
 #include <deque>
@@ -80,8 +81,9 @@ struct FakeWindow {
     int clientHeight = 0;
     WindowFrame frame = WindowFrame::closeAndMinimise;
     WindowPlacement placement = WindowPlacement::centred;
-    WindowId owner = 0;  // WindowSpec::owner when that window was open, else 0
-    Point position;      // top left corner of the frame; the fake's frame has no border
+    WindowId owner = 0;       // WindowSpec::owner when that window was open, else 0
+    bool holdsOwner = false;  // WindowSpec::holdsOwner
+    Point position;           // top left corner of the frame; the fake's frame has no border
     bool open = true;
     bool shown = false;
     bool minimised = false;
@@ -418,6 +420,8 @@ class FakeGui final : public Gui {
     [[nodiscard]] FakeControl* LiveControl(ControlId control);
     [[nodiscard]] const FakeControl* LiveControl(ControlId control) const;
     [[nodiscard]] FakeControl* LiveControl(ControlId control, ControlKind kind);
+    // True while an open dialog holds the window (WindowSpec::holdsOwner).
+    [[nodiscard]] bool IsHeld(WindowId window) const;
     [[nodiscard]] ControlId AddControl(WindowId window, FakeControl control);
     [[nodiscard]] int CharWidth(const FakeControl& control) const;
 

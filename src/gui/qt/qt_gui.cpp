@@ -36,6 +36,9 @@ class InputWatcher : public QObject {
   public:
     explicit InputWatcher(QtGui& gui) : gui_(gui) {}
     bool eventFilter(QObject* receiver, QEvent* event) override {
+        if (gui_.TakeHeldInput(receiver, event)) {
+            return true;
+        }
         if (gui_.TakeFileDrop(receiver, event)) {
             return true;
         }
@@ -188,6 +191,9 @@ WindowId QtGui::CreateWindow(const WindowSpec& layout) {
     }
     windowByWidget_[widget.get()] = id;
     windows_[id] = WindowRecord{std::move(widget), position, {}};
+    if (owner != nullptr && layout.holdsOwner) {
+        windows_[id].heldOwner = layout.owner;
+    }
     return id;
 }
 
@@ -389,6 +395,42 @@ KeyShortcut ShortcutOf(const QKeyEvent& key) {
 }
 
 }  // namespace
+
+bool QtGui::TakeHeldInput(QObject* receiver, QEvent* event) {
+    switch (event->type()) {
+        // A click, a key or a turn of the wheel, the rest of them, and what a drag or a menu
+        // would start.
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::Wheel:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseMove:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::ContextMenu:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            break;
+        default:
+            return false;
+    }
+    if (!receiver->isWidgetType()) {
+        return false;
+    }
+    const WindowId window = WindowOfWidget(static_cast<QWidget*>(receiver));
+    const bool held =
+        window != 0 && std::any_of(windows_.begin(), windows_.end(), [window](const auto& entry) {
+            return entry.second.heldOwner == window;
+        });
+    if (!held) {
+        return false;
+    }
+    // A click still activates the window and names it as the last one used, as the guard asks.
+    NoteInput(receiver, event);
+    return true;
+}
 
 bool QtGui::TakeKeyShortcut(QObject* receiver, QEvent* event) {
     if (event->type() != QEvent::KeyPress || !receiver->isWidgetType()) {

@@ -182,6 +182,7 @@ class QtGui final : public Gui {
         std::map<int, QButtonGroup*> optionGroups;
         bool acceptsFileDrops = false;
         std::vector<KeyShortcut> keyShortcuts{};
+        WindowId heldOwner = 0;  // the owner that this dialog holds (WindowSpec::holdsOwner)
     };
 
     friend class InputWatcher;
@@ -190,6 +191,9 @@ class QtGui final : public Gui {
     [[nodiscard]] bool TakeFileDrop(QObject* receiver, QEvent* event);
     // Takes a key press that a program window has as a key shortcut (true: consumed).
     [[nodiscard]] bool TakeKeyShortcut(QObject* receiver, QEvent* event);
+    // Takes the user's input to a window that a dialog holds: noted as input to it, then
+    // dropped before any control sees it (true: consumed).
+    [[nodiscard]] bool TakeHeldInput(QObject* receiver, QEvent* event);
     [[nodiscard]] ControlId ControlOfWidget(const QWidget* widget) const;
 
     [[nodiscard]] WindowRecord* FindWindow(WindowId window);
