@@ -125,6 +125,9 @@ enum class EventKind {
     // --- Dropped files ---
     filesDropped,  // files or folders dropped onto the window (AcceptFileDrops); see DroppedPaths
     keyShortcut,   // a key combination that the window takes (AddKeyShortcut); see Event::shortcut
+    // The system asks the program to end: the user logs out of the desktop (its session manager,
+    // or SIGTERM), or SIGHUP or SIGINT arrived. Belongs to no window, like a media request.
+    endRequest,
 };
 
 enum class ControlEventType {
@@ -133,6 +136,9 @@ enum class ControlEventType {
     changed,    // edit text typed, track bar moved, spin box stepped
     selection,  // drop-down item chosen, list view row clicked or moved to with the keyboard
     focusLost,  // edit field lost the keyboard focus (also when another window became active)
+    // Enter pressed in an edit field that is not read-only; the window's default button is
+    // pressed after it as usual (SetDefaultButton).
+    entered,
 };
 
 // What the desktop asks of the player, through its media keys and player widgets (MPRIS). The
@@ -171,8 +177,8 @@ enum class KeyShortcut {
 
 // One user action. window is the program window it belongs to; control is 0 unless kind is
 // EventKind::control (or EventKind::filesDropped onto a control). A media request belongs to no
-// window (window 0) and leaves LastInputWindow as it was; request, microseconds and volume are
-// set for it only. shortcut is set for EventKind::keyShortcut only.
+// window (window 0) and leaves LastInputWindow as it was, as does an end request; request,
+// microseconds and volume are set for it only. shortcut is set for EventKind::keyShortcut only.
 struct Event {
     EventKind kind = EventKind::none;
     WindowId window = 0;

@@ -112,9 +112,11 @@ const char* AnswerName(std::size_t kind) {
 }  // namespace
 
 void PrintTo(const Event& event, std::ostream* out) {
-    constexpr const char* kKinds[] = {"none",  "closeRequest", "windowMoved",  "control",
-                                      "other", "mediaRequest", "filesDropped", "keyShortcut"};
-    constexpr const char* kTypes[] = {"none", "clicked", "changed", "selection", "focusLost"};
+    constexpr const char* kKinds[] = {"none",         "closeRequest", "windowMoved",
+                                      "control",      "other",        "mediaRequest",
+                                      "filesDropped", "keyShortcut",  "endRequest"};
+    constexpr const char* kTypes[] = {"none",      "clicked",   "changed",
+                                      "selection", "focusLost", "entered"};
     constexpr const char* kRequests[] = {"none",        "playPause", "play",     "pause",
                                          "stop",        "next",      "previous", "seekBy",
                                          "setPosition", "setVolume", "raise",    "quit"};
@@ -635,7 +637,8 @@ std::optional<Event> FakeGui::NextQueuedEvent() {
     while (!queue_.empty()) {
         const QueuedInput input = queue_.front();
         queue_.pop_front();
-        if (input.event.kind != EventKind::mediaRequest) {
+        if (input.event.kind != EventKind::mediaRequest &&
+            input.event.kind != EventKind::endRequest) {
             lastInput_ = input.event.window;
         }
         if (input.event.kind == EventKind::filesDropped) {
@@ -1133,6 +1136,10 @@ void FakeGui::PressButton(FakeWindow& window, ControlId button) {
 
 void FakeGui::PressEnter(WindowId window) {
     if (FakeWindow* w = KeyboardWindow(window, "PressEnter")) {
+        const FakeControl* edit = LiveControl(w->focus, ControlKind::edit);
+        if (edit != nullptr && edit->editStyle != EditStyle::readOnly) {
+            EnqueueControlEvent(*edit, ControlEventType::entered);
+        }
         const bool onButton = LiveControl(w->focus, ControlKind::button) != nullptr;
         PressButton(*w, onButton ? w->focus : w->defaultButton);
     }

@@ -289,7 +289,8 @@ class FakeGui final : public Gui {
     void SwitchTo(WindowId window);
     // Activates a window of another program: none of ours is in the foreground then.
     void SwitchAway();
-    // Keys pressed in the window, which must be in the foreground. Enter presses the focused
+    // Keys pressed in the window, which must be in the foreground. Enter in an edit field that is
+    // not read-only reports entered for it first; then Enter presses the focused
     // button, or else the window's default button; Escape its cancel button (or its key shortcut
     // KeyShortcut::escape, when it takes it); Space the focused
     // button, option button (checking it) or check box (turning it over). A press reports clicked;
@@ -307,6 +308,8 @@ class FakeGui final : public Gui {
     // The desktop asks for something: queued as an EventKind::mediaRequest event when the state
     // last published allows it (MediaRequestEvent), dropped otherwise. True when it was queued.
     bool RequestMedia(MediaRequest request, std::int64_t microseconds = 0, double volume = 0.0);
+    // The system asks the program to end (the user logs out, SIGTERM): an EventKind::endRequest.
+    void RequestEnd() { Enqueue({EventKind::endRequest}); }
     // The state last published (the default one before the first), and every publication that
     // differed from the one before it, in order.
     [[nodiscard]] const DesktopPlayerState& PlayerState() const { return playerState_; }

@@ -260,6 +260,49 @@ TEST(ManagementWindow, TheValueFieldsTakeEffectWhenTheFocusLeavesThem) {
     EXPECT_EQ(saved.Options.lastPos, 0);
 }
 
+TEST(ManagementWindow, EnterInAValueFieldTakesItsValue) {
+    AppHarness h;
+    LoadList(h, TwelveTitles());
+    OpenManagement(h);
+    const ControlId maxPos = ManagementControls(h).maxPosField;
+    h.gui.ReplaceText(maxPos, "9");
+    h.gui.PressEnter(h.app.Windows().management.id);
+    h.Settle();
+    EXPECT_EQ(h.app.list().Options.MaxPos, 9);
+    EXPECT_NE(h.app.Windows().management.id, 0) << "Enter presses no button here";
+}
+
+// Typed and never left: the value is kept and saved whichever way the program ends.
+TEST(ManagementWindow, ATypedValueIsSavedWhenTheProgramEndsByAnyWay) {
+    const struct {
+        const char* way;
+        void (*end)(AppHarness&);
+    } ways[] = {
+        {"close box", [](AppHarness& h) { h.gui.ClickCloseBox(h.MainWindow()); }},
+        {"desktop Quit",
+         [](AppHarness& h) { ASSERT_TRUE(h.gui.RequestMedia(MediaRequest::quit)); }},
+        {"logout, SIGTERM", [](AppHarness& h) { h.gui.RequestEnd(); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        AppHarness h;
+        LoadList(h, TwelveTitles());
+        OpenManagement(h);
+        h.gui.ReplaceText(ManagementControls(h).maxPosField, "9");
+        h.gui.ReplaceText(ManagementControls(h).nameField, "Neu benannt");
+        h.Settle();
+        way.end(h);
+        h.Settle();
+        ASSERT_TRUE(h.app.Ended());
+        TitleList saved;
+        h.ReadList("liste.dat", saved);
+        EXPECT_EQ(saved.Options.MaxPos, 9);
+        ProgramData data;
+        ASSERT_TRUE(ReadProgramData(data));
+        EXPECT_EQ(data.KnownLists[0].Name, "Neu benannt");
+    }
+}
+
 TEST(ManagementWindow, TheNameFieldKeepsSpacesAndMakesABlankNameUnbenannt) {
     struct Case {
         const char* typed;

@@ -20,6 +20,7 @@
 #include <QPixmap>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSessionManager>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QSpinBox>
@@ -97,10 +98,20 @@ int PixelsOfPoints(int points) {
 QtGui::QtGui() : watcher_(std::make_unique<InputWatcher>(*this)) {
     QCoreApplication::instance()->installEventFilter(watcher_.get());
     InstallAccessibleRoles();
+    // Logging out ends the program as its close box does, so that nothing typed or played is
+    // lost: the session manager asks first, SIGTERM follows where there is none.
+    endSignals_ = std::make_unique<EndSignals>([this] { Post({EventKind::endRequest}); });
+#ifndef QT_NO_SESSIONMANAGER
+    if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        QObject::connect(application, &QGuiApplication::commitDataRequest, watcher_.get(),
+                         [this](QSessionManager&) { Post({EventKind::endRequest}); });
+    }
+#endif
 }
 
 QtGui::~QtGui() {
     mpris_.reset();
+    endSignals_.reset();
     EndProgress();
     QCoreApplication::instance()->removeEventFilter(watcher_.get());
     // The records go before the widgets, so that what destroying them reports finds nothing.
@@ -545,6 +556,11 @@ ControlId QtGui::CreateEdit(WindowId window, Rect rect, std::string_view text, E
     SetText(id, text);
     QObject::connect(edit, &QLineEdit::textEdited, edit,
                      [this, id] { PostControlEvent(id, ControlEventType::changed); });
+    if (style != EditStyle::readOnly) {
+        // Before the window's default button, which the key reaches after the field.
+        QObject::connect(edit, &QLineEdit::returnPressed, edit,
+                         [this, id] { PostControlEvent(id, ControlEventType::entered); });
+    }
     edit->onFocusLost = [this, id] {
         if (programFocusChanges_ == 0) {
             PostControlEvent(id, ControlEventType::focusLost);
@@ -1023,7 +1039,7 @@ std::optional<Event> QtGui::NextQueuedEvent() {
     while (!queue_.empty()) {
         const Event event = queue_.front();
         queue_.pop_front();
-        if (event.kind != EventKind::mediaRequest) {
+        if (event.kind != EventKind::mediaRequest && event.kind != EventKind::endRequest) {
             lastInput_ = event.window;
         }
         if (event.kind == EventKind::filesDropped) {

@@ -3,6 +3,7 @@
 // QtGui: the GUI layer on Qt 6 Widgets.
 
 #include "gui/gui.h"
+#include "gui/qt/qt_end_signals.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -232,6 +233,7 @@ class QtGui final : public Gui {
     QEventLoop* waitLoop_ = nullptr;
     std::unique_ptr<InputWatcher> watcher_;
     std::unique_ptr<MprisService> mpris_;
+    std::unique_ptr<EndSignals> endSignals_;
     WindowId nextWindow_ = 1;
     ControlId nextControl_ = 1;
     WindowId lastInput_ = 0;
