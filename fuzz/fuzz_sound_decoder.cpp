@@ -14,7 +14,7 @@ constexpr int kRate = 32000;
 constexpr size_t kMostSamples = 2 * kRate * 4;  // a few seconds keep each input quick
 
 void DecodeSome(tonvaro::sound::Decoder& decoder) {
-    std::vector<int16_t> samples;
+    std::vector<float> samples;
     while (samples.size() < kMostSamples && decoder.decodeMore(samples)) {
     }
     if (samples.size() % 2 != 0) {

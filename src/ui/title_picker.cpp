@@ -29,7 +29,7 @@ const std::string kCancel = "Abbrechen";
 const std::string kTitleViewName = "Titel des Interpreten";
 
 // Rows of titles whose file is missing or empty are greyed and cannot be chosen.
-constexpr std::int32_t kPickerFilter = kFormatAvailable;
+constexpr std::optional<Availability> kPickerFilter = Availability::present;
 // The filter field takes the window's first row; every other control stands one row lower.
 constexpr int kRow = 25;
 

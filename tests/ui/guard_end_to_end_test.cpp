@@ -131,7 +131,7 @@ TEST_F(GuardOnQt, TheClickComesFirstAndTheActivationAfterIt) {
 // The dialog holds the management window: its option buttons, check box and list change nothing,
 // on screen or in the program, and the guard still answers with the dialog in front.
 TEST_F(GuardOnQt, ClicksOnTheHeldWindowChangeNoControl) {
-    const int mode = app_.list().Options.VolumeMode;
+    const VolumeMode mode = app_.list().Options.VolumeMode;
     const bool apart = app_.list().Options.KeepArtistsApart;
     auto* lastMode = Find<QRadioButton>(
         gui_, Windows().management.id,
