@@ -55,6 +55,9 @@ class ManagementWindow final : public WindowUnit, public PlayerObserver {
     // blocked click made.
     [[nodiscard]] int RememberedTitleRow() const { return rememberedTitleRow_; }
     void RestoreRememberedRow();
+    // The values typed into its fields take effect, as when the focus leaves them (the program
+    // ends). Does nothing while the window is closed.
+    void TakeTypedValues();
 
     // The loudness check box's tooltip says how far the measuring is (while the window is open).
     void ShowMeasuringProgress();
