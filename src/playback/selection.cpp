@@ -1,74 +1,14 @@
 // Next-title selection: the candidate draw, the position rotation and the hand-made choices.
 #include <algorithm>
 #include <cassert>
+#include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <optional>
-#include <random>
 #include <string_view>
-#include <utility>
 #include <vector>
 
-#include "core/file_system.h"
 #include "playback/player.h"
 
 namespace tonvaro {
-
-std::vector<bool> FilesPresentOnDisk(const std::vector<std::string_view>& paths) {
-    // A probe of its own for each question, so that a drive that came back is seen.
-    NonEmptyFileProbe probe;
-    std::vector<bool> present;
-    present.reserve(paths.size());
-    for (const std::string_view path : paths) {
-        present.push_back(probe.IsNonEmptyFile(path));
-    }
-    return present;
-}
-
-RandomDraw ClockSeededDraw(std::function<std::int64_t()> tickCount) {
-    struct Generator {
-        std::function<std::int64_t()> tickCount;
-        std::optional<std::mt19937> engine;
-    };
-    // Shared, so that copies of the draw continue one sequence instead of repeating it.
-    auto generator = std::make_shared<Generator>(Generator{std::move(tickCount), std::nullopt});
-    return [generator](std::uint32_t n) -> std::uint32_t {
-        if (!generator->engine) {
-            const auto ticks = static_cast<std::uint64_t>(generator->tickCount());
-            std::seed_seq seed{static_cast<std::uint32_t>(ticks),
-                               static_cast<std::uint32_t>(ticks >> 32)};
-            generator->engine.emplace(seed);
-        }
-        return std::uniform_int_distribution<std::uint32_t>(0, n - 1)(*generator->engine);
-    };
-}
-
-Player::Player(TitleList& list, const SoundTable& sound, PlayerServices services, RandomDraw draw)
-    : list_(list), sound_(sound), services_(std::move(services)), draw_(std::move(draw)) {
-    // A program without one of them: nothing is saved, no seek is held, the clock stands.
-    if (!services_.saveTitleList) {
-        services_.saveTitleList = [] {};
-    }
-    if (!services_.seekHeld) {
-        services_.seekHeld = [] { return false; };
-    }
-    if (!services_.tickCount) {
-        services_.tickCount = [] { return std::int64_t{1}; };
-    }
-    if (!services_.filesPresent) {
-        services_.filesPresent = FilesPresentOnDisk;
-    }
-}
-
-void Player::Subscribe(PlayerObserver& observer) {
-    observers_.push_back(&observer);
-}
-
-void Player::Emit(PlayerEvent event) {
-    for (PlayerObserver* observer : observers_) {
-        observer->OnPlayerEvent(event);
-    }
-}
 
 namespace {
 
@@ -93,8 +33,8 @@ void Player::DrawCandidate() {
     for (const auto& artist : list_.Artists()) {
         for (Title& title : ArtistRun(*artist)) {
             // The current title is excluded by identity: a namesake elsewhere stays drawable.
-            if (title.Format == kFormatAvailable && title.Position <= maxPos && &title != current &&
-                (failed_.empty() || !failed_.contains(&title))) {
+            if (title.Format == Availability::present && title.Position <= maxPos &&
+                &title != current && (failed_.empty() || !failed_.contains(&title))) {
                 candidates_.push_back({artist.get(), &title});
             }
         }
@@ -136,7 +76,7 @@ void Player::SkipMissingFiles() {
     std::vector<const Title*> titles;
     std::vector<std::string_view> paths;
     for (const Title& title : list_.EveryTitle()) {
-        if (title.Format == kFormatAvailable && !failed_.contains(&title)) {
+        if (title.Format == Availability::present && !failed_.contains(&title)) {
             titles.push_back(&title);
             paths.push_back(title.Path);
         }
@@ -241,7 +181,7 @@ int Player::MoveOn(bool adoptQueued) {
 bool Player::ChooseNextTitle(Artist& artist, Title& title) {
     // Neither Position nor the current title count: the user may pick anything that can play.
     FollowSound();
-    if (title.Format != kFormatAvailable) {
+    if (title.Format != Availability::present) {
         return false;
     }
     list_.SetNext(artist, title);

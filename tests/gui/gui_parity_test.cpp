@@ -3,6 +3,7 @@
 // what the window tests find with FakeGui holds for the program.
 
 #include "gui/qt/qt_gui.h"
+#include "qt_probe_window.h"
 #include "support/fake_gui.h"
 
 #include <QAbstractItemView>
@@ -44,12 +45,17 @@ class User {
     // down until ReleaseBar.
     virtual void DragBar(ControlId bar, int value) = 0;
     virtual void ReleaseBar(ControlId bar) = 0;
+    // The right arrow key on the bar, which has the focus.
+    virtual void PressRightOnBar(ControlId bar) = 0;
     // Keys pressed in the active window.
     virtual void PressEnter(WindowId window) = 0;
     virtual void PressEscape(WindowId window) = 0;
     virtual void PressSpace(WindowId window) = 0;
     virtual void PressTabIn(WindowId window) = 0;
     virtual void PressControlLeft(WindowId window) = 0;
+    // Drops files onto the control (0: a place of the window where no control is).
+    virtual void DropFiles(WindowId window, ControlId control,
+                           const std::vector<std::string>& paths) = 0;
 };
 
 class FakeUser final : public User {
@@ -66,12 +72,17 @@ class FakeUser final : public User {
     void StepSpinBoxUp(ControlId spinBox) override { gui_.StepSpinBox(spinBox, 1); }
     void DragBar(ControlId bar, int value) override { gui_.DragBar(bar, value); }
     void ReleaseBar(ControlId) override { gui_.ReleaseLeftButton(); }
+    void PressRightOnBar(ControlId bar) override { gui_.StepBarWithKeys(bar, 1); }
     void PressEnter(WindowId window) override { gui_.PressEnter(window); }
     void PressEscape(WindowId window) override { gui_.PressEscape(window); }
     void PressSpace(WindowId window) override { gui_.PressSpace(window); }
     void PressTabIn(WindowId window) override { gui_.PressTab(window); }
     void PressControlLeft(WindowId window) override {
         gui_.PressKeyShortcut(window, KeyShortcut::controlLeft);
+    }
+    void DropFiles(WindowId window, ControlId control,
+                   const std::vector<std::string>& paths) override {
+        gui_.DropFiles(window, control, paths);
     }
 
   private:
@@ -144,12 +155,39 @@ class QtUser final : public User {
         QTest::mouseRelease(slider, Qt::LeftButton, {}, HandleCentre(*slider, slider->value()));
     }
 
+    void PressRightOnBar(ControlId bar) override {
+        QWidget* slider = gui_.WidgetOf(bar);
+        EXPECT_EQ(QApplication::focusWidget(), slider);
+        QTest::keyClick(slider, Qt::Key_Right);
+    }
+
     void PressEnter(WindowId window) override { PressKey(window, Qt::Key_Return); }
     void PressEscape(WindowId window) override { PressKey(window, Qt::Key_Escape); }
     void PressSpace(WindowId window) override { PressKey(window, Qt::Key_Space); }
     void PressTabIn(WindowId window) override { PressKey(window, Qt::Key_Tab); }
     void PressControlLeft(WindowId window) override {
         PressKey(window, Qt::Key_Left, Qt::ControlModifier);
+    }
+
+    // As the window system delivers a drag: to the widget under the cursor when it takes drops
+    // (an edit field), otherwise to its nearest ancestor that does.
+    void DropFiles(WindowId window, ControlId control,
+                   const std::vector<std::string>& paths) override {
+        QWidget* top = gui_.WindowWidget(window);
+        const QPoint point = control == 0 ? QPoint(top->width() - 5, top->height() - 5)
+                                          : gui_.WidgetOf(control)->geometry().center();
+        QWidget* receiver = top->childAt(point);
+        while (receiver != nullptr && receiver != top && !receiver->acceptDrops()) {
+            receiver = receiver->parentWidget();
+        }
+        if (receiver == nullptr) {
+            receiver = top;
+        }
+        QList<QUrl> urls;
+        for (const std::string& path : paths) {
+            urls.append(FileUrl(path));
+        }
+        (void)DragFiles(receiver, receiver->mapFrom(top, point), urls);
     }
 
   private:
@@ -210,11 +248,20 @@ class Recorder {
         constexpr const char* kKinds[] = {"none",          "close request", "moved",
                                           "control",       "other",         "media request",
                                           "files dropped", "key shortcut"};
-        constexpr const char* kTypes[] = {"", " clicked", " changed", " selection", " focusLost"};
+        constexpr const char* kTypes[] = {"",           " clicked",   " changed",
+                                          " selection", " focusLost", " released"};
         std::string text =
             std::string(kKinds[static_cast<int>(e.kind)]) + " of " + NameOf(windows_, e.window);
         if (e.kind == EventKind::control) {
             text += ": " + NameOf(controls_, e.control) + kTypes[static_cast<int>(e.type)];
+        }
+        if (e.kind == EventKind::filesDropped) {
+            text += " onto " +
+                    (e.control == 0 ? std::string("the window") : NameOf(controls_, e.control)) +
+                    ":";
+            for (const std::string& path : gui_.DroppedPaths()) {
+                text += " " + path;
+            }
         }
         return text;
     }
@@ -298,9 +345,6 @@ std::vector<std::string> RunFormScenario(Gui& gui, User& user) {
     recorder.Note(gui.GetText(button) == kAccept ? "still open" : "closed");
     recorder.Note(gui.LastInputWindow() == window ? "last input form" : "last input elsewhere");
     recorder.Note(gui.ForegroundWindow() == window ? "form in front" : "form not in front");
-    // The clicks are seen by the next query, and only by that one.
-    recorder.Note(gui.IsLeftButtonDown() ? "button pressed" : "button not pressed");
-    recorder.Note(gui.IsLeftButtonDown() ? "button pressed" : "button not pressed");
     gui.CloseWindow(window);
     return recorder.Events();
 }
@@ -343,8 +387,6 @@ TEST(GuiParity, AFormFilledByTheProgramAndUsedByTheUser) {
         "still open",
         "last input form",
         "form in front",
-        "button pressed",
-        "button not pressed",
     };
     ExpectOnBothLayers(RunFormScenario, expected);
 }
@@ -418,9 +460,9 @@ std::vector<std::string> RunControlsScenario(Gui& gui, User& user) {
     user.Type(edit, "3");
     user.DragBar(bar, 4);
     recorder.Drain();
-    recorder.Note(gui.IsLeftButtonDown() ? "button down" : "button up");
-    user.ReleaseBar(bar);  // the query above saw the press already
-    recorder.Note(gui.IsLeftButtonDown() ? "button down" : "button up");
+    recorder.Note("-- let go");
+    user.ReleaseBar(bar);
+    user.PressRightOnBar(bar);
     recorder.Drain();
     recorder.Note("edit " + gui.GetText(edit) + ", spin " + std::to_string(gui.GetValue(spin)) +
                   ", bar " + std::to_string(gui.GetValue(bar)) +
@@ -430,18 +472,13 @@ std::vector<std::string> RunControlsScenario(Gui& gui, User& user) {
 
 TEST(GuiParity, UsingOtherControlsTakesTheFocusFromTheField) {
     const std::vector<std::string> expected = {
-        "control of W: edit changed",
-        "control of W: edit focusLost",
-        "control of W: mode 1 clicked",
-        "control of W: edit changed",
-        "control of W: edit focusLost",
-        "control of W: spin changed",
-        "control of W: edit changed",
-        "control of W: edit focusLost",
-        "control of W: bar changed",
-        "button down",
-        "button up",
-        "edit 123, spin 3, bar 4, mode 1",
+        "control of W: edit changed",   "control of W: edit focusLost",
+        "control of W: mode 1 clicked", "control of W: edit changed",
+        "control of W: edit focusLost", "control of W: spin changed",
+        "control of W: edit changed",   "control of W: edit focusLost",
+        "control of W: bar changed",    "-- let go",
+        "control of W: bar released",   "control of W: bar changed",
+        "control of W: bar released",   "edit 123, spin 3, bar 5, mode 1",
     };
     ExpectOnBothLayers(RunControlsScenario, expected);
 }
@@ -609,6 +646,49 @@ TEST(GuiParity, AKeyShortcutLeavesTheFocusAndACheckBoxTakesIt) {
         "last input W",
     };
     ExpectOnBothLayers(RunShortcutAndCheckBoxScenario, expected);
+}
+
+// Files dropped onto a window that takes them: one event for each drop, naming the control under
+// it and keeping the paths' bytes; an edit field's own drop handling does not apply. A window
+// that takes no drops gets nothing.
+std::vector<std::string> RunDropScenario(Gui& gui, User& user) {
+    Recorder recorder(gui);
+    const WindowId window = recorder.Name(gui.CreateWindow(ProbeWindow("W", {50, 50})), "W");
+    const ControlId button =
+        recorder.NameControl(gui.CreateButton(window, {10, 10, 80, 25}, "Knopf"), "button");
+    const ControlId field = recorder.NameControl(
+        gui.CreateEdit(window, {10, 50, 200, 20}, "alt", EditStyle::plain, FieldContent::path),
+        "field");
+    const ControlId list = recorder.NameControl(
+        gui.CreateListView(window, {10, 80, 200, 60}, {{"Name", 100}}), "list");
+    gui.AddRow(list, {"Zeile"}, std::nullopt);
+    gui.AcceptFileDrops(window, true);
+    ShowAndSettle(gui, user, recorder, window);
+
+    user.DropFiles(window, list, {"/musik/a.mp3"});
+    recorder.Drain();
+    user.DropFiles(window, button, {"/musik/M\xC3\xA4use.mp3", "/musik"});
+    recorder.Drain();
+    user.DropFiles(window, field, {"/musik/b.ogg"});
+    user.DropFiles(window, 0, {"/musik/c.ogg"});
+    recorder.Drain();
+    gui.AcceptFileDrops(window, false);
+    user.DropFiles(window, 0, {"/musik/d.ogg"});
+    recorder.Drain();
+    recorder.Note("field " + gui.GetText(field));
+    gui.CloseWindow(window);
+    return recorder.Events();
+}
+
+TEST(GuiParity, FilesDroppedOntoControlsAreOneEventEach) {
+    const std::vector<std::string> expected = {
+        "files dropped of W onto list: /musik/a.mp3",
+        "files dropped of W onto button: /musik/M\xC3\xA4use.mp3 /musik",
+        "files dropped of W onto field: /musik/b.ogg",
+        "files dropped of W onto the window: /musik/c.ogg",
+        "field alt",
+    };
+    ExpectOnBothLayers(RunDropScenario, expected);
 }
 
 }  // namespace

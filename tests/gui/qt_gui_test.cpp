@@ -4,14 +4,15 @@
 #include "gui/qt/qt_gui.h"
 
 #include "gui/colour_contrast.h"
+#include "qt_probe_window.h"
 #include "qt_requester_answer.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFontInfo>
 #include <QHeaderView>
@@ -31,6 +32,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <QWheelEvent>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -44,6 +46,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -70,28 +73,11 @@ Event ControlEvent(WindowId window, ControlId control, ControlEventType type) {
 
 class QtGuiTest : public testing::Test {
   protected:
-    // A shown, active window, so that focus and keyboard input work as on a desktop.
     WindowId OpenWindow(int width = 300, int height = 200,
                         WindowFrame frame = WindowFrame::closeAndMinimise) {
-        WindowSpec layout;
-        layout.title = "Probe";
-        layout.clientWidth = width;
-        layout.clientHeight = height;
-        layout.frame = frame;
-        const WindowId window = gui.CreateWindow(layout);
-        gui.ShowWindow(window);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(gui.WindowWidget(window), 5000));
-        return window;
+        return OpenProbeWindow(gui, width, height, frame);
     }
-
-    // Every event that is queued now, in order.
-    std::vector<Event> Drain() {
-        std::vector<Event> events;
-        for (Event e = gui.WaitEvent(0); e.kind != EventKind::none; e = gui.WaitEvent(0)) {
-            events.push_back(e);
-        }
-        return events;
-    }
+    std::vector<Event> Drain() { return DrainEvents(gui); }
 
     std::vector<Event> DrainControlEvents() {
         std::vector<Event> events = Drain();
@@ -549,6 +535,7 @@ TEST_F(QtGuiTest, TrackBarAndSpinBoxKeepTheirRangesAndReportUserSteps) {
     QTest::keyClicks(box, "7");  // the number itself is read-only
     EXPECT_EQ(DrainControlEvents(),
               (std::vector<Event>{ControlEvent(window, bar, ControlEventType::changed),
+                                  ControlEvent(window, bar, ControlEventType::released),
                                   ControlEvent(window, spin, ControlEventType::changed)}));
     EXPECT_EQ(gui.GetValue(bar), 119);
     EXPECT_EQ(gui.GetValue(spin), 99);
@@ -613,6 +600,35 @@ TEST_F(QtGuiTest, ListViewStyleColoursAndSelection) {
     gui.ClearRows(view);
     EXPECT_EQ(gui.RowCount(view), 0);
     EXPECT_EQ(gui.SelectedRow(view), -1);
+}
+
+// A long list costs what is on screen: drawing a million rows asks the source for the visible
+// ones only, while every row stays readable by number.
+TEST_F(QtGuiTest, ARowSourceIsAskedOnlyForTheRowsThatAreDrawnOrRead) {
+    const WindowId window = OpenWindow(400, 300);
+    const ControlId view =
+        gui.CreateListView(window, {0, 0, 400, 300}, {{"Pos.", 40}, {"Name", 100}});
+    std::set<int> asked;
+    gui.SetRowSource(view, 1'000'000, [&asked](int row) {
+        asked.insert(row);
+        return std::vector<std::string>{std::to_string(row), "Titel " + std::to_string(row), "x"};
+    });
+    gui.AddRow(view, {"ignored"}, std::nullopt);
+    (void)gui.WindowWidget(window)->grab();
+    EXPECT_EQ(gui.RowCount(view), 1'000'000);
+    EXPECT_FALSE(asked.empty());
+    EXPECT_LT(asked.size(), 100u) << "only the rows on screen";
+    EXPECT_EQ(gui.CellText(view, 999'999, 1), "Titel 999999");
+    EXPECT_EQ(gui.CellText(view, 999'999, 2), "") << "extra cells are dropped";
+    EXPECT_EQ(gui.RowTextColour(view, 5), std::nullopt);
+    gui.SelectRow(view, 500'000);
+    EXPECT_EQ(gui.SelectedRow(view), 500'000);
+    EXPECT_TRUE(DrainControlEvents().empty());
+
+    gui.ClearRows(view);
+    EXPECT_EQ(gui.RowCount(view), 0);
+    gui.AddRow(view, {"wieder"}, std::nullopt);
+    EXPECT_EQ(gui.CellText(view, 0, 0), "wieder") << "rows of its own again after a clear";
 }
 
 Rgb RgbOf(const QColor& colour) {
@@ -740,18 +756,37 @@ TEST_F(QtGuiTest, WaitEventReturnsOneEventAsSoonAsItArrivesOrNoneAfterTheTimeout
     EXPECT_EQ(gui.WaitEvent(0).kind, EventKind::none);
 }
 
-TEST_F(QtGuiTest, LeftButtonStateDoesNotMissAShortClick) {
+TEST_F(QtGuiTest, ABarIsReleasedWhereverTheButtonGoesUpAndAfterEachKeyOrWheelTurn) {
     const WindowId window = OpenWindow();
-    QWidget* widget = gui.WindowWidget(window);
-    EXPECT_FALSE(gui.IsLeftButtonDown());
-    QTest::mousePress(widget, Qt::LeftButton);
-    EXPECT_TRUE(gui.IsLeftButtonDown());
-    EXPECT_TRUE(gui.IsLeftButtonDown()) << "still held";
-    QTest::mouseRelease(widget, Qt::LeftButton);
-    EXPECT_FALSE(gui.IsLeftButtonDown());
-    QTest::mouseClick(widget, Qt::LeftButton);
-    EXPECT_TRUE(gui.IsLeftButtonDown()) << "pressed since the last query";
-    EXPECT_FALSE(gui.IsLeftButtonDown());
+    const ControlId bar = gui.CreateTrackBar(window, {10, 10, 230, 20}, 0, 10);
+    const ControlId button = gui.CreateButton(window, {10, 60, 80, 25}, "OK");
+    Drain();
+    auto* slider = W<QSlider>(bar);
+    const Event changed = ControlEvent(window, bar, ControlEventType::changed);
+    const Event released = ControlEvent(window, bar, ControlEventType::released);
+    const QPoint handle = slider->rect().center() - QPoint(slider->width() / 2 - 4, 0);
+
+    // Pressed on the handle at 0 and dragged; the button goes up over another control.
+    QTest::mousePress(slider, Qt::LeftButton, {}, handle);
+    QTest::mouseMove(slider, slider->rect().center());
+    EXPECT_EQ(DrainControlEvents(), (std::vector<Event>{changed})) << "held";
+    QTest::mouseRelease(gui.WidgetOf(button), Qt::LeftButton);
+    EXPECT_EQ(DrainControlEvents(), (std::vector<Event>{released}));
+
+    // A press that moves nothing, then the keys and the wheel.
+    QTest::mouseClick(slider, Qt::LeftButton, {}, slider->rect().center());
+    EXPECT_EQ(DrainControlEvents(), (std::vector<Event>{}));
+    slider->setFocus();
+    QTest::keyClick(slider, Qt::Key_Right);
+    QTest::keyClick(slider, Qt::Key_End);
+    QWheelEvent wheel(slider->rect().center(), slider->mapToGlobal(slider->rect().center()), {},
+                      {0, -120}, Qt::NoButton, {}, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(slider, &wheel);
+    EXPECT_EQ(DrainControlEvents(),
+              (std::vector<Event>{changed, released, changed, released, changed, released}));
+    EXPECT_EQ(gui.GetValue(bar), 7) << "a wheel notch is three steps";
+    gui.SetValue(bar, 3);
+    EXPECT_EQ(DrainControlEvents(), (std::vector<Event>{})) << "the program's own change";
 }
 
 // --- Texts, fonts and measurement ----------------------------------------------------------------
@@ -927,35 +962,57 @@ TEST_F(QtGuiTest, ShowMessageShowsCaptionTextAndIcon) {
 }  // namespace
 }  // namespace tonvaro
 
-// Collects what the desktop would have been asked to open.
-class OpenedUrls : public QObject {
-    Q_OBJECT
-  public:
-    QList<QUrl> urls;
-    Q_INVOKABLE void open(const QUrl& url) { urls << url; }
-};
-
 namespace tonvaro {
 namespace {
 
+// xdg-open stand-ins on PATH: one that records its arguments and succeeds, and one that fails as
+// xdg-open does without a browser, after writing to the terminal.
+class BrowserStandIn {
+  public:
+    explicit BrowserStandIn(bool present) : path_(qgetenv("PATH")) {
+        const QString script = present ? QStringLiteral("printf '%s\\n' \"$@\" >>'%1'\necho opened")
+                                             .arg(dir_.filePath(QStringLiteral("opened")))
+                                       : QStringLiteral("echo 'no method available' >&2\nexit 3");
+        QFile file(dir_.filePath(QStringLiteral("xdg-open")));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(("#!/bin/sh\n" + script + "\n").toUtf8());
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("PATH", dir_.path().toUtf8() + ":" + path_);
+    }
+    ~BrowserStandIn() { qputenv("PATH", path_); }
+    BrowserStandIn(const BrowserStandIn&) = delete;
+    BrowserStandIn& operator=(const BrowserStandIn&) = delete;
+
+    QStringList Opened() const {
+        QFile file(dir_.filePath(QStringLiteral("opened")));
+        if (!file.open(QIODevice::ReadOnly)) {
+            return {};
+        }
+        return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    }
+
+  private:
+    QTemporaryDir dir_;
+    QByteArray path_;
+};
+
 TEST_F(QtGuiTest, OnlyHttpAndHttpsAddressesReachTheBrowser) {
-    OpenedUrls opened;
-    const QStringList schemes = {QStringLiteral("http"), QStringLiteral("https"),
-                                 QStringLiteral("file"), QStringLiteral("javascript")};
-    for (const QString& scheme : schemes) {
-        QDesktopServices::setUrlHandler(scheme, &opened, "open");
+    const BrowserStandIn browser(true);
+    EXPECT_EQ(gui.OpenWebAddress("https://www.example.org/watch?v=a b&c"),
+              WebAddressOpening::opened);
+    EXPECT_EQ(gui.OpenWebAddress("http://example.org/\xE4"), WebAddressOpening::opened);
+    for (const char* refused : {"file:///etc/passwd", "javascript:alert(1)", "--version"}) {
+        EXPECT_EQ(gui.OpenWebAddress(refused), WebAddressOpening::refused) << refused;
     }
-    EXPECT_TRUE(gui.OpenWebAddress("https://www.example.org/watch?v=a b&c"));
-    EXPECT_TRUE(gui.OpenWebAddress("http://example.org/\xE4"));
-    EXPECT_FALSE(gui.OpenWebAddress("file:///etc/passwd"));
-    EXPECT_FALSE(gui.OpenWebAddress("javascript:alert(1)"));
-    EXPECT_FALSE(gui.OpenWebAddress("--version"));
-    for (const QString& scheme : schemes) {
-        QDesktopServices::unsetUrlHandler(scheme);
-    }
-    ASSERT_EQ(opened.urls.size(), 2);
-    EXPECT_EQ(opened.urls[0].toEncoded(), QByteArray("https://www.example.org/watch?v=a%20b&c"));
-    EXPECT_EQ(opened.urls[1].toEncoded(), QByteArray("http://example.org/%C3%A4"));
+    EXPECT_EQ(browser.Opened(),
+              (QStringList{QStringLiteral("https://www.example.org/watch?v=a%20b&c"),
+                           QStringLiteral("http://example.org/%C3%A4")}));
+}
+
+TEST_F(QtGuiTest, WithoutABrowserTheAddressIsNotOpened) {
+    const BrowserStandIn browser(false);
+    EXPECT_EQ(gui.OpenWebAddress("https://www.example.org/"), WebAddressOpening::noBrowser);
 }
 
 TEST_F(QtGuiTest, TickCountNeverGoesBack) {
@@ -1002,5 +1059,3 @@ TEST_F(QtGuiTest, RaisingThePriorityReachesEveryThreadWithinTheNiceLimit) {
 
 }  // namespace
 }  // namespace tonvaro
-
-#include "qt_gui_test.moc"
