@@ -24,9 +24,18 @@ void LeaveOutArtist(Candidates& candidates, const Artist* artist) {
     }
 }
 
+// Leaves out the title, as long as another candidate remains.
+template <class Candidates>
+void LeaveOutTitle(Candidates& candidates, const Title* title) {
+    if (candidates.size() > 1) {
+        std::erase_if(candidates,
+                      [title](const auto& candidate) { return candidate.title == title; });
+    }
+}
+
 }  // namespace
 
-void Player::DrawCandidate() {
+void Player::DrawCandidate(const Title* leaveOut) {
     candidates_.clear();
     const Title* current = list_.currentTitle();
     const std::int32_t maxPos = list_.Options.MaxPos;
@@ -38,6 +47,9 @@ void Player::DrawCandidate() {
                 candidates_.push_back({artist.get(), &title});
             }
         }
+    }
+    if (leaveOut != nullptr) {
+        LeaveOutTitle(candidates_, leaveOut);
     }
     if (list_.Options.KeepArtistsApart && list_.currentArtist() != nullptr) {
         LeaveOutArtist(candidates_, list_.currentArtist());
@@ -101,9 +113,13 @@ int Player::MoveOn(bool adoptQueued) {
     // three in a row hint at many.
     constexpr std::size_t kFailuresBeforeLooking = 3;
     failed_.clear();
-    if (list_.currentTitle() != nullptr) {
+    const Title* const played = list_.currentTitle();
+    if (played != nullptr) {
         Emit(PlayerEvent::titleEnded);
     }
+    // Nothing is heard of a title that fails: after one, the title that played last is left out
+    // of the draw while another candidate remains, so that it does not play twice in a row.
+    const Title* leaveOut = nullptr;
     if (adoptQueued) {
         list_.SetNext(*queued_.artist, *queued_.title);
     }
@@ -119,7 +135,7 @@ int Player::MoveOn(bool adoptQueued) {
         // A next title drawn or chosen earlier is taken as it is, even if MaxPos has been
         // lowered since: the user has seen it announced.
         if (list_.nextTitle() == nullptr) {
-            DrawCandidate();  // the old current title is still excluded here
+            DrawCandidate(leaveOut);  // the old current title is still excluded here
         }
         if (list_.nextTitle() == nullptr) {
             break;
@@ -138,6 +154,10 @@ int Player::MoveOn(bool adoptQueued) {
         failed_.insert(list_.currentTitle());
         if (failed_.size() == kFailuresBeforeLooking) {
             SkipMissingFiles();
+        }
+        leaveOut = played;
+        if (played != nullptr && list_.nextTitle() == played) {
+            DrawCandidate(leaveOut);
         }
     }
     const bool anyFailed = !failed_.empty();

@@ -134,7 +134,7 @@ class FakeGuiStalled : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-class FakeGui final : public Gui {
+class FakeGui : public Gui {
   public:
     static constexpr int kDefaultCharWidth = 6;
     static constexpr int kBoldArialCharWidth = 10;
