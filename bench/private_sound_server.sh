@@ -1,11 +1,14 @@
 # Sourced by the benchmarks that play on a sound server of their own: a private PulseAudio with
 # one null sink at 44.1 kHz ("null"), whose monitor parec records. Nothing of the user's own
 # session is touched: the server, its socket and its configuration live in $work, which the
-# caller makes (and removes, after stop_server). Both of the server's rates are 44.1 kHz, so that
-# no stream switches the sink to 48 kHz.
-#   start_server, stop_server       the server (start_server exits the script when none answers)
+# caller makes (and removes, after stop_server), and it has a D-Bus session bus of its own (a
+# desktop's bus already has a PulseAudio, and a second one would not start). Both of the server's
+# rates are 44.1 kHz, so that no stream switches the sink to 48 kHz.
+#   start_server, stop_server       the server and its bus (start_server exits the script when
+#                                   none answers)
 #   record OUT COMMAND...           what the sink plays while COMMAND runs, as raw s16le stereo
-#                                   (and $record_tail seconds after it, 0.5 unless set)
+#                                   (and $record_tail seconds after it, 0.5 unless set); from the
+#                                   sink $record_sink (null unless set) in $record_format (s16le)
 #   median                          the median of the numbers on stdin, one a line
 #   median_of ARRAY                 the median of an array's numbers
 #   add_usage LINE CPUS WAKES       appends a figure line's "cpu N s" and "wake-ups N" to the
@@ -25,9 +28,20 @@ mkdir -p "$XDG_CONFIG_HOME/pulse" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 printf 'default-sample-rate = 44100\nalternate-sample-rate = 44100\n' \
   >"$XDG_CONFIG_HOME/pulse/daemon.conf"
-server_pid=
+server_pid= bus_pid=
 
 start_server() {
+  if [ -z "$bus_pid" ]; then
+    rm -f "$work/run/bus"
+    dbus-daemon --session --nofork --nopidfile --address="unix:path=$work/run/bus" \
+      >>"$work/bus.log" 2>&1 &
+    bus_pid=$!
+    export DBUS_SESSION_BUS_ADDRESS=unix:path=$work/run/bus
+    for _ in $(seq 50); do
+      [ -S "$work/run/bus" ] && break
+      sleep 0.1
+    done
+  fi
   pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit \
     -L "module-null-sink sink_name=null rate=44100" \
     -L "module-native-protocol-unix socket=$work/run/native auth-anonymous=1" \
@@ -43,17 +57,21 @@ start_server() {
 }
 
 stop_server() {
-  if [ -n "$server_pid" ]; then
-    kill "$server_pid" 2>/dev/null || true
-    wait "$server_pid" 2>/dev/null || true
-    server_pid=
-  fi
+  local pid
+  for pid in "$server_pid" "$bus_pid"; do
+    if [ -n "$pid" ]; then
+      kill "$pid" 2>/dev/null || true
+      wait "$pid" 2>/dev/null || true
+    fi
+  done
+  server_pid= bus_pid=
 }
 
 record() {
   local out=$1 recorder
   shift
-  parec -d null.monitor --format=s16le --rate=44100 --channels=2 --raw >"$out" &
+  parec -d "${record_sink:-null}.monitor" --format="${record_format:-s16le}" --rate=44100 \
+    --channels=2 --raw >"$out" &
   recorder=$!
   sleep 0.5
   "$@"

@@ -69,7 +69,7 @@ int render(const char* path) {
     const auto start = Clock::now();
     Engine engine(kRate, tonvaro::sound::openDecoder);
     engine.play(*openStream(engine, path));
-    std::vector<int16_t> buffer(4096 * 2);
+    std::vector<float> buffer(4096 * 2);
     int64_t frames = 0;
     while (engine.mixer().isPlaying()) {
         engine.render(buffer.data(), 4096);
@@ -152,7 +152,7 @@ int openTimes(const char* path, int times, int seekCount) {
     std::unique_ptr<Decoder> decoder;
     static_cast<void>(Decoder::open(path, kRate, decoder));
     std::vector<double> seeks;
-    std::vector<int16_t> sound;
+    std::vector<float> sound;
     for (int i = 1; i <= seekCount; ++i) {
         const int64_t target = decoder->lengthFrames() * ((i * 7) % 20) / 20;
         const auto start = Clock::now();
@@ -174,7 +174,7 @@ int lengthAgainstSamples(const char* path) {
         std::fprintf(stderr, "cannot open %s\n", path);
         return 1;
     }
-    std::vector<int16_t> samples;
+    std::vector<float> samples;
     int64_t frames = 0;
     while (decoder->decodeMore(samples)) {
         frames += static_cast<int64_t>(samples.size() / 2);

@@ -12,7 +12,10 @@
 //                                                 and the last sound, and the sound's length
 //   sound_server_bench level RECORDING            the level of the sound, without its first and
 //                                                 last half second
-// (recordings: raw s16le stereo at 44.1 kHz).
+//   sound_server_bench tone RECORDING HZ          of a quiet tone of HZ on a float32 sink: its
+//                                                 level and the strongest of its harmonics (2 to
+//                                                 10), without the first and last half second
+// (recordings: raw s16le stereo at 44.1 kHz; for tone float32le).
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -165,21 +168,77 @@ int level(const char* path) {
     return 0;
 }
 
+// The peak amplitude of the sine of hz in the left channel of samples[from, to), from a
+// correlation over a Hann window.
+double amplitudeAt(const std::vector<float>& samples, size_t from, size_t to, double hz) {
+    double re = 0;
+    double im = 0;
+    double weights = 0;
+    const double step = 2 * M_PI * hz / kRecordingRate;
+    const auto length = static_cast<double>(to - from);
+    for (size_t frame = from; frame < to; ++frame) {
+        const auto n = static_cast<double>(frame - from);
+        const double window = 0.5 - 0.5 * std::cos(2 * M_PI * n / length);
+        const double x = samples[frame * 2] * window;
+        re += x * std::cos(step * n);
+        im += x * std::sin(step * n);
+        weights += window;
+    }
+    return 2 * std::hypot(re, im) / weights;
+}
+
+int tone(const char* path, double hz) {
+    std::ifstream file(path, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), {});
+    std::vector<float> samples(bytes.size() / sizeof(float));
+    std::copy_n(bytes.data(), samples.size() * sizeof(float),
+                reinterpret_cast<char*>(samples.data()));
+    size_t first = 0;
+    size_t last = samples.size() / 2;
+    while (first < last && samples[first * 2] == 0) {
+        ++first;
+    }
+    while (last > first && samples[(last - 1) * 2] == 0) {
+        --last;
+    }
+    const auto half = static_cast<size_t>(kRecordingRate / 2);
+    if (last - first <= 3 * half) {
+        std::fprintf(stderr, "tone: no sound in %s\n", path);
+        return 1;
+    }
+    const double fundamental = amplitudeAt(samples, first + half, last - half, hz);
+    double strongest = 0;
+    int which = 0;
+    for (int harmonic = 2; harmonic <= 10 && harmonic * hz < kRecordingRate / 2; ++harmonic) {
+        const double amplitude = amplitudeAt(samples, first + half, last - half, harmonic * hz);
+        if (amplitude > strongest) {
+            strongest = amplitude;
+            which = harmonic;
+        }
+    }
+    std::printf("tone: %.2f dBFS, strongest harmonic (%d) %.1f dB below it\n",
+                20 * std::log10(fundamental), which, 20 * std::log10(fundamental / strongest));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string analysis = argc == 3 ? argv[1] : "";
+    const std::string analysis = argc == 3 || argc == 4 ? argv[1] : "";
     if (analysis == "gap") {
         return gap(argv[2]);
     }
     if (analysis == "level") {
         return level(argv[2]);
     }
+    if (analysis == "tone" && argc == 4) {
+        return tone(argv[2], std::atof(argv[3]));
+    }
     const std::string command = argc > 3 ? argv[1] : "";
     if (command.empty()) {
         std::fprintf(stderr,
                      "usage: %s play FOLDER FILE SECONDS | chain FOLDER FILE... | watch FOLDER "
-                     "FILE SECONDS | gap RECORDING | level RECORDING\n",
+                     "FILE SECONDS | gap RECORDING | level RECORDING | tone RECORDING HZ\n",
                      argv[0]);
         return 2;
     }

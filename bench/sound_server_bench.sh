@@ -4,6 +4,8 @@
 #   - the rate at which the library's stream reaches the server;
 #   - the longest silence between queued titles (FLAC, and MP3 with its encoder delay and padding);
 #   - the level of a 17 kHz tone at 44.1 kHz through the library and through paplay;
+#   - a 24-bit 1 kHz tone at -100 dBFS on a float32 sink: its level and its strongest harmonic,
+#     in the file, through the library and through paplay;
 #   - the CPU and wake-ups of SECONDS of a 192 kbit/s MP3 played through the library as the player
 #     drives it, against the floor: SDL alone at 32 kHz, 2048 frames a callback, writing silence,
 #     plus ffmpeg's decode of the same SECONDS (medians of RUNS runs each);
@@ -63,6 +65,23 @@ echo "$theirs"
 awk -v a="$(sed -E 's/level: (-?[0-9.]+).*/\1/' <<<"$ours")" \
   -v b="$(sed -E 's/level: (-?[0-9.]+).*/\1/' <<<"$theirs")" \
   'BEGIN { printf "library - paplay: %.2f dB\n", a - b }'
+
+echo "== a 1 kHz tone at -100 dBFS, 24 bits, on a float32 sink"
+pactl load-module module-null-sink sink_name=float format=float32le rate=44100 >/dev/null
+quiet='1e-5*sin(2*PI*1000*t)'
+ff -f lavfi -i "aevalsrc=exprs=$quiet|$quiet:s=44100:d=4" -c:a flac -sample_fmt s32 \
+  "$work/quiet24.flac"
+ff -i "$work/quiet24.flac" -f f32le "$work/quiet24.raw"
+printf 'the file:  '
+"$bin/sound_server_bench" tone "$work/quiet24.raw" 1000
+PULSE_SINK=float record_sink=float record_format=float32le \
+  record "$work/quiet.raw" "$bin/sound_server_bench" chain "$library" "$work/quiet24.flac"
+printf 'library:   '
+"$bin/sound_server_bench" tone "$work/quiet.raw" 1000
+PULSE_SINK=float record_sink=float record_format=float32le \
+  record "$work/quiet-paplay.raw" paplay "$work/quiet24.flac"
+printf 'paplay:    '
+"$bin/sound_server_bench" tone "$work/quiet-paplay.raw" 1000
 
 echo "== CPU and wake-ups of $seconds s playing (medians of $runs)"
 lib_cpu=() lib_wake=() floor_cpu=() floor_wake=() dec_cpu=()

@@ -17,7 +17,7 @@ constexpr int kRate = 44100;
 constexpr size_t kMostSamples = 2 * 4096;
 
 void DecodeSome(tonvaro::sound::Decoder& decoder) {
-    std::vector<int16_t> samples;
+    std::vector<float> samples;
     while (samples.size() < kMostSamples && decoder.decodeMore(samples)) {
     }
     if (samples.size() % 2 != 0) {

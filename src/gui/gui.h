@@ -69,7 +69,7 @@ enum class WindowFrame {
 };
 
 enum class WindowPlacement {
-    centred,          // centred on the primary screen
+    centred,          // centred over its owner (WindowSpec::owner), else on the primary screen
     defaultPosition,  // where the platform puts a new window
     at,               // top left corner of the window frame at WindowSpec::position (screen)
 };
@@ -149,8 +149,19 @@ enum class MediaRequest {
 
 // Key combinations that a window can take as commands of its own (AddKeyShortcut).
 enum class KeyShortcut {
-    none,         // not a key shortcut
-    controlLeft,  // Ctrl + Left arrow
+    none,          // not a key shortcut
+    controlLeft,   // Ctrl + Left arrow
+    controlRight,  // Ctrl + Right arrow
+    controlSpace,  // Ctrl + Space
+    controlR,      // Ctrl + R
+    controlF,      // Ctrl + F
+    escape,        // Escape (not while a drop-down list is open: that closes the list)
+    // The keyboard's media keys, where the desktop leaves them to the active window.
+    mediaPlayPause,
+    mediaPlay,
+    mediaPause,
+    mediaNext,
+    mediaPrevious,
 };
 
 // One user action. window is the program window it belongs to; control is 0 unless kind is
@@ -293,6 +304,18 @@ class Gui {
 
     // The screen position of the top left corner of the window frame.
     [[nodiscard]] virtual Point WindowPosition(WindowId window) = 0;
+
+    // The available area (the screen without panels and docks) of every connected screen, the
+    // primary screen first; empty when the platform tells none.
+    [[nodiscard]] virtual std::vector<Rect> ScreenAreas() = 0;
+
+    // False where the window system keeps windows' positions from their programs (Wayland):
+    // WindowPosition then tells nothing true, and a window is placed where the system likes.
+    [[nodiscard]] virtual bool KnowsWindowPositions() = 0;
+
+    // The control gets the keyboard focus within its window: now, when the window is active,
+    // else when it becomes active. No event, not even the focusLost of a field that had it.
+    virtual void SetFocus(ControlId control) = 0;
 
     // --- Controls ----------------------------------------------------------------------------
     // Every Create function returns the new control's id, or 0 when the window is not open.

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <string_view>
 
 namespace tonvaro {
@@ -111,23 +112,34 @@ AudioFile::~AudioFile() {
 bool AudioFile::ReadAt(std::uint64_t offset, std::uint64_t count,
                        std::vector<unsigned char>& bytes) const {
     bytes.resize(static_cast<std::size_t>(count));
+    const std::optional<std::size_t> got = ReadUpTo(offset, bytes);
+    bytes.resize(got.value_or(0));
+    return got.has_value();
+}
+
+std::size_t AudioFile::ReadInto(std::uint64_t offset, std::span<unsigned char> into) const {
+    return ReadUpTo(offset, into).value_or(0);
+}
+
+// How many bytes from `offset` filled `into`: fewer at the end of the file, nothing on an error.
+std::optional<std::size_t> AudioFile::ReadUpTo(std::uint64_t offset,
+                                               std::span<unsigned char> into) const {
     std::size_t got = 0;
-    while (got < bytes.size()) {
+    while (got < into.size()) {
         const ssize_t n =
-            pread(fd_, bytes.data() + got, bytes.size() - got, static_cast<off_t>(offset + got));
+            pread(fd_, into.data() + got, into.size() - got, static_cast<off_t>(offset + got));
         if (n < 0 && errno == EINTR) {
             continue;
         }
         if (n < 0) {
-            return false;
+            return std::nullopt;
         }
         if (n == 0) {
             break;
         }
         got += static_cast<std::size_t>(n);
     }
-    bytes.resize(got);
-    return true;
+    return got;
 }
 
 bool AudioFile::EndsLikeItsFormat() const {
@@ -142,8 +154,24 @@ bool AudioFile::EndsLikeItsFormat() const {
 }
 
 bool AudioFile::HeadOnly() const {
-    return size_ > kLargestTaggedFile || !StructureFits(format_, head_, size_ - audioStart_) ||
-           !EndsLikeItsFormat();
+    if (!headOnly_) {
+        headOnly_ = size_ > kLargestTaggedFile || !WalkFits() || !EndsLikeItsFormat();
+    }
+    return *headOnly_;
+}
+
+bool AudioFile::WalkFits() const {
+    // TagLib reads a leading ID3v2 tag whole, and reads RIFF, AIFF and MP4 files from their first
+    // byte, where such a tag would stand in its way.
+    if (audioStart_ > kMostBytesReadWhole ||
+        (audioStart_ > 0 && (format_ == AudioFormat::wav || format_ == AudioFormat::aiff ||
+                             format_ == AudioFormat::mp4))) {
+        return false;
+    }
+    const ReadBytes more = [this](std::uint64_t offset, std::span<unsigned char> into) {
+        return ReadInto(audioStart_ + offset, into);
+    };
+    return StructureFits(format_, head_, size_ - audioStart_, more);
 }
 
 TagLib::File* AudioFile::OpenTagLib(bool readProperties) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -42,8 +43,10 @@ class AudioFile {
     [[nodiscard]] AudioFormat format() const { return format_; }
     [[nodiscard]] std::span<const unsigned char> head() const { return head_; }
     // Whether TagLib is to leave the file alone although it reads the format: the file is larger
-    // than kLargestTaggedFile, its header claims more than it holds (StructureFits), or its end
-    // lacks what TagLib searches for there (TailSignature).
+    // than kLargestTaggedFile, its header claims more than it holds or TagLib's walk over its
+    // parts would go beyond their bounds (StructureFits, and an ID3v2 tag before it no longer
+    // than kMostBytesReadWhole, and none before a RIFF, AIFF or MP4 file), or its end lacks what
+    // TagLib searches for there (TailSignature).
     [[nodiscard]] bool HeadOnly() const;
 
     // TagLib's reader of the file as its format (not by its name), read-only on the descriptor
@@ -54,6 +57,10 @@ class AudioFile {
   private:
     [[nodiscard]] bool ReadAt(std::uint64_t offset, std::uint64_t count,
                               std::vector<unsigned char>& bytes) const;
+    [[nodiscard]] std::size_t ReadInto(std::uint64_t offset, std::span<unsigned char> into) const;
+    [[nodiscard]] std::optional<std::size_t> ReadUpTo(std::uint64_t offset,
+                                                      std::span<unsigned char> into) const;
+    [[nodiscard]] bool WalkFits() const;
     [[nodiscard]] bool EndsLikeItsFormat() const;
 
     int fd_ = -1;
@@ -62,6 +69,7 @@ class AudioFile {
     std::uint64_t audioStart_ = 0;  // after an ID3v2 tag
     AudioFormat format_ = AudioFormat::unknown;
     std::vector<unsigned char> head_;
+    mutable std::optional<bool> headOnly_;  // HeadOnly, once asked
     // In this order, so that TagLib's reader goes before its stream.
     std::unique_ptr<TagLib::FileStream> stream_;
     std::unique_ptr<TagLib::File> tagged_;

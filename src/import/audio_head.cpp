@@ -495,9 +495,23 @@ std::uint64_t StructureLength(AudioFormat format, std::span<const unsigned char>
     return format == AudioFormat::asf ? AsfHeaderSize(head) : 0;
 }
 
-bool StructureFits(AudioFormat format, std::span<const unsigned char> head,
-                   std::uint64_t fileSize) {
-    return format != AudioFormat::asf || AsfHeaderFits(head, fileSize);
+bool StructureFits(AudioFormat format, std::span<const unsigned char> head, std::uint64_t fileSize,
+                   const ReadBytes& more) {
+    const StructureBytes file(head, fileSize, more);
+    switch (format) {
+        case AudioFormat::asf:
+            return AsfHeaderFits(head, fileSize);
+        case AudioFormat::wav:
+            return RiffChunksFit(file, false);
+        case AudioFormat::aiff:
+            return RiffChunksFit(file, true);
+        case AudioFormat::mp4:
+            return Mp4AtomsFit(file);
+        case AudioFormat::flac:
+            return FlacBlocksFit(file);
+        default:
+            return true;
+    }
 }
 
 }  // namespace tonvaro

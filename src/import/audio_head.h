@@ -8,6 +8,8 @@
 #include <span>
 #include <string_view>
 
+#include "import/structure_walk.h"
+
 namespace tonvaro {
 
 enum class AudioFormat {
@@ -60,14 +62,17 @@ inline constexpr std::size_t kTailSize = 66 * 1024;
 [[nodiscard]] bool HeadDescribesSound(AudioFormat format, std::span<const unsigned char> head);
 
 // TagLib trusts the counts of records a format's header claims and reads that many, past the
-// end of their object and of the file if need be: 65,535 claimed in a few bytes cost it seconds.
-// StructureLength is how many bytes of the file (from where `head` begins) StructureFits wants
-// to see, when that is more than kAudioHeadSize (0 where the head suffices); StructureFits says
-// whether the header's objects lie within the header and the file (`fileSize` bytes from where
-// `head` begins) and the records each claims fill exactly its size. So far for ASF.
+// end of their object and of the file if need be: 65,535 claimed in a few bytes cost it seconds;
+// and it walks every chunk, atom and metadata block a file holds. StructureLength is how many
+// bytes of the file (from where `head` begins) StructureFits wants in `head`, when that is more
+// than kAudioHeadSize (0 where the head suffices; so far for ASF, whose header is read whole).
+// StructureFits says whether TagLib's reading stays within the bounds and the file (`fileSize`
+// bytes from where `head` begins): for ASF, the header's objects lie within the header and the
+// file and the records each claims fill exactly its size; for WAV, AIFF, MP4 and FLAC, the walks
+// of structure_walk.h, reading through `more` what lies beyond `head` (without it, nothing does).
 [[nodiscard]] std::uint64_t StructureLength(AudioFormat format,
                                             std::span<const unsigned char> head);
 [[nodiscard]] bool StructureFits(AudioFormat format, std::span<const unsigned char> head,
-                                 std::uint64_t fileSize);
+                                 std::uint64_t fileSize, const ReadBytes& more = {});
 
 }  // namespace tonvaro

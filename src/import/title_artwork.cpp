@@ -27,10 +27,10 @@
 #include <string_view>
 #include <system_error>
 
-#include "core/file_system.h"
 #include "core/text_rules.h"
 #include "import/audio_file.h"
 #include "import/import_names.h"
+#include "import/picture_cache.h"
 
 namespace tonvaro {
 namespace {
@@ -181,21 +181,13 @@ std::string CachedPicture(const Candidate& picture, const std::string& path,
     if (cacheFolder.empty() || !extension || picture.data.size() > kMaxPictureBytes) {
         return {};
     }
-    std::string target = cacheFolder + "/" + CacheName(path, file, *extension);
-    if (EntryAt(target).kind == EntryKind::file) {
-        return target;
-    }
-    std::error_code ignored;
-    std::filesystem::create_directories(cacheFolder, ignored);
-    // Pictures of what the user listens to are nobody else's business.
-    ::chmod(cacheFolder.c_str(), 0700);
-    AtomicFileWriter writer;
-    if (!writer.Create(target) ||
-        !writer.Write(std::string_view(picture.data.data(), picture.data.size())) ||
-        writer.Commit() != SaveResult::saved) {
-        return {};
-    }
-    return target;
+    // Pictures of what the user listens to are nobody else's business: the folder is private.
+    const PictureCache cache(cacheFolder);
+    const std::string name = CacheName(path, file, *extension);
+    std::string stored = cache.Stored(name);
+    return stored.empty()
+               ? cache.Store(name, std::string_view(picture.data.data(), picture.data.size()))
+               : stored;
 }
 
 // cover.jpg, then folder.jpg, in the file's folder, whatever their letter case.

@@ -11,11 +11,13 @@ namespace tonvaro::sound {
 // noDecoder: the decoder module could not be loaded, so no file can be opened.
 enum class OpenStatus { ok, notFound, unknownFormat, unreadable, outOfMemory, noDecoder };
 
-// What a stream plays: one file decoded to interleaved stereo signed 16-bit at a fixed output
-// rate, on the thread that calls it. Frame positions are output frames counted from the first
-// decoded sample; seeking is sample-accurate on that timeline. Not thread-safe: one caller at a
-// time. The engine knows sources only through this interface, so that the code that decodes (and
-// the libraries it needs) can live in a module of its own.
+// What a stream plays: one file decoded to interleaved stereo float32 at a fixed output rate, on
+// the thread that calls it. Each sample is the file's integer sample divided by 2^(bits-1): s16
+// by 32768, 24-bit content (as s32) by 2^31, so that 16- and 24-bit samples are exact in float;
+// decoders that produce floats hand them on as they are (they may exceed 1.0). Frame positions are
+// output frames counted from the first decoded sample; seeking is sample-accurate on that timeline.
+// Not thread-safe: one caller at a time. The engine knows sources only through this interface, so
+// that the code that decodes (and the libraries it needs) can live in a module of its own.
 class AudioSource {
   public:
     AudioSource() = default;
@@ -31,7 +33,7 @@ class AudioSource {
 
     // Appends the next decoded frames (a packet's worth or so) to out; false once the end of the
     // stream is reached and nothing more was appended. A damaged packet is skipped.
-    [[nodiscard]] virtual bool decodeMore(std::vector<int16_t>& out) = 0;
+    [[nodiscard]] virtual bool decodeMore(std::vector<float>& out) = 0;
 
     // Positions the stream so that the next frame decoded is the one at frame; false if the file
     // cannot be positioned (the stream is then at its end).

@@ -235,10 +235,10 @@ struct Decoder::State {
 
     bool draining = false;
     bool finished = false;
-    std::vector<int16_t> primed;
+    std::vector<float> primed;
     // What the resampler wrote last, in a buffer kept from call to call: growing the output by
     // the room and shrinking it to what came would clear the whole room each time.
-    std::vector<int16_t> converted;
+    std::vector<float> converted;
 
     ~State() { av_channel_layout_uninit(&resamplerLayout); }
 
@@ -440,14 +440,14 @@ struct Decoder::State {
         return true;
     }
 
-    // A converter from input's format, layout and rate to stereo s16 at the output rate, or
-    // nullptr when it cannot be set up. At equal rates none resamples, and s16 stereo passes as
-    // it is.
+    // A converter from input's format, layout and rate to interleaved stereo float at the output
+    // rate, or nullptr when it cannot be set up. Integer samples become sample / 2^(bits-1), which
+    // is exact for 16 and 24 bits; at equal rates none resamples, so such stereo passes exactly.
     [[nodiscard]] ResamplerPtr makeResampler(const AVFrame& input, AVChannelLayout& inLayout,
                                              bool soxr) const {
         AVChannelLayout outLayout = AV_CHANNEL_LAYOUT_STEREO;
         SwrContext* swr = nullptr;
-        int error = swr_alloc_set_opts2(&swr, &outLayout, AV_SAMPLE_FMT_S16, outputRate, &inLayout,
+        int error = swr_alloc_set_opts2(&swr, &outLayout, AV_SAMPLE_FMT_FLT, outputRate, &inLayout,
                                         static_cast<AVSampleFormat>(input.format),
                                         input.sample_rate, 0, nullptr);
         ResamplerPtr made(swr);
@@ -456,7 +456,7 @@ struct Decoder::State {
             if (error >= 0) {
                 error = av_opt_set_double(swr, "precision", kSoxrPrecisionBits, 0);
             }
-            // In floats: on 16-bit samples soxr would add its own dither, a different noise on
+            // In floats: on integer samples soxr would add its own dither, a different noise on
             // each channel.
             if (error >= 0) {
                 error = av_opt_set_sample_fmt(swr, "internal_sample_fmt", AV_SAMPLE_FMT_FLTP, 0);
@@ -508,7 +508,7 @@ struct Decoder::State {
     // Converts count samples (planes nullptr: flushes the resampler's last ones at the end) into
     // at most kSliceOutputFrames frames. True when that filled the room: the resampler may hold
     // more, which the next steps take out before it is given further input.
-    [[nodiscard]] bool convert(const uint8_t* const* planes, int count, std::vector<int16_t>& out) {
+    [[nodiscard]] bool convert(const uint8_t* const* planes, int count, std::vector<float>& out) {
         const int room = static_cast<int>(
             std::min<int64_t>(swr_get_out_samples(resampler.get(), count), kSliceOutputFrames));
         if (room <= 0) {
@@ -568,7 +568,7 @@ struct Decoder::State {
         return skip;
     }
 
-    void takeFrame(AVFrame& input, std::vector<int16_t>& out) {
+    void takeFrame(AVFrame& input, std::vector<float>& out) {
         if (!plausible(input.sample_rate, input.ch_layout.nb_channels) || !affordable(input)) {
             return;  // as damaged as a frame that does not decode
         }
@@ -608,7 +608,7 @@ struct Decoder::State {
     [[nodiscard]] bool converts() const { return convertEnd > convertedSamples; }
 
     // The next slice of the frame being converted.
-    void convertSlice(std::vector<int16_t>& out) {
+    void convertSlice(std::vector<float>& out) {
         const AVFrame& input = *converting;
         const auto format = static_cast<AVSampleFormat>(input.format);
         const int channels = input.ch_layout.nb_channels;
@@ -633,7 +633,7 @@ struct Decoder::State {
     }
 
     // One step of the decoding loop; false when the stream has ended.
-    [[nodiscard]] bool step(std::vector<int16_t>& out, int& errors) {
+    [[nodiscard]] bool step(std::vector<float>& out, int& errors) {
         if (resamplerHolds) {
             static constexpr std::array<const uint8_t*, kMaximumSourceChannels> kNoInput{};
             resamplerHolds = convert(flushing ? nullptr : kNoInput.data(), 0, out);
@@ -689,7 +689,7 @@ struct Decoder::State {
         av_packet_unref(packet.get());
     }
 
-    [[nodiscard]] bool decodeMore(std::vector<int16_t>& out) {
+    [[nodiscard]] bool decodeMore(std::vector<float>& out) {
         if (!primed.empty()) {
             out.insert(out.end(), primed.begin(), primed.end());
             primed.clear();
@@ -786,7 +786,7 @@ OpenStatus Decoder::open(const char* path, int outputRate, std::unique_ptr<Decod
     }
     state->measureLength();
     // Decoding the first packet fixes the timeline's origin before any seek needs it.
-    std::vector<int16_t> first;
+    std::vector<float> first;
     if (state->decodeMore(first)) {
         state->primed = std::move(first);
     }
@@ -803,7 +803,7 @@ int64_t Decoder::lengthFrames() const {
 bool Decoder::lengthWasScanned() const {
     return state_->lengthScanned;
 }
-bool Decoder::decodeMore(std::vector<int16_t>& out) {
+bool Decoder::decodeMore(std::vector<float>& out) {
     return state_->decodeMore(out);
 }
 bool Decoder::seek(int64_t frame) {

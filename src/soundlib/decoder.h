@@ -18,7 +18,7 @@ class Decoder final : public AudioSource {
     [[nodiscard]] int outputRate() const override;
     [[nodiscard]] int64_t lengthFrames() const override;
     [[nodiscard]] bool lengthWasScanned() const override;
-    [[nodiscard]] bool decodeMore(std::vector<int16_t>& out) override;
+    [[nodiscard]] bool decodeMore(std::vector<float>& out) override;
     [[nodiscard]] bool seek(int64_t frame) override;
 
     struct State;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <utility>
 
 namespace tonvaro::sound {
@@ -9,12 +10,22 @@ namespace tonvaro::sound {
 namespace {
 constexpr int kRenderChunkFrames = 1024;
 constexpr std::chrono::milliseconds kDecoderPatience{5000};
+// Beyond +120 dB a gain would only overflow floats; the output is at full scale long before.
+constexpr double kMostGain = 1e6;
+
+[[nodiscard]] float linearGain(float decibels) {
+    return static_cast<float>(std::min(std::pow(10.0, decibels / 20.0), kMostGain));
+}
 }  // namespace
 
 Engine::Engine(int rate, DecoderFactory openSource)
     : rate_(rate), openSource_(std::move(openSource)), mixer_(rate) {}
 
 Engine::~Engine() {
+    if (device_ && mixer_.sounding()) {
+        mixer_.stop();
+        device_->playOut();
+    }
     device_.reset();
     closeAll();
 }
@@ -91,6 +102,10 @@ bool Engine::queue(StreamFeed* stream, int level) {
     return mixer_.queue(stream, level);
 }
 
+void Engine::setGain(StreamFeed& stream, float decibels) {
+    mixer_.setGain(stream, linearGain(decibels));
+}
+
 uint64_t Engine::channelStream() {
     const StreamFeed* current = mixer_.current();
     for (const auto& [id, stream] : streams_) {
@@ -123,7 +138,7 @@ int64_t Engine::toFrames(int ms) const {
     return (static_cast<int64_t>(ms) * rate_ + 999) / 1000;
 }
 
-void Engine::render(int16_t* out, int frames) {
+void Engine::render(float* out, int frames) {
     while (frames > 0) {
         const int chunk = std::min(frames, kRenderChunkFrames);
         // The queued stream too, as the chunk may reach into it.

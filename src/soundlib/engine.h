@@ -18,7 +18,8 @@ namespace tonvaro::sound {
 class Engine {
   public:
     Engine(int rate, DecoderFactory openSource);
-    // Closes the device first, so that no callback runs while the streams go.
+    // Fades out what sounds and lets the device play the fade, then closes the device first, so
+    // that no callback runs while the streams go.
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
@@ -44,6 +45,8 @@ class Engine {
     // stream follows the one on the channel (nullptr: nothing does); false for the stream that is
     // on the channel.
     [[nodiscard]] bool queue(StreamFeed* stream, int level);
+    // The stream's own gain in decibels (finite), from the next frame mixed of it on.
+    void setGain(StreamFeed& stream, float decibels);
     // The id of the stream on the channel, 0 for none.
     [[nodiscard]] uint64_t channelStream();
     [[nodiscard]] int timeMs(StreamFeed& stream);
@@ -51,7 +54,7 @@ class Engine {
 
     // Offline only: mixes the next frames as the device callback would, waiting (boundedly) for
     // the decoder so that the result does not depend on thread timing.
-    void render(int16_t* out, int frames);
+    void render(float* out, int frames);
 
   private:
     [[nodiscard]] int toMs(int64_t frames) const;

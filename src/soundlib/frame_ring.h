@@ -9,7 +9,7 @@
 
 namespace tonvaro::sound {
 
-// Single-producer single-consumer ring of interleaved stereo s16 frames, without locks. The
+// Single-producer single-consumer ring of interleaved stereo float frames, without locks. The
 // producer (the decoder thread) only writes, the consumer (the mixer) only peeks and consumes.
 // reset() is for when neither side runs: the caller holds both out.
 class FrameRing {
@@ -31,12 +31,12 @@ class FrameRing {
     }
 
     // Producer: copies up to count frames in; returns how many fitted.
-    size_t write(const int16_t* frames, size_t count) {
+    size_t write(const float* frames, size_t count) {
         const size_t head = written_.load(std::memory_order_relaxed);
         const size_t n =
             std::min(count, capacity() - (head - read_.load(std::memory_order_acquire)));
-        forEachRun(head, n, [&](int16_t* ring, size_t samples) {
-            std::memcpy(ring, frames, samples * sizeof(int16_t));
+        forEachRun(head, n, [&](float* ring, size_t samples) {
+            std::memcpy(ring, frames, samples * sizeof(float));
             frames += samples;
         });
         written_.store(head + n, std::memory_order_release);
@@ -44,11 +44,11 @@ class FrameRing {
     }
 
     // Consumer: copies up to count frames out without consuming them.
-    size_t peek(int16_t* frames, size_t count) {
+    size_t peek(float* frames, size_t count) {
         const size_t tail = read_.load(std::memory_order_relaxed);
         const size_t n = std::min(count, written_.load(std::memory_order_acquire) - tail);
-        forEachRun(tail, n, [&](const int16_t* ring, size_t samples) {
-            std::memcpy(frames, ring, samples * sizeof(int16_t));
+        forEachRun(tail, n, [&](const float* ring, size_t samples) {
+            std::memcpy(frames, ring, samples * sizeof(float));
             frames += samples;
         });
         return n;
@@ -77,7 +77,7 @@ class FrameRing {
         }
     }
 
-    std::vector<int16_t> samples_;
+    std::vector<float> samples_;
     size_t mask_ = 0;
     std::atomic<size_t> written_{0};
     std::atomic<size_t> read_{0};

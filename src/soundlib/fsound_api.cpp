@@ -1,4 +1,5 @@
 // The exported C API: argument checks, error codes and handles over the engine.
+#include <cmath>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -248,6 +249,19 @@ FSOUND_API int FSOUND_SetPaused(int channel, int paused) {
 
 FSOUND_API int FSOUND_Stream_SetEndTime(FSOUND_STREAM* handle, int ms) {
     return setStreamTime(handle, ms, &Engine::setEndTime);
+}
+
+FSOUND_API int FSOUND_Stream_SetGain(FSOUND_STREAM* handle, float decibels) {
+    Call call;
+    StreamFeed* stream = call.stream(handle);
+    if (stream == nullptr) {
+        return 0;
+    }
+    if (!std::isfinite(decibels)) {
+        return call.fail(FSOUND_ERR_INVALID_PARAM);
+    }
+    call.engine()->setGain(*stream, decibels);
+    return call.succeed();
 }
 
 FSOUND_API int FSOUND_Stream_Queue(int channel, FSOUND_STREAM* handle, int level) {

@@ -16,10 +16,6 @@ constexpr int kFadeMilliseconds = 4;
     return static_cast<float>(std::clamp(level, 0, Mixer::kMaxLevel)) /
            static_cast<float>(Mixer::kMaxLevel);
 }
-
-[[nodiscard]] int16_t toSample(float value) {
-    return static_cast<int16_t>(std::lrint(std::clamp(value, -32768.0F, 32767.0F)));
-}
 }  // namespace
 
 Mixer::Mixer(int rate)
@@ -27,10 +23,9 @@ Mixer::Mixer(int rate)
       gainStep_(1.0F / static_cast<float>(fadeFrames_)),
       fadeInDone_(fadeFrames_),
       tail_(static_cast<size_t>(fadeFrames_) * kChannels),
-      scratch_(static_cast<size_t>(std::max(kChunkFrames, fadeFrames_)) * kChannels),
-      sum_(static_cast<size_t>(kChunkFrames) * kChannels) {}
+      scratch_(static_cast<size_t>(std::max(kChunkFrames, fadeFrames_)) * kChannels) {}
 
-void Mixer::mix(int16_t* out, int frames) {
+void Mixer::mix(float* out, int frames) {
     const std::lock_guard guard(mutex_);
     while (frames > 0) {
         const int chunk = std::min(frames, kChunkFrames);
@@ -40,17 +35,15 @@ void Mixer::mix(int16_t* out, int frames) {
     }
 }
 
-void Mixer::mixChunk(int16_t* out, int frames) {
-    std::fill_n(sum_.begin(), frames * kChannels, 0.0F);
+void Mixer::mixChunk(float* out, int frames) {
+    std::fill_n(out, frames * kChannels, 0.0F);
     const int fromTail = std::min(frames, tailLength_ - tailPlayed_);
-    for (int i = 0; i < fromTail * kChannels; ++i) {
-        sum_[static_cast<size_t>(i)] = tail_[static_cast<size_t>(tailPlayed_ * kChannels + i)];
-    }
+    std::copy_n(tail_.begin() + tailPlayed_ * kChannels, fromTail * kChannels, out);
     tailPlayed_ += fromTail;
 
     int done = 0;
     while (stream_ != nullptr && !paused_ && done < frames) {
-        done += mixStream(done, frames - done);
+        done += mixStream(out, done, frames - done);
         if (atEnd(*stream_)) {
             endCurrent();  // the queued stream, if any, goes on with the next frame
         } else if (done < frames) {
@@ -58,12 +51,9 @@ void Mixer::mixChunk(int16_t* out, int frames) {
             break;
         }
     }
-    for (int i = 0; i < frames * kChannels; ++i) {
-        out[i] = toSample(sum_[static_cast<size_t>(i)]);
-    }
 }
 
-int Mixer::mixStream(int offset, int frames) {
+int Mixer::mixStream(float* out, int offset, int frames) {
     StreamFeed& stream = *stream_;
     int wanted = frames;
     if (stream.endFrame > 0) {
@@ -71,7 +61,10 @@ int Mixer::mixStream(int offset, int frames) {
     }
     FrameRing& ring = stream.ring();
     const int got = static_cast<int>(ring.peek(scratch_.data(), static_cast<size_t>(wanted)));
-    float* sum = sum_.data() + static_cast<ptrdiff_t>(offset) * kChannels;
+    float* sum = out + static_cast<ptrdiff_t>(offset) * kChannels;
+    // The stream's own gain first, then the channel's level: each a plain product, so that at
+    // 0 dB and level 255 the samples pass unchanged.
+    const float streamGain = stream.gain;
     for (int f = 0; f < got; ++f) {
         if (gain_ != targetGain_) {
             gain_ = gain_ < targetGain_ ? std::min(targetGain_, gain_ + gainStep_)
@@ -83,7 +76,7 @@ int Mixer::mixStream(int offset, int frames) {
         }
         for (int c = 0; c < kChannels; ++c) {
             const auto i = static_cast<size_t>(f * kChannels + c);
-            sum[i] += static_cast<float>(scratch_[i]) * gain;
+            sum[i] += scratch_[i] * streamGain * gain;
         }
     }
     ring.consume(static_cast<size_t>(got));
@@ -144,7 +137,7 @@ void Mixer::captureTail() {
         }
         for (int c = 0; c < kChannels; ++c) {
             const auto i = static_cast<size_t>(f * kChannels + c);
-            tail[i] += static_cast<float>(scratch_[i]) * gain;
+            tail[i] += scratch_[i] * stream_->gain * gain;
         }
     }
     tailLength_ = std::max(tailLength_, got);
@@ -232,9 +225,19 @@ void Mixer::setVolume(int level) {
     targetGain_ = gainOf(level);
 }
 
+void Mixer::setGain(StreamFeed& stream, float gain) {
+    const std::lock_guard guard(mutex_);
+    stream.gain = gain;
+}
+
 bool Mixer::isPlaying() {
     const std::lock_guard guard(mutex_);
     return stream_ != nullptr;
+}
+
+bool Mixer::sounding() {
+    const std::lock_guard guard(mutex_);
+    return (stream_ != nullptr && !paused_) || tailPlayed_ < tailLength_;
 }
 
 int64_t Mixer::underrunFrames() {

@@ -10,8 +10,9 @@ class StreamFeed;
 
 // Channel 0: the stream on it, the stream queued to follow it, pause, volume, and the short fades
 // that keep stopping, pausing and seeking free of clicks. mix() runs in the device callback: it
-// copies from the ring, applies the gain, zero-fills and counts the frames played; it never
-// allocates and holds the lock only for the copy. Every other member is for the API thread.
+// copies from the ring, applies the stream's gain and the channel's level in float, zero-fills and
+// counts the frames played; it never allocates and holds the lock only for the copy. Every other
+// member is for the API thread.
 //
 // A stream ends at its end frame (StreamFeed::endFrame) or at its real end, whichever comes
 // first; the queued stream then takes the channel at the very next frame, without a fade, at the
@@ -22,8 +23,8 @@ class Mixer {
 
     explicit Mixer(int rate);
 
-    // Fills frames interleaved stereo frames.
-    void mix(int16_t* out, int frames);
+    // Fills frames interleaved stereo float frames (1.0 full scale; a loud source may exceed it).
+    void mix(float* out, int frames);
 
     [[nodiscard]] std::unique_lock<std::mutex> lock() { return std::unique_lock(mutex_); }
 
@@ -48,7 +49,12 @@ class Mixer {
     // The channel's state, with or without a stream on it.
     void setPaused(bool paused);
     void setVolume(int level);
+    // The stream's own gain (linear), wherever it is: mixed from its next frame on.
+    void setGain(StreamFeed& stream, float gain);
     [[nodiscard]] bool isPlaying();
+    // Whether mix() would give anything but silence now: a stream that plays and is not paused,
+    // or the fade of one that stopped.
+    [[nodiscard]] bool sounding();
     [[nodiscard]] StreamFeed* current();
     [[nodiscard]] StreamFeed* queued();
     // Frames zero-filled because the decoder was behind (a seek's refill included).
@@ -67,10 +73,10 @@ class Mixer {
     void takeQueued(StreamFeed& stream);
     [[nodiscard]] static bool pastEndFrame(const StreamFeed& stream);
     [[nodiscard]] static bool atEnd(StreamFeed& stream);
-    void mixChunk(int16_t* out, int frames);
-    // Adds up to frames frames of the stream on the channel to sum_ from frame offset on, no
+    void mixChunk(float* out, int frames);
+    // Adds up to frames frames of the stream on the channel to out from frame offset on, no
     // further than its end frame; returns how many.
-    [[nodiscard]] int mixStream(int offset, int frames);
+    [[nodiscard]] int mixStream(float* out, int offset, int frames);
 
     std::mutex mutex_;
     StreamFeed* stream_ = nullptr;
@@ -88,8 +94,7 @@ class Mixer {
     int tailLength_ = 0;
     int tailPlayed_ = 0;
     int64_t underrunFrames_ = 0;
-    std::vector<int16_t> scratch_;
-    std::vector<float> sum_;
+    std::vector<float> scratch_;
 };
 
 }  // namespace tonvaro::sound

@@ -12,11 +12,33 @@ namespace tonvaro::sound {
 
 namespace {
 constexpr int kMostRate = 192000;
-// About 46 ms a callback: long enough that a sound server wakes the player seldom, short enough
+constexpr int kChannels = 2;
+// At most 50 ms a callback: long enough that a sound server wakes the player seldom, short enough
 // that pause, seek and volume are heard within about a tenth of a second.
-constexpr int kPeriodMilliseconds = 46;
+constexpr int kPeriodsPerSecond = 20;
 // How often a device that does not open is tried again.
 constexpr std::chrono::seconds kRetryInterval{3};
+// Playing out before the device closes: the period with the fade, one that the server has asked
+// for after it, and one more for the server's own buffer; never longer than the bound.
+constexpr uint64_t kPeriodsToPlayOut = 3;
+constexpr std::chrono::milliseconds kPlayOutBound{250};
+constexpr std::chrono::milliseconds kPlayOutPoll{2};
+
+[[nodiscard]] bool known(uint16_t format, OutputFormat& out) {
+    switch (format) {
+        case AUDIO_F32SYS:
+            out = OutputFormat::float32;
+            return true;
+        case AUDIO_S32SYS:
+            out = OutputFormat::int32;
+            return true;
+        case AUDIO_S16SYS:
+            out = OutputFormat::int16;
+            return true;
+        default:
+            return false;
+    }
+}
 }  // namespace
 
 bool SdlDevice::initialise() {
@@ -43,9 +65,18 @@ int SdlDevice::mixingRate(int least, int deviceRate) {
     return std::max(least, std::min(deviceRate, kMostRate));
 }
 
+int SdlDevice::periodFrames(int rate) {
+    int frames = 1;
+    while (frames * 2 <= rate / kPeriodsPerSecond) {
+        frames *= 2;
+    }
+    return frames;
+}
+
 bool SdlDevice::start(int rate, Mixer& mixer) {
     rate_ = rate;
     mixer_ = &mixer;
+    mixed_.resize(static_cast<size_t>(periodFrames(rate)) * kChannels);
     if (!audioInitialised_ || !openDevice()) {
         return false;
     }
@@ -65,28 +96,65 @@ void SdlDevice::pull(void* userdata, uint8_t* stream, int bytes) {
         self.wake_.notify_all();
         return;
     }
-    constexpr int kBytesPerFrame = 2 * static_cast<int>(sizeof(int16_t));
-    self.mixer_->mix(reinterpret_cast<int16_t*>(stream), bytes / kBytesPerFrame);
+    const OutputFormat format = self.format_.load(std::memory_order_acquire);
+    const size_t bytesPerFrame = OutputConverter::bytesPerSample(format) * kChannels;
+    auto frames = static_cast<size_t>(bytes) / bytesPerFrame;
+    while (frames > 0) {
+        const size_t chunk = std::min(frames, self.mixed_.size() / kChannels);
+        self.mixer_->mix(self.mixed_.data(), static_cast<int>(chunk));
+        self.converter_.convert(format, self.mixed_.data(), chunk * kChannels, stream);
+        stream += chunk * bytesPerFrame;
+        frames -= chunk;
+    }
+    self.periodsMixed_.fetch_add(1, std::memory_order_release);
 }
 
-bool SdlDevice::openDevice() {
+uint32_t SdlDevice::openWith(uint16_t format, int allowedChanges) {
     SDL_AudioSpec wanted{};
     wanted.freq = rate_;
-    wanted.format = AUDIO_S16SYS;
-    wanted.channels = 2;
-    wanted.samples = static_cast<Uint16>(rate_ * kPeriodMilliseconds / 1000);
+    wanted.format = format;
+    wanted.channels = kChannels;
+    wanted.samples = static_cast<Uint16>(periodFrames(rate_));
     wanted.callback = pull;
     wanted.userdata = this;
     SDL_AudioSpec obtained{};
-    // No allowed changes: SDL converts to whatever the device really runs at. The device opens
-    // paused, so the callback first runs once device_ is set.
-    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+    const SDL_AudioDeviceID device =
+        SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, allowedChanges);
+    OutputFormat taken = OutputFormat::float32;
+    if (device == 0 || !known(obtained.format, taken)) {
+        if (device != 0) {
+            SDL_CloseAudioDevice(device);
+        }
+        return 0;
+    }
+    format_.store(taken, std::memory_order_release);
+    return device;
+}
+
+bool SdlDevice::openDevice() {
+    // The best format the device takes (PulseAudio and PipeWire take float32); where it takes
+    // none of the three, s16, which SDL converts. Rate and channels are never changed: SDL
+    // converts them to whatever the device really runs at. The device opens paused, so the
+    // callback first runs once device_ and format_ are set.
+    SDL_AudioDeviceID device = openWith(AUDIO_F32SYS, SDL_AUDIO_ALLOW_FORMAT_CHANGE);
+    if (device == 0) {
+        device = openWith(AUDIO_S16SYS, 0);
+    }
     if (device == 0) {
         return false;
     }
     device_.store(device, std::memory_order_release);
     SDL_PauseAudioDevice(device, 0);
     return true;
+}
+
+void SdlDevice::playOut() {
+    const uint64_t from = periodsMixed_.load(std::memory_order_acquire);
+    const auto bound = std::chrono::steady_clock::now() + kPlayOutBound;
+    while (periodsMixed_.load(std::memory_order_acquire) < from + kPeriodsToPlayOut &&
+           std::chrono::steady_clock::now() < bound) {
+        std::this_thread::sleep_for(kPlayOutPoll);
+    }
 }
 
 void SdlDevice::closeDevice() {

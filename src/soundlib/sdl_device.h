@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <mutex>
 #include <thread>
+#include <vector>
+
+#include "output_converter.h"
 
 namespace tonvaro::sound {
 
@@ -32,20 +35,36 @@ class SdlDevice {
     [[nodiscard]] int mixingRate(int least) const;
     [[nodiscard]] static int mixingRate(int least, int deviceRate);
 
-    // Opens the default device at rate Hz, stereo s16 (SDL converts to whatever the device
-    // really runs at), starts pulling from mixer and the reopening thread; false when no device
-    // opens.
+    // Frames a callback at rate: the largest power of two at most 50 ms long (2048 at 44.1 and
+    // 48 kHz). SDL's dummy driver paces other sizes too slowly.
+    [[nodiscard]] static int periodFrames(int rate);
+
+    // Opens the default device at rate Hz, stereo, in the best sample format it takes (float32,
+    // else s32, else s16; SDL converts rate and channels where the device differs), starts
+    // pulling from mixer and the reopening thread; false when no device opens.
     [[nodiscard]] bool start(int rate, Mixer& mixer);
+
+    // After the mixer stopped: waits, a few periods at most, until what it mixed since (the fade
+    // and silence) has been played, so that closing the device cuts nothing that sounds.
+    void playOut();
 
   private:
     static void pull(void* userdata, uint8_t* stream, int bytes);
     void reopenWhenLost();
     [[nodiscard]] bool openDevice();
+    // SDL_OpenAudioDevice with wanted; the device, 0 if none opened.
+    [[nodiscard]] uint32_t openWith(uint16_t format, int allowedChanges);
     void closeDevice();
 
     int rate_ = 0;
     Mixer* mixer_ = nullptr;
     std::atomic<uint32_t> device_{0};  // 0 while none is open
+    // The open device's format: set before its callback first runs.
+    std::atomic<OutputFormat> format_{OutputFormat::float32};
+    // Owned by the callback.
+    std::vector<float> mixed_;
+    OutputConverter converter_;
+    std::atomic<uint64_t> periodsMixed_{0};
     bool audioInitialised_ = false;
     std::mutex mutex_;
     std::condition_variable wake_;

@@ -48,6 +48,8 @@ class StreamFeed {
     bool ended = false;
     // Where the stream ends on the channel, in frames; 0 for its real end.
     int64_t endFrame = 0;
+    // The stream's own gain, linear, applied before the channel's level; 1 leaves it unchanged.
+    float gain = 1.0F;
 
   private:
     // The three run under control_.
@@ -71,7 +73,7 @@ class StreamFeed {
     std::condition_variable wakeDecoder_;
     std::condition_variable produced_;
     bool quit_ = false;
-    std::vector<int16_t> pending_;
+    std::vector<float> pending_;
     size_t pendingOffset_ = 0;
     std::thread thread_;
 };

@@ -1,11 +1,11 @@
 // The current title's album and picture for the desktop, looked up off the main loop's thread:
 // reading tags and writing a picture can take a while on a slow disk, and the loop must never
-// wait for it.
+// wait for it, nor must closing.
 #pragma once
 
 #include <cstdint>
 #include <functional>
-#include <future>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -19,7 +19,8 @@ class ArtworkLookup {
 
     // find runs on a thread of its own; by default FindTitleArtwork with the user's cache folder.
     explicit ArtworkLookup(Find find = {});
-    // Waits for a lookup that is still running.
+    // Never waits: a lookup still running is abandoned, and its thread ends on its own, touching
+    // nothing of this object (only a copy of find and what it shares with it).
     ~ArtworkLookup() = default;
     ArtworkLookup(const ArtworkLookup&) = delete;
     ArtworkLookup& operator=(const ArtworkLookup&) = delete;
@@ -35,9 +36,13 @@ class ArtworkLookup {
         std::uint64_t track = 0;
         TitleArtwork artwork;
     };
+    // What the lookup's thread hands over; it keeps this alive as long as it runs.
+    struct Handover;
+
+    [[nodiscard]] bool TakeFound();
 
     Find find_;
-    std::future<Found> running_;
+    std::shared_ptr<Handover> running_;  // the lookup under way, if any
     std::optional<Found> found_;
 };
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/text_encoding.h"
+#include "gui/screen_placement.h"
 #include "ui/text_fitting.h"
 #include "ui/video_portal.h"
 
@@ -28,15 +29,18 @@ const std::string kNoTitlePlayable =
 const std::string kNoTitlePlayableHint = "Fehlen die Dateien? '>' versucht es erneut.";
 const std::string kVolumeToolTip =
     Utf8ToWindows1252("ändert die Lautstärke des aktuellen Titels relativ zur normalen Lautstärke");
-const std::string kPauseToolTip = "pausiert aktuellen Titel";
-const std::string kResumeToolTip = "setzt aktuellen Titel fort";
+// The tooltips of the buttons name their keys.
+const std::string kPauseToolTip = "pausiert aktuellen Titel (Strg+Leertaste)";
+const std::string kResumeToolTip = "setzt aktuellen Titel fort (Strg+Leertaste)";
 const std::string kPick = "Auswahl";
-const std::string kPickToolTip = Utf8ToWindows1252("manuelle Auswahl eines nächsten Titels");
+const std::string kPickToolTip =
+    Utf8ToWindows1252("manuelle Auswahl eines nächsten Titels (Strg+F)");
 const std::string kRandom = "Zufallstitel";
-const std::string kRandomToolTip = Utf8ToWindows1252("automatische Auswahl eines nächsten Titels");
+const std::string kRandomToolTip =
+    Utf8ToWindows1252("automatische Auswahl eines nächsten Titels (Strg+R)");
 const std::string kSkip = "Wechseln";
 const std::string kSkipToolTip = Utf8ToWindows1252(
-    "startet den nächsten Titel, ohne auf das Ende des laufenden Titels zu warten");
+    "startet den nächsten Titel, ohne auf das Ende des laufenden Titels zu warten (Strg+Rechts)");
 const std::string kManage = "Verwalten";
 const std::string kManageToolTip =
     Utf8ToWindows1252("Verwalten der aktuellen Playlist oder Öffnen einer anderen");
@@ -47,6 +51,13 @@ const std::string kPauseName = "Pause";
 const std::string kVideoName = Utf8ToWindows1252("Video im Browser öffnen");
 const std::string kPositionName = "Position im Titel";
 const std::string kVolumeName = Utf8ToWindows1252("Lautstärke");
+
+constexpr KeyShortcut kKeys[] = {
+    KeyShortcut::controlSpace,  KeyShortcut::controlRight, KeyShortcut::controlLeft,
+    KeyShortcut::controlR,      KeyShortcut::controlF,     KeyShortcut::mediaPlayPause,
+    KeyShortcut::mediaPlay,     KeyShortcut::mediaPause,   KeyShortcut::mediaNext,
+    KeyShortcut::mediaPrevious,
+};
 
 }  // namespace
 
@@ -60,8 +71,11 @@ void MainWindow::Open() {
     if (options.WindowX == kNoWindowPosition || options.WindowY == kNoWindowPosition) {
         layout.placement = WindowPlacement::defaultPosition;
     } else {
+        // A place stored on another screen, at another scale or by another window system may
+        // lie off the screens there are now.
         layout.placement = WindowPlacement::at;
-        layout.position = {options.WindowX, options.WindowY};
+        layout.position = KeepOnScreen({options.WindowX, options.WindowY}, layout.clientWidth,
+                                       layout.clientHeight, gui().ScreenAreas());
     }
     Create(layout);
 
@@ -84,8 +98,12 @@ void MainWindow::Open() {
     controls_.videoButton = Button({330, 90, 20, 25}, "->", kVideoToolTip);
     gui().SetAccessibleName(controls_.videoButton, kVideoName);
     gui().SetEnabled(controls_.videoButton, false);
-    // "Previous", as the desktop's media key has it.
-    gui().AddKeyShortcut(window_, KeyShortcut::controlLeft);
+    // Ctrl+Left is "Previous", as the desktop's media key has it; the media keys act here too
+    // when no desktop service takes them.
+    for (const KeyShortcut key : kKeys) {
+        gui().AddKeyShortcut(window_, key);
+    }
+    gui().SetFocus(controls_.playPauseButton);
     gui().SetFont(controls_.artistLabel, kLargeFont);
     gui().SetFont(controls_.titleLabel, kLargeFont);
     StoreWindowPosition();
@@ -98,6 +116,10 @@ void MainWindow::Show() {
 }
 
 void MainWindow::StoreWindowPosition() {
+    // Where the window system keeps the place to itself, the stored one stays for the next start.
+    if (!gui().KnowsWindowPositions()) {
+        return;
+    }
     const Point position = gui().WindowPosition(window_);
     list_.Options.WindowX = position.x;
     list_.Options.WindowY = position.y;
@@ -113,9 +135,7 @@ void MainWindow::Handle(const Event& event) {
         return;
     }
     if (event.kind == EventKind::keyShortcut) {
-        if (event.shortcut == KeyShortcut::controlLeft) {
-            player_.Previous();
-        }
+        KeyPressed(event.shortcut);
         return;
     }
     if (event.kind != EventKind::control) {
@@ -140,6 +160,41 @@ void MainWindow::Handle(const Event& event) {
         if (const Title* title = view_.CurrentTitle()) {
             OpenVideoPage(gui(), data_, *title);
         }
+    }
+}
+
+void MainWindow::KeyPressed(KeyShortcut key) {
+    switch (key) {
+        case KeyShortcut::controlSpace:
+        case KeyShortcut::mediaPlayPause:
+            player_.TogglePause();
+            break;
+        case KeyShortcut::mediaPlay:
+            if (!view_.PlayRequested()) {
+                player_.TogglePause();
+            }
+            break;
+        case KeyShortcut::mediaPause:
+            if (view_.PlayRequested()) {
+                player_.TogglePause();
+            }
+            break;
+        case KeyShortcut::controlRight:
+        case KeyShortcut::mediaNext:
+            player_.SkipTitle();
+            break;
+        case KeyShortcut::controlLeft:
+        case KeyShortcut::mediaPrevious:
+            player_.Previous();
+            break;
+        case KeyShortcut::controlR:
+            player_.DrawNextTitle();
+            break;
+        case KeyShortcut::controlF:
+            program_.OpenTitlePicker();
+            break;
+        default:
+            break;
     }
 }
 

@@ -59,6 +59,7 @@ class MainWindow final : public WindowUnit, public PlayerObserver {
 
   private:
     void StoreWindowPosition();
+    void KeyPressed(KeyShortcut key);
     // The artist and title lines: a name, or a notice instead of one.
     void ShowName(ControlId line, std::string_view name, std::string_view suffix);
     void ShowNotice(ControlId line, std::string_view text);

@@ -94,6 +94,8 @@ void ManagementWindow::Open() {
     CreateCentred(kWindowTitle, 400, 640);
     // Files and folders from the file manager go into the list (MusicDropped).
     gui().AcceptFileDrops(window_, true);
+    // Escape closes the window as its close box does.
+    gui().AddKeyShortcut(window_, KeyShortcut::escape);
 
     controls_.nameField = LabelledField({10, 13, 40, 17}, kName, {50, 10, 340, 20}, known->Name);
     controls_.pathField = LabelledField({10, 38, 40, 17}, kPath, {50, 35, 340, 20}, known->Path,
@@ -159,7 +161,8 @@ void ManagementWindow::Open() {
 }
 
 void ManagementWindow::Handle(const Event& event) {
-    if (event.kind == EventKind::closeRequest) {
+    if (event.kind == EventKind::closeRequest ||
+        (event.kind == EventKind::keyShortcut && event.shortcut == KeyShortcut::escape)) {
         SaveAndClose();
     } else if (event.kind == EventKind::control) {
         HandleControl(event.control, event.type);

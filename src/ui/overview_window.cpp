@@ -41,6 +41,7 @@ void OverviewWindow::Open() {
                   500);
     controls_.titleView = gui().CreateListView(window_, {0, 0, 460, 500}, kTitleColumns);
     gui().SetAccessibleName(controls_.titleView, kTitleViewName);
+    gui().AddKeyShortcut(window_, KeyShortcut::escape);
 
     std::vector<OverviewRow> rows;
     rows.reserve(list.Titles().size());
@@ -63,7 +64,8 @@ void OverviewWindow::Open() {
 }
 
 void OverviewWindow::Handle(const Event& event) {
-    if (event.kind == EventKind::closeRequest) {
+    if (event.kind == EventKind::closeRequest ||
+        (event.kind == EventKind::keyShortcut && event.shortcut == KeyShortcut::escape)) {
         Close();
     }
 }

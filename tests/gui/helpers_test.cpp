@@ -2,6 +2,7 @@
 #include "gui/colour_contrast.h"
 #include "gui/media_request.h"
 #include "gui/path_compaction.h"
+#include "gui/screen_placement.h"
 #include "gui/web_address.h"
 
 #include <gtest/gtest.h>
@@ -273,6 +274,47 @@ TEST(MediaRequests, PositionsStayInThePlayablePartAndVolumesInTheirRange) {
     EXPECT_EQ(volume(-0.2), 0.0);
     EXPECT_EQ(volume(1.7), 1.0);
     EXPECT_EQ(volume(std::nan("")), -1.0);
+}
+
+// The main window (360 x 125) where a list stored it, and where it opens.
+TEST(ScreenPlacement, AStoredPositionKeepsTheTitleBarAndAHundredPixelsOnAScreen) {
+    const std::vector<Rect> one = {{0, 0, 1920, 1080}};
+    // The primary screen with a panel at the bottom, a smaller one to its right.
+    const std::vector<Rect> two = {{0, 0, 1920, 1040}, {1920, 0, 1280, 1024}};
+    const std::vector<Rect> panelAtTop = {{0, 32, 1920, 1048}};
+    struct Case {
+        const char* what;
+        std::vector<Rect> screens;
+        Point stored;
+        Point opened;
+    };
+    const Case cases[] = {
+        {"on the screen", one, {100, 100}, {100, 100}},
+        {"at the right edge", one, {1560, 100}, {1560, 100}},
+        {"35 pixels visible", one, {2500, 100}, {1560, 100}},
+        {"partly past the right edge", one, {1600, 100}, {1560, 100}},
+        {"title bar above the screen (after Wayland)", one, {-3, -30}, {0, 0}},
+        {"a hundred pixels below the title bar still shown", one, {100, 950}, {100, 950}},
+        {"less than that shown", one, {100, 1000}, {100, 925}},
+        {"stored at scale 1.5, below the screen", one, {400, 1400}, {400, 925}},
+        {"on the second screen", two, {2000, 100}, {2000, 100}},
+        {"across both screens, nearer the second", two, {1800, 100}, {1920, 100}},
+        {"far right of both", two, {5000, 500}, {2840, 500}},
+        {"below the panel of the first", two, {100, 1000}, {100, 885}},
+        {"under a panel at the top", panelAtTop, {100, 10}, {100, 32}},
+        {"no screen known", {}, {5000, 5000}, {5000, 5000}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Point opened = KeepOnScreen(c.stored, 360, 125, c.screens);
+        EXPECT_EQ(opened.x, c.opened.x);
+        EXPECT_EQ(opened.y, c.opened.y);
+    }
+}
+
+TEST(ScreenPlacement, AWindowLargerThanTheScreenStartsAtItsTopLeft) {
+    const Point opened = KeepOnScreen({300, 300}, 1400, 900, {{0, 24, 1280, 696}});
+    EXPECT_EQ(opened, (Point{0, 24}));
 }
 
 }  // namespace

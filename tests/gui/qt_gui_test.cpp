@@ -35,9 +35,17 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tonvaro {
@@ -950,10 +958,46 @@ TEST_F(QtGuiTest, OnlyHttpAndHttpsAddressesReachTheBrowser) {
     EXPECT_EQ(opened.urls[1].toEncoded(), QByteArray("http://example.org/%C3%A4"));
 }
 
-TEST_F(QtGuiTest, TickCountNeverGoesBackAndPriorityIsBestEffort) {
+TEST_F(QtGuiTest, TickCountNeverGoesBack) {
     const std::int64_t first = gui.TickCount();
-    gui.RaiseProcessPriority();  // usually refused without privileges: must stay silent
     EXPECT_GE(gui.TickCount(), first);
+}
+
+// Linux keeps the nice value per thread: a thread that runs before the call (as the sound
+// library's do) must be raised too, and never below what RLIMIT_NICE allows.
+TEST_F(QtGuiTest, RaisingThePriorityReachesEveryThreadWithinTheNiceLimit) {
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NICE, &saved), 0);
+    rlimit wider{25, std::max<rlim_t>(25, saved.rlim_max)};  // nice -5 at best
+    const bool widened = setrlimit(RLIMIT_NICE, &wider) == 0;
+    rlimit now{};
+    ASSERT_EQ(getrlimit(RLIMIT_NICE, &now), 0);
+    const int before = getpriority(PRIO_PROCESS, 0);
+    const int expected = std::min(before, std::max(-10, 20 - static_cast<int>(now.rlim_cur)));
+
+    std::atomic<pid_t> otherTid{0};
+    std::atomic<bool> done{false};
+    std::thread other([&] {
+        otherTid = static_cast<pid_t>(syscall(SYS_gettid));
+        while (!done) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    while (otherTid == 0) {
+        std::this_thread::yield();
+    }
+    gui.RaiseProcessPriority();
+    const int mainNice = getpriority(PRIO_PROCESS, 0);
+    const int otherNice = getpriority(PRIO_PROCESS, static_cast<id_t>(otherTid.load()));
+    done = true;
+    other.join();
+
+    (void)setpriority(PRIO_PROCESS, 0, before);
+    if (widened) {
+        (void)setrlimit(RLIMIT_NICE, &saved);
+    }
+    EXPECT_EQ(mainNice, expected);
+    EXPECT_EQ(otherNice, expected);
 }
 
 }  // namespace

@@ -281,5 +281,172 @@ TEST(AudioHead, AnAsfHeaderDescribesSoundByItsAudioStream) {
     EXPECT_FALSE(HeadDescribesSound(AudioFormat::asf, kHeader));
 }
 
+// --- The walks over chunks, atoms and blocks -------------------------------------------------
+
+namespace walks {
+
+Bytes Be(std::uint64_t value, std::size_t bytes) {
+    Bytes out(bytes);
+    for (std::size_t i = 0; i < bytes; ++i) {
+        out[bytes - 1 - i] = static_cast<unsigned char>(value >> (8 * i));
+    }
+    return out;
+}
+
+Bytes Repeated(const Bytes& part, std::size_t times) {
+    Bytes out;
+    out.reserve(part.size() * times);
+    for (std::size_t i = 0; i < times; ++i) {
+        out.insert(out.end(), part.begin(), part.end());
+    }
+    return out;
+}
+
+// A chunk of `body`, its size `extra` bytes off the truth, with the padding byte an odd size
+// wants.
+Bytes Chunk(std::string_view name, const Bytes& body, bool bigEndian, std::int64_t extra = 0) {
+    const std::uint64_t size = body.size() + static_cast<std::uint64_t>(extra);
+    Bytes chunk = Of(name) + (bigEndian ? Be(size, 4) : Le(size, 4)) + body;
+    return body.size() % 2 == 1 ? chunk + Zeros(1) : chunk;
+}
+
+Bytes Wav(const Bytes& chunks) {
+    return Of("RIFF") + Le(4 + chunks.size(), 4) + Of("WAVE") + Chunk("fmt ", Zeros(16), false) +
+           chunks;
+}
+
+Bytes Aiff(const Bytes& chunks) {
+    return Of("FORM") + Be(4 + chunks.size(), 4) + Of("AIFF") + Chunk("COMM", Zeros(18), true) +
+           chunks;
+}
+
+// An atom of `body`, its size `extra` bytes off the truth.
+Bytes Atom(std::string_view name, const Bytes& body, std::int64_t extra = 0) {
+    return Be(8 + body.size() + static_cast<std::uint64_t>(extra), 4) + Of(name) + body;
+}
+
+// An M4A file as a writer makes it, with `more` at the end of its item list.
+Bytes Mp4(const Bytes& more = {}) {
+    const Bytes items = Atom("\xA9nam", Atom("data", Zeros(8) + Of("Lied"))) + more;
+    const Bytes meta = Atom("meta", Zeros(4) + Atom("hdlr", Zeros(25)) + Atom("ilst", items));
+    const Bytes track = Atom(
+        "trak",
+        Atom("mdia",
+             Atom("mdhd", Zeros(24)) +
+                 Atom("minf", Atom("stbl", Atom("stsd", Zeros(8) + Atom("mp4a", Zeros(28)))))));
+    return Atom("ftyp", Of("M4A ") + Zeros(4)) +
+           Atom("moov", Atom("mvhd", Zeros(100)) + track + Atom("udta", meta)) +
+           Atom("mdat", Zeros(64));
+}
+
+// `depth` atoms, each the only child of the one before.
+Bytes Nested(std::size_t depth) {
+    Bytes out;
+    out.reserve(8 * depth);
+    for (std::size_t i = 0; i < depth; ++i) {
+        const Bytes header = Be(8 * (depth - i), 4) + Of("moov");
+        out.insert(out.end(), header.begin(), header.end());
+    }
+    return out;
+}
+
+Bytes Flac(const Bytes& blocks, bool lastFlag = true) {
+    return Of("fLaC") + Bytes{0x00, 0, 0, 34} + Zeros(34) + blocks +
+           Bytes{static_cast<unsigned char>(lastFlag ? 0x84 : 0x04), 0, 0, 8} + Zeros(8) +
+           Mp3Frame();
+}
+
+Bytes FlacBlock(unsigned char type, std::uint32_t size, std::size_t real) {
+    return Bytes{type} + Be(size, 3) + Zeros(real);
+}
+
+}  // namespace walks
+
+// TagLib walks every chunk, atom and metadata block a file holds, and reads some of them whole:
+// a file whose walk goes beyond the bounds, or whose parts claim more than their parent or the
+// file holds, is judged by its header alone. Only the first 64 bytes are the head here; the walk
+// reads the rest from the file.
+TEST(AudioHead, TheWalksOverChunksAtomsAndBlocksStayWithinTheirBounds) {
+    using namespace walks;
+    const Bytes empty = Of("junk") + Zeros(4);
+    const Bytes emptyBe = empty;
+    const Bytes id3Claiming20MiB = Of("ID3") + Bytes{4, 0, 0, 0x0A, 0, 0, 0} + Zeros(10);
+    const struct {
+        const char* what;
+        AudioFormat format;
+        Bytes file;
+        bool fits;
+    } cases[] = {
+        {"a WAV as a writer makes it", AudioFormat::wav,
+         Wav(Chunk("data", Zeros(100), false) + Chunk("LIST", Of("INFO") + Zeros(9), false)), true},
+        {"a WAV of as many empty chunks as TagLib may walk", AudioFormat::wav,
+         Wav(Repeated(empty, kMostChunks - 1)), true},
+        {"a WAV of one more", AudioFormat::wav, Wav(Repeated(empty, kMostChunks)), false},
+        {"a WAV of 100,000 empty chunks", AudioFormat::wav, Wav(Repeated(empty, 100000)), false},
+        {"a WAV whose data chunk claims more than the file", AudioFormat::wav,
+         Wav(Chunk("data", Zeros(100), false, 1)), false},
+        {"a WAV whose chunk claims 4 GB", AudioFormat::wav,
+         Wav(Chunk("data", Zeros(100), false, 0xFFFFFFFF - 100)), false},
+        {"a WAV ending in zeros: TagLib ends its walk there", AudioFormat::wav,
+         Wav(Chunk("data", Zeros(100), false) + Zeros(4000)), true},
+        {"a WAV of odd chunks and their padding", AudioFormat::wav,
+         Wav(Repeated(Chunk("junk", Zeros(3), false), 500)), true},
+        {"a WAV with a LIST chunk of 17 MiB", AudioFormat::wav,
+         Wav(Chunk("LIST", Zeros(17 << 20), false)), false},
+        {"a WAV with a data chunk of 17 MiB: not read", AudioFormat::wav,
+         Wav(Chunk("data", Zeros(17 << 20), false)), true},
+        {"a WAV whose ID3 chunk holds a tag claiming 20 MiB", AudioFormat::wav,
+         Wav(Chunk("id3 ", id3Claiming20MiB, false)), false},
+        {"an AIFF as a writer makes it", AudioFormat::aiff,
+         Aiff(Chunk("SSND", Zeros(108), true) +
+              Chunk("ID3 ", Of("ID3") + Bytes{4, 0, 0, 0, 0, 0, 10} + Zeros(10), true)),
+         true},
+        {"an AIFF of 100,000 empty chunks", AudioFormat::aiff, Aiff(Repeated(emptyBe, 100000)),
+         false},
+        {"an AIFF whose chunk claims more than the file", AudioFormat::aiff,
+         Aiff(Chunk("SSND", Zeros(108), true, 2)), false},
+        {"an MP4 as a writer makes it", AudioFormat::mp4, Mp4(), true},
+        {"an MP4 whose last atom reaches to the end with size 0", AudioFormat::mp4,
+         Mp4() + Be(0, 4) + Of("free") + Zeros(50), true},
+        {"an MP4 with a 64-bit size", AudioFormat::mp4,
+         Mp4() + Be(1, 4) + Of("free") + Be(24, 8) + Zeros(8), true},
+        {"an MP4 ending in zeros", AudioFormat::mp4, Mp4() + Zeros(100), true},
+        {"an MP4 of 10,000 empty items", AudioFormat::mp4, Mp4(Repeated(Atom("free", {}), 10000)),
+         false},
+        {"an MP4 of 10,000 empty atoms at its end", AudioFormat::mp4,
+         Mp4() + Repeated(Atom("free", {}), 10000), false},
+        {"an MP4 whose item claims more than its list", AudioFormat::mp4,
+         Mp4(Atom("free", Zeros(8), 1000)), false},
+        {"an MP4 whose last atom claims more than the file", AudioFormat::mp4,
+         Mp4() + Atom("free", Zeros(8), 1), false},
+        {"an MP4 whose meta is shorter than its version", AudioFormat::mp4, Mp4(Atom("meta", {})),
+         false},
+        {"atoms nested as deep as TagLib may go", AudioFormat::mp4, Nested(kDeepestAtom + 1), true},
+        {"atoms nested one deeper", AudioFormat::mp4, Nested(kDeepestAtom + 2), false},
+        {"atoms nested 100,000 deep", AudioFormat::mp4, Nested(100000), false},
+        {"an MP4 with a cover of 17 MiB", AudioFormat::mp4,
+         Mp4(Atom("covr", Atom("data", Zeros(17 << 20)))), false},
+        {"a FLAC as a writer makes it", AudioFormat::flac, Flac(FlacBlock(4, 20, 20)), true},
+        {"a FLAC of 100,000 empty padding blocks", AudioFormat::flac,
+         Flac(Repeated(FlacBlock(1, 0, 0), 100000)), false},
+        {"a FLAC whose block claims more than the file", AudioFormat::flac,
+         Flac(FlacBlock(4, 1 << 20, 20)), false},
+        {"a FLAC of pictures of 17 MiB", AudioFormat::flac,
+         Flac(FlacBlock(6, 9 << 20, 9 << 20) + FlacBlock(6, 8 << 20, 8 << 20)), false},
+    };
+    for (const auto& c : cases) {
+        const Bytes& file = c.file;
+        const ReadBytes read = [&file](std::uint64_t offset, std::span<unsigned char> into) {
+            const std::size_t count =
+                offset >= file.size() ? 0 : std::min(into.size(), file.size() - offset);
+            std::copy_n(file.begin() + static_cast<std::ptrdiff_t>(offset), count, into.begin());
+            return count;
+        };
+        const std::span<const unsigned char> head(file.data(),
+                                                  std::min<std::size_t>(64, file.size()));
+        EXPECT_EQ(StructureFits(c.format, head, file.size(), read), c.fits) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace tonvaro

@@ -41,6 +41,9 @@ tone -c:a wmav2 -metadata artist="Wma Artist" -metadata title="Wma Titel" tagged
 tone -c:a flac -metadata artist="Lang" -metadata title="$(printf 'Titel%.0s' {1..822})Das Ende" \
   long_title.flac
 tone -c:a pcm_s16le plain.wav
+tone -c:a pcm_s16le -metadata artist="Wav Band" -metadata title="Wav Lied" tagged.wav
+tone -c:a pcm_s16be -write_id3v2 1 -metadata artist="Aiff Band" -metadata title="Aiff Lied" \
+  tagged.aiff
 tone -c:a aac -f adts raw.aac
 
 # Embedded pictures (title_artwork_test): the pictures themselves, then files that carry them.

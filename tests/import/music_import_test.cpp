@@ -7,6 +7,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -271,6 +272,76 @@ TEST(Playability, AsfHeadersThatClaimMoreThanTheyHoldAreJudgedByTheirHead) {
         << "their streams come after an object that does not fit";
     ASSERT_EQ(report.added, 1u);
     EXPECT_EQ(list.Titles().front()->Titel, "gezaehlt") << "no tags";
+}
+
+// TagLib walks every chunk, atom and metadata block of a file, and a 32 MB WAV of 4 million
+// empty chunks cost it 40 s and 750 MB; atoms nested 200,000 deep overflow its stack. A file
+// whose parts go beyond the walk's bounds, or claim more than the file holds, is judged by its
+// header alone: playable, without tags.
+TEST(Playability, FilesWhosePartsGoBeyondTheBoundsAreJudgedByTheirHeader) {
+    const auto repeated = [](std::string_view part, std::size_t times) {
+        std::string out;
+        out.reserve(part.size() * times);
+        for (std::size_t i = 0; i < times; ++i) {
+            out += part;
+        }
+        return out;
+    };
+    const auto be32 = [](std::uint32_t value) {
+        return std::string{static_cast<char>(value >> 24), static_cast<char>(value >> 16),
+                           static_cast<char>(value >> 8), static_cast<char>(value)};
+    };
+    const auto nested = [&be32](std::uint32_t depth) {
+        std::string out;
+        out.reserve(8 * std::size_t{depth});
+        for (std::uint32_t i = 0; i < depth; ++i) {
+            out += be32(8 * (depth - i)) + "moov";
+        }
+        return out;
+    };
+    const std::string emptyChunk("junk\0\0\0\0", 8);
+    const std::string emptyAtom = be32(8) + "free";
+    // After STREAMINFO (4 + 4 + 34 bytes): empty padding blocks.
+    const auto paddingBlocks = [&](std::string bytes) {
+        return bytes.insert(42, repeated(std::string("\x01\0\0\0", 4), 100000));
+    };
+    const auto append = [](std::string more) {
+        return [more](std::string bytes) { return bytes + more; };
+    };
+    const auto same = [](std::string bytes) { return bytes; };
+    const struct {
+        const char* what;
+        const char* fixture;
+        std::function<std::string(std::string)> change;
+        const char* title;  // as named: the tag, or the file name
+    } cases[] = {
+        {"a tagged WAV", "tagged.wav", same, "Wav Lied"},
+        {"a WAV of 4 million empty chunks", "tagged.wav", append(repeated(emptyChunk, 4000000)),
+         "tagged"},
+        {"a WAV whose last chunk claims more than the file", "tagged.wav",
+         append("junk" + std::string("\x20\0\0\0", 4) + "kurz"), "tagged"},
+        {"a tagged AIFF", "tagged.aiff", same, "Aiff Lied"},
+        {"an AIFF of 100,000 empty chunks", "tagged.aiff", append(repeated(emptyChunk, 100000)),
+         "tagged"},
+        {"a tagged M4A", "album_artist_only.m4a", same, "Lied"},
+        {"an M4A of 100,000 empty atoms", "album_artist_only.m4a",
+         append(repeated(emptyAtom, 100000)), "album_artist_only"},
+        {"an M4A whose last atom claims more than the file", "album_artist_only.m4a",
+         append(be32(64) + "free"), "album_artist_only"},
+        {"an M4A of atoms nested 200,000 deep", "album_artist_only.m4a", append(nested(200000)),
+         "album_artist_only"},
+        {"a FLAC of 100,000 empty padding blocks", "umlauts.flac", paddingBlocks, "umlauts"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        const std::string path = folder.File(c.fixture);
+        WriteBytes(path, c.change(ReadBytes(testing::Fixture(c.fixture))));
+        TitleList list;
+        const ImportReport report = Import(list, {path});
+        ASSERT_EQ(report.added, 1u);
+        EXPECT_EQ(list.Titles().front()->Titel, c.title);
+    }
 }
 
 // The importer only reads: no file of the collection is opened for writing, which inotify tells

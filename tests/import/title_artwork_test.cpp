@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -133,6 +135,113 @@ TEST_F(TitleArtworkTest, TheEmbeddedPictureWinsAndTheCoverBesideStandsInWhereItC
                   return FindTitleArtwork(file, unwritable + "/tonvaro").picturePath;
               }),
               beside);
+}
+
+// The cache lies where other programs of the user write too: a link there is never followed,
+// and a folder that is not the user's alone is not used.
+TEST_F(TitleArtworkTest, ACacheFolderThatIsNoPrivateFolderOfTheUsersIsNotUsed) {
+    const std::string file = Music("art.ogg");
+    const std::string beside = CopyFixture("cover.jpg", folder_.path() + "/musik/cover.jpg");
+    const std::string target = folder_.File("ziel");
+    const struct {
+        const char* what;
+        std::function<void()> make;  // makes Cache() and, where it has one, the target
+        bool needsRoot;
+    } cases[] = {
+        {"a link to a file",
+         [&] {
+             std::ofstream(target) << "kein Ordner";
+             std::filesystem::create_symlink(target, Cache());
+         },
+         false},
+        {"a link to a folder",
+         [&] {
+             std::filesystem::create_directory(target);
+             std::filesystem::create_directory_symlink(target, Cache());
+         },
+         false},
+        {"a file", [&] { std::ofstream(Cache()) << "kein Ordner"; }, false},
+        {"a folder writable by others",
+         [&] {
+             std::filesystem::create_directory(Cache());
+             ::chmod(Cache().c_str(), 0777);
+         },
+         false},
+        {"another user's folder",
+         [&] {
+             std::filesystem::create_directory(Cache());
+             ::chmod(Cache().c_str(), 0700);
+             EXPECT_EQ(::chown(Cache().c_str(), 65534, 65534), 0);
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsRoot && ::geteuid() != 0) {
+            continue;  // only root can give a folder to another user
+        }
+        std::filesystem::remove_all(Cache());
+        std::filesystem::remove_all(target);
+        c.make();
+        struct stat before {};
+        const bool hasTarget = ::stat(Cache().c_str(), &before) == 0;
+        EXPECT_EQ(FindTitleArtwork(file, Cache()).picturePath, beside);
+        struct stat after {};
+        if (hasTarget) {
+            ASSERT_EQ(::stat(Cache().c_str(), &after), 0);
+            EXPECT_EQ(after.st_mode, before.st_mode) << "the mode of what the name leads to";
+        }
+        if (std::filesystem::is_directory(target)) {
+            EXPECT_TRUE(std::filesystem::is_empty(target));
+        }
+    }
+}
+
+TEST_F(TitleArtworkTest, APictureInTheCacheThatIsNoFileOfTheUsersIsReplacedNotFollowed) {
+    const std::string file = Music("art.flac");
+    const std::string cached = FindTitleArtwork(file, Cache()).picturePath;
+    ASSERT_FALSE(cached.empty());
+    const std::string picture = Bytes(cached);
+    const std::string victim = folder_.File("fremd.txt");
+    const struct {
+        const char* what;
+        std::function<void()> plant;
+        bool needsRoot;
+    } cases[] = {
+        {"a link to another file",
+         [&] {
+             std::ofstream(victim) << "fremd";
+             ::chmod(victim.c_str(), 0644);
+             std::filesystem::remove(cached);
+             std::filesystem::create_symlink(victim, cached);
+         },
+         false},
+        {"another user's file",
+         [&] {
+             std::filesystem::remove(cached);
+             std::ofstream(cached) << "fremd";
+             EXPECT_EQ(::chown(cached.c_str(), 65534, 65534), 0);
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsRoot && ::geteuid() != 0) {
+            continue;
+        }
+        c.plant();
+        EXPECT_EQ(FindTitleArtwork(file, Cache()).picturePath, cached);
+        struct stat status {};
+        ASSERT_EQ(::lstat(cached.c_str(), &status), 0);
+        EXPECT_TRUE(S_ISREG(status.st_mode));
+        EXPECT_EQ(status.st_uid, ::geteuid());
+        EXPECT_EQ(Bytes(cached), picture);
+    }
+    EXPECT_EQ(Bytes(victim), "fremd");
+    struct stat status {};
+    ASSERT_EQ(::stat(victim.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0644u);
+    EXPECT_EQ(CachedFiles(), 1u) << "no new file left behind";
 }
 
 TEST_F(TitleArtworkTest, PathsResolveAgainstTheWorkingFolderAndMissingFilesHaveNoArtwork) {

@@ -24,6 +24,7 @@
 
 namespace {
 
+using tonvaro::sound::testing::counterOf;
 using tonvaro::sound::testing::decibels;
 using tonvaro::sound::testing::firstMismatch;
 using tonvaro::sound::testing::firstSounding;
@@ -77,6 +78,7 @@ TEST(ApiLifecycle, EveryCallBeforeInitFailsWithError2) {
         [] { EXPECT_EQ(FSOUND_Stream_SetEndTime(nullptr, 100), 0); },
         [] { EXPECT_EQ(FSOUND_Stream_Queue(0, nullptr, 255), 0); },
         [] { EXPECT_EQ(FSOUND_GetChannelStream(0), nullptr); },
+        [] { EXPECT_EQ(FSOUND_Stream_SetGain(nullptr, 0), 0); },
     };
     for (size_t i = 0; i < calls.size(); ++i) {
         calls[i]();
@@ -296,17 +298,14 @@ TEST(ApiDisk, TheDeviceReceivesTheSound) {
     FSOUND_Close();
     setenv("SDL_AUDIODRIVER", "dummy", 1);
 
-    std::ifstream file(out, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(file)), {});
+    const Samples samples = readRaw<float>(out, 1);
     std::filesystem::remove(out);
-    ASSERT_GT(bytes.size(), 32000u);
-    int loudest = 0;
-    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        const auto sample = static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) |
-                                                 (static_cast<uint8_t>(bytes[i + 1]) << 8));
-        loudest = std::max(loudest, std::abs(int{sample}));
+    ASSERT_GT(samples.size(), 16000u);
+    float loudest = 0;
+    for (const float sample : samples) {
+        loudest = std::max(loudest, std::abs(sample));
     }
-    EXPECT_NEAR(loudest, 16384, 600);
+    EXPECT_NEAR(loudest, 0.5, 0.02) << "float32, full scale 1";
 }
 
 // What the device gets from act() on SDL's disk driver at rate: the library's output, sample for
@@ -319,16 +318,34 @@ Samples onDisk(int rate, const std::function<void()>& act) {
     if (FSOUND_Init(rate, 1, 0) != 0) {
         act();
         FSOUND_Close();
-        std::ifstream file(out, std::ios::binary);
-        const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), {});
-        samples.resize(bytes.size() / 2);
-        std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+        samples = readRaw<float>(out, 1);
     } else {
         ADD_FAILURE() << "no disk device: " << FSOUND_GetError();
     }
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     std::filesystem::remove(out);
     return samples;
+}
+
+// The end of the program while a title plays: the device gets the title at its level until at
+// most 10 ms before the sound ends, then silence, never a cut from full level.
+TEST(ApiDisk, ClosingWhilePlayingFadesOutWithinTenMilliseconds) {
+    const Samples heard = onDisk(kCounterRate, [] {
+        FSOUND_STREAM* stream = open("tone.flac");
+        ASSERT_EQ(FSOUND_Stream_Play(0, stream), 0);
+        EXPECT_TRUE(eventually([&] { return FSOUND_Stream_GetTime(stream) >= 300; },
+                               std::chrono::seconds(5)));
+    });
+    int64_t last = frameCount(heard) - 1;
+    while (last > 0 && heard[static_cast<size_t>(last * 2)] == 0) {
+        --last;
+    }
+    const int64_t ms = kCounterRate / 1000;
+    ASSERT_GT(last, 300 * ms);
+    EXPECT_GE(frameCount(heard) - last, 20 * ms) << "silence after the fade";
+    EXPECT_NEAR(rms(heard, last - 20 * ms, last - 10 * ms), 0.5 * 32767 / std::sqrt(2.0), 200)
+        << "at its level 10 ms before the end";
+    EXPECT_LT(tonvaro::sound::testing::largestStep(heard), 4000);
 }
 
 // The queued stream follows at the device's next sample, and each ends to the sample.
@@ -389,18 +406,57 @@ TEST(ApiDisk, TheDeviceGetsTheTitleBitForBitOrResampledAtItsLevel) {
                 eventually([] { return FSOUND_IsPlaying(0) == 0; }, std::chrono::seconds(5)));
         };
     };
-    const Samples file = readRaw(fixture("noise.raw"));
-    const Samples atItsRate = onDisk(44100, playToTheEnd("noise.flac"));
-    const int64_t start = firstSounding(atItsRate);
-    ASSERT_GE(frameCount(atItsRate), start + frameCount(file));
-    EXPECT_TRUE(std::equal(file.begin(), file.end(), atItsRate.begin() + start * 2));
-    EXPECT_EQ(firstSounding(atItsRate, start + frameCount(file)), frameCount(atItsRate));
+    for (const auto& [name, file] :
+         {std::pair{"noise.flac", readRaw(fixture("noise.raw"))},
+          std::pair{"noise24.flac", readRaw<int32_t>(fixture("noise24.raw"), 0x1p31)}}) {
+        SCOPED_TRACE(name);
+        const Samples atItsRate = onDisk(44100, playToTheEnd(name));
+        const int64_t start = firstSounding(atItsRate);
+        ASSERT_GE(frameCount(atItsRate), start + frameCount(file));
+        EXPECT_TRUE(std::equal(file.begin(), file.end(), atItsRate.begin() + start * 2));
+        EXPECT_EQ(firstSounding(atItsRate, start + frameCount(file)), frameCount(atItsRate));
+    }
 
     const Samples resampled = onDisk(48000, playToTheEnd("tone17k.flac"));
     const int64_t from = firstSounding(resampled) + 2400;
     ASSERT_GE(frameCount(resampled), from + 86400);
     EXPECT_NEAR(decibels(rms(resampled, from, from + 86400)),
                 decibels(0.5 * 32767 / std::sqrt(2.0)), 0.1);
+}
+
+// A stream's gain multiplies each of its samples in float, before the channel's level; a gain
+// that is no number is refused and changes nothing.
+TEST(ApiDisk, AStreamsGainScalesEverySampleBeforeTheLevel) {
+    struct Case {
+        float decibels;
+        int level;
+    };
+    const Samples file = readRaw(fixture("noise.raw"));
+    for (const Case c : {Case{-20, 255}, Case{3, 255}, Case{-6, 128}}) {
+        SCOPED_TRACE(c.decibels);
+        const Samples heard = onDisk(44100, [&] {
+            FSOUND_STREAM* stream = open("noise.flac");
+            ASSERT_NE(stream, nullptr);
+            ASSERT_NE(FSOUND_Stream_SetGain(stream, c.decibels), 0);
+            EXPECT_EQ(FSOUND_Stream_SetGain(stream, std::nanf("")), 0);
+            EXPECT_EQ(FSOUND_GetError(), FSOUND_ERR_INVALID_PARAM);
+            ASSERT_NE(FSOUND_SetVolume(0, c.level), 0);
+            ASSERT_EQ(FSOUND_Stream_Play(0, stream), 0);
+            EXPECT_TRUE(
+                eventually([] { return FSOUND_IsPlaying(0) == 0; }, std::chrono::seconds(5)));
+        });
+        const double factor = std::pow(10.0, c.decibels / 20.0) * c.level / 255;
+        const int64_t start = firstSounding(heard);
+        ASSERT_GE(frameCount(heard), start + frameCount(file));
+        // A level set before the start is ramped to over its first 4 ms, as any change is.
+        const size_t ramp = 2 * 4 * 441 / 10;
+        double worst = 0;
+        for (size_t i = ramp; i < file.size(); ++i) {
+            worst = std::max(
+                worst, std::abs(heard[static_cast<size_t>(start * 2) + i] - file[i] * factor));
+        }
+        EXPECT_LT(worst, 1e-6);
+    }
 }
 
 // Reads the disk driver's FIFO on a thread of its own, as a sound server takes the device's
@@ -436,9 +492,10 @@ class FifoServer {
     // What has arrived since the last take.
     Samples take() {
         const std::lock_guard lock(mutex_);
-        Samples samples(bytes_.size() / 2);
-        std::memcpy(samples.data(), bytes_.data(), samples.size() * 2);
-        bytes_.clear();
+        const size_t whole = bytes_.size() / (2 * sizeof(float)) * (2 * sizeof(float));
+        Samples samples = tonvaro::sound::testing::fromBytes<float>(
+            std::vector<char>(bytes_.begin(), bytes_.begin() + static_cast<ptrdiff_t>(whole)), 1);
+        bytes_.erase(bytes_.begin(), bytes_.begin() + static_cast<ptrdiff_t>(whole));
         return samples;
     }
 
@@ -509,7 +566,7 @@ TEST(ApiDisk, ALostDeviceIsReopenedAndTheTitleGoesOnFromWhereItWas) {
     // The first frame heard again is the one after the last played, to the millisecond.
     const int64_t start = firstSounding(resumed);
     ASSERT_LT(start + 3200, frameCount(resumed));
-    const int64_t frame = resumed[static_cast<size_t>(start * 2)] + 16384;
+    const int64_t frame = counterOf(resumed[static_cast<size_t>(start * 2)]);
     const int64_t expected = static_cast<int64_t>(lostAt) * kCounterRate / 1000 % 32768;
     EXPECT_NEAR(static_cast<double>(frame), static_cast<double>(expected), kCounterRate / 1000.0);
     EXPECT_EQ(firstMismatch(resumed, start, kTagA, frame, 3200), -1);

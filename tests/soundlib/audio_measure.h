@@ -1,6 +1,7 @@
 #pragma once
 
-// Measurements on rendered interleaved stereo s16 audio (left channel where one suffices).
+// Measurements on rendered interleaved stereo float audio, 1.0 full scale (left channel where one
+// suffices). Levels and steps are given in 16-bit steps (1/32768), the unit of the fixtures.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -13,7 +14,9 @@
 
 namespace tonvaro::sound::testing {
 
-using Samples = std::vector<int16_t>;
+using Samples = std::vector<float>;
+
+constexpr double kStep = 32768;  // 16-bit steps in full scale
 
 inline int64_t frameCount(const Samples& samples) {
     return static_cast<int64_t>(samples.size() / 2);
@@ -22,7 +25,8 @@ inline int64_t frameCount(const Samples& samples) {
 inline double rms(const Samples& samples, int64_t from, int64_t to) {
     double sum = 0;
     for (auto i = static_cast<size_t>(from * 2); i < static_cast<size_t>(to * 2); ++i) {
-        sum += static_cast<double>(samples[i]) * samples[i];
+        const double sample = samples[i] * kStep;
+        sum += sample * sample;
     }
     return to > from ? std::sqrt(sum / static_cast<double>((to - from) * 2)) : 0.0;
 }
@@ -44,10 +48,10 @@ inline int64_t peakFrame(const Samples& samples) {
 
 // The largest step between neighbouring samples: a cut of a half-scale 1 kHz sine jumps by up to
 // 16000, the sine itself never steps by more than about 3300 at 32 kHz.
-inline int largestStep(const Samples& samples) {
-    int step = 0;
+inline double largestStep(const Samples& samples) {
+    double step = 0;
     for (size_t i = 2; i < samples.size(); ++i) {
-        step = std::max(step, std::abs(samples[i] - samples[i - 2]));
+        step = std::max(step, std::abs(samples[i] - samples[i - 2]) * kStep);
     }
     return step;
 }
@@ -70,7 +74,8 @@ inline int64_t misalignment(const Samples& reference, const Samples& heard, int6
                 continue;
             }
             const double d =
-                heard[static_cast<size_t>(at * 2)] - reference[static_cast<size_t>(in * 2)];
+                (heard[static_cast<size_t>(at * 2)] - reference[static_cast<size_t>(in * 2)]) *
+                kStep;
             error += d * d;
         }
         if (error < bestError) {
@@ -87,14 +92,23 @@ constexpr int kCounterRate = 32000;
 constexpr int16_t kTagA = 8000;
 constexpr int16_t kTagB = -8000;
 
-inline int16_t counterAt(int64_t frame) {
-    return static_cast<int16_t>(frame % 32768 - 16384);
+// A 16-bit sample as the decoder hands it on.
+inline float fromInt16(int sample) {
+    return static_cast<float>(sample) / 32768.0F;
+}
+
+inline float counterAt(int64_t frame) {
+    return fromInt16(static_cast<int>(frame % 32768 - 16384));
 }
 
 // A sample as the mixer scales it at level (0 to 255).
-inline int16_t atLevel(int16_t sample, int level) {
-    return static_cast<int16_t>(
-        std::lrint(static_cast<float>(sample) * (static_cast<float>(level) / 255.0F)));
+inline float atLevel(float sample, int level) {
+    return sample * (static_cast<float>(level) / 255.0F);
+}
+
+// The counter a sample of the left channel holds.
+inline int64_t counterOf(float sample) {
+    return std::lrint(sample * kStep) + 16384;
 }
 
 // Checks that samples holds, from frame at on, count frames of the counter file with tag from its
@@ -104,7 +118,7 @@ inline int64_t firstMismatch(const Samples& samples, int64_t at, int16_t tag, in
     for (int64_t i = 0; i < count; ++i) {
         const auto frame = static_cast<size_t>((at + i) * 2);
         if (frame + 1 >= samples.size() || samples[frame] != atLevel(counterAt(from + i), level) ||
-            samples[frame + 1] != atLevel(tag, level)) {
+            samples[frame + 1] != atLevel(fromInt16(tag), level)) {
             return i;
         }
     }
@@ -121,13 +135,32 @@ inline int64_t firstSounding(const Samples& samples, int64_t from = 0) {
     return frameCount(samples);
 }
 
-// A file of raw s16 samples in the machine's order: the disk driver's output, a reference.
-inline Samples readRaw(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), {});
-    Samples samples(bytes.size() / 2);
-    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+// Raw samples of type T in the machine's order as floats at full scale 1.0, each divided by
+// scale: float32 (scale 1) is the disk driver's output, s16 (32768) or s32 (2^31) a reference.
+template <typename T>
+Samples fromBytes(const std::vector<char>& bytes, double scale) {
+    Samples samples(bytes.size() / sizeof(T));
+    for (size_t i = 0; i < samples.size(); ++i) {
+        T sample{};
+        std::memcpy(&sample, bytes.data() + i * sizeof(T), sizeof(T));
+        samples[i] = static_cast<float>(static_cast<double>(sample) / scale);
+    }
     return samples;
+}
+
+inline std::vector<char> readBytes(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {(std::istreambuf_iterator<char>(file)), {}};
+}
+
+template <typename T>
+Samples readRaw(const std::string& path, double scale) {
+    return fromBytes<T>(readBytes(path), scale);
+}
+
+// A file of raw s16 samples, a reference.
+inline Samples readRaw(const std::string& path) {
+    return readRaw<int16_t>(path, kStep);
 }
 
 // The level of a full-scale sine's samples in decibels: 20 log10(rms / 32768).

@@ -28,8 +28,8 @@ std::unique_ptr<Decoder> openOrFail(const std::string& path) {
     return decoder;
 }
 
-std::vector<int16_t> decodeAll(Decoder& decoder) {
-    std::vector<int16_t> samples;
+std::vector<float> decodeAll(Decoder& decoder) {
+    std::vector<float> samples;
     while (decoder.decodeMore(samples)) {
     }
     return samples;
@@ -110,7 +110,7 @@ TEST_P(Seeks, LandOnTheSameSampleAsDecodingFromTheStart) {
     const std::string name = fixture("click." + GetParam());
     auto first = openOrFail(name);
     ASSERT_TRUE(first);
-    const std::vector<int16_t> reference = decodeAll(*first);
+    const std::vector<float> reference = decodeAll(*first);
     const int64_t burst = peakFrame(reference);
     // Decoders start on the file's first sample, the WMA decoder one 2048-sample block later.
     EXPECT_NEAR(msOf(burst), 2500, 50);
@@ -119,7 +119,7 @@ TEST_P(Seeks, LandOnTheSameSampleAsDecodingFromTheStart) {
                                  int64_t{kRate * 2 + 1234}, burst - 100}) {
         auto decoder = openOrFail(name);
         if (target != 0) {
-            std::vector<int16_t> ignored;
+            std::vector<float> ignored;
             ASSERT_TRUE(decoder->decodeMore(ignored));  // seeking in the middle of decoding
         }
         ASSERT_TRUE(decoder->seek(target));
@@ -131,7 +131,7 @@ TEST_P(Seeks, LandOnTheSameSampleAsDecodingFromTheStart) {
 
 TEST_P(Seeks, BackwardsAfterTheEnd) {
     auto decoder = openOrFail(fixture("click." + GetParam()));
-    const std::vector<int16_t> reference = decodeAll(*decoder);
+    const std::vector<float> reference = decodeAll(*decoder);
     const int64_t target = kRate;
     ASSERT_TRUE(decoder->seek(target));
     EXPECT_NEAR(static_cast<double>(
@@ -188,7 +188,7 @@ TEST_P(HostileHeaders, OpenByWhatTheFileHolds) {
     }
     constexpr size_t kMostFramesAtOnce = kRate / 2;
     const auto decodeSome = [&] {
-        std::vector<int16_t> samples;
+        std::vector<float> samples;
         for (int i = 0; i < 40; ++i) {
             const size_t before = samples.size();
             if (!decoder->decodeMore(samples)) {

@@ -450,7 +450,7 @@ Samples renderedAt(int rate, const std::string& name) {
     EXPECT_EQ(engine.open(fixture(name).c_str(), id), OpenStatus::ok) << name;
     engine.play(*engine.find(id));
     Samples out;
-    std::vector<int16_t> chunk(2048);
+    Samples chunk(2048);
     while (engine.mixer().isPlaying()) {
         engine.render(chunk.data(), 1024);
         out.insert(out.end(), chunk.begin(), chunk.end());
@@ -467,13 +467,17 @@ TEST(MixingRate, AToneAt17kHzKeepsItsLevelWhereverItIsResampled) {
     }
 }
 
+// Each sample is the file's divided by 2^(bits-1), which float holds exactly for 16 and 24 bits.
 TEST(MixingRate, AtTheTitlesOwnRateAndFullLevelTheSamplesPassBitForBit) {
-    const Samples file = testing::readRaw(fixture("noise.raw"));
-    Samples heard = renderedAt(44100, "noise.flac");
-    ASSERT_GE(heard.size(), file.size());
-    EXPECT_EQ(firstSounding(heard, frameCount(file)), frameCount(heard)) << "silence after";
-    heard.resize(file.size());
-    EXPECT_TRUE(heard == file);
+    for (const auto& [name, file] :
+         {std::pair{"noise.flac", testing::readRaw(fixture("noise.raw"))},
+          std::pair{"noise24.flac", testing::readRaw<int32_t>(fixture("noise24.raw"), 0x1p31)}}) {
+        Samples heard = renderedAt(44100, name);
+        ASSERT_GE(heard.size(), file.size()) << name;
+        EXPECT_EQ(firstSounding(heard, frameCount(file)), frameCount(heard)) << "silence after";
+        heard.resize(file.size());
+        EXPECT_TRUE(heard == file) << name;
+    }
 }
 
 }  // namespace

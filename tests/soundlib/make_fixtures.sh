@@ -9,6 +9,7 @@
 #   tone17k.flac  a 17 kHz sine at half scale, 2 s, 44.1 kHz 16-bit: the top octave
 #   noise.flac    white noise, 2 s, 44.1 kHz 16-bit, and noise.raw its samples (s16le): what a
 #            device at 44.1 kHz must get, bit for bit
+#   noise24.flac  the same in 24 bits, and noise24.raw its samples (s32le)
 set -euo pipefail
 out=$1
 stamp=$(sha1sum <"$0")
@@ -61,6 +62,9 @@ noise() { echo "anoisesrc=color=white:amplitude=0.5:seed=$1:sample_rate=44100:du
 ff -filter_complex "$(noise 3)[l];$(noise 4)[r];[l][r]join=inputs=2:channel_layout=stereo" \
   -c:a flac -sample_fmt s16 noise.flac
 ff -i noise.flac -f s16le noise.raw
+ff -filter_complex "$(noise 5)[l];$(noise 6)[r];[l][r]join=inputs=2:channel_layout=stereo" \
+  -c:a flac -sample_fmt s32 noise24.flac
+ff -i noise24.flac -f s32le noise24.raw
 # Mono at a rate that needs resampling to any mixing rate.
 ff -f lavfi -i "aevalsrc=exprs=$half:s=22050:d=4" -c:a pcm_s16le tone.mono22k.wav
 

@@ -118,7 +118,9 @@ void PrintTo(const Event& event, std::ostream* out) {
     constexpr const char* kRequests[] = {"none",        "playPause", "play",     "pause",
                                          "stop",        "next",      "previous", "seekBy",
                                          "setPosition", "setVolume", "raise",    "quit"};
-    constexpr const char* kShortcuts[] = {"none", "controlLeft"};
+    constexpr const char* kShortcuts[] = {
+        "none",   "controlLeft",    "controlRight", "controlSpace", "controlR",  "controlF",
+        "escape", "mediaPlayPause", "mediaPlay",    "mediaPause",   "mediaNext", "mediaPrevious"};
     *out << "{" << kKinds[static_cast<int>(event.kind)] << ", window " << event.window;
     if (event.kind == EventKind::filesDropped) {
         *out << ", control " << event.control;
@@ -157,19 +159,26 @@ WindowId FakeGui::CreateWindow(const WindowSpec& layout) {
     window.clientHeight = layout.clientHeight;
     window.frame = layout.frame;
     window.placement = layout.placement;
-    if (OpenWindow(layout.owner) != nullptr) {
+    const FakeWindow* owner = OpenWindow(layout.owner);
+    if (owner != nullptr) {
         window.owner = layout.owner;
     }
     switch (layout.placement) {
         case WindowPlacement::centred:
-            window.position = {(firstDisplayWidth_ - layout.clientWidth) / 2,
-                               (kScreenHeight - layout.clientHeight) / 2};
+            if (owner != nullptr) {
+                window.position = {
+                    owner->position.x + (owner->clientWidth - layout.clientWidth) / 2,
+                    owner->position.y + (owner->clientHeight - layout.clientHeight) / 2};
+            } else {
+                window.position = {(firstDisplayWidth_ - layout.clientWidth) / 2,
+                                   (kScreenHeight - layout.clientHeight) / 2};
+            }
             break;
         case WindowPlacement::defaultPosition:
             window.position = kDefaultPosition;
             break;
         case WindowPlacement::at:
-            window.position = layout.position;
+            window.position = knowsWindowPositions_ ? layout.position : kDefaultPosition;
             break;
     }
     const WindowId id = window.id;
@@ -234,7 +243,14 @@ void FakeGui::SetClientSize(WindowId window, int width, int height) {
 
 Point FakeGui::WindowPosition(WindowId window) {
     const FakeWindow* w = OpenWindow(window);
-    return w ? w->position : Point{};
+    return w && knowsWindowPositions_ ? w->position : Point{};
+}
+
+void FakeGui::SetFocus(ControlId control) {
+    const FakeControl* c = LiveControl(control);
+    if (c != nullptr && TakesFocus(c->kind)) {
+        windows_.at(c->window).focus = control;  // quietly, as the program's change
+    }
 }
 
 void FakeGui::SetDefaultButton(WindowId window, ControlId button) {
@@ -1104,9 +1120,18 @@ void FakeGui::PressEnter(WindowId window) {
 }
 
 void FakeGui::PressEscape(WindowId window) {
-    if (FakeWindow* w = KeyboardWindow(window, "PressEscape")) {
-        PressButton(*w, w->cancelButton);
+    FakeWindow* w = KeyboardWindow(window, "PressEscape");
+    if (!w) {
+        return;
     }
+    if (std::find(w->keyShortcuts.begin(), w->keyShortcuts.end(), KeyShortcut::escape) !=
+        w->keyShortcuts.end()) {
+        Event event{EventKind::keyShortcut, window};
+        event.shortcut = KeyShortcut::escape;
+        Enqueue(event);
+        return;
+    }
+    PressButton(*w, w->cancelButton);
 }
 
 void FakeGui::PressSpace(WindowId window) {

@@ -138,8 +138,9 @@ class FakeGui final : public Gui {
     static constexpr int kDefaultCharWidth = 6;
     static constexpr int kBoldArialCharWidth = 10;
     // The screen: centred windows are centred on FirstDisplayWidth (kScreenWidth until
-    // SetFirstDisplayWidth) and kScreenHeight; WindowPlacement::defaultPosition puts a window
-    // at kDefaultPosition, apart from every centred place.
+    // SetFirstDisplayWidth) and kScreenHeight, or over their owner; WindowPlacement::
+    // defaultPosition puts a window at kDefaultPosition, apart from every centred place.
+    // ScreenAreas is one screen of that size until SetScreenAreas.
     static constexpr int kScreenWidth = 1920;
     static constexpr int kScreenHeight = 1080;
     static constexpr Point kDefaultPosition{40, 30};
@@ -163,6 +164,9 @@ class FakeGui final : public Gui {
     void MoveWindow(WindowId window, Point topLeft) override;
     void SetClientSize(WindowId window, int width, int height) override;
     [[nodiscard]] Point WindowPosition(WindowId window) override;
+    [[nodiscard]] std::vector<Rect> ScreenAreas() override { return screenAreas_; }
+    [[nodiscard]] bool KnowsWindowPositions() override { return knowsWindowPositions_; }
+    void SetFocus(ControlId control) override;
     void SetDefaultButton(WindowId window, ControlId button) override;
     void SetCancelButton(WindowId window, ControlId button) override;
     void AddKeyShortcut(WindowId window, KeyShortcut shortcut) override;
@@ -284,7 +288,8 @@ class FakeGui final : public Gui {
     // Activates a window of another program: none of ours is in the foreground then.
     void SwitchAway();
     // Keys pressed in the window, which must be in the foreground. Enter presses the focused
-    // button, or else the window's default button; Escape its cancel button; Space the focused
+    // button, or else the window's default button; Escape its cancel button (or its key shortcut
+    // KeyShortcut::escape, when it takes it); Space the focused
     // button, option button (checking it) or check box (turning it over). A press reports clicked;
     // a disabled button or none only reaches the window. A key shortcut that the window takes
     // (AddKeyShortcut) is its EventKind::keyShortcut event, whatever has the focus; any other
@@ -310,6 +315,10 @@ class FakeGui final : public Gui {
     // --- Time and screen ---------------------------------------------------------------------
     void AdvanceTicks(std::int64_t milliseconds) { ticks_ += milliseconds; }
     void SetFirstDisplayWidth(int width) { firstDisplayWidth_ = width; }
+    void SetScreenAreas(std::vector<Rect> areas) { screenAreas_ = std::move(areas); }
+    // As on Wayland: windows stand where the fake likes (WindowPlacement::at is not honoured,
+    // such windows go to kDefaultPosition), and WindowPosition tells {0, 0}.
+    void SetKnowsWindowPositions(bool knows) { knowsWindowPositions_ = knows; }
     // Called by WaitEvent when nothing is queued, with the timeout the program asked for: the
     // place for a test to let time pass or to act as the user between two passes of a loop.
     void SetIdleHandler(std::function<void(int timeoutMs)> handler) {
@@ -452,6 +461,8 @@ class FakeGui final : public Gui {
     bool leftButtonPressed_ = false;  // since the previous IsLeftButtonDown
     std::int64_t ticks_ = 0;
     int firstDisplayWidth_ = kScreenWidth;
+    std::vector<Rect> screenAreas_{{0, 0, kScreenWidth, kScreenHeight}};
+    bool knowsWindowPositions_ = true;
     std::function<void(int)> idleHandler_;
     int idleLimit_ = kDefaultIdleLimit;
     int idleWaits_ = 0;  // timed-out waits since the last event

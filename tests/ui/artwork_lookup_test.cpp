@@ -111,5 +111,24 @@ TEST_F(ArtworkLookupTest, ATrackThatIsNoLongerCurrentNeverLendsItsArtworkToTheNe
     EXPECT_EQ(find_.Calls(), (std::vector<std::string>{"a.mp3", "b.mp3", "a.mp3"}));
 }
 
+// Closing never waits for a lookup: one that is still running is abandoned, and ends on its own
+// later without touching the lookup that started it (the sanitisers watch that).
+TEST(ArtworkLookupAtClose, ARunningLookupIsAbandoned) {
+    GatedFind find;
+    std::promise<void> ended;
+    {
+        ArtworkLookup lookup([&find, &ended](const std::string& path) {
+            const TitleArtwork artwork = find.Function()(path);
+            ended.set_value();
+            return artwork;
+        });
+        EXPECT_EQ(lookup.For(1, "langsam.wav"), nullptr);
+        // Gone while its lookup waits for the gate: waiting here would never end.
+    }
+    find.Release("langsam.wav");
+    ended.get_future().wait();
+    EXPECT_EQ(find.Calls(), std::vector<std::string>{"langsam.wav"});
+}
+
 }  // namespace
 }  // namespace tonvaro

@@ -280,6 +280,41 @@ TEST_F(DesktopPlayerTest, TheTitlesPictureFollowsOnceFoundAndNeverStaysWithTheNe
     EXPECT_EQ(Shown().picturePath, cover);
 }
 
+// The close box while the picture of the current title is being looked up: the title is a valid
+// WAV of 4 million empty chunks, whose lookup once took TagLib 40 s, and the program's end
+// waited for it. Now the lookup walks a bounded part of the file, and the end never waits.
+TEST_F(DesktopPlayerTest, ClosingDuringAPictureLookupEndsTheProgram) {
+    WriteFiles();
+    {
+        std::ofstream wav("Die \xC4rzte-eins.mp3", std::ios::binary);
+        const auto le32 = [&wav](std::uint32_t value) {
+            for (int i = 0; i < 4; ++i) {
+                wav.put(static_cast<char>(value >> (8 * i)));
+            }
+        };
+        constexpr std::uint32_t kChunks = 4'000'000;
+        wav << "RIFF";
+        le32(4 + 24 + 8 * kChunks + 8 + 4);
+        wav << "WAVEfmt ";
+        le32(16);
+        wav.write("\x01\x00\x02\x00\x44\xAC\x00\x00\x10\xB1\x02\x00\x04\x00\x10\x00", 16);
+        const std::string empty("junk\0\0\0\0", 8);
+        for (std::uint32_t i = 0; i < kChunks; ++i) {
+            wav << empty;
+        }
+        wav << "data";
+        le32(4);
+        wav.write("\0\0\0\0", 4);
+    }
+    h.StartAndLoad();
+    Ask(MediaRequest::playPause);
+    ASSERT_EQ(Shown().title, "eins") << "its lookup has begun";
+    h.gui.ClickCloseBox(h.MainWindow());
+    h.Settle();
+    EXPECT_TRUE(h.app.Ended());
+    EXPECT_EQ(h.app.ExitCode(), 0);
+}
+
 TEST_F(DesktopPlayerTest, RaiseBringsTheMainWindowBackAndQuitEndsWithBothFilesSaved) {
     Load();
     Ask(MediaRequest::playPause);

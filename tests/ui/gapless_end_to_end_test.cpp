@@ -132,10 +132,7 @@ class GaplessEndToEnd : public ::testing::Test {
             app_ = nullptr;
             gui_ = nullptr;
         }
-        std::ifstream file(output_, std::ios::binary);
-        const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), {});
-        heard.resize(bytes.size() / 2);
-        std::memcpy(heard.data(), bytes.data(), heard.size() * 2);
+        heard = sound::testing::readRaw<float>(output_, 1);  // the device's float32
         return heard;
     }
 

@@ -153,5 +153,138 @@ TEST(Keyboard, TheMainWindowHasNeitherButtonAndSpacePressesTheFocusedOne) {
     EXPECT_FALSE(h.app.Ended());
 }
 
+// The main window while a title plays: what its lines and buttons show, the open windows.
+std::vector<std::string> MainOutcome(AppHarness& h) {
+    std::vector<std::string> lines = Outcome(h);
+    const auto main = h.MainControls();
+    for (const ControlId control : {main.artistLabel, main.titleLabel, main.playPauseButton}) {
+        lines.push_back(h.Text(control));
+    }
+    return lines;
+}
+
+ListSpec ThreeArtists() {
+    ListSpec plan;
+    plan.artists = {{"A", {{"a1"}, {"a2"}}}, {"B", {{"b1"}}}, {"C", {{"c1"}}}};
+    return plan;
+}
+
+// A title plays, another is next.
+void StartPlaying(AppHarness& h) {
+    LoadList(h, ThreeArtists());
+    h.ForceDraws({0, 1, 2, 0, 1, 2});
+    h.gui.Click(h.MainControls().playPauseButton);
+    h.Settle();
+    h.Wait(5'000);
+}
+
+TEST(Keyboard, TheMainWindowsKeysActAsItsButtons) {
+    using Button = ControlId MainWindow::Controls::*;
+    struct Case {
+        KeyShortcut key;
+        Button button;
+    };
+    const Case cases[] = {
+        {KeyShortcut::controlSpace, &MainWindow::Controls::playPauseButton},
+        {KeyShortcut::mediaPlayPause, &MainWindow::Controls::playPauseButton},
+        {KeyShortcut::mediaPause, &MainWindow::Controls::playPauseButton},
+        {KeyShortcut::controlRight, &MainWindow::Controls::skipButton},
+        {KeyShortcut::mediaNext, &MainWindow::Controls::skipButton},
+        {KeyShortcut::controlR, &MainWindow::Controls::randomButton},
+        {KeyShortcut::controlF, &MainWindow::Controls::pickButton},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.key));
+        AppHarness untouched;
+        StartPlaying(untouched);
+        untouched.Settle();
+        AppHarness clicked;
+        StartPlaying(clicked);
+        clicked.gui.Click(clicked.MainControls().*c.button);
+        clicked.Settle();
+        AppHarness pressed;
+        StartPlaying(pressed);
+        pressed.gui.PressKeyShortcut(pressed.MainWindow(), c.key);
+        pressed.Settle();
+        EXPECT_EQ(MainOutcome(pressed), MainOutcome(clicked));
+        EXPECT_NE(MainOutcome(pressed), MainOutcome(untouched)) << "the key did something";
+    }
+}
+
+TEST(Keyboard, MediaPlayAndPauseKeysOnlyEverPlayOrPause) {
+    AppHarness h;
+    StartPlaying(h);
+    const ControlId button = h.MainControls().playPauseButton;
+    h.gui.PressKeyShortcut(h.MainWindow(), KeyShortcut::mediaPlay);
+    h.Settle();
+    EXPECT_EQ(h.Text(button), "||") << "it plays on";
+    h.gui.PressKeyShortcut(h.MainWindow(), KeyShortcut::mediaPause);
+    h.Settle();
+    EXPECT_EQ(h.Text(button), ">");
+    h.gui.PressKeyShortcut(h.MainWindow(), KeyShortcut::mediaPause);
+    h.Settle();
+    EXPECT_EQ(h.Text(button), ">") << "it stays paused";
+    h.gui.PressKeyShortcut(h.MainWindow(), KeyShortcut::mediaPlay);
+    h.Settle();
+    EXPECT_EQ(h.Text(button), "||");
+}
+
+TEST(Keyboard, TheMainWindowOpensWithTheFocusOnPlayAndItsTooltipsNameTheKeys) {
+    AppHarness h;
+    LoadList(h, TwoArtists());
+    const auto main = h.MainControls();
+    EXPECT_EQ(h.gui.Window(h.MainWindow()).focus, main.playPauseButton);
+    h.gui.PressSpace(h.MainWindow());
+    h.Settle();
+    EXPECT_EQ(h.Text(main.playPauseButton), "||") << "Space at once plays";
+    struct Case {
+        ControlId button;
+        const char* key;
+    };
+    for (const Case& c :
+         {Case{main.playPauseButton, "(Strg+Leertaste)"}, Case{main.pickButton, "(Strg+F)"},
+          Case{main.randomButton, "(Strg+R)"}, Case{main.skipButton, "(Strg+Rechts)"}}) {
+        EXPECT_NE(h.gui.Control(c.button).toolTip.find(c.key), std::string::npos) << c.key;
+    }
+}
+
+// Escape closes the management window and the overview as their close boxes do, saving as they do.
+TEST(Keyboard, EscapeClosesTheManagementWindowAndTheOverviewAsTheirCloseBoxes) {
+    struct Case {
+        const char* window;
+        std::function<WindowId(AppHarness&)> open;
+    };
+    const Case cases[] = {
+        {"management window",
+         [](AppHarness& h) {
+             LoadList(h, TwoArtists());
+             OpenManagement(h);
+             h.gui.ReplaceText(ManagementControls(h).maxPosField, "7");
+             h.gui.LeaveField(ManagementControls(h).maxPosField);
+             h.Settle();
+             return h.app.Windows().management.id;
+         }},
+        {"overview",
+         [](AppHarness& h) {
+             LoadList(h, TwoArtists());
+             OpenManagement(h);
+             ClickAndSettle(h, ManagementControls(h).overviewButton);
+             return h.app.Windows().overview.id;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        AppHarness boxed;
+        boxed.gui.ClickCloseBox(c.open(boxed));
+        boxed.Settle();
+        AppHarness escaped;
+        const WindowId window = c.open(escaped);
+        escaped.gui.PressEscape(window);
+        escaped.Settle();
+        EXPECT_FALSE(escaped.gui.IsOpen(window));
+        EXPECT_EQ(Outcome(escaped), Outcome(boxed));
+    }
+}
+
 }  // namespace
 }  // namespace tonvaro::testing

@@ -143,7 +143,8 @@ TEST_F(MainWindowTest, SkipBeforeTheFirstStartOpensTheTitlePausedAndPlayResumesI
     Click(h.MainControls().playPauseButton);
     EXPECT_FALSE(h.sound.Paused());
     EXPECT_EQ(h.Text(h.MainControls().playPauseButton), "||");
-    EXPECT_EQ(h.gui.Control(h.MainControls().playPauseButton).toolTip, "pausiert aktuellen Titel");
+    EXPECT_EQ(h.gui.Control(h.MainControls().playPauseButton).toolTip,
+              "pausiert aktuellen Titel (Strg+Leertaste)");
     h.Wait(2'100);
     EXPECT_EQ(h.Text(h.MainControls().timeLabel), "00:02 (01:35)");
 }

@@ -324,20 +324,20 @@ TEST(ManagementWindow, TheVolumeModeAndTheDefaultVolumeReachTheSoundAndTheMainWi
     ClickAndSettle(h, ManagementControls(h).modeOptions[1]);
     EXPECT_EQ(h.app.list().Options.VolumeMode, 1);
     EXPECT_FALSE(h.gui.IsEnabled(spin));
-    EXPECT_EQ(h.sound.Volume(), 80 * 256 / 100 - 1);
+    EXPECT_EQ(h.sound.Volume(), 203);
 
     ClickAndSettle(h, ManagementControls(h).modeOptions[2]);
     EXPECT_EQ(h.app.list().Options.VolumeMode, 2);
     EXPECT_TRUE(h.gui.IsEnabled(spin));
     EXPECT_EQ(h.gui.GetValue(mainSpin), 50);
-    EXPECT_EQ(h.sound.Volume(), 50 * 256 / 100 - 1);
+    EXPECT_EQ(h.sound.Volume(), 127);
 
     // In mode 2 the main window's volume follows every step.
     h.gui.StepSpinBox(spin, 3);
     h.Settle();
     EXPECT_EQ(h.app.list().Options.GlobalVolume, 53);
     EXPECT_EQ(h.gui.GetValue(mainSpin), 53);
-    EXPECT_EQ(h.sound.Volume(), 53 * 256 / 100 - 1);
+    EXPECT_EQ(h.sound.Volume(), 134);
 
     // ... and the default volume follows the main window's.
     h.gui.StepSpinBox(mainSpin, -10);
@@ -353,7 +353,7 @@ TEST(ManagementWindow, TheVolumeModeAndTheDefaultVolumeReachTheSoundAndTheMainWi
     h.Settle();
     EXPECT_EQ(h.app.list().Options.GlobalVolume, 42);
     EXPECT_EQ(h.gui.GetValue(mainSpin), 80);
-    EXPECT_EQ(h.sound.Volume(), 42 + (256 - 42) * 80 / 100 - 1);
+    EXPECT_EQ(h.sound.Volume(), 212);
 }
 
 // Presses "Löschen" of the artist frame (titleIndex -1) or of the titles frame, then "Ja".

@@ -10,8 +10,8 @@
 namespace tonvaro::testing {
 namespace {
 
-const std::string kPauseToolTip = "pausiert aktuellen Titel";
-const std::string kResumeToolTip = "setzt aktuellen Titel fort";
+const std::string kPauseToolTip = "pausiert aktuellen Titel (Strg+Leertaste)";
+const std::string kResumeToolTip = "setzt aktuellen Titel fort (Strg+Leertaste)";
 
 // The second list's volume options, and what the main window's volume box shows after it loads.
 struct SecondList {
@@ -88,7 +88,7 @@ TEST(WindowState, AnotherListShowsNothingOfThePreviousTitle) {
         EXPECT_EQ(shown, c.mode == 2 ? 50 : 30);
         EXPECT_EQ(h.sound.Volume(), h.app.player().VolumeLevel());
         if (c.mode == 2) {
-            EXPECT_EQ(h.sound.Volume(), shown * 256 / 100 - 1);
+            EXPECT_EQ(h.sound.Volume(), 127);
         }
     }
 }

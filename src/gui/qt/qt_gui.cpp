@@ -160,9 +160,15 @@ WindowId QtGui::CreateWindow(const WindowSpec& layout) {
     widget->setAttribute(Qt::WA_AlwaysShowToolTips);
     widget->setFont(DefaultControlFont());
     // Qt places windows only where asked; "default" therefore means centred here too.
-    const QPoint position = layout.placement == WindowPlacement::at
-                                ? QPoint(layout.position.x, layout.position.y)
-                                : CentredOnPrimaryScreen(layout.clientWidth, layout.clientHeight);
+    QPoint position = layout.placement == WindowPlacement::at
+                          ? QPoint(layout.position.x, layout.position.y)
+                          : CentredOnPrimaryScreen(layout.clientWidth, layout.clientHeight);
+    if (layout.placement == WindowPlacement::centred && owner != nullptr) {
+        // Both frames have the same title bar, so their corners keep the client areas centred.
+        const QWidget& over = *owner->widget;
+        position = over.pos() + QPoint((over.width() - layout.clientWidth) / 2,
+                                       (over.height() - layout.clientHeight) / 2);
+    }
     widget->move(position);
     widget->onCloseRequest = [this, id] { Post({EventKind::closeRequest, id, 0, {}}); };
     widget->onMovedBySystem = [this, id] {
@@ -267,6 +273,31 @@ void QtGui::SetClientSize(WindowId window, int width, int height) {
     }
 }
 
+std::vector<Rect> QtGui::ScreenAreas() {
+    std::vector<Rect> areas;
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect a = screen->availableGeometry();
+        const Rect area{a.x(), a.y(), a.width(), a.height()};
+        if (screen == primary) {
+            areas.insert(areas.begin(), area);
+        } else {
+            areas.push_back(area);
+        }
+    }
+    return areas;
+}
+
+bool QtGui::KnowsWindowPositions() {
+    return !QGuiApplication::platformName().startsWith(QStringLiteral("wayland"));
+}
+
+void QtGui::SetFocus(ControlId control) {
+    if (ControlRecord* record = FindControl(control)) {
+        WithoutFocusEvents([&] { record->widget->setFocus(Qt::OtherFocusReason); });
+    }
+}
+
 Point QtGui::WindowPosition(WindowId window) {
     if (WindowRecord* record = FindWindow(window)) {
         const QPoint p = record->widget->pos();
@@ -321,10 +352,40 @@ namespace {
 
 KeyShortcut ShortcutOf(const QKeyEvent& key) {
     const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
-    if (key.key() == Qt::Key_Left && modifiers == Qt::ControlModifier) {
-        return KeyShortcut::controlLeft;
+    switch (key.key()) {
+        case Qt::Key_MediaTogglePlayPause:
+            return KeyShortcut::mediaPlayPause;
+        case Qt::Key_MediaPlay:
+            return KeyShortcut::mediaPlay;
+        case Qt::Key_MediaPause:
+            return KeyShortcut::mediaPause;
+        case Qt::Key_MediaNext:
+            return KeyShortcut::mediaNext;
+        case Qt::Key_MediaPrevious:
+            return KeyShortcut::mediaPrevious;
+        default:
+            break;
     }
-    return KeyShortcut::none;
+    if (modifiers == Qt::NoModifier) {
+        return key.key() == Qt::Key_Escape ? KeyShortcut::escape : KeyShortcut::none;
+    }
+    if (modifiers != Qt::ControlModifier) {
+        return KeyShortcut::none;
+    }
+    switch (key.key()) {
+        case Qt::Key_Left:
+            return KeyShortcut::controlLeft;
+        case Qt::Key_Right:
+            return KeyShortcut::controlRight;
+        case Qt::Key_Space:
+            return KeyShortcut::controlSpace;
+        case Qt::Key_R:
+            return KeyShortcut::controlR;
+        case Qt::Key_F:
+            return KeyShortcut::controlF;
+        default:
+            return KeyShortcut::none;
+    }
 }
 
 }  // namespace
@@ -335,9 +396,11 @@ bool QtGui::TakeKeyShortcut(QObject* receiver, QEvent* event) {
     }
     const KeyShortcut shortcut = ShortcutOf(*static_cast<QKeyEvent*>(event));
     // The key goes to the focused control first: taken here, before it, a track bar does not
-    // move and an edit field keeps its cursor. A requester is no program window and keeps it.
-    const WindowId window =
-        shortcut == KeyShortcut::none ? 0 : WindowOfWidget(static_cast<QWidget*>(receiver));
+    // move and an edit field keeps its cursor. A requester is no program window and keeps it,
+    // and an open drop-down list keeps its keys (Escape closes it).
+    const auto* widget = static_cast<QWidget*>(receiver);
+    const bool inPopup = widget->window()->windowType() == Qt::Popup;
+    const WindowId window = shortcut == KeyShortcut::none || inPopup ? 0 : WindowOfWidget(widget);
     const WindowRecord* record = FindWindow(window);
     if (record == nullptr || std::find(record->keyShortcuts.begin(), record->keyShortcuts.end(),
                                        shortcut) == record->keyShortcuts.end()) {

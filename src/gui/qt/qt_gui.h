@@ -61,6 +61,9 @@ class QtGui final : public Gui {
     void MoveWindow(WindowId window, Point topLeft) override;
     void SetClientSize(WindowId window, int width, int height) override;
     Point WindowPosition(WindowId window) override;
+    std::vector<Rect> ScreenAreas() override;
+    bool KnowsWindowPositions() override;
+    void SetFocus(ControlId control) override;
     void SetDefaultButton(WindowId window, ControlId button) override;
     void SetCancelButton(WindowId window, ControlId button) override;
     void AddKeyShortcut(WindowId window, KeyShortcut shortcut) override;

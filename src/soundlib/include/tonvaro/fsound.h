@@ -3,7 +3,9 @@
  *
  * Plays one audio stream at a time on channel 0 through the system's default output; a second
  * stream can be queued to follow it without a gap. Files are decoded by FFmpeg (whatever it can
- * demux and decode); output is stereo signed 16-bit at the mixing rate (see FSOUND_Init). The
+ * demux and decode) and mixed in 32-bit float; output is stereo at the mixing rate (see
+ * FSOUND_Init) in the best sample format the device takes: float32 (PulseAudio and PipeWire take
+ * it), else signed 32-bit, else signed 16-bit with TPDF dither. The
  * decoders live in libtonvaro-decoder.so, which must lie in
  * the same folder as this library: it is loaded (with FFmpeg) by the first FSOUND_Stream_Open
  * and stays loaded until the process ends, so a program that opens no stream never loads it.
@@ -67,17 +69,23 @@ enum {
  * lifetime of the process, it never names a later stream. */
 typedef struct FSOUND_STREAM FSOUND_STREAM;
 
-/* Opens the default output device, stereo, signed 16-bit, and starts mixing.
+/* Opens the default output device, stereo, and starts mixing.
+ * The sample format: float32 where the device takes it, else signed 32-bit, else signed 16-bit.
+ * Each decoded sample is the file's integer sample divided by 2^(bits-1) (floating-point files
+ * keep their values); volume and gain are applied in float. So a stereo 16- or 24-bit stream at
+ * the mixing rate, at level 255 and gain 0 dB, reaches a float32 or s32 device sample for sample:
+ * no gain, no dither, no resampling. On a 16-bit device a 16-bit stream passes so as well, and
+ * whatever does not lie on the 16-bit grid (24 bits, a lower level, a gain, a resampled stream)
+ * is dithered (TPDF, one step) instead of cut. Samples beyond full scale are clamped to it.
  * The mixing rate: mixrate (8000 to 192000) is the least rate the library mixes at. Where the
  * default device has a higher rate of its own (a sound server at 44.1 or 48 kHz), the library
  * mixes at that rate (up to 192000), so that music reaches the device with its top octave; where
  * the driver cannot tell (SDL's disk and dummy drivers, plain ALSA), at mixrate. A stream whose
  * rate differs from the mixing rate is resampled with the SoX resampler at its very high quality
- * (flat to 20 kHz at 44.1 kHz); a stereo 16-bit stream at the mixing rate, at level 255, reaches
- * the device sample for sample: no gain, no dither, no resampling. Positions are milliseconds
- * whatever the mixing rate.
- * The device gets about 46 ms a callback: a sound server wakes the library seldom, and pause,
- * seek and volume are heard within about a tenth of a second.
+ * (flat to 20 kHz at 44.1 kHz). Positions are milliseconds whatever the mixing rate.
+ * The device gets a power of two of frames a callback, at most 50 ms (2048 frames at 44.1 and
+ * 48 kHz): a sound server wakes the library seldom, and pause, seek and volume are heard within
+ * about a tenth of a second.
  * A lost device (the sound server restarted, a headset unplugged) is reopened at once and then
  * every few seconds, without blocking any call; meanwhile nothing is heard, the positions stand,
  * and the stream goes on from where it was (what had been handed to the lost device may be
@@ -92,7 +100,10 @@ FSOUND_API int FSOUND_Init(int mixrate, int maxchannels, unsigned int flags);
 FSOUND_API int FSOUND_GetError(void);
 
 /* Stops the channel, closes every open stream (their handles become invalid) and releases the
- * device. May be called at any time, also before FSOUND_Init and twice. */
+ * device. While a stream sounds, it is faded out first (over 4 ms, as a pause) and the device
+ * plays the fade before it is released, so the end of a program does not click; this waits a few
+ * callbacks (at most a quarter of a second). May be called at any time, also before FSOUND_Init
+ * and twice. */
 FSOUND_API void FSOUND_Close(void);
 
 /* Opens the file at path (file-system bytes, NUL-terminated) as a stream positioned at 0, not
@@ -196,6 +207,16 @@ FSOUND_API int FSOUND_Stream_Queue(int channel, FSOUND_STREAM* stream, int level
  * is how the caller learns that the change happened. FSOUND_Stream_GetTime of the new stream then
  * counts what has been played of it, from its start position. */
 FSOUND_API FSOUND_STREAM* FSOUND_GetChannelStream(int channel);
+
+/* Loudness: a caller that never calls this hears every stream as decoded.
+ *
+ * The stream's own gain in decibels (0 by default): its samples are multiplied by
+ * 10^(decibels/20) in float before the channel's volume, on the channel and queued, from the next
+ * sample mixed of it on and without a ramp (so set it before the stream plays or is queued). At
+ * 0 dB the samples pass unchanged. Gains above +120 dB count as +120 dB; what a gain lifts beyond
+ * full scale is clipped at the device. Returns 0 with FSOUND_ERR_INVALID_PARAM for an invalid
+ * stream or a decibels that is not finite. */
+FSOUND_API int FSOUND_Stream_SetGain(FSOUND_STREAM* stream, float decibels);
 
 #ifdef __cplusplus
 }
