@@ -24,6 +24,7 @@
 // - Everything runs on the one thread that created the Gui object.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,6 +61,9 @@ struct Rgb {
 // colour for disabled text, darkened or lightened where needed to a contrast of at least 3:1
 // against the list's background; RowTextColour still answers this colour.
 inline constexpr Rgb kGreyedRowText{191, 191, 191};
+
+// The cells of one row of a list view, asked when the row is needed (Gui::SetRowSource).
+using RowSource = std::function<std::vector<std::string>(int row)>;
 
 // The boxes in a window's title bar. No window has a maximise box; every window has a fixed size.
 enum class WindowFrame {
@@ -128,6 +132,7 @@ enum class ControlEventType {
     changed,    // edit text typed, track bar moved, spin box stepped
     selection,  // drop-down item chosen, list view row clicked or moved to with the keyboard
     focusLost,  // edit field lost the keyboard focus (also when another window became active)
+    released,   // the user let go of a track bar after moving it (see CreateTrackBar)
 };
 
 // What the desktop asks of the player, through its media keys and player widgets (MPRIS). The
@@ -141,7 +146,7 @@ enum class MediaRequest {
     next,         // canGoNext
     previous,     // canGoPrevious
     seekBy,       // canSeek: move by Event::microseconds (negative: back) from where it plays now
-    setPosition,  // canSeek: move to Event::microseconds, 0 .. lengthMicroseconds
+    setPosition,  // canSeek: move the title Event::track to Event::microseconds, 0 .. length
     setVolume,    // canSetVolume: Event::volume, 0.0 .. 1.0
     raise,        // canRaise: bring the player to the front
     quit,         // canQuit: end the program
@@ -166,8 +171,8 @@ enum class KeyShortcut {
 
 // One user action. window is the program window it belongs to; control is 0 unless kind is
 // EventKind::control (or EventKind::filesDropped onto a control). A media request belongs to no
-// window (window 0) and leaves LastInputWindow as it was; request, microseconds and volume are
-// set for it only. shortcut is set for EventKind::keyShortcut only.
+// window (window 0) and leaves LastInputWindow as it was; request, microseconds, volume and
+// track are set for it only. shortcut is set for EventKind::keyShortcut only.
 struct Event {
     EventKind kind = EventKind::none;
     WindowId window = 0;
@@ -176,6 +181,9 @@ struct Event {
     MediaRequest request = MediaRequest::none;
     std::int64_t microseconds = 0;
     double volume = 0.0;
+    // The DesktopPlayerState::track that a setPosition names: by the time the program handles
+    // it, another title may be current.
+    std::uint64_t track = 0;
     KeyShortcut shortcut = KeyShortcut::none;
     friend bool operator==(const Event&, const Event&) = default;
 };
@@ -366,7 +374,10 @@ class Gui {
                                                    const std::vector<ListColumn>& columns) = 0;
 
     // Horizontal track bar with the range, value minimum. Reports ControlEventType::changed for
-    // every value the user moves it to (throughout a drag).
+    // every value the user moves it to (throughout a drag), and ControlEventType::released once
+    // the user lets go of it: after a move with the mouse when its button is released (wherever the
+    // pointer is then), after a move by a key or the wheel right behind its changed event (each
+    // repetition of a held key is a move of its own). A press that moves nothing reports nothing.
     [[nodiscard]] virtual ControlId CreateTrackBar(WindowId window, Rect rect, int minimum,
                                                    int maximum) = 0;
 
@@ -423,6 +434,11 @@ class Gui {
     virtual void ClearRows(ControlId control) = 0;
     virtual void AddRow(ControlId control, const std::vector<std::string>& cells,
                         std::optional<Rgb> textColour) = 0;
+    // Replaces the rows by rowCount rows in the default colours whose cells are asked of cells
+    // only when they are drawn or read, so that a long list costs only what is on screen. cells
+    // must give the same texts for a row every time, and stay callable until ClearRows, the next
+    // SetRowSource or the window's close. AddRow while a source is set does nothing.
+    virtual void SetRowSource(ControlId control, int rowCount, RowSource cells) = 0;
     [[nodiscard]] virtual int RowCount(ControlId control) = 0;
     [[nodiscard]] virtual std::string CellText(ControlId control, int row, int column) = 0;
     [[nodiscard]] virtual std::optional<Rgb> RowTextColour(ControlId control, int row) = 0;
@@ -477,10 +493,6 @@ class Gui {
     // browser as one argument, never through a shell. Returns false, opening nothing, for any
     // other address; the browser's own success is not reported.
     virtual bool OpenWebAddress(std::string_view url) = 0;
-
-    // True while the left mouse button is down, and also when it was pressed since the previous
-    // call (a short click between two calls is not missed).
-    [[nodiscard]] virtual bool IsLeftButtonDown() = 0;
 
     // Milliseconds from an arbitrary start; never goes backwards.
     [[nodiscard]] virtual std::int64_t TickCount() = 0;

@@ -36,7 +36,8 @@ bool Allowed(const DesktopPlayerState& state, MediaRequest request) {
 }  // namespace
 
 std::optional<Event> MediaRequestEvent(const DesktopPlayerState& state, MediaRequest request,
-                                       std::int64_t microseconds, double volume) {
+                                       std::int64_t microseconds, double volume,
+                                       std::uint64_t track) {
     if (!Allowed(state, request)) {
         return std::nullopt;
     }
@@ -48,10 +49,12 @@ std::optional<Event> MediaRequestEvent(const DesktopPlayerState& state, MediaReq
             event.microseconds = microseconds;
             break;
         case MediaRequest::setPosition:
-            if (microseconds < 0 || microseconds > state.lengthMicroseconds) {
+            if (track == 0 || track != state.track || microseconds < 0 ||
+                microseconds > state.lengthMicroseconds) {
                 return std::nullopt;
             }
             event.microseconds = microseconds;
+            event.track = track;
             break;
         case MediaRequest::setVolume:
             if (std::isnan(volume)) {

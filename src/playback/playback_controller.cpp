@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <utility>
 
 #include "playback/player.h"
 
@@ -60,7 +61,7 @@ int Player::PlayedSeconds() const {
 
 int Player::ShownSeconds() const {
     // The sought second, which the sound stops short of at the end.
-    return seekMarker_ != 0 ? progressSeconds_ : PlayedSeconds();
+    return seekHeld_ ? progressSeconds_ : PlayedSeconds();
 }
 
 void Player::ShowTime(int elapsedSeconds) {
@@ -99,7 +100,7 @@ int Player::PositionMs() const {
 }
 
 int Player::VolumePercent() const {
-    if (list_.Options.VolumeMode == 2) {
+    if (list_.Options.VolumeMode == VolumeMode::oneForAll) {
         return list_.Options.GlobalVolume;
     }
     const Title* title = list_.currentTitle();
@@ -162,7 +163,7 @@ void Player::TellStarted() {
     Emit(PlayerEvent::lengthChanged);
     ShowTime(PlayedSeconds());
     ShowProgress(elapsedSeconds_);
-    if (list_.Options.VolumeMode != 2) {
+    if (list_.Options.VolumeMode != VolumeMode::oneForAll) {
         Emit(PlayerEvent::volumeChanged);
     }
 }
@@ -278,8 +279,11 @@ void Player::PlaybackTick() {
     FollowSound();
     if (active_ == 1 && paused_ == 0) {
         ShowTime(ShownSeconds());
-        if (seekMarker_ == 0) {
-            ShowProgress(elapsedSeconds_);
+        if (!seekHeld_) {
+            // The bar is the user's from the first move of a gesture on it until it is let go of.
+            if (!seekBegun_) {
+                ShowProgress(elapsedSeconds_);
+            }
             // The title has ended (its end, or a cut file's real end) and nothing followed it:
             // there was no next title that could be opened ahead.
             if (sound_.FSOUND_IsPlaying(kChannel) == 0) {
@@ -288,41 +292,74 @@ void Player::PlaybackTick() {
             }
         }
     }
-    if (seekMarker_ != 0) {
-        if (!services_.seekHeld()) {
-            seekMarker_ = 0;
-            sound_.FSOUND_SetPaused(kChannel, paused_);
-        }
-        if (paused_ == 1) {
-            ShowTime(ShownSeconds());
-        }
-    }
 }
 
-void Player::SeekTo(int seconds) {
-    FollowSound();
+bool Player::MoveWithinTitle(std::int64_t milliseconds) {
     const Title* title = list_.currentTitle();
     if (stream_ == nullptr || title == nullptr) {
-        return;
+        return false;
     }
-    // The position bar ends at the playable seconds; a seek beyond the end is a seek to the end.
-    seconds = std::clamp(seconds, 0, std::max(0, playableSeconds_));
-    const std::int64_t startOffset = title->StartOffset;
+    milliseconds = std::clamp<std::int64_t>(milliseconds, 0, PlayableMs());
     // A millisecond before the end at most: the end itself would end the title at once, in the
     // middle of a drag that may still go back; this way the title ends once the sound goes on.
     const int end = EndTimeOf(*title, lengthMs_);
     const std::int64_t last = std::int64_t{end != 0 ? end : lengthMs_} - 1;
     const std::int64_t target =
-        std::max<std::int64_t>(std::min(std::int64_t{seconds} * 1000 + startOffset, last), 0);
+        std::max<std::int64_t>(std::min(milliseconds + title->StartOffset, last), 0);
     sound_.FSOUND_Stream_SetTime(stream_, Narrow(target));
-    ShowProgress(seconds);
-    // The bar sends events throughout a drag; only the first one pauses.
-    if (seekMarker_ == 0) {
-        sound_.FSOUND_SetPaused(kChannel, 1);
-        // 0 means "not seeking", so a clock that reads 0 (a test's, right at its start) must
-        // not make the drag invisible and leave the channel paused for good.
-        seekMarker_ = std::max<std::int64_t>(services_.tickCount(), 1);
+    ++seekCount_;
+    ShowProgress(Narrow(milliseconds / 1000));
+    // A paused title shows where it was moved to; a playing one shows it at the next tick.
+    if (paused_ == 1) {
+        ShowTime(ShownSeconds());
     }
+    return true;
+}
+
+void Player::SeekTo(int seconds) {
+    FollowSound();
+    // The position bar ends at the playable seconds; a seek beyond the end is a seek to the end.
+    seconds = std::clamp(seconds, 0, std::max(0, playableSeconds_));
+    if (!MoveWithinTitle(std::int64_t{seconds} * 1000)) {
+        return;
+    }
+    // A click or a key moves the bar once; only a drag moves it again before it is let go of.
+    // Holding the sound from the first move would silence every click for as long as the
+    // button is down.
+    if (!std::exchange(seekBegun_, true) || seekHeld_) {
+        return;
+    }
+    seekHeld_ = true;
+    sound_.FSOUND_SetPaused(kChannel, 1);
+}
+
+void Player::EndSeek() {
+    seekBegun_ = false;
+    if (std::exchange(seekHeld_, false)) {
+        sound_.FSOUND_SetPaused(kChannel, paused_);
+    }
+}
+
+void Player::SeekBy(std::int64_t milliseconds) {
+    FollowSound();
+    if (stream_ == nullptr || list_.currentTitle() == nullptr) {
+        return;
+    }
+    // Both are within 32 bits: the differences cannot overflow, the sum could.
+    const std::int64_t position = PositionMs();
+    if (milliseconds >= std::int64_t{PlayableMs()} - position) {
+        SkipTitle();
+        return;
+    }
+    MoveWithinTitle(milliseconds <= -position ? 0 : position + milliseconds);
+}
+
+void Player::SeekTitleTo(std::uint64_t titleNumber, std::int64_t milliseconds) {
+    FollowSound();
+    if (titleNumber != titleNumber_ || milliseconds < 0 || milliseconds > PlayableMs()) {
+        return;
+    }
+    MoveWithinTitle(milliseconds);
 }
 
 void Player::TogglePause() {
@@ -346,11 +383,16 @@ void Player::SkipTitle() {
 }
 
 void Player::SetTitleVolume(int value) {
-    if (list_.currentTitle() == nullptr) {
+    Title* title = list_.currentTitle();
+    if (title == nullptr) {
         return;
     }
-    ApplyVolume(value);
-    if (list_.Options.VolumeMode == 2) {
+    const bool oneForAll = list_.Options.VolumeMode == VolumeMode::oneForAll;
+    (oneForAll ? list_.Options.GlobalVolume : title->Lautstaerke) = value;
+    SendLevel();
+    // The next title's level may follow the same setting (one volume for all).
+    QueueNextTitle();
+    if (oneForAll) {
         Emit(PlayerEvent::globalVolumeChanged);
     }
 }
@@ -359,11 +401,11 @@ void Player::SetHeardVolume(double heard) {
     if (list_.currentTitle() == nullptr) {
         return;
     }
-    // The inverse of ApplyVolume's level: the percentage whose level comes nearest.
+    // The inverse of LevelFor: the percentage whose level comes nearest.
     heard = std::isnan(heard) ? 0.0 : std::clamp(heard, 0.0, 1.0);
     const ListOptions& options = list_.Options;
     double percent = heard * 100.0;
-    if (options.VolumeMode != 1 && options.VolumeMode != 2) {
+    if (options.VolumeMode == VolumeMode::relativeToStandard) {
         const double global = options.GlobalVolume;
         // A hand-edited standard volume of 256 or more leaves the title no say.
         percent = global < 256.0 ? (heard * 256.0 - global) * 100.0 / (256.0 - global) : 100.0;
@@ -374,7 +416,7 @@ void Player::SetHeardVolume(double heard) {
 
 int Player::LevelFor(const Title* title) const {
     const ListOptions& options = list_.Options;
-    if (options.VolumeMode == 2) {
+    if (options.VolumeMode == VolumeMode::oneForAll) {
         return Narrow((std::int64_t{options.GlobalVolume} * 256) / 100 - 1);
     }
     if (title == nullptr) {
@@ -382,9 +424,8 @@ int Player::LevelFor(const Title* title) const {
     }
     const std::int64_t g = options.GlobalVolume;
     const std::int64_t l = title->Lautstaerke;
-    // Any mode but 1 and 2 is the relative one, as a loaded list file treats it.
-    return options.VolumeMode == 1 ? Narrow((l * 256) / 100 - 1)
-                                   : Narrow(g + ((256 - g) * l) / 100 - 1);
+    return options.VolumeMode == VolumeMode::absolute ? Narrow((l * 256) / 100 - 1)
+                                                      : Narrow(g + ((256 - g) * l) / 100 - 1);
 }
 
 void Player::SendLevel() {
@@ -392,39 +433,13 @@ void Player::SendLevel() {
     sound_.FSOUND_SetVolume(kChannel, volumeLevel_);
 }
 
-void Player::ApplyVolume(int value) {
-    ListOptions& options = list_.Options;
-    Title* title = list_.currentTitle();
-    if (value != -1) {
-        if (options.VolumeMode == 2) {
-            options.GlobalVolume = value;
-        } else if (title != nullptr) {
-            title->Lautstaerke = value;
-        }
-    }
+void Player::RefreshLevels() {
     SendLevel();
-    if (options.VolumeMode != 2 && title != nullptr && value == -1) {
+    if (list_.Options.VolumeMode != VolumeMode::oneForAll && list_.currentTitle() != nullptr) {
         Emit(PlayerEvent::volumeChanged);
     }
-    // The next title's level may follow the same setting (mode 2, the standard volume).
+    // The next title's level may follow the same setting (one volume for all).
     QueueNextTitle();
-}
-
-void Player::SetVolumeMode(int mode) {
-    list_.Options.VolumeMode = mode;
-    ApplyVolume(-1);
-    // In mode 2 the title's volume control shows the list's volume.
-    if (mode == 2) {
-        Emit(PlayerEvent::volumeChanged);
-    }
-}
-
-void Player::SetGlobalVolume(int value) {
-    list_.Options.GlobalVolume = value;
-    ApplyVolume(-1);
-    if (list_.Options.VolumeMode == 2) {
-        Emit(PlayerEvent::volumeChanged);
-    }
 }
 
 void Player::RefreshTitleTiming() {
@@ -439,7 +454,7 @@ void Player::RefreshTitleTiming() {
     }
     Emit(PlayerEvent::lengthChanged);
     Emit(PlayerEvent::titleEdited);
-    ApplyVolume(-1);
+    RefreshLevels();
     if (paused_ == 1) {
         ShowTime(PlayedSeconds());
         ShowProgress(elapsedSeconds_);
@@ -458,7 +473,7 @@ void Player::RestartTitle() {
     StopCurrent();  // the next title stays queued
     // Another file of the playing title starts from its offset; one that is missing or does not
     // play is moved on from, as at its end.
-    if (title->Format != kFormatAvailable || StartTitle() == 0) {
+    if (title->Format != Availability::present || StartTitle() == 0) {
         AdvanceTitle();
     }
 }

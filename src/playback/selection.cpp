@@ -45,15 +45,9 @@ RandomDraw ClockSeededDraw(std::function<std::int64_t()> tickCount) {
 
 Player::Player(TitleList& list, const SoundTable& sound, PlayerServices services, RandomDraw draw)
     : list_(list), sound_(sound), services_(std::move(services)), draw_(std::move(draw)) {
-    // A program without one of them: nothing is saved, no seek is held, the clock stands.
+    // A program without one of them: nothing is saved.
     if (!services_.saveTitleList) {
         services_.saveTitleList = [] {};
-    }
-    if (!services_.seekHeld) {
-        services_.seekHeld = [] { return false; };
-    }
-    if (!services_.tickCount) {
-        services_.tickCount = [] { return std::int64_t{1}; };
     }
     if (!services_.filesPresent) {
         services_.filesPresent = FilesPresentOnDisk;
@@ -93,8 +87,8 @@ void Player::DrawCandidate() {
     for (const auto& artist : list_.Artists()) {
         for (Title& title : ArtistRun(*artist)) {
             // The current title is excluded by identity: a namesake elsewhere stays drawable.
-            if (title.Format == kFormatAvailable && title.Position <= maxPos && &title != current &&
-                (failed_.empty() || !failed_.contains(&title))) {
+            if (title.Format == Availability::present && title.Position <= maxPos &&
+                &title != current && (failed_.empty() || !failed_.contains(&title))) {
                 candidates_.push_back({artist.get(), &title});
             }
         }
@@ -136,7 +130,7 @@ void Player::SkipMissingFiles() {
     std::vector<const Title*> titles;
     std::vector<std::string_view> paths;
     for (const Title& title : list_.EveryTitle()) {
-        if (title.Format == kFormatAvailable && !failed_.contains(&title)) {
+        if (title.Format == Availability::present && !failed_.contains(&title)) {
             titles.push_back(&title);
             paths.push_back(title.Path);
         }
@@ -241,7 +235,7 @@ int Player::MoveOn(bool adoptQueued) {
 bool Player::ChooseNextTitle(Artist& artist, Title& title) {
     // Neither Position nor the current title count: the user may pick anything that can play.
     FollowSound();
-    if (title.Format != kFormatAvailable) {
+    if (title.Format != Availability::present) {
         return false;
     }
     list_.SetNext(artist, title);

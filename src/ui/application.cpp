@@ -13,9 +13,7 @@ WindowEntry<Window> EntryOf(const Window& window) {
 Application::Application(Gui& gui, const SoundTable& sound, RandomDraw draw)
     : gui_(gui),
       sound_(sound),
-      player_(list_, sound,
-              PlayerServices{[this] { SaveTitleList(); }, [&gui] { return gui.IsLeftButtonDown(); },
-                             [&gui] { return gui.TickCount(); }},
+      player_(list_, sound, PlayerServices{[this] { SaveTitleList(); }},
               draw ? std::move(draw) : ClockSeededDraw([&gui] { return gui.TickCount(); })) {
     player_.Subscribe(mainWindow_);
     player_.Subscribe(management_);

@@ -1,8 +1,5 @@
 #include "ui/desktop_player.h"
 
-#include <algorithm>
-#include <limits>
-
 namespace tonvaro {
 
 void DesktopPlayer::Publish() {
@@ -24,13 +21,14 @@ void DesktopPlayer::Publish() {
             published.picturePath = artwork->picturePath;
         }
     }
-    // While the bar is dragged (or was moved from the desktop) the position moves by the seek;
-    // playing never moves it back, so a title that starts again from its offset is one too.
+    // Seeks are counted by the player; playing never moves the position back, so a title that
+    // starts again from its offset is a move too.
     const bool sameTrack = published.track == track_;
-    if ((view.Seeking() && published.positionMicroseconds != positionMicroseconds_) ||
+    if (view.SeekCount() != playerSeeks_ ||
         (sameTrack && published.positionMicroseconds < positionMicroseconds_)) {
         ++seeks_;
     }
+    playerSeeks_ = view.SeekCount();
     track_ = published.track;
     positionMicroseconds_ = published.positionMicroseconds;
     published.seeks = seeks_;
@@ -88,15 +86,11 @@ void DesktopPlayer::Handle(const Event& event) {
         case MediaRequest::previous:
             player.Previous();
             break;
-        case MediaRequest::seekBy: {
-            // Whole seconds, as the bar has them; before the start is the start.
-            const std::int64_t target =
-                std::int64_t{view_.PositionMs()} * 1000 + event.microseconds;
-            SeekToSeconds(target < 0 ? 0 : target / 1'000'000);
+        case MediaRequest::seekBy:
+            player.SeekBy(event.microseconds / 1000);
             break;
-        }
         case MediaRequest::setPosition:
-            SeekToSeconds(event.microseconds / 1'000'000);
+            player.SeekTitleTo(event.track, event.microseconds / 1000);
             break;
         case MediaRequest::setVolume:
             player.SetHeardVolume(event.volume);
@@ -108,13 +102,6 @@ void DesktopPlayer::Handle(const Event& event) {
         case MediaRequest::none:
             break;
     }
-}
-
-void DesktopPlayer::SeekToSeconds(std::int64_t seconds) {
-    // The player ends a seek beyond the end at the end. No mouse holds the seek: the next tick
-    // ends it.
-    player_.SeekTo(
-        static_cast<int>(std::min<std::int64_t>(seconds, std::numeric_limits<int>::max())));
 }
 
 }  // namespace tonvaro

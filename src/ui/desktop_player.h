@@ -20,24 +20,21 @@ class DesktopPlayer {
     DesktopPlayer(const DesktopPlayer&) = delete;
     DesktopPlayer& operator=(const DesktopPlayer&) = delete;
 
-    // Once per pass, before the playback tick, so that a seek that the pass before made (with
-    // the position bar or from the desktop) is seen before the tick ends it. Until the first
-    // list is loaded the player can do nothing.
+    // Once per pass, before the playback tick. Until the first list is loaded the player can do
+    // nothing.
     void Publish();
     // An EventKind::mediaRequest, handled whatever dialog is open, as the main window's
     // controls are.
     void Handle(const Event& event);
 
   private:
-    // Moves as a drag of the position bar to that many seconds would, the bar with it.
-    void SeekToSeconds(std::int64_t seconds);
-
     Gui& gui_;
     const PlayerView& view_;
     PlayerControls& player_;
     ProgramRequests& program_;
     ArtworkLookup artwork_;
     std::uint64_t seeks_ = 0;
+    std::uint64_t playerSeeks_ = 0;  // the player's SeekCount at the last publication
     std::uint64_t track_ = 0;
     std::int64_t positionMicroseconds_ = 0;
 };

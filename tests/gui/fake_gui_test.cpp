@@ -329,6 +329,7 @@ TEST_F(FakeGuiTest, BarAndSpinBoxReportOnlyValuesThatChange) {
     EXPECT_EQ(Drain(), (std::vector<Event>{
                            ControlEvent(window, bar, ControlEventType::changed),
                            ControlEvent(window, bar, ControlEventType::changed),
+                           ControlEvent(window, bar, ControlEventType::released),
                            ControlEvent(window, spin, ControlEventType::changed),
                            ControlEvent(window, spin, ControlEventType::changed),
                            ControlEvent(window, spin, ControlEventType::changed),
@@ -341,21 +342,36 @@ TEST_F(FakeGuiTest, BarAndSpinBoxReportOnlyValuesThatChange) {
     EXPECT_EQ(gui.GetValue(bar), 0);
 }
 
-TEST_F(FakeGuiTest, LeftButtonIsReportedWhileDownAndOnceAfterAShortPress) {
+TEST_F(FakeGuiTest, ABarIsReleasedWhenTheButtonGoesUpOrAfterEachKey) {
     const WindowId window = OpenWindow();
     const ControlId bar = gui.CreateTrackBar(window, {0, 0, 200, 20}, 0, 10);
-    const ControlId button = gui.CreateButton(window, {0, 30, 50, 20}, "OK");
-    EXPECT_FALSE(gui.IsLeftButtonDown());
+    const ControlId other = gui.CreateTrackBar(window, {0, 30, 200, 20}, 0, 10);
+    const Event changed = ControlEvent(window, bar, ControlEventType::changed);
+    const Event released = ControlEvent(window, bar, ControlEventType::released);
 
     gui.DragBar(bar, 3);
-    EXPECT_TRUE(gui.IsLeftButtonDown());
-    EXPECT_TRUE(gui.IsLeftButtonDown());
+    gui.DragBar(bar, 5);
+    EXPECT_EQ(Drain(), (std::vector<Event>{changed, changed})) << "held";
     gui.ReleaseLeftButton();
-    EXPECT_FALSE(gui.IsLeftButtonDown());
+    EXPECT_EQ(Drain(), (std::vector<Event>{released}));
+    gui.ReleaseLeftButton();
+    gui.DragBar(bar, 5);  // pressed on the handle, moved nowhere
+    gui.ReleaseLeftButton();
+    EXPECT_EQ(Drain(), (std::vector<Event>{})) << "a press that moves nothing reports nothing";
 
-    gui.Click(button);  // pressed and released between two queries
-    EXPECT_TRUE(gui.IsLeftButtonDown());
-    EXPECT_FALSE(gui.IsLeftButtonDown());
+    gui.ClickBar(bar, 8);
+    gui.StepBarWithKeys(bar, 3);  // 9, 10, then against the end
+    EXPECT_EQ(Drain(),
+              (std::vector<Event>{changed, released, changed, released, changed, released}));
+    EXPECT_EQ(gui.GetValue(bar), 10);
+
+    gui.DragBar(bar, 2);
+    gui.DragBar(other, 4);  // a release that never came ends the first hold
+    gui.ReleaseLeftButton();
+    EXPECT_EQ(Drain(),
+              (std::vector<Event>{changed, released,
+                                  ControlEvent(window, other, ControlEventType::changed),
+                                  ControlEvent(window, other, ControlEventType::released)}));
 }
 
 TEST_F(FakeGuiTest, WindowsFollowTheUserAndTheProgram) {
@@ -626,6 +642,7 @@ TEST_F(FakeGuiTest, MediaRequestsFollowThePublishedStateAndBelongToNoWindow) {
     EXPECT_FALSE(gui.RequestMedia(MediaRequest::playPause)) << "nothing before the first state";
     DesktopPlayerState state;
     state.canPause = state.canSeek = true;
+    state.track = 7;
     state.lengthMicroseconds = 10'000'000;
     gui.PublishPlayerState(state);
     gui.PublishPlayerState(state);
@@ -635,6 +652,8 @@ TEST_F(FakeGuiTest, MediaRequestsFollowThePublishedStateAndBelongToNoWindow) {
     EXPECT_TRUE(gui.RequestMedia(MediaRequest::playPause));
     EXPECT_FALSE(gui.RequestMedia(MediaRequest::next));
     EXPECT_FALSE(gui.RequestMedia(MediaRequest::setPosition, 11'000'000));
+    EXPECT_FALSE(gui.RequestMedia(MediaRequest::setPosition, 4'000'000, 0.0, 6))
+        << "for another track";
     EXPECT_TRUE(gui.RequestMedia(MediaRequest::setPosition, 4'000'000));
     gui.ClickInto(window);
     Event playPause;
@@ -643,6 +662,7 @@ TEST_F(FakeGuiTest, MediaRequestsFollowThePublishedStateAndBelongToNoWindow) {
     Event moved = playPause;
     moved.request = MediaRequest::setPosition;
     moved.microseconds = 4'000'000;
+    moved.track = 7;
 
     gui.SwitchAway();
     EXPECT_EQ(gui.WaitEvent(0), playPause);

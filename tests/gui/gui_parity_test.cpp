@@ -44,6 +44,8 @@ class User {
     // down until ReleaseBar.
     virtual void DragBar(ControlId bar, int value) = 0;
     virtual void ReleaseBar(ControlId bar) = 0;
+    // The right arrow key on the bar, which has the focus.
+    virtual void PressRightOnBar(ControlId bar) = 0;
     // Keys pressed in the active window.
     virtual void PressEnter(WindowId window) = 0;
     virtual void PressEscape(WindowId window) = 0;
@@ -66,6 +68,7 @@ class FakeUser final : public User {
     void StepSpinBoxUp(ControlId spinBox) override { gui_.StepSpinBox(spinBox, 1); }
     void DragBar(ControlId bar, int value) override { gui_.DragBar(bar, value); }
     void ReleaseBar(ControlId) override { gui_.ReleaseLeftButton(); }
+    void PressRightOnBar(ControlId bar) override { gui_.StepBarWithKeys(bar, 1); }
     void PressEnter(WindowId window) override { gui_.PressEnter(window); }
     void PressEscape(WindowId window) override { gui_.PressEscape(window); }
     void PressSpace(WindowId window) override { gui_.PressSpace(window); }
@@ -144,6 +147,12 @@ class QtUser final : public User {
         QTest::mouseRelease(slider, Qt::LeftButton, {}, HandleCentre(*slider, slider->value()));
     }
 
+    void PressRightOnBar(ControlId bar) override {
+        QWidget* slider = gui_.WidgetOf(bar);
+        EXPECT_EQ(QApplication::focusWidget(), slider);
+        QTest::keyClick(slider, Qt::Key_Right);
+    }
+
     void PressEnter(WindowId window) override { PressKey(window, Qt::Key_Return); }
     void PressEscape(WindowId window) override { PressKey(window, Qt::Key_Escape); }
     void PressSpace(WindowId window) override { PressKey(window, Qt::Key_Space); }
@@ -210,7 +219,8 @@ class Recorder {
         constexpr const char* kKinds[] = {"none",          "close request", "moved",
                                           "control",       "other",         "media request",
                                           "files dropped", "key shortcut"};
-        constexpr const char* kTypes[] = {"", " clicked", " changed", " selection", " focusLost"};
+        constexpr const char* kTypes[] = {"",           " clicked",   " changed",
+                                          " selection", " focusLost", " released"};
         std::string text =
             std::string(kKinds[static_cast<int>(e.kind)]) + " of " + NameOf(windows_, e.window);
         if (e.kind == EventKind::control) {
@@ -298,9 +308,6 @@ std::vector<std::string> RunFormScenario(Gui& gui, User& user) {
     recorder.Note(gui.GetText(button) == kAccept ? "still open" : "closed");
     recorder.Note(gui.LastInputWindow() == window ? "last input form" : "last input elsewhere");
     recorder.Note(gui.ForegroundWindow() == window ? "form in front" : "form not in front");
-    // The clicks are seen by the next query, and only by that one.
-    recorder.Note(gui.IsLeftButtonDown() ? "button pressed" : "button not pressed");
-    recorder.Note(gui.IsLeftButtonDown() ? "button pressed" : "button not pressed");
     gui.CloseWindow(window);
     return recorder.Events();
 }
@@ -343,8 +350,6 @@ TEST(GuiParity, AFormFilledByTheProgramAndUsedByTheUser) {
         "still open",
         "last input form",
         "form in front",
-        "button pressed",
-        "button not pressed",
     };
     ExpectOnBothLayers(RunFormScenario, expected);
 }
@@ -418,9 +423,9 @@ std::vector<std::string> RunControlsScenario(Gui& gui, User& user) {
     user.Type(edit, "3");
     user.DragBar(bar, 4);
     recorder.Drain();
-    recorder.Note(gui.IsLeftButtonDown() ? "button down" : "button up");
-    user.ReleaseBar(bar);  // the query above saw the press already
-    recorder.Note(gui.IsLeftButtonDown() ? "button down" : "button up");
+    recorder.Note("-- let go");
+    user.ReleaseBar(bar);
+    user.PressRightOnBar(bar);
     recorder.Drain();
     recorder.Note("edit " + gui.GetText(edit) + ", spin " + std::to_string(gui.GetValue(spin)) +
                   ", bar " + std::to_string(gui.GetValue(bar)) +
@@ -430,18 +435,13 @@ std::vector<std::string> RunControlsScenario(Gui& gui, User& user) {
 
 TEST(GuiParity, UsingOtherControlsTakesTheFocusFromTheField) {
     const std::vector<std::string> expected = {
-        "control of W: edit changed",
-        "control of W: edit focusLost",
-        "control of W: mode 1 clicked",
-        "control of W: edit changed",
-        "control of W: edit focusLost",
-        "control of W: spin changed",
-        "control of W: edit changed",
-        "control of W: edit focusLost",
-        "control of W: bar changed",
-        "button down",
-        "button up",
-        "edit 123, spin 3, bar 4, mode 1",
+        "control of W: edit changed",   "control of W: edit focusLost",
+        "control of W: mode 1 clicked", "control of W: edit changed",
+        "control of W: edit focusLost", "control of W: spin changed",
+        "control of W: edit changed",   "control of W: edit focusLost",
+        "control of W: bar changed",    "-- let go",
+        "control of W: bar released",   "control of W: bar changed",
+        "control of W: bar released",   "edit 123, spin 3, bar 5, mode 1",
     };
     ExpectOnBothLayers(RunControlsScenario, expected);
 }

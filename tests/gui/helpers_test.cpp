@@ -9,6 +9,8 @@
 
 #include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -240,7 +242,8 @@ TEST(MediaRequests, PassOnlyWhatThePublishedStateAllows) {
         EXPECT_EQ(MediaRequestEvent(allowing, c.request), std::nullopt);
         allowing = nothing;
         allowing.*c.flag = true;
-        const std::optional<Event> event = MediaRequestEvent(allowing, c.request);
+        allowing.track = 1;  // what a setPosition names
+        const std::optional<Event> event = MediaRequestEvent(allowing, c.request, 0, 0.0, 1);
         ASSERT_TRUE(event.has_value());
         EXPECT_EQ(event->kind, EventKind::mediaRequest);
         EXPECT_EQ(event->request, c.request);
@@ -253,15 +256,20 @@ TEST(MediaRequests, PositionsStayInThePlayablePartAndVolumesInTheirRange) {
     DesktopPlayerState state;
     state.canSeek = state.canSetVolume = true;
     state.lengthMicroseconds = 160'000'000;
-    const auto position = [&state](std::int64_t microseconds) {
+    state.track = 4;
+    const auto position = [&state](std::int64_t microseconds, std::uint64_t track = 4) {
         const std::optional<Event> event =
-            MediaRequestEvent(state, MediaRequest::setPosition, microseconds);
+            MediaRequestEvent(state, MediaRequest::setPosition, microseconds, 0.0, track);
+        EXPECT_TRUE(!event || event->track == track);
         return event ? event->microseconds : -1;
     };
     EXPECT_EQ(position(0), 0);
     EXPECT_EQ(position(160'000'000), 160'000'000);
     EXPECT_EQ(position(160'000'001), -1);
     EXPECT_EQ(position(-1), -1);
+    EXPECT_EQ(position(std::numeric_limits<std::int64_t>::min()), -1);
+    EXPECT_EQ(position(1'000'000, 3), -1) << "a track that is no longer current";
+    EXPECT_EQ(position(1'000'000, 0), -1);
     // A relative move is the program's to resolve against where it plays.
     EXPECT_EQ(MediaRequestEvent(state, MediaRequest::seekBy, -5'000'000)->microseconds, -5'000'000);
 

@@ -8,6 +8,7 @@
 #include "gui/qt/qt_gui.h"
 #include "gui/qt/qt_mpris.h"
 #include "support/private_bus.h"
+#include "support/private_bus_main.h"
 
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
@@ -55,6 +56,13 @@ Event Request(MediaRequest request, std::int64_t microseconds = 0, double volume
     event.request = request;
     event.microseconds = microseconds;
     event.volume = volume;
+    return event;
+}
+
+// A setPosition names the track it is for.
+Event PositionRequest(std::uint64_t track, std::int64_t microseconds) {
+    Event event = Request(MediaRequest::setPosition, microseconds);
+    event.track = track;
     return event;
 }
 
@@ -215,7 +223,7 @@ TEST_F(DesktopTest, RequestsBecomeEventsInTheirOrderWhereTheStateAllowsThem) {
                               Request(MediaRequest::next),
                               Request(MediaRequest::previous),
                               Request(MediaRequest::seekBy, -5'000'000),
-                              Request(MediaRequest::setPosition, 30'000'000),
+                              PositionRequest(3, 30'000'000),
                               Request(MediaRequest::setVolume, 0, 0.25),
                               Request(MediaRequest::setVolume, 0, 1.0),
                               Request(MediaRequest::raise),
@@ -473,20 +481,9 @@ TEST_F(SecondStartTest, InAnotherFolderItRunsAndAKilledOneLeavesItsFolderFree) {
 }  // namespace tonvaro
 
 int main(int argc, char** argv) {
-    // CMake sets the offscreen platform; a run by hand must not open windows on the desktop.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    // Before the application, whose session bus is then this one, never the user's.
-    tonvaro::testing::PrivateSessionBus privateBus;
-    if (privateBus.Address().empty()) {
-        std::fprintf(stderr, "dbus-daemon could not be started\n");
-        return 1;
-    }
-    tonvaro::bus = &privateBus;
-    testing::InitGoogleTest(&argc, argv);
-    const auto application = tonvaro::qt::CreateQtApplication(argc, argv);
-    return RUN_ALL_TESTS();
+    return tonvaro::testing::RunTestsOnPrivateBus(
+        argc, argv,
+        [](tonvaro::testing::PrivateSessionBus& privateBus) { tonvaro::bus = &privateBus; });
 }
 
 #include "qt_desktop_test.moc"

@@ -4,6 +4,7 @@
 #include "gui/qt/qt_gui.h"
 
 #include "gui/colour_contrast.h"
+#include "qt_probe_window.h"
 #include "qt_requester_answer.h"
 
 #include <QAbstractButton>
@@ -31,6 +32,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <QWheelEvent>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -44,6 +46,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -70,28 +73,11 @@ Event ControlEvent(WindowId window, ControlId control, ControlEventType type) {
 
 class QtGuiTest : public testing::Test {
   protected:
-    // A shown, active window, so that focus and keyboard input work as on a desktop.
     WindowId OpenWindow(int width = 300, int height = 200,
                         WindowFrame frame = WindowFrame::closeAndMinimise) {
-        WindowSpec layout;
-        layout.title = "Probe";
-        layout.clientWidth = width;
-        layout.clientHeight = height;
-        layout.frame = frame;
-        const WindowId window = gui.CreateWindow(layout);
-        gui.ShowWindow(window);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(gui.WindowWidget(window), 5000));
-        return window;
+        return OpenProbeWindow(gui, width, height, frame);
     }
-
-    // Every event that is queued now, in order.
-    std::vector<Event> Drain() {
-        std::vector<Event> events;
-        for (Event e = gui.WaitEvent(0); e.kind != EventKind::none; e = gui.WaitEvent(0)) {
-            events.push_back(e);
-        }
-        return events;
-    }
+    std::vector<Event> Drain() { return DrainEvents(gui); }
 
     std::vector<Event> DrainControlEvents() {
         std::vector<Event> events = Drain();
@@ -549,6 +535,7 @@ TEST_F(QtGuiTest, TrackBarAndSpinBoxKeepTheirRangesAndReportUserSteps) {
     QTest::keyClicks(box, "7");  // the number itself is read-only
     EXPECT_EQ(DrainControlEvents(),
               (std::vector<Event>{ControlEvent(window, bar, ControlEventType::changed),
+                                  ControlEvent(window, bar, ControlEventType::released),
                                   ControlEvent(window, spin, ControlEventType::changed)}));
     EXPECT_EQ(gui.GetValue(bar), 119);
     EXPECT_EQ(gui.GetValue(spin), 99);
@@ -613,6 +600,35 @@ TEST_F(QtGuiTest, ListViewStyleColoursAndSelection) {
     gui.ClearRows(view);
     EXPECT_EQ(gui.RowCount(view), 0);
     EXPECT_EQ(gui.SelectedRow(view), -1);
+}
+
+// A long list costs what is on screen: drawing a million rows asks the source for the visible
+// ones only, while every row stays readable by number.
+TEST_F(QtGuiTest, ARowSourceIsAskedOnlyForTheRowsThatAreDrawnOrRead) {
+    const WindowId window = OpenWindow(400, 300);
+    const ControlId view =
+        gui.CreateListView(window, {0, 0, 400, 300}, {{"Pos.", 40}, {"Name", 100}});
+    std::set<int> asked;
+    gui.SetRowSource(view, 1'000'000, [&asked](int row) {
+        asked.insert(row);
+        return std::vector<std::string>{std::to_string(row), "Titel " + std::to_string(row), "x"};
+    });
+    gui.AddRow(view, {"ignored"}, std::nullopt);
+    (void)gui.WindowWidget(window)->grab();
+    EXPECT_EQ(gui.RowCount(view), 1'000'000);
+    EXPECT_FALSE(asked.empty());
+    EXPECT_LT(asked.size(), 100u) << "only the rows on screen";
+    EXPECT_EQ(gui.CellText(view, 999'999, 1), "Titel 999999");
+    EXPECT_EQ(gui.CellText(view, 999'999, 2), "") << "extra cells are dropped";
+    EXPECT_EQ(gui.RowTextColour(view, 5), std::nullopt);
+    gui.SelectRow(view, 500'000);
+    EXPECT_EQ(gui.SelectedRow(view), 500'000);
+    EXPECT_TRUE(DrainControlEvents().empty());
+
+    gui.ClearRows(view);
+    EXPECT_EQ(gui.RowCount(view), 0);
+    gui.AddRow(view, {"wieder"}, std::nullopt);
+    EXPECT_EQ(gui.CellText(view, 0, 0), "wieder") << "rows of its own again after a clear";
 }
 
 Rgb RgbOf(const QColor& colour) {
@@ -740,18 +756,37 @@ TEST_F(QtGuiTest, WaitEventReturnsOneEventAsSoonAsItArrivesOrNoneAfterTheTimeout
     EXPECT_EQ(gui.WaitEvent(0).kind, EventKind::none);
 }
 
-TEST_F(QtGuiTest, LeftButtonStateDoesNotMissAShortClick) {
+TEST_F(QtGuiTest, ABarIsReleasedWhereverTheButtonGoesUpAndAfterEachKeyOrWheelTurn) {
     const WindowId window = OpenWindow();
-    QWidget* widget = gui.WindowWidget(window);
-    EXPECT_FALSE(gui.IsLeftButtonDown());
-    QTest::mousePress(widget, Qt::LeftButton);
-    EXPECT_TRUE(gui.IsLeftButtonDown());
-    EXPECT_TRUE(gui.IsLeftButtonDown()) << "still held";
-    QTest::mouseRelease(widget, Qt::LeftButton);
-    EXPECT_FALSE(gui.IsLeftButtonDown());
-    QTest::mouseClick(widget, Qt::LeftButton);
-    EXPECT_TRUE(gui.IsLeftButtonDown()) << "pressed since the last query";
-    EXPECT_FALSE(gui.IsLeftButtonDown());
+    const ControlId bar = gui.CreateTrackBar(window, {10, 10, 230, 20}, 0, 10);
+    const ControlId button = gui.CreateButton(window, {10, 60, 80, 25}, "OK");
+    Drain();
+    auto* slider = W<QSlider>(bar);
+    const Event changed = ControlEvent(window, bar, ControlEventType::changed);
+    const Event released = ControlEvent(window, bar, ControlEventType::released);
+    const QPoint handle = slider->rect().center() - QPoint(slider->width() / 2 - 4, 0);
+
+    // Pressed on the handle at 0 and dragged; the button goes up over another control.
+    QTest::mousePress(slider, Qt::LeftButton, {}, handle);
+    QTest::mouseMove(slider, slider->rect().center());
+    EXPECT_EQ(DrainControlEvents(), (std::vector<Event>{changed})) << "held";
+    QTest::mouseRelease(gui.WidgetOf(button), Qt::LeftButton);
+    EXPECT_EQ(DrainControlEvents(), (std::vector<Event>{released}));
+
+    // A press that moves nothing, then the keys and the wheel.
+    QTest::mouseClick(slider, Qt::LeftButton, {}, slider->rect().center());
+    EXPECT_EQ(DrainControlEvents(), (std::vector<Event>{}));
+    slider->setFocus();
+    QTest::keyClick(slider, Qt::Key_Right);
+    QTest::keyClick(slider, Qt::Key_End);
+    QWheelEvent wheel(slider->rect().center(), slider->mapToGlobal(slider->rect().center()), {},
+                      {0, -120}, Qt::NoButton, {}, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(slider, &wheel);
+    EXPECT_EQ(DrainControlEvents(),
+              (std::vector<Event>{changed, released, changed, released, changed, released}));
+    EXPECT_EQ(gui.GetValue(bar), 7) << "a wheel notch is three steps";
+    gui.SetValue(bar, 3);
+    EXPECT_EQ(DrainControlEvents(), (std::vector<Event>{})) << "the program's own change";
 }
 
 // --- Texts, fonts and measurement ----------------------------------------------------------------

@@ -134,34 +134,61 @@ TEST_F(PlaybackTest, SkippingBeforeTheFirstStartOpensTheTitlePaused) {
     EXPECT_TRUE(host.Saw("time: 00:00 (01:40)"));
 }
 
-TEST_F(PlaybackTest, DraggingTheBarHoldsTheSoundAndTheEndUntilTheButtonIsReleased) {
+TEST_F(PlaybackTest, ADragHoldsTheSoundAndTheEndFromItsSecondMoveUntilLetGo) {
     Play();
     PlayFor(10'000);
     host.Take();
-    host.ticks = 5000;
-    host.leftButtonDown = true;
     player.SeekTo(100);
+    EXPECT_EQ(SoundCalls(), (std::vector<std::string>{"FSOUND_Stream_SetTime(#1, 130000)"}))
+        << "the first move may be a click: the sound goes on";
+    EXPECT_FALSE(player.Seeking());
     player.SeekTo(160);
-    EXPECT_EQ(SoundCalls(), (std::vector<std::string>{"FSOUND_Stream_SetTime(#1, 130000)",
+    player.SeekTo(150);
+    EXPECT_EQ(SoundCalls(), (std::vector<std::string>{"FSOUND_Stream_SetTime(#1, 189999)",
                                                       "FSOUND_SetPaused(0, 1)",
-                                                      "FSOUND_Stream_SetTime(#1, 189999)"}))
-        << "only the first event of a drag pauses; the end itself would end the title at once";
-    EXPECT_EQ(host.Take(), (std::vector<std::string>{"progress: 100", "progress: 160"}));
+                                                      "FSOUND_Stream_SetTime(#1, 180000)"}))
+        << "a drag holds the sound once; the end itself would end the title at once";
+    player.SeekTo(160);
+    EXPECT_EQ(host.Take(), (std::vector<std::string>{"progress: 100", "progress: 160",
+                                                     "progress: 150", "progress: 160"}));
     EXPECT_TRUE(player.Seeking());
     EXPECT_EQ(player.State(), PlayState::playing);
 
     PlayFor(10'000);
     EXPECT_EQ(host.Take(), (std::vector<std::string>{"time: 02:40 (02:40)"}))
         << "the label follows the drag, the bar is left alone and the title does not end";
-    host.leftButtonDown = false;
-    player.PlaybackTick();
+    sound.ClearCalls();
+    player.EndSeek();
     EXPECT_EQ(SoundCalls(), (std::vector<std::string>{"FSOUND_SetPaused(0, 0)"}));
     EXPECT_FALSE(player.Seeking());
     EXPECT_EQ(list.currentTitle(), first);
 
     draws = {0};
     PlayFor(1);
-    EXPECT_EQ(list.currentTitle(), second) << "released at the end, the title ends";
+    EXPECT_EQ(list.currentTitle(), second) << "let go at the end, the title ends";
+}
+
+TEST_F(PlaybackTest, KeysAndClicksOnTheBarAreStepsThatNeverHoldTheSound) {
+    Play();
+    // A held arrow key: each repetition is a move and its end.
+    for (int at = 11; at <= 15; ++at) {
+        player.SeekTo(at);
+        player.EndSeek();
+        PlayFor(100);
+    }
+    EXPECT_EQ(SoundCalls(),
+              (std::vector<std::string>{
+                  "FSOUND_Stream_SetTime(#1, 41000)", "FSOUND_Stream_SetTime(#1, 42000)",
+                  "FSOUND_Stream_SetTime(#1, 43000)", "FSOUND_Stream_SetTime(#1, 44000)",
+                  "FSOUND_Stream_SetTime(#1, 45000)"}))
+        << "nothing pauses the channel";
+    EXPECT_EQ(player.SeekCount(), 5u);
+    EXPECT_FALSE(player.Seeking());
+    player.SeekTo(160);  // the End key
+    player.EndSeek();
+    draws = {0};
+    PlayFor(1);
+    EXPECT_EQ(list.currentTitle(), second) << "a step to the end ends the title";
 }
 
 TEST_F(PlaybackTest, DraggingWhilePausedShowsTheTimeAndKeepsThePause) {
@@ -169,19 +196,79 @@ TEST_F(PlaybackTest, DraggingWhilePausedShowsTheTimeAndKeepsThePause) {
     player.TogglePause();
     host.Take();
     sound.ClearCalls();
-    host.ticks = 0;  // a clock at its very start still marks the drag
-    host.leftButtonDown = true;
     player.SeekTo(20);
+    player.SeekTo(25);
     EXPECT_TRUE(player.Seeking());
-    EXPECT_EQ(host.Take(), (std::vector<std::string>{"progress: 20"}));
+    EXPECT_EQ(host.Take(), (std::vector<std::string>{"progress: 20", "time: 00:20 (02:40)",
+                                                     "progress: 25", "time: 00:25 (02:40)"}));
     player.PlaybackTick();
-    EXPECT_EQ(host.Take(), (std::vector<std::string>{"time: 00:20 (02:40)"}));
-    host.leftButtonDown = false;
-    player.PlaybackTick();
+    player.EndSeek();
     EXPECT_EQ(SoundCalls(),
               (std::vector<std::string>{"FSOUND_Stream_SetTime(#1, 50000)",
+                                        "FSOUND_Stream_SetTime(#1, 55000)",
                                         "FSOUND_SetPaused(0, 1)", "FSOUND_SetPaused(0, 1)"}));
     EXPECT_EQ(player.State(), PlayState::paused);
+}
+
+// The desktop's offsets and positions are microseconds of any 64-bit value; the player gets
+// them as milliseconds.
+TEST_F(PlaybackTest, TheDesktopsSeeksSaturateAtTheStartAndTheEnd) {
+    struct Case {
+        const char* what;
+        int playedMs;
+        std::int64_t byMs;
+        int positionMs;  // -1: the title ended
+    };
+    constexpr std::int64_t kMost = std::numeric_limits<std::int64_t>::max() / 1000;
+    constexpr std::int64_t kLeast = std::numeric_limits<std::int64_t>::min() / 1000;
+    const Case cases[] = {
+        {"forward, to the millisecond", 11'879, 6'000, 17'879},
+        {"back, to the millisecond", 31'000, -11'500, 19'500},
+        {"before the start", 31'000, -60'000, 0},
+        {"the most", 5'000, kMost, -1},
+        {"the least", 5'000, kLeast, 0},
+        {"exactly to the end", 10'000, 150'000, -1},
+        {"just short of the end", 10'000, 149'999, 159'999},
+    };
+    Play();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (list.currentTitle() != first) {
+            ASSERT_TRUE(player.ChooseNextTitle(*artist, *first));
+            draws = {0};
+            player.SkipTitle();
+        }
+        player.SeekTitleTo(player.TitleNumber(), 0);
+        PlayFor(c.playedMs);
+        draws = {0};
+        player.SeekBy(c.byMs);
+        if (c.positionMs < 0) {
+            EXPECT_EQ(list.currentTitle(), second);
+            continue;
+        }
+        EXPECT_EQ(list.currentTitle(), first);
+        EXPECT_EQ(player.PositionMs(), c.positionMs);
+        EXPECT_EQ(player.State(), PlayState::playing);
+    }
+}
+
+TEST_F(PlaybackTest, APositionForAnotherTitleThanTheCurrentOneIsStale) {
+    Play();
+    const std::uint64_t lang = player.TitleNumber();
+    player.SeekTitleTo(lang, 12'345);
+    EXPECT_EQ(player.PositionMs(), 12'345);
+    player.SeekTitleTo(lang, 160'001);
+    player.SeekTitleTo(lang, -1);
+    EXPECT_EQ(player.PositionMs(), 12'345) << "outside the title: nothing";
+    EXPECT_EQ(player.SeekCount(), 1u);
+
+    // Lang ends while the request for it is on its way; the player has not looked yet.
+    sound.Advance(150'000);
+    draws = {0};
+    player.SeekTitleTo(lang, 1'000);
+    EXPECT_EQ(list.currentTitle(), second);
+    EXPECT_EQ(player.PositionMs(), 2'345) << "Danach plays on from where the change left it";
+    EXPECT_EQ(player.SeekCount(), 1u);
 }
 
 TEST_F(PlaybackTest, AStreamThatStopsBeforeItsReportedLengthEndsTheTitle) {
@@ -196,16 +283,17 @@ TEST_F(PlaybackTest, AStreamThatStopsBeforeItsReportedLengthEndsTheTitle) {
 }
 
 TEST_F(PlaybackTest, RefreshingTheTimingOfAPausedTitleKeepsItInsideItsNewOffsets) {
-    list.Options.VolumeMode = 0;
+    list.Options.VolumeMode = VolumeMode::relativeToStandard;
     first->Lautstaerke = 50;
     draws = {0};
     player.SkipTitle();  // opened paused at 30 s
     host.Take();
     sound.ClearCalls();
-    first->StartOffset = 40'000;
-    first->EndOffset = 20'000;
-    first->Titel = "Neu";
-    player.RefreshTitleTiming();
+    EditTitle(*first, [](TitleFields& fields) {
+        fields.StartOffset = 40'000;
+        fields.EndOffset = 20'000;
+        fields.Titel = "Neu";
+    });
     EXPECT_EQ(player.PlayableSeconds(), 140);
     EXPECT_EQ(host.Take(), (std::vector<std::string>{"length: 140", "title: Neu", "volume: 50",
                                                      "time: 00:00 (02:20)", "progress: -10"}));
@@ -217,13 +305,18 @@ TEST_F(PlaybackTest, RefreshingTheTimingOfAPausedTitleKeepsItInsideItsNewOffsets
 TEST_F(PlaybackTest, AListLoadLeavesThePlayerIdleWithThePlayButton) {
     EXPECT_FALSE(player.ListLoaded());
     Play();
-    player.StopTitle();
-    player.AfterListLoad();
+    host.Take();
+    draws = {0};
+    player.ReplaceList([this](TitleList& replaced) {
+        EXPECT_EQ(sound.OpenStreams(), 0) << "nothing refers to the old list's titles";
+        replaced.ClearTitleList();
+        AddTitle(AddArtist("Neu"), "Eins");
+    });
     EXPECT_TRUE(player.ListLoaded());
     EXPECT_EQ(player.State(), PlayState::idle);
     EXPECT_FALSE(player.PlayRequested());
-    EXPECT_EQ(host.Take(), (std::vector<std::string>{"list loaded"}));
-    EXPECT_EQ(sound.OpenStreams(), 0);
+    EXPECT_EQ(host.Take(), (std::vector<std::string>{"list loaded", "next: Neu - Eins"}));
+    EXPECT_EQ(sound.OpenStreams(), 0) << "nothing is queued behind no title";
 }
 
 TEST_F(PlaybackTest, AMoveOnIsToldInTheOrderOfItsSteps) {
@@ -248,7 +341,6 @@ TEST_F(PlaybackTest, TheViewReadsPositionAndLengthOfThePlayablePartFromTheSound)
     EXPECT_EQ(player.PositionMs(), 1'500) << "not only what the last tick saw";
     EXPECT_EQ(player.ElapsedSeconds(), 0);
 
-    host.leftButtonDown = true;
     player.SeekTo(500);
     EXPECT_EQ(player.ProgressSeconds(), 160) << "beyond the end is the end";
     EXPECT_EQ(player.PositionMs(), 159'999) << "short of it, so the title plays on from there";
@@ -264,9 +356,8 @@ TEST_F(PlaybackTest, AnEndOffsetThatLeavesNothingToPlayEndsTheTitleAtOnce) {
     EXPECT_EQ(first->Position, 1) << "and counted as played";
 
     // The same when an edit leaves the playing title nothing: it ends where it stands.
-    second->EndOffset = 100'000;
     host.Take();
-    player.RefreshTitleTiming();
+    EditTitle(*second, [](TitleFields& fields) { fields.EndOffset = 100'000; });
     draws = {0, 0};
     PlayFor(1);
     EXPECT_TRUE(host.Saw("ended: Danach"));
@@ -277,15 +368,15 @@ TEST_F(PlaybackTest, AnEndOffsetThatLeavesNothingToPlayEndsTheTitleAtOnce) {
 TEST_F(PlaybackTest, AChangedFileStartsTheTitleAgainOrMovesOnWhenItIsMissing) {
     Play();
     sound.AddFile("/musik/neu.mp3", 90'000);
-    first->Path = "/musik/neu.mp3";
-    player.RestartTitle();
+    EditTitle(*first, [](TitleFields& fields) { fields.Path = "/musik/neu.mp3"; });
     EXPECT_EQ(list.currentTitle(), first);
     EXPECT_EQ(sound.PathOf(sound.Playing()), "/musik/neu.mp3");
     EXPECT_EQ(player.TitleNumber(), 2u) << "a new run of the same title";
     EXPECT_EQ(first->Position, 0) << "no rotation";
 
-    first->Format = kFormatMissing;
-    player.RestartTitle();
+    host.goneFiles.insert("/musik/weg.mp3");
+    EditTitle(*first, [](TitleFields& fields) { fields.Path = "/musik/weg.mp3"; });
+    EXPECT_EQ(first->Format, Availability::missing);
     EXPECT_EQ(list.currentTitle(), second);
     EXPECT_EQ(sound.OpenStreams(), 1);
     EXPECT_EQ(player.State(), PlayState::playing);
@@ -310,7 +401,7 @@ class VolumeTest : public PlayerTest, public ::testing::WithParamInterface<Volum
 
 TEST_P(VolumeTest, TheVolumeSpinSetsTheLevelOfItsMode) {
     const VolumeCase& volume = GetParam();
-    list.Options.VolumeMode = volume.mode;
+    list.Options.VolumeMode = VolumeModeOfNumber(volume.mode);
     list.Options.GlobalVolume = 50;
     Title& title = AddCurrentTitle();
     title.Lautstaerke = 20;
@@ -358,7 +449,7 @@ class HeardVolumeTest : public PlayerTest, public ::testing::WithParamInterface<
 
 TEST_P(HeardVolumeTest, TheHeardVolumeSetsThePercentageWhoseLevelComesNearest) {
     const HeardCase& volume = GetParam();
-    list.Options.VolumeMode = volume.mode;
+    list.Options.VolumeMode = VolumeModeOfNumber(volume.mode);
     list.Options.GlobalVolume = volume.global;
     const Title& title = AddCurrentTitle();
     player.SetHeardVolume(volume.heard);
@@ -386,7 +477,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HeardCase{0, 300, 0.5, 100, 255}));
 
 TEST_F(PlayerTest, WithoutACurrentTitleTheHeardVolumeDoesNothing) {
-    list.Options.VolumeMode = 2;
+    list.Options.VolumeMode = VolumeMode::oneForAll;
     player.SetHeardVolume(0.8);
     EXPECT_EQ(list.Options.GlobalVolume, 50);
     EXPECT_TRUE(SoundCalls().empty());
@@ -395,20 +486,20 @@ TEST_F(PlayerTest, WithoutACurrentTitleTheHeardVolumeDoesNothing) {
 
 TEST_F(PlayerTest, TheListsVolumeModeAndStandardVolumeSetTheLevelAndTheTitlesVolumeControl) {
     AddCurrentTitle().Lautstaerke = 20;
-    list.Options.VolumeMode = 0;
-    player.SetGlobalVolume(80);
+    list.Options.VolumeMode = VolumeMode::relativeToStandard;
+    ChangeOptions([](ListOptions& options) { options.GlobalVolume = 80; });
     EXPECT_EQ(player.VolumeLevel(), 114);
-    player.SetVolumeMode(1);
+    ChangeOptions([](ListOptions& options) { options.VolumeMode = VolumeMode::absolute; });
     EXPECT_EQ(player.VolumeLevel(), 50);
-    player.SetVolumeMode(2);
+    ChangeOptions([](ListOptions& options) { options.VolumeMode = VolumeMode::oneForAll; });
     EXPECT_EQ(player.VolumeLevel(), 203);
-    player.SetGlobalVolume(10);
+    ChangeOptions([](ListOptions& options) { options.GlobalVolume = 10; });
     EXPECT_EQ(player.VolumeLevel(), 24);
     EXPECT_EQ(host.Take(),
               (std::vector<std::string>{"volume: 20", "volume: 20", "volume: 80", "volume: 10"}))
         << "the title's volume, in mode 2 the list's";
     list.ClearCurrent();
-    player.SetVolumeMode(1);
+    ChangeOptions([](ListOptions& options) { options.VolumeMode = VolumeMode::absolute; });
     EXPECT_TRUE(host.lines.empty());
     EXPECT_EQ(SoundCalls(),
               (std::vector<std::string>{"FSOUND_SetVolume(0, 114)", "FSOUND_SetVolume(0, 50)",
@@ -418,15 +509,15 @@ TEST_F(PlayerTest, TheListsVolumeModeAndStandardVolumeSetTheLevelAndTheTitlesVol
 
 TEST_F(PlayerTest, WithoutACurrentTitleTheTitleModesRepeatTheLastLevel) {
     AddCurrentTitle();
-    list.Options.VolumeMode = 1;
-    player.ApplyVolume(50);
-    player.ApplyVolume(-1);
-    EXPECT_EQ(host.Take(), (std::vector<std::string>{"volume: 50"}));
+    list.Options.VolumeMode = VolumeMode::absolute;
+    player.SetTitleVolume(50);
+    EXPECT_TRUE(host.lines.empty()) << "the title's own volume, set by its control";
     list.ClearCurrent();
-    player.ApplyVolume(-1);
-    list.Options.VolumeMode = 0;
-    player.ApplyVolume(90);
-    EXPECT_EQ(SoundCalls(), (std::vector<std::string>(4, "FSOUND_SetVolume(0, 127)")));
+    ChangeOptions([](ListOptions& options) { options.GlobalVolume = 90; });
+    ChangeOptions(
+        [](ListOptions& options) { options.VolumeMode = VolumeMode::relativeToStandard; });
+    player.SetTitleVolume(70);
+    EXPECT_EQ(SoundCalls(), (std::vector<std::string>(3, "FSOUND_SetVolume(0, 127)")));
     EXPECT_TRUE(host.lines.empty());
 }
 

@@ -83,8 +83,8 @@ class RecordingObserver : public PlayerObserver {
         }
     }
 
-    // What the player asks of the program: the saves recorded, the seek, the clock and the
-    // files that are gone as the test sets them.
+    // What the player asks of the program: the saves recorded and the files that are gone as
+    // the test sets them.
     PlayerServices Services() {
         return {[this] {
                     Record("save");
@@ -92,7 +92,6 @@ class RecordingObserver : public PlayerObserver {
                         onSave();
                     }
                 },
-                [this] { return leftButtonDown; }, [this] { return ticks; },
                 [this](const std::vector<std::string_view>& paths) {
                     ++fileLookups;
                     std::vector<bool> present;
@@ -110,8 +109,6 @@ class RecordingObserver : public PlayerObserver {
     }
 
     std::vector<std::string> lines;
-    bool leftButtonDown = false;
-    std::int64_t ticks = 1000;
     std::function<void()> onSave;
     std::set<std::string> goneFiles;
     int fileLookups = 0;
@@ -128,7 +125,7 @@ class PlayerTest : public ::testing::Test {
         host.Watch(player);
         EXPECT_NE(sound.Table().FSOUND_Init(32000, 1, 0), 0);
         sound.ClearCalls();
-        list.Options = {-65535, -65535, 0, 0, 50, 2};
+        list.Options = {-65535, -65535, 0, 0, 50, VolumeMode::oneForAll};
     }
 
     // A title whose file is present and lasts lengthMs.
@@ -136,7 +133,7 @@ class PlayerTest : public ::testing::Test {
         Title& title = list.AddTitle(artist);
         title.Titel = name;
         title.Path = "/musik/" + artist.Name + "/" + name + ".mp3";
-        title.Format = kFormatAvailable;
+        title.Format = Availability::present;
         sound.AddFile(title.Path, lengthMs);
         return title;
     }
@@ -151,6 +148,19 @@ class PlayerTest : public ::testing::Test {
         Title& title = AddTitle(artist, "T");
         list.SetCurrent(artist, title);
         return title;
+    }
+
+    // The edits as the title dialog and the management window hand them to the player: the
+    // title's or the list's values as they stand, with what the test changes.
+    void EditTitle(Title& title, const std::function<void(TitleFields&)>& change) {
+        TitleFields fields = title;
+        change(fields);
+        player.EditTitle(title, fields);
+    }
+    void ChangeOptions(const std::function<void(ListOptions&)>& change) {
+        ListOptions options = list.Options;
+        change(options);
+        player.ChangeOptions(options);
     }
 
     // Lets the sound play ms milliseconds, then runs one pass of the main loop.

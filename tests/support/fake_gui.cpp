@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "core/text_encoding.h"
 #include "gui/media_request.h"
@@ -114,7 +115,8 @@ const char* AnswerName(std::size_t kind) {
 void PrintTo(const Event& event, std::ostream* out) {
     constexpr const char* kKinds[] = {"none",  "closeRequest", "windowMoved",  "control",
                                       "other", "mediaRequest", "filesDropped", "keyShortcut"};
-    constexpr const char* kTypes[] = {"none", "clicked", "changed", "selection", "focusLost"};
+    constexpr const char* kTypes[] = {"none",      "clicked",   "changed",
+                                      "selection", "focusLost", "released"};
     constexpr const char* kRequests[] = {"none",        "playPause", "play",     "pause",
                                          "stop",        "next",      "previous", "seekBy",
                                          "setPosition", "setVolume", "raise",    "quit"};
@@ -130,7 +132,7 @@ void PrintTo(const Event& event, std::ostream* out) {
     }
     if (event.kind == EventKind::mediaRequest) {
         *out << ", " << kRequests[static_cast<int>(event.request)] << " " << event.microseconds
-             << " us, volume " << event.volume;
+             << " us, volume " << event.volume << ", track " << event.track;
     }
     if (event.kind == EventKind::keyShortcut) {
         *out << ", " << kShortcuts[static_cast<int>(event.shortcut)];
@@ -549,16 +551,33 @@ void FakeGui::ClearRows(ControlId control) {
     if (FakeControl* c = LiveControl(control, ControlKind::listView)) {
         c->rows.clear();
         c->selectedRow = -1;
+        c->rowsFromSource = false;
     }
 }
 
 void FakeGui::AddRow(ControlId control, const std::vector<std::string>& cells,
                      std::optional<Rgb> textColour) {
-    if (FakeControl* c = LiveControl(control, ControlKind::listView)) {
+    if (FakeControl* c = LiveControl(control, ControlKind::listView);
+        c != nullptr && !c->rowsFromSource) {
         FakeRow row{cells, textColour};
         row.cells.resize(c->columns.size());
         c->rows.push_back(std::move(row));
     }
+}
+
+void FakeGui::SetRowSource(ControlId control, int rowCount, RowSource cells) {
+    FakeControl* c = LiveControl(control, ControlKind::listView);
+    if (c == nullptr) {
+        return;
+    }
+    c->rows.clear();
+    c->selectedRow = -1;
+    for (int row = 0; row < rowCount; ++row) {
+        FakeRow added{cells(row), std::nullopt};
+        added.cells.resize(c->columns.size());
+        c->rows.push_back(std::move(added));
+    }
+    c->rowsFromSource = true;
 }
 
 int FakeGui::RowCount(ControlId control) {
@@ -745,12 +764,6 @@ bool FakeGui::OpenWebAddress(std::string_view url) {
     return true;
 }
 
-bool FakeGui::IsLeftButtonDown() {
-    const bool down = leftButtonDown_ || leftButtonPressed_;
-    leftButtonPressed_ = false;
-    return down;
-}
-
 void FakeGui::PublishPlayerState(const DesktopPlayerState& state) {
     if (state != playerState_) {
         playerStateChanges_.push_back(state);
@@ -758,9 +771,10 @@ void FakeGui::PublishPlayerState(const DesktopPlayerState& state) {
     playerState_ = state;
 }
 
-bool FakeGui::RequestMedia(MediaRequest request, std::int64_t microseconds, double volume) {
-    const std::optional<Event> event =
-        MediaRequestEvent(playerState_, request, microseconds, volume);
+bool FakeGui::RequestMedia(MediaRequest request, std::int64_t microseconds, double volume,
+                           std::optional<std::uint64_t> track) {
+    const std::optional<Event> event = MediaRequestEvent(
+        playerState_, request, microseconds, volume, track.value_or(playerState_.track));
     if (event) {
         Enqueue(*event);
     }
@@ -861,7 +875,6 @@ void FakeGui::Click(ControlId control) {
     if (!c) {
         return;
     }
-    leftButtonPressed_ = true;
     if (!BeginInput(*c)) {
         return;
     }
@@ -890,7 +903,6 @@ void FakeGui::ClickInto(WindowId window) {
     if (!ReachableWindow(window, "ClickInto")) {
         return;
     }
-    leftButtonPressed_ = true;
     MoveActivationTo(window);
     EnqueueSilentInput(window);
 }
@@ -904,7 +916,6 @@ void FakeGui::ChooseItem(ControlId dropDown, int index) {
         ADD_FAILURE() << "ChooseItem: the list has no item " << index;
         return;
     }
-    leftButtonPressed_ = true;
     if (BeginInput(*c)) {
         c->selectedItem = index;
         EnqueueControlEvent(*c, ControlEventType::selection);
@@ -928,7 +939,6 @@ void FakeGui::ClickRowAs(std::string_view action, ControlId listView, int row, b
         ADD_FAILURE() << action << ": the list view has no row " << row;
         return;
     }
-    leftButtonPressed_ = true;
     if (BeginInput(*c, activate)) {
         c->selectedRow = row;
         EnqueueControlEvent(*c, ControlEventType::selection);
@@ -942,7 +952,6 @@ FakeControl* FakeGui::FocusedEdit(ControlId edit, std::string_view action) {
         return nullptr;
     }
     if (!HasKeyboardFocus(*c)) {
-        leftButtonPressed_ = true;
         if (!BeginInput(*c)) {
             return nullptr;
         }
@@ -999,24 +1008,53 @@ void FakeGui::DragBar(ControlId trackBar, int value) {
     if (!c) {
         return;
     }
-    PressLeftButton();
+    if (heldBar_ != trackBar) {
+        ReleaseLeftButton();
+        heldBar_ = trackBar;
+    }
     if (!BeginInput(*c)) {
         return;
     }
-    const int moved = std::clamp(value, c->minimum, c->maximum);
-    if (moved != c->value) {
-        c->value = moved;
-        EnqueueControlEvent(*c, ControlEventType::changed);
+    if (MoveBar(*c, value)) {
+        heldBarMoved_ = true;
     }
 }
 
-void FakeGui::PressLeftButton() {
-    leftButtonDown_ = true;
-    leftButtonPressed_ = true;
+void FakeGui::ClickBar(ControlId trackBar, int value) {
+    DragBar(trackBar, value);
+    ReleaseLeftButton();
+}
+
+void FakeGui::StepBarWithKeys(ControlId trackBar, int steps) {
+    FakeControl* c = ReachableControl(trackBar, ControlKind::trackBar, "StepBarWithKeys");
+    if (!c || !BeginInput(*c)) {
+        return;
+    }
+    const int step = steps > 0 ? 1 : -1;
+    for (int i = 0; i < std::abs(steps); ++i) {
+        if (MoveBar(*c, c->value + step)) {
+            EnqueueControlEvent(*c, ControlEventType::released);
+        }
+    }
+}
+
+bool FakeGui::MoveBar(FakeControl& bar, int value) {
+    const int moved = std::clamp(value, bar.minimum, bar.maximum);
+    if (moved == bar.value) {
+        return false;
+    }
+    bar.value = moved;
+    EnqueueControlEvent(bar, ControlEventType::changed);
+    return true;
 }
 
 void FakeGui::ReleaseLeftButton() {
-    leftButtonDown_ = false;
+    const ControlId bar = std::exchange(heldBar_, 0);
+    if (std::exchange(heldBarMoved_, false)) {
+        if (const auto found = controls_.find(bar); found != controls_.end()) {
+            EnqueueControlEvent(found->second, ControlEventType::released);
+        }
+    }
 }
 
 void FakeGui::StepSpinBox(ControlId spinBox, int steps) {
@@ -1024,7 +1062,6 @@ void FakeGui::StepSpinBox(ControlId spinBox, int steps) {
     if (!c) {
         return;
     }
-    leftButtonPressed_ = true;
     if (!BeginInput(*c)) {
         return;
     }

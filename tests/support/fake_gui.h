@@ -64,6 +64,7 @@ struct FakeControl {
     int selectedItem = -1;
     std::vector<ListColumn> columns;  // list views
     std::vector<FakeRow> rows;
+    bool rowsFromSource = false;  // SetRowSource filled them: AddRow does nothing
     int selectedRow = -1;
     int minimum = 0;  // track bars and spin boxes
     int maximum = 0;
@@ -212,6 +213,7 @@ class FakeGui final : public Gui {
     void ClearRows(ControlId control) override;
     void AddRow(ControlId control, const std::vector<std::string>& cells,
                 std::optional<Rgb> textColour) override;
+    void SetRowSource(ControlId control, int rowCount, RowSource cells) override;
     [[nodiscard]] int RowCount(ControlId control) override;
     [[nodiscard]] std::string CellText(ControlId control, int row, int column) override;
     [[nodiscard]] std::optional<Rgb> RowTextColour(ControlId control, int row) override;
@@ -238,7 +240,6 @@ class FakeGui final : public Gui {
 
     // Records the address when it is one a browser may get (IsWebAddress).
     bool OpenWebAddress(std::string_view url) override;
-    [[nodiscard]] bool IsLeftButtonDown() override;
     [[nodiscard]] std::int64_t TickCount() override { return ticks_; }
     void RaiseProcessPriority() override { ++priorityRaises_; }
     void PublishPlayerState(const DesktopPlayerState& state) override;
@@ -270,10 +271,15 @@ class FakeGui final : public Gui {
     // Tab: the focus moves from the field to the next control that takes it (focusLost).
     void LeaveField(ControlId edit);
     // Presses the left mouse button on the bar (it stays down) and moves it to the value
-    // (clamped); changed when the value changes. Call again to drag on; ReleaseLeftButton ends it.
+    // (clamped); changed when the value changes. Call again to drag on; ReleaseLeftButton ends it,
+    // with released when the bar moved.
     void DragBar(ControlId trackBar, int value);
-    void PressLeftButton();
     void ReleaseLeftButton();
+    // A click on the bar that moves it to the value: DragBar, then ReleaseLeftButton.
+    void ClickBar(ControlId trackBar, int value);
+    // The arrow keys on the bar, |steps| times right (steps > 0) or left: changed and released for
+    // each step that moves it.
+    void StepBarWithKeys(ControlId trackBar, int steps);
     // Clicks the up (steps > 0) or down arrow |steps| times: one changed event per step that
     // changes the value; a step at the end of the range changes nothing.
     void StepSpinBox(ControlId spinBox, int steps);
@@ -304,7 +310,9 @@ class FakeGui final : public Gui {
     // --- The desktop (media keys, player widgets) ----------------------------------------------
     // The desktop asks for something: queued as an EventKind::mediaRequest event when the state
     // last published allows it (MediaRequestEvent), dropped otherwise. True when it was queued.
-    bool RequestMedia(MediaRequest request, std::int64_t microseconds = 0, double volume = 0.0);
+    // A setPosition names the track given, or else the one last published.
+    bool RequestMedia(MediaRequest request, std::int64_t microseconds = 0, double volume = 0.0,
+                      std::optional<std::uint64_t> track = std::nullopt);
     // The state last published (the default one before the first), and every publication that
     // differed from the one before it, in order.
     [[nodiscard]] const DesktopPlayerState& PlayerState() const { return playerState_; }
@@ -423,6 +431,8 @@ class FakeGui final : public Gui {
 
     void Enqueue(Event event) { queue_.push_back({event, false}); }
     void EnqueueControlEvent(const FakeControl& control, ControlEventType type);
+    // Moves the bar to the value (clamped): changed, and true, when that is another value.
+    bool MoveBar(FakeControl& bar, int value);
     void EnqueueSilentInput(WindowId window) {
         queue_.push_back({{EventKind::none, window}, true});
     }
@@ -457,8 +467,9 @@ class FakeGui final : public Gui {
     std::deque<QueuedInput> queue_;
     WindowId foreground_ = 0;
     WindowId lastInput_ = 0;
-    bool leftButtonDown_ = false;
-    bool leftButtonPressed_ = false;  // since the previous IsLeftButtonDown
+    // The bar under the held left mouse button, and whether it moved since the press.
+    ControlId heldBar_ = 0;
+    bool heldBarMoved_ = false;
     std::int64_t ticks_ = 0;
     int firstDisplayWidth_ = kScreenWidth;
     std::vector<Rect> screenAreas_{{0, 0, kScreenWidth, kScreenHeight}};

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <thread>
 #include <utility>
@@ -24,7 +25,7 @@ const std::string kAccept = Utf8ToWindows1252("Übernehmen");
 class DesktopPlayerTest : public ::testing::Test {
   protected:
     // Three titles of 100 s by two artists; the draws give "eins" first, then "zwei".
-    void WriteFiles(ListOptions options = {-65535, -65535, 5, 0, 50, 1}) {
+    void WriteFiles(ListOptions options = {-65535, -65535, 5, 0, 50, VolumeMode::absolute}) {
         ListSpec plan;
         plan.options = options;
         plan.artists = {{"Die \xC4rzte", {{"eins", 100'000, false, 0, 0, 0, 0, 40}}},
@@ -130,27 +131,33 @@ TEST_F(DesktopPlayerTest, PlayPauseNextAndStopActAsTheButtons) {
     EXPECT_EQ(next.status, PlaybackStatus::playing);
 }
 
-TEST_F(DesktopPlayerTest, SeeksMoveWithinThePlayablePartAsADragOfTheBarWithoutAMouse) {
+TEST_F(DesktopPlayerTest, SeeksAreStepsToTheMillisecondWithinThePlayablePart) {
     Load();
     Ask(MediaRequest::playPause);
     const std::uint64_t track = Shown().track;
     const std::uint64_t seeks = Shown().seeks;
+    h.sound.ClearCalls();
     Ask(MediaRequest::setPosition, 30'000'000);
     EXPECT_EQ(BarValue(), 30);
-    // The tick after it found the left button pressed since it last asked (the click on
-    // "Übernehmen"); the one after that ends the seek.
-    h.Settle();
-    EXPECT_FALSE(h.sound.Paused());
+    EXPECT_EQ(std::count(h.sound.Calls().begin(), h.sound.Calls().end(), "FSOUND_SetPaused(0, 1)"),
+              0)
+        << "one step, the sound never held";
     EXPECT_EQ(Shown().positionMicroseconds, 30'000'000);
     EXPECT_EQ(Shown().seeks, seeks + 1) << "the desktop hears of it once";
     h.Wait(1'000);
     EXPECT_EQ(h.Text(h.MainControls().timeLabel), "00:31 (01:40)");
 
-    Ask(MediaRequest::seekBy, -11'500'000);  // from 31.0 s: whole seconds, as the bar has them
-    EXPECT_EQ(BarValue(), 19);
+    Ask(MediaRequest::setPosition, 11'879'000);
+    Ask(MediaRequest::seekBy, 6'000'000);
+    EXPECT_EQ(Shown().positionMicroseconds, 17'879'000) << "to the millisecond";
+    Ask(MediaRequest::seekBy, -11'500'500);
+    EXPECT_EQ(Shown().positionMicroseconds, 6'379'000);
+    EXPECT_EQ(BarValue(), 6);
     Ask(MediaRequest::seekBy, -60'000'000);
     EXPECT_EQ(BarValue(), 0) << "the start at most";
-    EXPECT_EQ(Shown().seeks, seeks + 3);
+    Ask(MediaRequest::seekBy, std::numeric_limits<std::int64_t>::min());
+    EXPECT_EQ(Shown().positionMicroseconds, 0);
+    EXPECT_EQ(Shown().seeks, seeks + 6);
     EXPECT_EQ(Shown().track, track);
 
     // While paused the bar moves too, and the title stays paused.
@@ -161,11 +168,27 @@ TEST_F(DesktopPlayerTest, SeeksMoveWithinThePlayablePartAsADragOfTheBarWithoutAM
     EXPECT_EQ(h.Text(h.MainControls().timeLabel), "00:50 (01:40)");
     Ask(MediaRequest::play);
 
-    // Beyond the end is the end, as a drag to the end of the bar: the title is over.
-    Ask(MediaRequest::seekBy, 500'000'000);
-    h.Wait(600);
+    // Past the end the title is over, as with "Wechseln", however far.
+    Ask(MediaRequest::seekBy, std::numeric_limits<std::int64_t>::max());
     EXPECT_EQ(h.Text(h.MainControls().titleLabel), "zwei");
     EXPECT_NE(Shown().track, track);
+    EXPECT_EQ(Shown().positionMicroseconds, 0);
+}
+
+TEST_F(DesktopPlayerTest, APositionForATitleThatEndedMeanwhileMovesNoOtherTitle) {
+    Load();
+    Ask(MediaRequest::playPause);
+    Ask(MediaRequest::setPosition, 99'800'000);
+    const std::uint64_t eins = Shown().track;
+    const std::uint64_t seeks = Shown().seeks;
+    // Sent for eins, which ends before the program looks at the request: zwei follows it.
+    ASSERT_TRUE(h.gui.RequestMedia(MediaRequest::setPosition, 1'000'000));
+    h.sound.Advance(300);
+    h.Settle();
+    EXPECT_EQ(Shown().title, "zwei");
+    EXPECT_NE(Shown().track, eins);
+    EXPECT_EQ(Shown().positionMicroseconds, 100'000);
+    EXPECT_EQ(Shown().seeks, seeks);
 }
 
 // Previous within three seconds is another title; later it is the same title moved back to its
@@ -240,7 +263,7 @@ TEST(DesktopVolume, ActsAsTheSpinBoxInEachVolumeMode) {
         SCOPED_TRACE(c.asked);
         AppHarness h;
         ListSpec plan;
-        plan.options = {-65535, -65535, 5, 0, 50, c.mode};
+        plan.options = {-65535, -65535, 5, 0, 50, VolumeModeOfNumber(c.mode)};
         plan.artists = {{"A", {{"eins", 100'000}}}};
         h.WriteList("liste.dat", plan);
         h.WriteProgramData({{"Liste", "liste.dat"}});

@@ -24,7 +24,7 @@ class GaplessTest : public ::testing::Test {
     void SetUp() override {
         ListSpec plan;
         plan.options.MaxPos = 5;
-        plan.options.VolumeMode = 1;
+        plan.options.VolumeMode = VolumeMode::absolute;
         plan.artists = {{"A",
                          {{.titel = "drei", .lengthMs = 5'000, .volume = 30},
                           {.titel = "eins",
@@ -158,7 +158,7 @@ TEST_F(GaplessTest, ASeekToTheEndHoldsUntilReleasedThenTheNextTitleFollows) {
     EXPECT_EQ(Shown(), "eins") << "held: the drag may still go back";
     EXPECT_EQ(h.Text(h.MainControls().timeLabel), "00:07 (00:07)");
     h.gui.ReleaseLeftButton();
-    h.Wait(300);  // the pass that finds the button released resumes
+    h.Settle();   // the release resumes the sound
     h.Wait(300);  // the last millisecond, then zwei
     EXPECT_EQ(Shown(), "zwei");
     EXPECT_EQ(Position(), 799);

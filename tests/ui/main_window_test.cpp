@@ -149,7 +149,7 @@ TEST_F(MainWindowTest, SkipBeforeTheFirstStartOpensTheTitlePausedAndPlayResumesI
     EXPECT_EQ(h.Text(h.MainControls().timeLabel), "00:02 (01:35)");
 }
 
-TEST_F(MainWindowTest, DraggingTheBarPausesFollowsAndResumesOnRelease) {
+TEST_F(MainWindowTest, ADragOfTheBarHoldsTheSoundUntilLetGoAndAClickOrAKeyNever) {
     ListSpec plan;
     plan.options.MaxPos = 5;
     plan.artists = {{"A", {{"eins", 100'000}, {"zwei"}}}};
@@ -158,15 +158,29 @@ TEST_F(MainWindowTest, DraggingTheBarPausesFollowsAndResumesOnRelease) {
     const ControlId bar = h.MainControls().positionBar;
     h.gui.DragBar(bar, 30);
     h.Settle();
+    EXPECT_FALSE(h.sound.Paused()) << "a click, so far";
+    h.gui.DragBar(bar, 35);
+    h.Settle();
     EXPECT_TRUE(h.sound.Paused());
     h.gui.DragBar(bar, 40);
     h.Wait(600);
     EXPECT_EQ(h.gui.GetValue(bar), 40) << "the tick leaves a dragged bar alone";
     h.gui.ReleaseLeftButton();
-    h.Wait(300);
-    EXPECT_FALSE(h.sound.Paused());
+    h.Settle();
+    EXPECT_FALSE(h.sound.Paused()) << "at once, not at the next pass";
     h.Wait(1'200);
     EXPECT_EQ(h.Text(h.MainControls().timeLabel), "00:41 (01:40)");
+
+    h.sound.ClearCalls();
+    h.InputDuringWait([&] { h.gui.ClickBar(bar, 60); });
+    for (int i = 0; i < 5; ++i) {  // a held arrow key
+        h.InputDuringWait([&] { h.gui.StepBarWithKeys(bar, 1); });
+    }
+    EXPECT_EQ(std::count(h.sound.Calls().begin(), h.sound.Calls().end(), "FSOUND_SetPaused(0, 1)"),
+              0)
+        << "each a step that the sound goes on from";
+    h.Wait(1'000);
+    EXPECT_EQ(h.Text(h.MainControls().timeLabel), "01:06 (01:40)");
 }
 
 TEST_F(MainWindowTest, TheVolumeSpinGivesTheLevelsOfEachMode) {
@@ -185,7 +199,7 @@ TEST_F(MainWindowTest, TheVolumeSpinGivesTheLevelsOfEachMode) {
         SCOPED_TRACE(::testing::Message() << "mode " << c.mode << " steps " << c.steps);
         AppHarness local;
         ListSpec plan;
-        plan.options.VolumeMode = c.mode;
+        plan.options.VolumeMode = VolumeModeOfNumber(c.mode);
         plan.options.GlobalVolume = c.global;
         plan.options.MaxPos = 5;
         plan.artists = {{"A", {{"eins", 100'000, false, 0, 0, 0, 0, c.titleVolume}}}};

@@ -18,8 +18,10 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
+class QAbstractButton;
 class QButtonGroup;
 class QLabel;
 class QPushButton;
@@ -105,6 +107,7 @@ class QtGui final : public Gui {
     void ClearRows(ControlId control) override;
     void AddRow(ControlId control, const std::vector<std::string>& cells,
                 std::optional<Rgb> textColour) override;
+    void SetRowSource(ControlId control, int rowCount, RowSource cells) override;
     int RowCount(ControlId control) override;
     std::string CellText(ControlId control, int row, int column) override;
     std::optional<Rgb> RowTextColour(ControlId control, int row) override;
@@ -126,7 +129,6 @@ class QtGui final : public Gui {
     void ShowMessage(std::string_view caption, std::string_view text, MessageIcon icon) override;
 
     bool OpenWebAddress(std::string_view url) override;
-    bool IsLeftButtonDown() override;
     std::int64_t TickCount() override;
     void RaiseProcessPriority() override;
     void PublishPlayerState(const DesktopPlayerState& state) override;
@@ -186,6 +188,11 @@ class QtGui final : public Gui {
 
     friend class InputWatcher;
     void NoteInput(QObject* receiver, QEvent* event);
+    // The left mouse button pressed on a widget, and released anywhere.
+    void NoteLeftPress(QObject* receiver);
+    void EndBarHold();
+    // A track bar moved by the user: with the mouse held on it, or else by a key or the wheel.
+    void NoteBarMoved(ControlId bar);
     // Takes drag and drop events meant for a window that accepts file drops (true: consumed).
     [[nodiscard]] bool TakeFileDrop(QObject* receiver, QEvent* event);
     // Takes a key press that a program window has as a key shortcut (true: consumed).
@@ -205,6 +212,21 @@ class QtGui final : public Gui {
     [[nodiscard]] std::optional<QPushButton*> RoleButton(WindowId window, ControlId button) const;
     ControlId AddControl(WindowId window, ControlKind kind, QWidget* widget, Rect rect,
                          FieldContent content);
+    // A new control in an open window: the widget made as a child of the window's widget with
+    // the arguments after its parent, placed and registered. {nullptr, 0} when the window is not
+    // open.
+    template <typename Widget, typename... Args>
+    std::pair<Widget*, ControlId> NewControl(WindowId window, ControlKind kind, Rect rect,
+                                             FieldContent content, Args&&... args) {
+        WindowRecord* parent = FindWindow(window);
+        if (parent == nullptr) {
+            return {nullptr, 0};
+        }
+        auto* widget = new Widget(parent->widget.get(), std::forward<Args>(args)...);
+        return {widget, AddControl(window, kind, widget, rect, content)};
+    }
+    // A button's clicks as the control's clicked events.
+    void PostClicks(QAbstractButton* button, ControlId id);
     void Post(Event event);
     void NoteSilentInput(WindowId window);
     [[nodiscard]] std::optional<Event> NextQueuedEvent();
@@ -232,7 +254,10 @@ class QtGui final : public Gui {
     ControlId nextControl_ = 1;
     WindowId lastInput_ = 0;
     WindowId requestedActive_ = 0;  // activation asked for and not yet answered by the system
-    bool leftPressedSinceQuery_ = false;
+    // The track bar that the left mouse button was pressed on and not yet released, and whether
+    // the user has moved it since: the release then reports released.
+    ControlId heldBar_ = 0;
+    bool heldBarMoved_ = false;
     // Non-zero while the program itself moves the keyboard focus (disabling the focused field,
     // a requester taking the focus): the focus losses that follow are no user action.
     int programFocusChanges_ = 0;

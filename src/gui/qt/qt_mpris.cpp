@@ -89,9 +89,10 @@ MprisService::~MprisService() {
     }
 }
 
-void MprisService::Request(MediaRequest request, qlonglong microseconds, double volume) {
-    if (const std::optional<Event> event =
-            MediaRequestEvent(state_, request, static_cast<std::int64_t>(microseconds), volume)) {
+void MprisService::Request(MediaRequest request, qlonglong microseconds, double volume,
+                           std::uint64_t track) {
+    if (const std::optional<Event> event = MediaRequestEvent(
+            state_, request, static_cast<std::int64_t>(microseconds), volume, track)) {
         post_(*event);
     }
 }
@@ -231,10 +232,10 @@ void MprisPlayer::Seek(qlonglong offset) {
 }
 
 void MprisPlayer::SetPosition(const QDBusObjectPath& trackId, qlonglong position) {
-    // A request for a title that is no longer current is stale.
-    if (trackId == service_.TrackId() && service_.State().track != 0) {
-        service_.Request(MediaRequest::setPosition, position);
-    }
+    // A request for a title that is no longer current is stale; the program checks it again when
+    // it handles it, since its title may have changed meanwhile.
+    const std::uint64_t track = trackId == service_.TrackId() ? service_.State().track : 0;
+    service_.Request(MediaRequest::setPosition, position, 0.0, track);
 }
 
 void MprisPlayer::OpenUri(const QString& /*uri*/) {

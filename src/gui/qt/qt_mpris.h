@@ -18,6 +18,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -48,7 +49,8 @@ class MprisService final : public QObject {
 
     // For the adaptors.
     [[nodiscard]] const DesktopPlayerState& State() const { return state_; }
-    void Request(MediaRequest request, qlonglong microseconds = 0, double volume = 0.0);
+    void Request(MediaRequest request, qlonglong microseconds = 0, double volume = 0.0,
+                 std::uint64_t track = 0);
     [[nodiscard]] QVariantMap Metadata() const;
     // The track id of the current title; the "no track" path when none is current.
     [[nodiscard]] QDBusObjectPath TrackId() const;

@@ -172,13 +172,6 @@ bool QtGui::OpenWebAddress(std::string_view url) {
     return true;
 }
 
-bool QtGui::IsLeftButtonDown() {
-    const bool down =
-        QGuiApplication::mouseButtons().testFlag(Qt::LeftButton) || leftPressedSinceQuery_;
-    leftPressedSinceQuery_ = false;
-    return down;
-}
-
 std::int64_t QtGui::TickCount() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
