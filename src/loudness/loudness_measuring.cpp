@@ -44,7 +44,7 @@ std::vector<TitlePart> PlayableParts(const TitleList& list) {
     std::vector<TitlePart> parts;
     parts.reserve(list.Titles().size());
     for (const Title& title : list.Titles()) {
-        if (title.Format == kFormatAvailable) {
+        if (title.Format == Availability::present) {
             parts.push_back(PartOf(title));
         }
     }

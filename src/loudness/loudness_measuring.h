@@ -42,7 +42,8 @@ using StampFunction = std::function<std::optional<FileStamp>(const std::string& 
 // The part that a title plays; a relative path is taken against the working directory, so that
 // every instance finds the same value.
 [[nodiscard]] TitlePart PartOf(const Title& title);
-// The parts of the list's titles that can play (Format 2), in the list's order, each once.
+// The parts of the list's titles that can play (their file is present), in the list's order, each
+// once.
 [[nodiscard]] std::vector<TitlePart> PlayableParts(const TitleList& list);
 
 // All cores but one, at least one.
