@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Start-up against its anchor, in pairs: exec to the first mapped window (the chooser), polled
-# every millisecond by first_map, of the player and of a bare Qt window of the same size,
-# alternating, on an X server of its own (Xvfb -displayfd) with openbox. Prints each pair, then
+# every millisecond by first_map, of the player, of a bare Qt window of the same size and of that
+# window with the chooser's controls (bare_qt_window --controls), in turn, on an X server of its own (Xvfb -displayfd) with openbox. Prints each pair, then
 # the medians (time, RSS and shared objects at the first map) and the median of the pairs'
 # ratios; then farm-bench's own pairs of the same two commands (the whole first_map run, the
 # kill of the program included).
@@ -41,13 +41,18 @@ done
 for _ in $(seq "$pairs"); do
   player=$("${pin[@]}" "$first_map" "$program")
   bare=$("${pin[@]}" "$first_map" "$build/bin/bare_qt_window")
-  echo "$player | $bare"
+  controls=$("${pin[@]}" "$first_map" "$build/bin/bare_qt_window" --controls)
+  echo "$player | $bare | $controls"
 done | tee runs
 median() { sort -g | awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 column() { awk -v c="$1" '{ print $c }' runs | median; }
-ratio=$(awk '{ print $2 / $9 }' runs | median)
-printf 'median of %s pairs: tonvaro %s ms %s MB %s objects; bare Qt window %s ms %s MB %s objects; ratio %.2f\n' \
-  "$pairs" "$(column 2)" "$(column 4)" "$(column 6)" "$(column 9)" "$(column 11)" "$(column 13)" "$ratio"
+ratio() { awk -v a="$1" -v b="$2" '{ print $a / $b }' runs | median; }
+printf 'median of %s runs each, ms MB objects at the first map:\n' "$pairs"
+printf '  tonvaro                  %6s %6s %4s\n' "$(column 2)" "$(column 4)" "$(column 6)"
+printf '  bare Qt window           %6s %6s %4s\n' "$(column 9)" "$(column 11)" "$(column 13)"
+printf '  the same with controls   %6s %6s %4s\n' "$(column 16)" "$(column 18)" "$(column 20)"
+printf 'median of the ratios run by run: tonvaro / bare %.2f, controls / bare %.2f, tonvaro / controls %.2f\n' \
+  "$(ratio 2 9)" "$(ratio 16 9)" "$(ratio 2 16)"
 if command -v farm-bench >/dev/null; then
   farm-bench -n "$pairs" --pin "$cpus" --vs "$first_map $build/bin/bare_qt_window" -- \
     "$first_map" "$program"
