@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Start-up against its anchor, in pairs: exec to the first mapped window (the chooser), polled
-# every millisecond by first_map, of the player, of a bare Qt window of the same size and of that
-# window with the chooser's controls (bare_qt_window --controls), in turn, on an X server of its own (Xvfb -displayfd) with openbox. Prints each pair, then
-# the medians (time, RSS and shared objects at the first map) and the median of the pairs'
-# ratios; then farm-bench's own pairs of the same two commands (the whole first_map run, the
-# kill of the program included).
-# Usage: bench/measure_start.sh [BUILD_DIR] [PAIRS] [CPUS]   (default build, 21, 2,3)
+# Start-up against its anchors: exec to the first mapped window (the chooser), polled every
+# millisecond by first_map, of the player, of a bare Qt window of the same size and of that window
+# with the chooser's controls (bare_qt_window --controls), in turn, on an X server of its own
+# (Xvfb -displayfd) with openbox. Prints each run, the medians (time, RSS and shared objects at
+# the first map) and the medians of the ratios run by run; then farm-bench on the player against
+# the bare window, in pairs (the whole first_map run, the kill of the program included).
+# Usage: bench/measure_start.sh [BUILD_DIR] [RUNS] [CPUS]   (default build, 21, 2,3; CPUS a
+# comma-separated list, as taskset and farm-bench take it)
 # $TONVARO_START_PROGRAM names another tonvaro to measure (another build of it), with
 # BUILD_DIR's first_map and bare window.
 set -euo pipefail
