@@ -49,7 +49,7 @@ struct Setup {
             std::exit(1);
         }
         for (tonvaro::Title& title : list.EveryTitle()) {
-            title.Format = tonvaro::kFormatAvailable;
+            title.Format = tonvaro::Availability::present;
         }
         player.DrawNextTitle();
         static_cast<void>(player.AdvanceTitle());  // from now on a title is current

@@ -14,7 +14,7 @@ namespace {
 
 std::string MakeList(const std::string& path) {
     tonvaro::TitleList list;
-    list.Options = {100, 100, 1000, 0, 70, 2};
+    list.Options = {100, 100, 1000, 0, 70, tonvaro::VolumeMode::oneForAll};
     for (int a = 0; a < 1000; ++a) {
         tonvaro::Artist& artist = list.AddArtist();
         artist.Name = "K\xFCnstler " + std::to_string(a);

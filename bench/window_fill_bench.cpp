@@ -1,8 +1,8 @@
-// window_fill_bench [RUNS]: how long the overview of a 100,000-title list (5,000 artists) takes
-// to open and draw, how long the title picker takes to open on that list, and how long it takes
-// to switch between two artists of 10,000 titles each, on QtGui. Runs on Qt's offscreen platform
-// unless QT_QPA_PLATFORM says otherwise. The lists are built in memory with the model's own
-// operations.
+// window_fill_bench [RUNS]: how long the overview of a 100,000-title list (5,000 artists) and of
+// a 1,000,000-title list (50,000 artists) takes to open and draw, and to close, how long the title
+// picker takes to open on that list, and how long it takes to switch between two artists of 10,000
+// titles each, on QtGui. Runs on Qt's offscreen platform unless QT_QPA_PLATFORM says otherwise. The
+// lists are built in memory with the model's own operations.
 #include <QComboBox>
 #include <QWidget>
 
@@ -42,7 +42,8 @@ void FillList(tonvaro::TitleList& list, int artists, int titlesEach) {
             title.Prioritaet = t % 10;
             title.StartOffset = 1000 * (t % 7);
             title.EndOffset = 500 * (t % 5);
-            title.Format = t % 17 == 0 ? tonvaro::kFormatMissing : tonvaro::kFormatAvailable;
+            title.Format =
+                t % 17 == 0 ? tonvaro::Availability::missing : tonvaro::Availability::present;
             title.Path = "/music/" + artist.Name + "/" + title.Titel + ".mp3";
         }
     }
@@ -70,6 +71,24 @@ struct Figures {
     }
 };
 
+// Opens, draws and closes the overview RUNS times.
+void MeasureOverview(tonvaro::qt::QtGui& gui, tonvaro::Application& app, int runs,
+                     const std::string& titles) {
+    Figures open;
+    Figures close;
+    for (int run = 0; run < runs; ++run) {
+        const Clock::time_point start = Clock::now();
+        app.OpenOverview();
+        Draw(gui, app.Windows().overview.id);
+        open.runs.push_back(MillisecondsSince(start));
+        const Clock::time_point closing = Clock::now();
+        CloseBox(gui, app, app.Windows().overview.id);
+        close.runs.push_back(MillisecondsSince(closing));
+    }
+    open.Print(("overview, " + titles + " titles: open and draw").c_str());
+    close.Print(("overview, " + titles + " titles: close").c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -81,20 +100,15 @@ int main(int argc, char** argv) {
         tonvaro::qt::QtGui gui;
         tonvaro::FakeSound sound;
         tonvaro::Application app(gui, sound.Table());
+        FillList(app.list(), 50'000, 20);
+        MeasureOverview(gui, app, runs, "1,000,000");
+    }
+    {
+        tonvaro::qt::QtGui gui;
+        tonvaro::FakeSound sound;
+        tonvaro::Application app(gui, sound.Table());
         FillList(app.list(), 5'000, 20);
-        Figures open;
-        Figures close;
-        for (int run = 0; run < runs; ++run) {
-            const Clock::time_point start = Clock::now();
-            app.OpenOverview();
-            Draw(gui, app.Windows().overview.id);
-            open.runs.push_back(MillisecondsSince(start));
-            const Clock::time_point closing = Clock::now();
-            CloseBox(gui, app, app.Windows().overview.id);
-            close.runs.push_back(MillisecondsSince(closing));
-        }
-        open.Print("overview, 100,000 titles: open and draw");
-        close.Print("overview, 100,000 titles: close");
+        MeasureOverview(gui, app, runs, "100,000");
 
         Figures picker;
         for (int run = 0; run < runs; ++run) {

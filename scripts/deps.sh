@@ -16,7 +16,7 @@ build=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev libsdl2-dev
-  libtag1-dev
+  libtag1-dev libebur128-dev libsqlite3-dev
 )
 player=(
   "${build[@]}"

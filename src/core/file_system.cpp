@@ -168,7 +168,9 @@ Entry EntryAt(std::string_view path) {
     if (::stat(std::string(path).c_str(), &st) != 0) {
         return {};
     }
-    return {KindOf(st), static_cast<std::uint64_t>(st.st_size)};
+    constexpr std::int64_t kNsPerSecond = 1'000'000'000;
+    return {KindOf(st), static_cast<std::uint64_t>(st.st_size),
+            std::int64_t{st.st_mtim.tv_sec} * kNsPerSecond + st.st_mtim.tv_nsec};
 }
 
 ReadStatus ReadWholeFile(std::string_view path, FileBytes& bytes, std::size_t maxSize) {

@@ -18,6 +18,7 @@ enum class EntryKind { nothing, folder, file };
 struct Entry {
     EntryKind kind = EntryKind::nothing;
     std::uint64_t size = 0;
+    std::int64_t modifiedNs = 0;  // the last modification, nanoseconds since 1970
 };
 
 // Symbolic links are followed. A path with a NUL byte names nothing: no real path can hold one.

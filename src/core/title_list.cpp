@@ -259,8 +259,8 @@ void TitleList::ReleasePath(const std::string& path) {
 
 void RefreshFormat(Title& title) {
     const Entry entry = EntryAt(title.Path);
-    title.Format =
-        entry.kind == EntryKind::file && entry.size > 0 ? kFormatAvailable : kFormatMissing;
+    title.Format = entry.kind == EntryKind::file && entry.size > 0 ? Availability::present
+                                                                   : Availability::missing;
 }
 
 TitleChain::iterator ArtistRun::begin() const {

@@ -11,38 +11,61 @@
 
 namespace tonvaro {
 
+// How a title's volume sets its level; the list file stores the number of each.
+enum class VolumeMode : std::int32_t {
+    relativeToStandard = 0,  // a title's volume spans from the standard volume to full
+    absolute = 1,            // a title's volume is its level
+    oneForAll = 2,           // the standard volume for every title, title volumes ignored
+};
+
+// The mode of a stored number; a number of no mode (a hand-edited file) is the relative one.
+[[nodiscard]] constexpr VolumeMode VolumeModeOfNumber(std::int32_t number) {
+    return number == 1 || number == 2 ? static_cast<VolumeMode>(number)
+                                      : VolumeMode::relativeToStandard;
+}
+
 struct ListOptions {
     std::int32_t WindowX = -1;
     std::int32_t WindowY = -1;
     std::int32_t MaxPos = 0;
     std::int32_t lastPos = 0;
     std::int32_t GlobalVolume = 0;
-    std::int32_t VolumeMode = 0;
+    tonvaro::VolumeMode VolumeMode = tonvaro::VolumeMode::relativeToStandard;
     // The draw leaves out the current title's artist while another candidate remains. Off in
     // every list that never turned it on; its key is written only when on.
     bool KeepArtistsApart = false;
+    // Each title plays at a gain that brings it to the reference loudness. Off in every list
+    // that never turned it on; its key is written only when on, after the others.
+    bool MatchLoudness = false;
 };
 
-// Value 2 of `Format`: a non-empty file exists at `Path`; only such titles can be drawn.
-inline constexpr std::int32_t kFormatAvailable = 2;
-inline constexpr std::int32_t kFormatMissing = 0;
+// Whether a title's file is there, as `Format` holds it (the list file stores the numbers).
+enum class Availability : std::int32_t {
+    missing = 0,
+    present = 2,  // a non-empty file exists at `Path`; only such titles can be drawn
+};
 
 // The longest artist name or title that the importer and the dialogs give: far beyond any real
 // name, and short enough for the windows that show and measure them. A list file may hold longer
 // ones; they load and save unchanged.
 inline constexpr std::size_t kMaxNameLength = 1000;
 
-struct Title {
+// What the title dialog edits of a title: every field but its rotation position and whether
+// its file is there.
+struct TitleFields {
     std::string Titel;
     std::string ID;
     std::int32_t VideoSharingID = 0;
     std::int32_t StartOffset = 0;
     std::int32_t EndOffset = 0;
-    std::int32_t Format = 0;
-    std::int32_t Position = 0;
     std::int32_t Lautstaerke = 0;
     std::int32_t Prioritaet = 0;
     std::string Path;
+};
+
+struct Title : TitleFields {
+    Availability Format = Availability::missing;
+    std::int32_t Position = 0;
 };
 
 // An artist's run of titles is kept by TitleList alone, so that `TitleCount` and `FirstTitle`
@@ -212,7 +235,7 @@ class TitleList {
     std::vector<std::string> protectedPaths_;
 };
 
-// Sets `Format` from the file system: available when a file of at least one byte is at `Path`.
+// Sets `Format` from the file system: present when a file of at least one byte is at `Path`.
 void RefreshFormat(Title& title);
 
 // Walks an artist's run, `TitleCount` titles from `FirstTitle`.

@@ -22,51 +22,65 @@ namespace {
 constexpr std::string_view kOptionsGroup = "Optionen";
 constexpr std::int32_t kNoWindowPosition = -65535;
 
+// Each option is stored as a number; the accessors turn the volume mode into one and back.
 struct OptionKey {
     std::string_view key;
-    std::int32_t ListOptions::*field;
+    std::int32_t (*read)(const ListOptions& options);
+    void (*store)(ListOptions& options, std::int32_t number);
     std::int32_t missing;
 };
 
+template <std::int32_t ListOptions::*Field>
+constexpr OptionKey NumberKey(std::string_view key, std::int32_t missing) {
+    return {key, [](const ListOptions& options) { return options.*Field; },
+            [](ListOptions& options, std::int32_t number) { options.*Field = number; }, missing};
+}
+
 constexpr std::array<OptionKey, 6> kOptionKeys{{
-    {"WindowX", &ListOptions::WindowX, kNoWindowPosition},
-    {"WindowY", &ListOptions::WindowY, kNoWindowPosition},
-    {"MaxPos", &ListOptions::MaxPos, 0},
-    {"lastPos", &ListOptions::lastPos, 0},
-    {"Lautst\xE4"
-     "rke Global",
-     &ListOptions::GlobalVolume, 50},
+    NumberKey<&ListOptions::WindowX>("WindowX", kNoWindowPosition),
+    NumberKey<&ListOptions::WindowY>("WindowY", kNoWindowPosition),
+    NumberKey<&ListOptions::MaxPos>("MaxPos", 0),
+    NumberKey<&ListOptions::lastPos>("lastPos", 0),
+    NumberKey<&ListOptions::GlobalVolume>("Lautst\xE4"
+                                          "rke Global",
+                                          50),
     {"Lautst\xE4"
      "rke Einstellung",
-     &ListOptions::VolumeMode, 2},
+     [](const ListOptions& options) { return static_cast<std::int32_t>(options.VolumeMode); },
+     [](ListOptions& options, std::int32_t number) {
+         options.VolumeMode = VolumeModeOfNumber(number);
+     },
+     2},
 }};
 
 // After the six keys, and only when the option is on, so that the file of a list that never
 // used it stays as it was.
 constexpr std::string_view kKeepArtistsApartKey = "Interpreten trennen";
+constexpr std::string_view kMatchLoudnessKey = "Lautheit angleichen";
 
-// Exactly one of the two members is set.
+// Exactly one of the three members is set.
 struct TitleKey {
     std::string_view base;
     std::string Title::*text;
     std::int32_t Title::*number;
+    Availability Title::*availability;
 };
 
 constexpr std::array<TitleKey, 10> kTitleKeys{{
-    {"Titel", &Title::Titel, nullptr},
-    {"ID", &Title::ID, nullptr},
-    {"VideoSharingID", nullptr, &Title::VideoSharingID},
-    {"Position", nullptr, &Title::Position},
-    {"StartOffset", nullptr, &Title::StartOffset},
-    {"EndOffset", nullptr, &Title::EndOffset},
+    {"Titel", &Title::Titel, nullptr, nullptr},
+    {"ID", &Title::ID, nullptr, nullptr},
+    {"VideoSharingID", nullptr, &Title::VideoSharingID, nullptr},
+    {"Position", nullptr, &Title::Position, nullptr},
+    {"StartOffset", nullptr, &Title::StartOffset, nullptr},
+    {"EndOffset", nullptr, &Title::EndOffset, nullptr},
     {"Priorit\xE4"
      "t",
-     nullptr, &Title::Prioritaet},
-    {"Format", nullptr, &Title::Format},
+     nullptr, &Title::Prioritaet, nullptr},
+    {"Format", nullptr, nullptr, &Title::Format},
     {"Lautst\xE4"
      "rke",
-     nullptr, &Title::Lautstaerke},
-    {"Path", &Title::Path, nullptr},
+     nullptr, &Title::Lautstaerke, nullptr},
+    {"Path", &Title::Path, nullptr, nullptr},
 }};
 
 constexpr std::array<std::string_view, 6> kHeaderComments{
@@ -114,9 +128,16 @@ void StoreTitleValue(Title& title, std::string_view base, std::string_view value
     }
     if (key->text != nullptr) {
         title.*key->text = std::string(value);
-    } else {
+    } else if (key->number != nullptr) {
         title.*key->number = DecimalValue(value);
+    } else {
+        title.*key->availability = static_cast<Availability>(DecimalValue(value));
     }
+}
+
+std::int32_t StoredNumber(const Title& title, const TitleKey& key) {
+    return key.number != nullptr ? title.*key.number
+                                 : static_cast<std::int32_t>(title.*key.availability);
 }
 
 // A key belongs to a new title whenever its trailing number differs from the number of the
@@ -153,19 +174,18 @@ void ReadArtist(PreferenceFileReader& file, TitleList& list) {
 
 void ReadOptions(PreferenceFileReader& file, ListOptions& options) {
     for (const OptionKey& option : kOptionKeys) {
-        options.*option.field = file.ReadNumber(option.key, option.missing);
-    }
-    if (options.VolumeMode < 0 || options.VolumeMode > 2) {
-        options.VolumeMode = 0;
+        option.store(options, file.ReadNumber(option.key, option.missing));
     }
     // 1 turns it on; anything else (a hand-edited value) leaves it off.
     options.KeepArtistsApart = file.ReadNumber(kKeepArtistsApartKey, 0) == 1;
+    options.MatchLoudness = file.ReadNumber(kMatchLoudnessKey, 0) == 1;
 }
 
 void RefreshAllFormats(TitleList& list) {
     NonEmptyFileProbe probe;
     for (Title& title : list.EveryTitle()) {
-        title.Format = probe.IsNonEmptyFile(title.Path) ? kFormatAvailable : kFormatMissing;
+        title.Format =
+            probe.IsNonEmptyFile(title.Path) ? Availability::present : Availability::missing;
     }
 }
 
@@ -210,9 +230,10 @@ constexpr std::size_t kTitleKeyBaseSize = [] {
 }();
 
 constexpr std::size_t kKeepArtistsApartLineSize = kKeepArtistsApartKey.size() + kKeyLineExtra + 1;
+constexpr std::size_t kMatchLoudnessLineSize = kMatchLoudnessKey.size() + kKeyLineExtra + 1;
 
 constexpr std::size_t kMaxOptionsSize = [] {
-    std::size_t size = kKeepArtistsApartLineSize;
+    std::size_t size = kKeepArtistsApartLineSize + kMatchLoudnessLineSize;
     for (const OptionKey& option : kOptionKeys) {
         size += option.key.size() + kKeyLineExtra + kMaxNumberLength;
     }
@@ -222,7 +243,7 @@ constexpr std::size_t kMaxOptionsSize = [] {
 constexpr std::size_t kMaxTitleNumbersSize = [] {
     std::size_t size = 0;
     for (const TitleKey& key : kTitleKeys) {
-        size += key.number != nullptr ? kMaxNumberLength : 0;
+        size += key.text == nullptr ? kMaxNumberLength : 0;
     }
     return size;
 }();
@@ -244,10 +265,13 @@ bool SavesWithinLimit(const TitleList& list, std::size_t fileSize) {
 std::uint64_t SavedSize(const TitleList& list) {
     std::uint64_t size = kHeaderSize;
     for (const OptionKey& option : kOptionKeys) {
-        size += option.key.size() + kKeyLineExtra + DecimalLength(list.Options.*option.field);
+        size += option.key.size() + kKeyLineExtra + DecimalLength(option.read(list.Options));
     }
     if (list.Options.KeepArtistsApart) {
         size += kKeepArtistsApartLineSize;
+    }
+    if (list.Options.MatchLoudness) {
+        size += kMatchLoudnessLineSize;
     }
     for (const auto& artist : list.Artists()) {
         if (artist->TitleCount() == 0) {
@@ -259,7 +283,7 @@ std::uint64_t SavedSize(const TitleList& list) {
             size += kTitleKeyBaseSize + kTitleKeys.size() * DecimalLength(++number);
             for (const TitleKey& key : kTitleKeys) {
                 size += key.text != nullptr ? (title.*key.text).size()
-                                            : DecimalLength(title.*key.number);
+                                            : DecimalLength(StoredNumber(title, key));
             }
         }
     }
@@ -303,7 +327,7 @@ void WriteTitle(PreferenceFileWriter& file, const Title& title, const TitleKeyNa
         if (key.text != nullptr) {
             file.WriteText(names.Name(field), title.*key.text);
         } else {
-            file.WriteNumber(names.Name(field), title.*key.number);
+            file.WriteNumber(names.Name(field), StoredNumber(title, key));
         }
     }
 }
@@ -376,10 +400,13 @@ SaveResult SaveTitleList(TitleList& list, const std::string& path) {
     }
     file.SetGroup(kOptionsGroup);
     for (const OptionKey& option : kOptionKeys) {
-        file.WriteNumber(option.key, list.Options.*option.field);
+        file.WriteNumber(option.key, option.read(list.Options));
     }
     if (list.Options.KeepArtistsApart) {
         file.WriteNumber(kKeepArtistsApartKey, 1);
+    }
+    if (list.Options.MatchLoudness) {
+        file.WriteNumber(kMatchLoudnessKey, 1);
     }
     TitleKeyNames names;
     for (const auto& artist : list.Artists()) {

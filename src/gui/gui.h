@@ -24,6 +24,7 @@
 // - Everything runs on the one thread that created the Gui object.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,6 +61,9 @@ struct Rgb {
 // colour for disabled text, darkened or lightened where needed to a contrast of at least 3:1
 // against the list's background; RowTextColour still answers this colour.
 inline constexpr Rgb kGreyedRowText{191, 191, 191};
+
+// The cells of one row of a list view, asked when the row is needed (Gui::SetRowSource).
+using RowSource = std::function<std::vector<std::string>(int row)>;
 
 // The boxes in a window's title bar. No window has a maximise box; every window has a fixed size.
 enum class WindowFrame {
@@ -430,6 +434,11 @@ class Gui {
     virtual void ClearRows(ControlId control) = 0;
     virtual void AddRow(ControlId control, const std::vector<std::string>& cells,
                         std::optional<Rgb> textColour) = 0;
+    // Replaces the rows by rowCount rows in the default colours whose cells are asked of cells
+    // only when they are drawn or read, so that a long list costs only what is on screen. cells
+    // must give the same texts for a row every time, and stay callable until ClearRows, the next
+    // SetRowSource or the window's close. AddRow while a source is set does nothing.
+    virtual void SetRowSource(ControlId control, int rowCount, RowSource cells) = 0;
     [[nodiscard]] virtual int RowCount(ControlId control) = 0;
     [[nodiscard]] virtual std::string CellText(ControlId control, int row, int column) = 0;
     [[nodiscard]] virtual std::optional<Rgb> RowTextColour(ControlId control, int row) = 0;

@@ -99,10 +99,12 @@ std::string TitleNameOf(const FileTags& tags, const std::string& path) {
     return name.empty() ? TextOfFileName(FileNameStem(path)) : name;
 }
 
-// The volume a new title gets: 0 is the standard volume in mode 0 and ignored in mode 2, but
-// silence in mode 1, where the title's own volume is its volume.
+// The volume a new title gets: 0 is the standard volume in the relative mode and ignored with
+// one volume for all, but silence in the absolute mode, where the title's own volume is its
+// volume.
 std::int32_t NewTitleVolume(const ListOptions& options) {
-    return options.VolumeMode == 1 ? std::clamp(options.GlobalVolume, 0, 100) : 0;
+    return options.VolumeMode == VolumeMode::absolute ? std::clamp(options.GlobalVolume, 0, 100)
+                                                      : 0;
 }
 
 // The list file writes a line break inside a value as a blank, so such a path would come back

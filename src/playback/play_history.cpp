@@ -17,7 +17,7 @@ std::size_t PlayHistory::StepBackEnd(const Title* current) const {
         --end;
     }
     // A title whose file went missing (another path in the title dialog) cannot play again.
-    while (end > 0 && entries_[end - 1].title->Format != kFormatAvailable) {
+    while (end > 0 && entries_[end - 1].title->Format != Availability::present) {
         --end;
     }
     return end;

@@ -100,7 +100,7 @@ int Player::PositionMs() const {
 }
 
 int Player::VolumePercent() const {
-    if (list_.Options.VolumeMode == 2) {
+    if (list_.Options.VolumeMode == VolumeMode::oneForAll) {
         return list_.Options.GlobalVolume;
     }
     const Title* title = list_.currentTitle();
@@ -163,7 +163,7 @@ void Player::TellStarted() {
     Emit(PlayerEvent::lengthChanged);
     ShowTime(PlayedSeconds());
     ShowProgress(elapsedSeconds_);
-    if (list_.Options.VolumeMode != 2) {
+    if (list_.Options.VolumeMode != VolumeMode::oneForAll) {
         Emit(PlayerEvent::volumeChanged);
     }
 }
@@ -383,11 +383,16 @@ void Player::SkipTitle() {
 }
 
 void Player::SetTitleVolume(int value) {
-    if (list_.currentTitle() == nullptr) {
+    Title* title = list_.currentTitle();
+    if (title == nullptr) {
         return;
     }
-    ApplyVolume(value);
-    if (list_.Options.VolumeMode == 2) {
+    const bool oneForAll = list_.Options.VolumeMode == VolumeMode::oneForAll;
+    (oneForAll ? list_.Options.GlobalVolume : title->Lautstaerke) = value;
+    SendLevel();
+    // The next title's level may follow the same setting (one volume for all).
+    QueueNextTitle();
+    if (oneForAll) {
         Emit(PlayerEvent::globalVolumeChanged);
     }
 }
@@ -396,11 +401,11 @@ void Player::SetHeardVolume(double heard) {
     if (list_.currentTitle() == nullptr) {
         return;
     }
-    // The inverse of ApplyVolume's level: the percentage whose level comes nearest.
+    // The inverse of LevelFor: the percentage whose level comes nearest.
     heard = std::isnan(heard) ? 0.0 : std::clamp(heard, 0.0, 1.0);
     const ListOptions& options = list_.Options;
     double percent = heard * 100.0;
-    if (options.VolumeMode != 1 && options.VolumeMode != 2) {
+    if (options.VolumeMode == VolumeMode::relativeToStandard) {
         const double global = options.GlobalVolume;
         // A hand-edited standard volume of 256 or more leaves the title no say.
         percent = global < 256.0 ? (heard * 256.0 - global) * 100.0 / (256.0 - global) : 100.0;
@@ -411,7 +416,7 @@ void Player::SetHeardVolume(double heard) {
 
 int Player::LevelFor(const Title* title) const {
     const ListOptions& options = list_.Options;
-    if (options.VolumeMode == 2) {
+    if (options.VolumeMode == VolumeMode::oneForAll) {
         return Narrow((std::int64_t{options.GlobalVolume} * 256) / 100 - 1);
     }
     if (title == nullptr) {
@@ -419,9 +424,8 @@ int Player::LevelFor(const Title* title) const {
     }
     const std::int64_t g = options.GlobalVolume;
     const std::int64_t l = title->Lautstaerke;
-    // Any mode but 1 and 2 is the relative one, as a loaded list file treats it.
-    return options.VolumeMode == 1 ? Narrow((l * 256) / 100 - 1)
-                                   : Narrow(g + ((256 - g) * l) / 100 - 1);
+    return options.VolumeMode == VolumeMode::absolute ? Narrow((l * 256) / 100 - 1)
+                                                      : Narrow(g + ((256 - g) * l) / 100 - 1);
 }
 
 void Player::SendLevel() {
@@ -429,39 +433,13 @@ void Player::SendLevel() {
     sound_.FSOUND_SetVolume(kChannel, volumeLevel_);
 }
 
-void Player::ApplyVolume(int value) {
-    ListOptions& options = list_.Options;
-    Title* title = list_.currentTitle();
-    if (value != -1) {
-        if (options.VolumeMode == 2) {
-            options.GlobalVolume = value;
-        } else if (title != nullptr) {
-            title->Lautstaerke = value;
-        }
-    }
+void Player::RefreshLevels() {
     SendLevel();
-    if (options.VolumeMode != 2 && title != nullptr && value == -1) {
+    if (list_.Options.VolumeMode != VolumeMode::oneForAll && list_.currentTitle() != nullptr) {
         Emit(PlayerEvent::volumeChanged);
     }
-    // The next title's level may follow the same setting (mode 2, the standard volume).
+    // The next title's level may follow the same setting (one volume for all).
     QueueNextTitle();
-}
-
-void Player::SetVolumeMode(int mode) {
-    list_.Options.VolumeMode = mode;
-    ApplyVolume(-1);
-    // In mode 2 the title's volume control shows the list's volume.
-    if (mode == 2) {
-        Emit(PlayerEvent::volumeChanged);
-    }
-}
-
-void Player::SetGlobalVolume(int value) {
-    list_.Options.GlobalVolume = value;
-    ApplyVolume(-1);
-    if (list_.Options.VolumeMode == 2) {
-        Emit(PlayerEvent::volumeChanged);
-    }
 }
 
 void Player::RefreshTitleTiming() {
@@ -476,7 +454,7 @@ void Player::RefreshTitleTiming() {
     }
     Emit(PlayerEvent::lengthChanged);
     Emit(PlayerEvent::titleEdited);
-    ApplyVolume(-1);
+    RefreshLevels();
     if (paused_ == 1) {
         ShowTime(PlayedSeconds());
         ShowProgress(elapsedSeconds_);
@@ -495,7 +473,7 @@ void Player::RestartTitle() {
     StopCurrent();  // the next title stays queued
     // Another file of the playing title starts from its offset; one that is missing or does not
     // play is moved on from, as at its end.
-    if (title->Format != kFormatAvailable || StartTitle() == 0) {
+    if (title->Format != Availability::present || StartTitle() == 0) {
         AdvanceTitle();
     }
 }

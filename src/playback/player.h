@@ -39,7 +39,7 @@ using RandomDraw = std::function<std::uint32_t(std::uint32_t n)>;
 // The program's generator: seeded once, from the tick count, at the first draw.
 [[nodiscard]] RandomDraw ClockSeededDraw(std::function<std::int64_t()> tickCount);
 
-class Player final : public PlayerView, public PlayerControls {
+class Player final : public PlayerView, public PlayerControls, public PlayerEdits {
   public:
     Player(TitleList& list, const SoundTable& sound, PlayerServices services, RandomDraw draw);
     Player(const Player&) = delete;
@@ -62,18 +62,17 @@ class Player final : public PlayerView, public PlayerControls {
     int AdvanceTitle();
     // False, changing nothing, when the title's file is not present (Format not 2).
     bool ChooseNextTitle(Artist& artist, Title& title) override;
-    // Position 0 (positionsChanged). Nothing is written.
+
+    // --- Edits of the list (PlayerEdits) ---------------------------------------------------
+    void EditTitle(Title& title, const TitleFields& fields) override;
+    void RemoveTitle(Artist& artist, int index) override;
+    void RemoveArtist(Artist& artist) override;
+    void ChangeOptions(const ListOptions& options) override;
     void ResetTitlePosition(Title& title) override;
-    // Before a title, or an artist with all its titles, is removed. The next title is left to
-    // AfterRemoval, which follows every removal.
-    void ForgetRemovedTitle(const Title& title);
-    void ForgetRemovedArtist(const Artist& artist);
-    // After the removal: draws a next title if there is none; with no current title stops and
-    // moves on.
-    void AfterRemoval();
-    // After the next title's data (file, offsets, volume, name) were edited: queued anew;
-    // nextTitleChanged.
-    void RefreshNextTitle();
+    // Another list replaces the loaded one: the title stops, load fills the list anew (and may
+    // open what shows it), then the player is idle, the next start waits paused, and a next
+    // title is drawn (listLoaded, nextTitleChanged).
+    void ReplaceList(const std::function<void(TitleList&)>& load);
 
     // --- Playback --------------------------------------------------------------------------
     // Opens the current title at its StartOffset, gives it its end (lengthMs - EndOffset, to the
@@ -83,11 +82,6 @@ class Player final : public PlayerView, public PlayerControls {
     int StartTitle();
     // Stops channel 0 and closes the current stream and the queued one.
     void StopTitle();
-    // Takes in a change of titles that the sound library has made since the last look: the
-    // queued next title has taken channel 0, so the player moves on to it as at a title's end
-    // (without opening it again). Every operation below does this first, so that it acts on the
-    // title that is playing. True when there was a change.
-    bool FollowSound() override;
     // Once per pass of the main loop: a change of titles, time, the end of a title that nothing
     // followed (the channel stopped).
     void PlaybackTick();
@@ -114,24 +108,11 @@ class Player final : public PlayerView, public PlayerControls {
     // current title starts again from its StartOffset. Paused stays paused.
     void Previous() override;
     static constexpr int kPreviousWithinMs = 3000;
-    // The volume percentage for the current title (modes 0 and 1) or the list (mode 2); does
-    // nothing without a current title.
+    // The volume percentage for the current title, or, with one volume for all, the list's;
+    // does nothing without a current title.
     void SetTitleVolume(int value) override;
     // The same, for a share of full loudness as HeardVolume() gives it; volumeChanged.
     void SetHeardVolume(double heard) override;
-    // value -1 recomputes the level only.
-    void ApplyVolume(int value);
-    // The list's volume mode and its standard volume, from the management window.
-    void SetVolumeMode(int mode) override;
-    void SetGlobalVolume(int value) override;
-    // After the current title's data were edited and saved.
-    void RefreshTitleTiming();
-    // After the current title's file was changed: it starts again from its offset, or, when the
-    // new file is missing, the player moves on.
-    void RestartTitle();
-    // Another list was loaded (the stream was stopped before): idle, and the next start waits
-    // paused; listLoaded.
-    void AfterListLoad();
     // End of the program: closes the open stream without stopping the channel first.
     void CloseStreamAtEnd();
 
@@ -153,7 +134,9 @@ class Player final : public PlayerView, public PlayerControls {
     [[nodiscard]] int PositionMs() const override;
     [[nodiscard]] int PlayableMs() const override;
     [[nodiscard]] int VolumeLevel() const override { return volumeLevel_; }
-    [[nodiscard]] int VolumeMode() const override { return list_.Options.VolumeMode; }
+    [[nodiscard]] tonvaro::VolumeMode VolumeMode() const override {
+        return list_.Options.VolumeMode;
+    }
     [[nodiscard]] int VolumePercent() const override;
     [[nodiscard]] double HeardVolume() const override;
     [[nodiscard]] bool CanGoPrevious() const override;
@@ -179,6 +162,28 @@ class Player final : public PlayerView, public PlayerControls {
     };
 
     void Emit(PlayerEvent event);
+    // Takes in a change of titles that the sound library has made since the last look: the
+    // queued next title has taken channel 0, so the player moves on to it as at a title's end
+    // (without opening it again). Every operation does this first, so that it acts on the title
+    // that is playing. True when there was a change.
+    bool FollowSound();
+    // The parts of the edits: before a title, or an artist with all its titles, is removed;
+    // after the removal, a next title is drawn if there is none, and with no current title the
+    // player stops and moves on.
+    void ForgetRemovedTitle(const Title& title);
+    void ForgetRemovedArtist(const Artist& artist);
+    void AfterRemoval();
+    // After the next title's data (file, offsets, volume, name) were edited: queued anew;
+    // nextTitleChanged.
+    void RefreshNextTitle();
+    // After the current title's data were edited.
+    void RefreshTitleTiming();
+    // After the current title's file was changed: it starts again from its offset, or, when the
+    // new file is missing, the player moves on.
+    void RestartTitle();
+    // After the list was replaced (the stream was stopped before): idle, and the next start
+    // waits paused; listLoaded.
+    void AfterListLoad();
     // DrawNextTitle without the event, for a move on, which tells of both titles itself. Titles
     // that failed in the move on are no candidates.
     void DrawCandidate();
@@ -210,11 +215,14 @@ class Player final : public PlayerView, public PlayerControls {
     void SkipMissingFiles();
     // The events of a started title: length, time, progress, volume.
     void TellStarted();
-    // The level of the list's volume mode for the title (mode 2: the list's); the level kept
-    // when modes 0 and 1 have no title.
+    // The level of the list's volume mode for the title (with one volume for all, the list's);
+    // the level kept when the other modes have no title.
     [[nodiscard]] int LevelFor(const Title* title) const;
     // Sets the level for the current title and hands it to channel 0.
     void SendLevel();
+    // After a change of the volume settings: the level for the current title (volumeChanged
+    // when it has its own volume) and for the queued one.
+    void RefreshLevels();
     // Whole seconds played since the current title's StartOffset, read from the sound output.
     [[nodiscard]] int PlayedSeconds() const;
     // What the time shows: while a seek is held, where the user has moved the title to.

@@ -45,7 +45,8 @@ enum class PlayerEvent {
     progressChanged,
     // VolumePercent(), the volume that the list's mode sets for the current title.
     volumeChanged,
-    // The list's standard volume changed, set through the title's volume in mode 2.
+    // The list's standard volume changed, set through the title's volume with one volume for
+    // all.
     globalVolumeChanged,
     // The user paused or resumed the title: State() and PlayRequested().
     pausedChanged,
@@ -97,11 +98,11 @@ class PlayerView {
     [[nodiscard]] virtual int PlayableMs() const = 0;
 
     // The level last handed to the sound output (-1 .. 255 for 0 .. 100 %) and the list's
-    // volume mode (0 relative to the standard volume, 1 absolute, 2 one volume for all titles).
+    // volume mode.
     [[nodiscard]] virtual int VolumeLevel() const = 0;
-    [[nodiscard]] virtual int VolumeMode() const = 0;
-    // The percentage that sets the level in this mode: the list's standard volume in mode 2,
-    // otherwise the current title's volume (0 without a current title).
+    [[nodiscard]] virtual tonvaro::VolumeMode VolumeMode() const = 0;
+    // The percentage that sets the level in this mode: the list's standard volume with one
+    // volume for all, otherwise the current title's volume (0 without a current title).
     [[nodiscard]] virtual int VolumePercent() const = 0;
     // The level as the share of full loudness that is heard, 0.0 (silent) .. 1.0.
     [[nodiscard]] virtual double HeardVolume() const = 0;
@@ -141,18 +142,35 @@ class PlayerControls {
     virtual void SetTitleVolume(int value) = 0;
     // The same, for a share of full loudness as HeardVolume() gives it.
     virtual void SetHeardVolume(double heard) = 0;
-    // The list's volume mode and its standard volume.
-    virtual void SetVolumeMode(int mode) = 0;
-    virtual void SetGlobalVolume(int value) = 0;
-    // Position 0, from the title dialog; nothing is written.
-    virtual void ResetTitlePosition(Title& title) = 0;
-    // Takes in a change of titles that the sound library has made since the player last
-    // looked; before an edit of the current or the next title, so that it is for the title as
-    // it plays. True when there was one.
-    virtual bool FollowSound() = 0;
 
   protected:
     ~PlayerControls() = default;
+};
+
+// The edits of the list that a front end makes (the management window and its dialogs). Each is
+// one operation: the player first takes in a change of titles that the sound library has made,
+// so that the edit is for the title as it plays, and then refreshes what the edit touches of
+// the playback. The front end says what it changes and nothing about the order.
+class PlayerEdits {
+  public:
+    // Writes the fields into the title (a new one too). A new file of the playing title starts
+    // it again from its StartOffset, or moves on when the file is missing or does not play; new
+    // offsets and volume take effect as it plays (titleEdited); a next title is queued anew
+    // (nextTitleChanged).
+    virtual void EditTitle(Title& title, const TitleFields& fields) = 0;
+    // Removes the title at that index of the artist's run, or the artist with all its titles.
+    // A next title that went is drawn anew; a playing title that went stops, and the player
+    // moves on.
+    virtual void RemoveTitle(Artist& artist, int index) = 0;
+    virtual void RemoveArtist(Artist& artist) = 0;
+    // The options of the list (maximum and last position, volume mode and standard volume,
+    // keeping artists apart); a new volume takes effect at once.
+    virtual void ChangeOptions(const ListOptions& options) = 0;
+    // Position 0, from the title dialog (positionsChanged); nothing is written.
+    virtual void ResetTitlePosition(Title& title) = 0;
+
+  protected:
+    ~PlayerEdits() = default;
 };
 
 class PlayerObserver {

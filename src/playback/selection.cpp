@@ -87,8 +87,8 @@ void Player::DrawCandidate() {
     for (const auto& artist : list_.Artists()) {
         for (Title& title : ArtistRun(*artist)) {
             // The current title is excluded by identity: a namesake elsewhere stays drawable.
-            if (title.Format == kFormatAvailable && title.Position <= maxPos && &title != current &&
-                (failed_.empty() || !failed_.contains(&title))) {
+            if (title.Format == Availability::present && title.Position <= maxPos &&
+                &title != current && (failed_.empty() || !failed_.contains(&title))) {
                 candidates_.push_back({artist.get(), &title});
             }
         }
@@ -130,7 +130,7 @@ void Player::SkipMissingFiles() {
     std::vector<const Title*> titles;
     std::vector<std::string_view> paths;
     for (const Title& title : list_.EveryTitle()) {
-        if (title.Format == kFormatAvailable && !failed_.contains(&title)) {
+        if (title.Format == Availability::present && !failed_.contains(&title)) {
             titles.push_back(&title);
             paths.push_back(title.Path);
         }
@@ -235,7 +235,7 @@ int Player::MoveOn(bool adoptQueued) {
 bool Player::ChooseNextTitle(Artist& artist, Title& title) {
     // Neither Position nor the current title count: the user may pick anything that can play.
     FollowSound();
-    if (title.Format != kFormatAvailable) {
+    if (title.Format != Availability::present) {
         return false;
     }
     list_.SetNext(artist, title);

@@ -9,8 +9,8 @@
 #include "tonvaro/fsound.h"
 
 // The library's functions that the player resolves at start, in this order: the thirteen it
-// always called, then the three for exact ends and gapless changes. The one list of them; each
-// use expands it.
+// always called, then the three for exact ends and gapless changes, then the loudness
+// measurement. The one list of them; each use expands it.
 #define TONVARO_SOUND_FUNCTIONS(X) \
     X(FSOUND_Init)                 \
     X(FSOUND_GetError)             \
@@ -27,7 +27,8 @@
     X(FSOUND_SetVolume)            \
     X(FSOUND_Stream_SetEndTime)    \
     X(FSOUND_Stream_Queue)         \
-    X(FSOUND_GetChannelStream)
+    X(FSOUND_GetChannelStream)     \
+    X(FSOUND_MeasureLoudness)
 
 namespace tonvaro {
 

@@ -40,7 +40,8 @@ class AudioSource {
     [[nodiscard]] virtual bool seek(int64_t frame) = 0;
 };
 
-// Opens path as a source at outputRate; out is set exactly when the result is ok.
+// Opens path as a source at outputRate (0: the file's own rate, so that nothing is resampled);
+// out is set exactly when the result is ok.
 using DecoderFactory =
     std::function<OpenStatus(const char* path, int outputRate, std::unique_ptr<AudioSource>& out)>;
 

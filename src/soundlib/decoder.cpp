@@ -781,6 +781,9 @@ OpenStatus Decoder::open(const char* path, int outputRate, std::unique_ptr<Decod
     if (const OpenStatus status = state->openCodec(); status != OpenStatus::ok) {
         return status;
     }
+    if (outputRate <= 0) {
+        state->outputRate = state->codec->sample_rate;
+    }
     state->measureLength();
     // Decoding the first packet fixes the timeline's origin before any seek needs it.
     std::vector<float> first;

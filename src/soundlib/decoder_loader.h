@@ -10,7 +10,8 @@ namespace tonvaro::sound {
 // FFmpeg's libraries) from this library's own folder, so that a program that never opens a stream
 // never pays for them; the module then stays loaded until the process ends, as its libraries may
 // keep threads and exit handlers. The first call decides: without a loadable module of this
-// build, every open fails with noDecoder. Callers serialise the first call (the API lock).
+// build, every open fails with noDecoder. Safe on any thread: the first call loads the module
+// once, and later ones wait for it.
 [[nodiscard]] OpenStatus openThroughDecoderModule(const char* path, int outputRate,
                                                   std::unique_ptr<AudioSource>& out);
 

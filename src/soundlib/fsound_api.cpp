@@ -7,6 +7,7 @@
 
 #include "decoder_loader.h"
 #include "engine.h"
+#include "loudness_meter.h"
 #include "tonvaro/fsound.h"
 
 namespace {
@@ -299,6 +300,34 @@ FSOUND_API int FSOUND_SetVolume(int channel, int level) {
     }
     call.engine()->mixer().setVolume(level);
     return call.succeed();
+}
+
+FSOUND_API int FSOUND_MeasureLoudness(const char* path, int startMs, int endOffsetMs,
+                                      FSOUND_KEEPGOING keepGoing, void* context,
+                                      FSOUND_LOUDNESS* result) {
+    // No Call: a measurement shares nothing with the engine, so it takes no lock and may run
+    // beside it on any thread.
+    if (path == nullptr || result == nullptr) {
+        return FSOUND_ERR_INVALID_PARAM;
+    }
+    try {
+        tonvaro::sound::LoudnessReading reading;
+        OpenStatus status = OpenStatus::ok;
+        const auto outcome = tonvaro::sound::measureLoudness(
+            tonvaro::sound::openThroughDecoderModule, path, startMs, endOffsetMs,
+            [&] { return keepGoing == nullptr || keepGoing(context) != 0; }, reading, status);
+        switch (outcome) {
+            case tonvaro::sound::MeasureStatus::measured:
+                *result = {reading.integratedLufs, reading.truePeakDbtp};
+                return FSOUND_ERR_NONE;
+            case tonvaro::sound::MeasureStatus::abandoned:
+                return FSOUND_MEASURE_ABANDONED;
+            case tonvaro::sound::MeasureStatus::notOpened:
+                return errorOf(status);
+        }
+    } catch (const std::exception&) {  // no memory: nothing may escape into C
+    }
+    return FSOUND_ERR_MEMORY;
 }
 
 }  // extern "C"

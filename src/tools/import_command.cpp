@@ -14,6 +14,7 @@
 #include "core/text_encoding.h"
 #include "core/title_list_file.h"
 #include "import/music_import.h"
+#include "tools/loudness_command.h"
 
 namespace tonvaro {
 namespace {
@@ -21,7 +22,8 @@ namespace {
 // The texts are Windows-1252, as everywhere in the program, and leave as UTF-8.
 constexpr std::string_view kProgram = "tonvaro-import";
 constexpr std::string_view kUsage =
-    "Aufruf: tonvaro-import [--dry-run] [--verbose] LISTE.dat PFAD...";
+    "Aufruf: tonvaro-import [--dry-run] [--verbose] [--loudness] LISTE.dat PFAD...\n"
+    "       tonvaro-import --loudness LISTE.dat";
 constexpr std::string_view kHelp =
     "\n"
     "Nimmt Musikdateien in eine Titelliste von Tonvaro auf: jede abspielbare Datei unter den\n"
@@ -46,15 +48,22 @@ constexpr std::string_view kHelp =
     "gt w\xFC"
     "rde\n"
     "  -v, --verbose   auch die nicht abspielbaren Dateien einzeln nennen\n"
+    "  -l, --loudness  danach die Lautheit jedes Titels der Liste messen (auf allen Kernen\n"
+    "                  bis auf einen), f\xFC"
+    "r \"Lautheit angleichen\"; ohne PFAD nur messen.\n"
+    "                  Die Werte liegen in $XDG_DATA_HOME/tonvaro/loudness.sqlite, nicht\n"
+    "                  in der Liste und nicht in den Musikdateien.\n"
     "  -h, --help      diese Hilfe\n"
     "\n"
     "Exit-Status: 0 bei Erfolg, 1 wenn die Liste nicht gelesen, angelegt oder gespeichert\n"
-    "werden konnte, 2 bei falschen Argumenten.\n";
+    "werden konnte (mit --loudness auch, wenn ein lesbarer Titel nicht gemessen oder sein Wert\n"
+    "nicht gespeichert werden konnte), 2 bei falschen Argumenten.\n";
 
 struct Arguments {
     bool dryRun = false;
     bool verbose = false;
     bool help = false;
+    bool loudness = false;
     std::string list;
     std::vector<std::string> paths;
 };
@@ -109,6 +118,8 @@ ArgumentProblem ParseArguments(std::span<const std::string> args, Arguments& par
             parsed.dryRun = true;
         } else if (options && (arg == "-v" || arg == "--verbose")) {
             parsed.verbose = true;
+        } else if (options && (arg == "-l" || arg == "--loudness")) {
+            parsed.loudness = true;
         } else if (options && (arg == "-h" || arg == "--help")) {
             parsed.help = true;
         } else if (options && arg.size() > 1 && arg.starts_with('-')) {
@@ -123,7 +134,7 @@ ArgumentProblem ParseArguments(std::span<const std::string> args, Arguments& par
     if (operands.empty()) {
         return {"die Titelliste und mindestens ein Pfad fehlen", {}};
     }
-    if (operands.size() == 1) {
+    if (operands.size() == 1 && !parsed.loudness) {
         return {"kein Pfad zum Aufnehmen angegeben", {}};
     }
     parsed.list = std::move(operands.front());
@@ -254,10 +265,23 @@ std::string VisibleLineBreaks(std::string_view path) {
     return shown;
 }
 
+// Only measures: the list must be there.
+int MeasureOnly(const Arguments& args, const LoudnessSetup& loudness, Output& output,
+                bool progressLine) {
+    TitleList list;
+    if (LoadTitleList(list, args.list) != LoadResult::loaded) {
+        output.Error("kann nicht als Titelliste gelesen werden", args.list);
+        return kImportExitFailed;
+    }
+    return MeasureListLoudness(list, loudness, output.out(), output.err(), progressLine)
+               ? kImportExitOk
+               : kImportExitFailed;
+}
+
 }  // namespace
 
 int RunImportCommand(std::span<const std::string> argv, std::ostream& out, std::ostream& err,
-                     bool progressLine) {
+                     bool progressLine, const LoudnessSetup& loudness) {
     Output output(out, err);
     Arguments args;
     if (const ArgumentProblem problem = ParseArguments(argv, args); !problem.text.empty()) {
@@ -280,6 +304,9 @@ int RunImportCommand(std::span<const std::string> argv, std::ostream& out, std::
     }
     if (missing) {
         return kImportExitUsage;
+    }
+    if (args.paths.empty()) {
+        return MeasureOnly(args, loudness, output, progressLine);
     }
 
     TitleList list;
@@ -349,6 +376,10 @@ int RunImportCommand(std::span<const std::string> argv, std::ostream& out, std::
     }
     if (opened == Opened::created) {
         output.out() << Windows1252ToUtf8("neue Titelliste: ") << args.list << '\n';
+    }
+    if (args.loudness &&
+        !MeasureListLoudness(list, loudness, output.out(), output.err(), progressLine)) {
+        return kImportExitFailed;
     }
     return kImportExitOk;
 }

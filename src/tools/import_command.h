@@ -5,6 +5,8 @@
 #include <span>
 #include <string>
 
+#include "tools/loudness_command.h"
+
 namespace tonvaro {
 
 inline constexpr int kImportExitOk = 0;
@@ -13,8 +15,10 @@ inline constexpr int kImportExitUsage = 2;   // bad arguments; nothing was read 
 
 // Runs the command with its arguments (without the program name). Results go to `out`, errors
 // and the list of unreadable paths to `err`, as UTF-8. With `progressLine`, a line on `err`
-// counts the files while a long import runs (for a terminal). Returns the exit code.
+// counts the files while a long import runs (for a terminal), and the titles while --loudness
+// measures them. loudness is what --loudness measures with. Returns the exit code.
 [[nodiscard]] int RunImportCommand(std::span<const std::string> args, std::ostream& out,
-                                   std::ostream& err, bool progressLine);
+                                   std::ostream& err, bool progressLine,
+                                   const LoudnessSetup& loudness = {});
 
 }  // namespace tonvaro

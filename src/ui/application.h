@@ -85,7 +85,7 @@ class Application final : public ProgramRequests {
     void LoadList(int knownIndex) override;
     void DeleteMarked() override;
     void ArtistAccepted(Artist& artist) override;
-    void TitleAccepted(Artist& artist, Title& title, bool fileChanged) override;
+    void TitleAccepted(Artist& artist) override;
     [[nodiscard]] KnownList* LoadedKnownList() override;
     void SaveTitleList() override;
     bool WriteProgramData() override;

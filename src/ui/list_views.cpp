@@ -23,7 +23,7 @@ void RefreshArtistList(Gui& gui, const TitleList& list, ControlId dropDown) {
 }
 
 void RefreshTitleList(Gui& gui, const TitleList& list, ControlId artistDropDown,
-                      ControlId titleView, std::int32_t filter) {
+                      ControlId titleView, std::optional<Availability> filter) {
     if (list.Artists().empty()) {
         return;
     }
@@ -33,7 +33,7 @@ void RefreshTitleList(Gui& gui, const TitleList& list, ControlId artistDropDown,
     if (artist != nullptr) {
         for (const Title& title : ArtistRun(*artist)) {
             std::optional<Rgb> colour;
-            if (filter != kNoFilter && title.Format != filter) {
+            if (filter && title.Format != *filter) {
                 colour = kGreyedRow;
             }
             gui.AddRow(

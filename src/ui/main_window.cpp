@@ -84,7 +84,7 @@ void MainWindow::Open() {
     controls_.timeLabel = Label({10, 50, 68, 20}, "00:00 (00:00)");
     controls_.positionBar = gui().CreateTrackBar(window_, {78, 50, 230, 20}, 0, 200);
     gui().SetAccessibleName(controls_.positionBar, kPositionName);
-    const int volume = options.VolumeMode == 2 ? options.GlobalVolume : 0;
+    const int volume = options.VolumeMode == VolumeMode::oneForAll ? options.GlobalVolume : 0;
     controls_.volumeSpin = gui().CreateSpinBox(window_, {308, 50, 40, 20}, 0, 100, volume);
     gui().SetToolTip(controls_.volumeSpin, kVolumeToolTip);
     gui().SetAccessibleName(controls_.volumeSpin, kVolumeName);

@@ -24,6 +24,9 @@ const std::string kLastPos = "letzte Position:";
 const std::string kLastPosToolTip =
     "'0' eingeben, um die wirkliche Anzahl von Titeln als 'letzte Position' zu nutzen";
 const std::string kVolumeFrame = Utf8ToWindows1252("Standardlautstärke");
+// The option buttons, top to bottom, and their texts.
+constexpr VolumeMode kModes[3] = {VolumeMode::relativeToStandard, VolumeMode::absolute,
+                                  VolumeMode::oneForAll};
 const std::string kModeTexts[3] = {
     Utf8ToWindows1252("jeder Titel hat eine Lautstärke relativ zu einem Standardwert"),
     Utf8ToWindows1252("jeder Titel hat eine absolute Lautstärke"),
@@ -81,6 +84,16 @@ const std::vector<ListColumn> kTitleColumns = {
     {"EndOffset", 70}, {"ID", 100},
 };
 
+// Every option goes through the player, which follows a new volume at once. In memory, and in
+// the file with its next save.
+template <typename Value>
+void ChangeOption(PlayerEdits& player, const TitleList& list, Value ListOptions::*option,
+                  Value value) {
+    ListOptions options = list.Options;
+    options.*option = value;
+    player.ChangeOptions(options);
+}
+
 }  // namespace
 
 void ManagementWindow::Open() {
@@ -116,10 +129,12 @@ void ManagementWindow::Open() {
     controls_.volumeSpin =
         gui().CreateSpinBox(window_, {120, 165, 260, 20}, 0, 100, options.GlobalVolume);
     gui().SetLabelFor(volumeLabel, controls_.volumeSpin);
-    if (options.VolumeMode >= 0 && options.VolumeMode < 3) {
-        gui().SetChecked(controls_.modeOptions[options.VolumeMode], true);
+    for (int option = 0; option < 3; ++option) {
+        if (kModes[option] == options.VolumeMode) {
+            gui().SetChecked(controls_.modeOptions[option], true);
+        }
     }
-    gui().SetEnabled(controls_.volumeSpin, options.VolumeMode != 1);
+    gui().SetEnabled(controls_.volumeSpin, options.VolumeMode != VolumeMode::absolute);
 
     const auto artistCount = static_cast<int>(list.Artists().size());
     (void)gui().CreateFrame(window_, {10, 205, 380, 85}, kArtistFrame);
@@ -194,11 +209,11 @@ void ManagementWindow::HandleControl(ControlId control, ControlEventType type) {
             LastPosLeft();
         }
     } else if (control == controls_.modeOptions[0]) {
-        ChooseVolumeMode(0);
+        ChooseVolumeMode(kModes[0]);
     } else if (control == controls_.modeOptions[1]) {
-        ChooseVolumeMode(1);
+        ChooseVolumeMode(kModes[1]);
     } else if (control == controls_.modeOptions[2]) {
-        ChooseVolumeMode(2);
+        ChooseVolumeMode(kModes[2]);
     } else if (control == controls_.volumeSpin) {
         GlobalVolumeStepped();
     } else if (control == controls_.artistList) {
@@ -230,8 +245,8 @@ void ManagementWindow::HandleControl(ControlId control, ControlEventType type) {
     } else if (control == controls_.closeButton) {
         SaveAndClose();
     } else if (control == controls_.keepArtistsApartBox) {
-        // As the other options: in memory, and in the file with its next save.
-        list_.Options.KeepArtistsApart = gui().IsChecked(controls_.keepArtistsApartBox);
+        ChangeOption(player_, list_, &ListOptions::KeepArtistsApart,
+                     gui().IsChecked(controls_.keepArtistsApartBox));
     }
 }
 
@@ -251,23 +266,25 @@ void ManagementWindow::MaxPosLeft() {
     if (gui().GetText(controls_.maxPosField).empty()) {
         gui().SetText(controls_.maxPosField, std::to_string(list_.Titles().size()));
     }
-    list_.Options.MaxPos = DecimalValue(gui().GetText(controls_.maxPosField));
+    ChangeOption(player_, list_, &ListOptions::MaxPos,
+                 DecimalValue(gui().GetText(controls_.maxPosField)));
 }
 
 void ManagementWindow::LastPosLeft() {
     if (gui().GetText(controls_.lastPosField).empty()) {
         gui().SetText(controls_.lastPosField, "0");
     }
-    list_.Options.lastPos = DecimalValue(gui().GetText(controls_.lastPosField));
+    ChangeOption(player_, list_, &ListOptions::lastPos,
+                 DecimalValue(gui().GetText(controls_.lastPosField)));
 }
 
-void ManagementWindow::ChooseVolumeMode(int mode) {
-    player_.SetVolumeMode(mode);
-    gui().SetEnabled(controls_.volumeSpin, mode != 1);
+void ManagementWindow::ChooseVolumeMode(VolumeMode mode) {
+    ChangeOption(player_, list_, &ListOptions::VolumeMode, mode);
+    gui().SetEnabled(controls_.volumeSpin, mode != VolumeMode::absolute);
 }
 
 void ManagementWindow::GlobalVolumeStepped() {
-    player_.SetGlobalVolume(gui().GetValue(controls_.volumeSpin));
+    ChangeOption(player_, list_, &ListOptions::GlobalVolume, gui().GetValue(controls_.volumeSpin));
 }
 
 void ManagementWindow::AskToDeleteArtist() {

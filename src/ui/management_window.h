@@ -34,7 +34,7 @@ class ManagementWindow final : public WindowUnit, public PlayerObserver {
         ControlId keepArtistsApartBox = 0;
     };
 
-    ManagementWindow(Gui& gui, TitleList& list, PlayerControls& player, ProgramRequests& program)
+    ManagementWindow(Gui& gui, TitleList& list, PlayerEdits& player, ProgramRequests& program)
         : WindowUnit(gui), list_(list), player_(player), program_(program) {}
 
     // Does nothing while no list is loaded.
@@ -42,7 +42,7 @@ class ManagementWindow final : public WindowUnit, public PlayerObserver {
     void Handle(const Event& event);
 
     // The rotation changed positions: the titles list view shows them; the default-volume control
-    // follows the main window's volume in mode 2.
+    // follows the main window's volume with one volume for all.
     void OnPlayerEvent(PlayerEvent event) override;
     void RefreshTitles();
     // The artist list changed (an artist was added or renamed): the drop-down list and the titles
@@ -63,7 +63,7 @@ class ManagementWindow final : public WindowUnit, public PlayerObserver {
     void NameLeft();
     void MaxPosLeft();
     void LastPosLeft();
-    void ChooseVolumeMode(int mode);
+    void ChooseVolumeMode(VolumeMode mode);
     void GlobalVolumeStepped();
     void AskToDeleteArtist();
     void AskToDeleteTitle();
@@ -75,7 +75,7 @@ class ManagementWindow final : public WindowUnit, public PlayerObserver {
     [[nodiscard]] int SelectedArtistIndex();
 
     TitleList& list_;
-    PlayerControls& player_;
+    PlayerEdits& player_;
     ProgramRequests& program_;
     int rememberedTitleRow_ = 0;
     Controls controls_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/text_encoding.h"
@@ -25,42 +26,75 @@ const std::vector<ListColumn> kTitleColumns = {
 // The list view is the whole window: its name for screen readers.
 const std::string kTitleViewName = "Alle Titel nach Position";
 
-// One row while the overview fills; the list view copies the texts, so nothing here outlives
-// Open. The position is held here, so that the sort does not chase every title through memory.
-struct OverviewRow {
-    std::int32_t position;
-    const Artist* artist;
-    const Title* title;
-};
-
 }  // namespace
 
 void OverviewWindow::Open() {
-    const TitleList& list = list_;
-    CreateCentred(kWindowTitle[0] + std::to_string(list.Titles().size()) + kWindowTitle[1], 460,
+    TakeSnapshot();
+    CreateCentred(kWindowTitle[0] + std::to_string(list_.Titles().size()) + kWindowTitle[1], 460,
                   500);
     controls_.titleView = gui().CreateListView(window_, {0, 0, 460, 500}, kTitleColumns);
     gui().SetAccessibleName(controls_.titleView, kTitleViewName);
     gui().AddKeyShortcut(window_, KeyShortcut::escape);
+    gui().SetRowSource(controls_.titleView, static_cast<int>(rows_.size()),
+                       [this](int row) { return FormatRow(row); });
+    gui().ShowWindow(window_);
+}
 
-    std::vector<OverviewRow> rows;
-    rows.reserve(list.Titles().size());
-    for (const auto& artist : list.Artists()) {
+void OverviewWindow::Close() {
+    WindowUnit::Close();
+    rows_ = {};
+    order_ = {};
+    artistNames_ = {};
+    texts_ = {};
+}
+
+void OverviewWindow::TakeSnapshot() {
+    rows_.clear();
+    order_.clear();
+    artistNames_.clear();
+    texts_.clear();
+    rows_.reserve(list_.Titles().size());
+    artistNames_.reserve(list_.Artists().size());
+    std::size_t textBytes = 0;
+    for (const Title& title : list_.Titles()) {
+        textBytes += title.Titel.size() + title.ID.size();
+    }
+    texts_.reserve(textBytes);
+    for (const auto& artist : list_.Artists()) {
+        const auto artistIndex = static_cast<std::uint32_t>(artistNames_.size());
+        artistNames_.push_back(artist->Name);
         for (const Title& title : ArtistRun(*artist)) {
-            rows.push_back({title.Position, artist.get(), &title});
+            rows_.push_back({title.Position, title.Prioritaet, title.StartOffset, title.EndOffset,
+                             artistIndex, static_cast<std::uint32_t>(title.Titel.size()),
+                             texts_.size(), title.ID.size()});
+            texts_ += title.Titel;
+            texts_ += title.ID;
         }
     }
-    std::sort(rows.begin(), rows.end(),
-              [](const OverviewRow& a, const OverviewRow& b) { return a.position < b.position; });
-    for (const OverviewRow& row : rows) {
-        const Title& title = *row.title;
-        gui().AddRow(controls_.titleView,
-                     {std::to_string(row.position), row.artist->Name, title.Titel,
-                      std::to_string(title.Prioritaet), std::to_string(title.StartOffset),
-                      std::to_string(title.EndOffset), title.ID},
-                     std::nullopt);
+    // Sorting one 64-bit key per title (position, then list order) is several times faster than
+    // moving the rows themselves, and gives equal positions a fixed order.
+    std::vector<std::uint64_t> keys;
+    keys.reserve(rows_.size());
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        const auto biased = static_cast<std::uint32_t>(rows_[i].position) ^ 0x8000'0000U;
+        keys.push_back(static_cast<std::uint64_t>(biased) << 32 | i);
     }
-    gui().ShowWindow(window_);
+    std::sort(keys.begin(), keys.end());
+    order_.resize(keys.size());
+    std::transform(keys.begin(), keys.end(), order_.begin(),
+                   [](std::uint64_t key) { return static_cast<std::uint32_t>(key); });
+}
+
+std::vector<std::string> OverviewWindow::FormatRow(int row) const {
+    const Row& r = rows_[order_[static_cast<std::size_t>(row)]];
+    const std::string_view texts = texts_;
+    return {std::to_string(r.position),
+            artistNames_[r.artist],
+            std::string(texts.substr(r.titelStart, r.titelLength)),
+            std::to_string(r.prioritaet),
+            std::to_string(r.startOffset),
+            std::to_string(r.endOffset),
+            std::string(texts.substr(r.titelStart + r.titelLength, r.idLength))};
 }
 
 void OverviewWindow::Handle(const Event& event) {

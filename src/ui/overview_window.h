@@ -2,6 +2,11 @@
 // snapshot taken when it opens, which later changes of the list do not reach.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "core/title_list.h"
 #include "ui/window_unit.h"
 
@@ -18,14 +23,37 @@ class OverviewWindow final : public WindowUnit {
     OverviewWindow(Gui& gui, const TitleList& list) : WindowUnit(gui), list_(list) {}
 
     void Open();
+    // Closes the window and lets its snapshot go.
+    void Close();
     // Only the close box does something; the list view is for looking.
     void Handle(const Event& event);
 
     [[nodiscard]] const Controls& ControlIds() const { return controls_; }
 
   private:
+    // One title as it was when the window opened. Its texts stand in texts_, one after the
+    // other, so that opening copies them into one buffer and closing frees it at once; the
+    // list view asks for the rows on screen only (FormatRow).
+    struct Row {
+        std::int32_t position;
+        std::int32_t prioritaet;
+        std::int32_t startOffset;
+        std::int32_t endOffset;
+        std::uint32_t artist;  // index into artistNames_
+        std::uint32_t titelLength;
+        std::size_t titelStart;  // the ID follows the title's name
+        std::size_t idLength;
+    };
+
+    void TakeSnapshot();
+    [[nodiscard]] std::vector<std::string> FormatRow(int row) const;
+
     const TitleList& list_;
     Controls controls_;
+    std::vector<Row> rows_;             // in the list's order
+    std::vector<std::uint32_t> order_;  // rows_ by position: the view's rows
+    std::vector<std::string> artistNames_;
+    std::string texts_;
 };
 
 }  // namespace tonvaro

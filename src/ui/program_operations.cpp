@@ -72,16 +72,8 @@ void Application::LoadList(int knownIndex) {
         return;
     }
     list_.LoadedListIndex = knownIndex;
-    player_.StopTitle();
-    const std::string path = data_.KnownLists[static_cast<std::size_t>(knownIndex)].Path;
-    if (LoadTitleList(list_, path) != LoadResult::loaded) {
-        // What could not be read leaves an empty list, never the previous one under the new path.
-        list_.ClearTitleList();
-    }
-    if (!mainWindow_.IsOpen()) {
-        mainWindow_.Open();
-        mainWindow_.Show();
-    } else {
+    const bool firstList = !mainWindow_.IsOpen();
+    if (!firstList) {
         titlePicker_.Close();
         management_.Close();
         artistDialog_.Close();
@@ -89,8 +81,19 @@ void Application::LoadList(int knownIndex) {
         overview_.Close();
         confirmation_.Close();
     }
-    player_.AfterListLoad();
-    player_.DrawNextTitle();
+    const std::string path = data_.KnownLists[static_cast<std::size_t>(knownIndex)].Path;
+    player_.ReplaceList([&](TitleList& list) {
+        if (LoadTitleList(list, path) != LoadResult::loaded) {
+            // What could not be read leaves an empty list, never the previous one under the new
+            // path.
+            list.ClearTitleList();
+        }
+        // The main window takes its place from the list, and then hears of the new list.
+        if (firstList) {
+            mainWindow_.Open();
+            mainWindow_.Show();
+        }
+    });
 }
 
 void Application::DeleteMarked() {
@@ -100,18 +103,14 @@ void Application::DeleteMarked() {
     }
     Artist& artist = *list_.Artists()[static_cast<std::size_t>(artistIndex)];
     if (titleIndex >= 0) {
-        const Title* title = list_.TitleOfArtist(artist, titleIndex);
-        if (title == nullptr) {
+        if (list_.TitleOfArtist(artist, titleIndex) == nullptr) {
             return;
         }
-        player_.ForgetRemovedTitle(*title);
-        list_.RemoveTitle(artist, titleIndex);
+        player_.RemoveTitle(artist, titleIndex);
     } else {
-        player_.ForgetRemovedArtist(artist);
-        list_.RemoveArtist(artist);
+        player_.RemoveArtist(artist);
     }
     management_.ShowRemoval(titleIndex < 0);
-    player_.AfterRemoval();
 }
 
 void Application::ArtistAccepted(Artist& artist) {
@@ -126,18 +125,7 @@ void Application::ArtistAccepted(Artist& artist) {
     }
 }
 
-void Application::TitleAccepted(Artist& artist, Title& title, bool fileChanged) {
-    if (fileChanged && &title == list_.currentTitle()) {
-        player_.RestartTitle();
-    }
-    // A missing new file has moved the player on: the title is no longer current.
-    if (&title == list_.currentTitle()) {
-        player_.RefreshTitleTiming();
-    }
-    // Its file, offsets or volume may have changed: it is queued anew.
-    if (&title == list_.nextTitle()) {
-        player_.RefreshNextTitle();
-    }
+void Application::TitleAccepted(Artist& artist) {
     SortTitlesOfArtist(list_, artist);
     SaveTitleList();
     management_.RefreshTitles();

@@ -47,9 +47,9 @@ class ProgramRequests {
     // The artist dialog wrote the artist's name (of a new artist, or a new name): the name order,
     // the save and every view that shows it follow.
     virtual void ArtistAccepted(Artist& artist) = 0;
-    // The title dialog wrote the title's fields; fileChanged when its path changed (a playing
-    // title then starts again from the new file).
-    virtual void TitleAccepted(Artist& artist, Title& title, bool fileChanged) = 0;
+    // The title dialog has handed a title of the artist its fields, and the player has followed:
+    // the title order, the save and the management window follow.
+    virtual void TitleAccepted(Artist& artist) = 0;
     // The known list at LoadedListIndex, or nullptr while none is loaded.
     [[nodiscard]] virtual KnownList* LoadedKnownList() = 0;
     // Saves the list to the path of the loaded known list. A failure leaves the list in memory

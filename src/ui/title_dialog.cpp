@@ -199,30 +199,23 @@ void TitleDialog::OpenVideoPage() {
 }
 
 void TitleDialog::Accept() {
-    // The edit is for the title as it plays now: a change of titles the sound library has made
-    // comes first.
-    player_.FollowSound();
-    Artist& artist = *artist_;
-    Title& title = title_ != nullptr ? *title_ : list_.AddTitle(artist);
-    title.Titel = gui().GetText(controls_.titleField);
-    title.ID = gui().GetText(controls_.idField);
-    title.StartOffset = DecimalValue(gui().GetText(controls_.startOffsetField));
-    title.EndOffset = DecimalValue(gui().GetText(controls_.endOffsetField));
-    title.Prioritaet = gui().GetValue(controls_.prioritySpin);
-    title.Lautstaerke = gui().GetValue(controls_.volumeSpin);
+    TitleFields fields;
+    fields.Titel = gui().GetText(controls_.titleField);
+    fields.ID = gui().GetText(controls_.idField);
+    fields.StartOffset = DecimalValue(gui().GetText(controls_.startOffsetField));
+    fields.EndOffset = DecimalValue(gui().GetText(controls_.endOffsetField));
+    fields.Prioritaet = gui().GetValue(controls_.prioritySpin);
+    fields.Lautstaerke = gui().GetValue(controls_.volumeSpin);
     const auto& portals = data_.Portals;
     const int portal = gui().SelectedItem(controls_.portalList);
-    title.VideoSharingID = portal >= 0 && portal < static_cast<int>(portals.size())
-                               ? portals[static_cast<std::size_t>(portal)].ID
-                               : 0;
-    const std::string path = gui().GetText(controls_.pathField);
-    const bool fileChanged = path != title.Path;
-    if (fileChanged) {
-        title.Path = path;
-        RefreshFormat(title);
-    }
+    fields.VideoSharingID = portal >= 0 && portal < static_cast<int>(portals.size())
+                                ? portals[static_cast<std::size_t>(portal)].ID
+                                : 0;
+    fields.Path = gui().GetText(controls_.pathField);
+    Artist& artist = *artist_;
+    player_.EditTitle(title_ != nullptr ? *title_ : list_.AddTitle(artist), fields);
     Close();
-    program_.TitleAccepted(artist, title, fileChanged);
+    program_.TitleAccepted(artist);
 }
 
 }  // namespace tonvaro

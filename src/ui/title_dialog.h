@@ -34,7 +34,7 @@ class TitleDialog final : public WindowUnit {
     };
 
     // data: the portals it offers.
-    TitleDialog(Gui& gui, TitleList& list, const ProgramData& data, PlayerControls& player,
+    TitleDialog(Gui& gui, TitleList& list, const ProgramData& data, PlayerEdits& player,
                 ProgramRequests& program, const WindowUnit& owner)
         : WindowUnit(gui, &owner), list_(list), data_(data), player_(player), program_(program) {}
 
@@ -53,7 +53,7 @@ class TitleDialog final : public WindowUnit {
 
     TitleList& list_;
     const ProgramData& data_;
-    PlayerControls& player_;
+    PlayerEdits& player_;
     ProgramRequests& program_;
     Artist* artist_ = nullptr;
     Title* title_ = nullptr;  // nullptr: a new title of artist_

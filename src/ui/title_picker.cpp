@@ -23,7 +23,7 @@ const std::string kCancel = "Abbrechen";
 const std::string kTitleViewName = "Titel des Interpreten";
 
 // Rows of titles whose file is missing or empty are greyed and cannot be chosen.
-constexpr std::int32_t kPickerFilter = kFormatAvailable;
+constexpr std::optional<Availability> kPickerFilter = Availability::present;
 
 }  // namespace
 

@@ -36,7 +36,7 @@ Title& AddTitle(TitleList& list, Artist& artist, std::string name, std::string p
 
 // The list of the golden file.
 void FillGoldenList(TitleList& list) {
-    list.Options = {120, -65535, 25, 0, 70, 1};
+    list.Options = {120, -65535, 25, 0, 70, VolumeMode::absolute};
     Artist& aerzte = list.AddArtist();
     aerzte.Name = "Die \xC4rzte";
     Title& first = AddTitle(list, aerzte, "M\xE4nner sind Schweine",
@@ -46,7 +46,7 @@ void FillGoldenList(TitleList& list) {
     first.Position = 3;
     first.StartOffset = 1500;
     first.Prioritaet = 50;
-    first.Format = kFormatAvailable;
+    first.Format = Availability::present;
     first.Lautstaerke = 80;
     Title& second = AddTitle(list, aerzte, "Zu\r\nsp\xE4t", "relativ/zu sp\xC3\xA4t.ogg");
     second.EndOffset = 2000;
@@ -61,6 +61,12 @@ void FillGoldenList(TitleList& list) {
     third.Lautstaerke = 100;
 }
 
+// The options as the file stores them.
+std::vector<int> OptionNumbers(const ListOptions& o) {
+    return {o.WindowX, o.WindowY,      o.MaxPos,
+            o.lastPos, o.GlobalVolume, static_cast<int>(o.VolumeMode)};
+}
+
 std::string Describe(const TitleList& list) {
     std::string out;
     for (const auto& artist : list.Artists()) {
@@ -69,8 +75,8 @@ std::string Describe(const TitleList& list) {
             out += "{" + t.Titel + "|" + t.ID + "|" + std::to_string(t.VideoSharingID) + "|" +
                    std::to_string(t.Position) + "|" + std::to_string(t.StartOffset) + "|" +
                    std::to_string(t.EndOffset) + "|" + std::to_string(t.Prioritaet) + "|" +
-                   std::to_string(t.Format) + "|" + std::to_string(t.Lautstaerke) + "|" + t.Path +
-                   "}";
+                   std::to_string(static_cast<int>(t.Format)) + "|" +
+                   std::to_string(t.Lautstaerke) + "|" + t.Path + "}";
         }
     }
     return out;
@@ -104,7 +110,7 @@ TEST_F(TitleListFileTest, SaveAndLoadGiveTheSameListApartFromWhatTheFileCannotHo
     for (int i = 1; i <= 12; ++i) {
         Title& title = AddTitle(list_, many, "Titel " + std::to_string(i), i == 10 ? song : "");
         title.Position = i;
-        title.Format = kFormatAvailable;
+        title.Format = Availability::present;
     }
     list_.LoadedListIndex = 4;
     ASSERT_EQ(SaveTitleList(list_, path_), SaveResult::saved);
@@ -113,17 +119,17 @@ TEST_F(TitleListFileTest, SaveAndLoadGiveTheSameListApartFromWhatTheFileCannotHo
     ASSERT_EQ(LoadTitleList(loaded, path_), LoadResult::loaded);
     EXPECT_EQ(loaded.Options.WindowX, 120);
     EXPECT_EQ(loaded.Options.GlobalVolume, 70);
-    EXPECT_EQ(loaded.Options.VolumeMode, 1);
+    EXPECT_EQ(loaded.Options.VolumeMode, VolumeMode::absolute);
     EXPECT_EQ(loaded.LoadedListIndex, -1);
 
     // The artist without titles is gone, texts lose their outer blanks, Format follows the disk.
     list_.RemoveArtist(*list_.Artists()[1]);
-    list_.Artists()[0]->FirstTitle()->Format = kFormatMissing;
+    list_.Artists()[0]->FirstTitle()->Format = Availability::missing;
     Title* second = TitleChain::Next(list_.Artists()[0]->FirstTitle());
     second->Titel = "Zu  sp\xE4t";
     list_.Artists()[1]->FirstTitle()->ID = "spaced";
     for (Title& title : ArtistRun(*list_.Artists()[2])) {
-        title.Format = title.Path == song ? kFormatAvailable : kFormatMissing;
+        title.Format = title.Path == song ? Availability::present : Availability::missing;
     }
     EXPECT_EQ(Describe(loaded), Describe(list_));
     EXPECT_EQ(loaded.TitleOfArtist(*loaded.Artists()[2], 9)->Path, song);
@@ -167,6 +173,48 @@ TEST_F(TitleListFileTest, KeepingArtistsApartIsWrittenOnlyWhileOn) {
     EXPECT_EQ(ReadBytes(path_), neverSaved);
 }
 
+// Matching the loudness is a key of its own after all the others, written only while on, so a
+// list that never used it stays byte for byte what it was; only 1 turns it on.
+TEST_F(TitleListFileTest, MatchingLoudnessIsWrittenLastAndOnlyWhileOn) {
+    const std::string golden = ReadBytes(DataFile("golden_list.dat"));
+    const std::string lastOption = "Lautst\xE4rke Einstellung = 1\r\n";
+    const std::size_t after = golden.find(lastOption) + lastOption.size();
+    const struct {
+        bool apart;
+        bool match;
+        std::string keys;
+    } cases[] = {
+        {false, false, ""},
+        {false, true, "Lautheit angleichen = 1\r\n"},
+        {true, true, "Interpreten trennen = 1\r\nLautheit angleichen = 1\r\n"},
+        {true, false, "Interpreten trennen = 1\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        list_.ClearTitleList();
+        FillGoldenList(list_);
+        list_.Options.KeepArtistsApart = c.apart;
+        list_.Options.MatchLoudness = c.match;
+        ASSERT_EQ(SaveTitleList(list_, path_), SaveResult::saved);
+        std::string expected = golden;
+        expected.insert(after, c.keys);
+        EXPECT_EQ(ReadBytes(path_), expected);
+        EXPECT_EQ(SavedSize(list_), expected.size());
+        TitleList loaded;
+        ASSERT_EQ(LoadTitleList(loaded, path_), LoadResult::loaded);
+        EXPECT_EQ(loaded.Options.MatchLoudness, c.match);
+        EXPECT_EQ(loaded.Options.KeepArtistsApart, c.apart);
+    }
+    for (const std::string value : {"0", "2", "ja", ""}) {
+        std::string file = golden;
+        file.insert(after, "Lautheit angleichen = " + value + "\r\n");
+        WriteBytes(path_, file);
+        TitleList loaded;
+        ASSERT_EQ(LoadTitleList(loaded, path_), LoadResult::loaded);
+        EXPECT_FALSE(loaded.Options.MatchLoudness) << value;
+    }
+}
+
 TEST_F(TitleListFileTest, OnlyTheValueOneKeepsArtistsApart) {
     const struct {
         std::string keys;
@@ -195,13 +243,10 @@ TEST_F(TitleListFileTest, OnlyTheValueOneKeepsArtistsApart) {
 TEST_F(TitleListFileTest, AnEmptyListFileHoldsOnlyTheWindowKeys) {
     ASSERT_EQ(CreateEmptyTitleList(list_, path_), SaveResult::saved);
     EXPECT_EQ(ReadBytes(path_), "[Optionen]\r\nWindowX = -65535\r\nWindowY = -65535\r\n");
-    list_.Options = {1, 2, 3, 4, 5, 1};
+    list_.Options = {1, 2, 3, 4, 5, VolumeMode::absolute};
     ASSERT_EQ(LoadTitleList(list_, path_), LoadResult::loaded);
     EXPECT_TRUE(list_.Artists().empty());
-    const ListOptions& o = list_.Options;
-    EXPECT_EQ(
-        std::vector<int>({o.WindowX, o.WindowY, o.MaxPos, o.lastPos, o.GlobalVolume, o.VolumeMode}),
-        std::vector<int>({-65535, -65535, 0, 0, 50, 2}));
+    EXPECT_EQ(OptionNumbers(list_.Options), std::vector<int>({-65535, -65535, 0, 0, 50, 2}));
 }
 
 TEST_F(TitleListFileTest, LoadsTitlesByTheTrailingNumbersOfTheirKeys) {
@@ -251,7 +296,8 @@ TEST_F(TitleListFileTest, LoadsTitlesByTheTrailingNumbersOfTheirKeys) {
 TEST_F(TitleListFileTest, LoadsOptionsWithTheirDefaultsAndLimits) {
     struct Case {
         std::string keys;
-        ListOptions options;
+        // WindowX, WindowY, MaxPos, lastPos, the standard volume and the stored volume mode.
+        std::vector<int> options;
     };
     const Case cases[] = {
         {"", {-65535, -65535, 0, 0, 50, 2}},
@@ -265,12 +311,7 @@ TEST_F(TitleListFileTest, LoadsOptionsWithTheirDefaultsAndLimits) {
     for (const Case& c : cases) {
         ASSERT_EQ(LoadBytes(kOptionsHeader + c.keys), LoadResult::loaded);
         const ListOptions& o = list_.Options;
-        EXPECT_EQ(
-            std::vector<int>(
-                {o.WindowX, o.WindowY, o.MaxPos, o.lastPos, o.GlobalVolume, o.VolumeMode}),
-            std::vector<int>({c.options.WindowX, c.options.WindowY, c.options.MaxPos,
-                              c.options.lastPos, c.options.GlobalVolume, c.options.VolumeMode}))
-            << c.keys;
+        EXPECT_EQ(OptionNumbers(o), c.options) << c.keys;
     }
 }
 
@@ -323,7 +364,7 @@ TEST_F(TitleListFileTest, TheSavedSizeIsWhatASaveWrites) {
         [](TitleList&) {},
         FillGoldenList,
         [](TitleList& list) {
-            list.Options = {INT32_MIN, INT32_MAX, -1, 10, 9, 99, true};
+            list.Options = {INT32_MIN, INT32_MAX, -1, 10, 9, VolumeMode::absolute, true};
             for (int a = 0; a < 3; ++a) {
                 Artist& artist = list.AddArtist();
                 artist.Name = "K\xFCnstler\r\n" + std::to_string(a);
@@ -359,17 +400,17 @@ TEST_F(TitleListFileTest, FormatFollowsTheDiskForEveryLoadedTitle) {
     WriteBytes(folder_.File("empty.mp3"), "");
     const struct {
         std::string path;
-        std::int32_t format;
+        Availability format;
     } titles[] = {
-        {folder_.File("gone/a/1.mp3"), kFormatMissing},
-        {folder_.File("gone/b/2.mp3"), kFormatMissing},
-        {folder_.File("gone2/sub/here.mp3"), kFormatAvailable},
-        {folder_.File("gone"), kFormatMissing},
-        {folder_.File("here.mp3"), kFormatAvailable},
-        {folder_.File("empty.mp3"), kFormatMissing},
-        {folder_.File("gone/../here.mp3"), kFormatMissing},
-        {folder_.File("gone2/../here.mp3"), kFormatAvailable},
-        {folder_.path(), kFormatMissing},
+        {folder_.File("gone/a/1.mp3"), Availability::missing},
+        {folder_.File("gone/b/2.mp3"), Availability::missing},
+        {folder_.File("gone2/sub/here.mp3"), Availability::present},
+        {folder_.File("gone"), Availability::missing},
+        {folder_.File("here.mp3"), Availability::present},
+        {folder_.File("empty.mp3"), Availability::missing},
+        {folder_.File("gone/../here.mp3"), Availability::missing},
+        {folder_.File("gone2/../here.mp3"), Availability::present},
+        {folder_.path(), Availability::missing},
     };
     std::string bytes = kOptionsHeader + std::string("[A]\r\n");
     int number = 0;

@@ -57,7 +57,7 @@ TEST(TitleListStart, IsEmptyWithNoStoredWindowAndNoLoadedList) {
     EXPECT_EQ(list.Options.WindowY, -1);
     EXPECT_EQ(list.LoadedListIndex, -1);
     EXPECT_EQ(list.Options.MaxPos, 0);
-    EXPECT_EQ(list.Options.VolumeMode, 0);
+    EXPECT_EQ(list.Options.VolumeMode, VolumeMode::relativeToStandard);
     EXPECT_TRUE(list.Artists().empty());
     EXPECT_TRUE(list.Titles().empty());
     EXPECT_EQ(list.currentTitle(), nullptr);
@@ -159,20 +159,20 @@ TEST(RefreshFormat, TwoOnlyForAFileWithAtLeastOneByte) {
     WriteBytes(folder.File("empty.mp3"), "");
     struct Case {
         std::string path;
-        std::int32_t format;
+        Availability format;
     };
     const Case cases[] = {
-        {folder.File("song.mp3"), kFormatAvailable},
-        {folder.File("empty.mp3"), kFormatMissing},
-        {folder.File("missing.mp3"), kFormatMissing},
-        {folder.path(), kFormatMissing},
-        {folder.path() + "/", kFormatMissing},
-        {"", kFormatMissing},
-        {folder.File("song.mp3") + std::string(1, '\0') + "x", kFormatMissing},
+        {folder.File("song.mp3"), Availability::present},
+        {folder.File("empty.mp3"), Availability::missing},
+        {folder.File("missing.mp3"), Availability::missing},
+        {folder.path(), Availability::missing},
+        {folder.path() + "/", Availability::missing},
+        {"", Availability::missing},
+        {folder.File("song.mp3") + std::string(1, '\0') + "x", Availability::missing},
     };
     for (const Case& c : cases) {
         Title title;
-        title.Format = 7;
+        title.Format = static_cast<Availability>(7);
         title.Path = c.path;
         RefreshFormat(title);
         EXPECT_EQ(title.Format, c.format) << c.path;

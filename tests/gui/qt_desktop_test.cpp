@@ -8,6 +8,7 @@
 #include "gui/qt/qt_gui.h"
 #include "gui/qt/qt_mpris.h"
 #include "support/private_bus.h"
+#include "support/private_bus_main.h"
 
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
@@ -480,20 +481,9 @@ TEST_F(SecondStartTest, InAnotherFolderItRunsAndAKilledOneLeavesItsFolderFree) {
 }  // namespace tonvaro
 
 int main(int argc, char** argv) {
-    // CMake sets the offscreen platform; a run by hand must not open windows on the desktop.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    // Before the application, whose session bus is then this one, never the user's.
-    tonvaro::testing::PrivateSessionBus privateBus;
-    if (privateBus.Address().empty()) {
-        std::fprintf(stderr, "dbus-daemon could not be started\n");
-        return 1;
-    }
-    tonvaro::bus = &privateBus;
-    testing::InitGoogleTest(&argc, argv);
-    const auto application = tonvaro::qt::CreateQtApplication(argc, argv);
-    return RUN_ALL_TESTS();
+    return tonvaro::testing::RunTestsOnPrivateBus(
+        argc, argv,
+        [](tonvaro::testing::PrivateSessionBus& privateBus) { tonvaro::bus = &privateBus; });
 }
 
 #include "qt_desktop_test.moc"

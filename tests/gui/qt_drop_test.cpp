@@ -3,6 +3,7 @@
 // (an edit field), otherwise to the window.
 
 #include "gui/qt/qt_gui.h"
+#include "qt_probe_window.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -26,21 +27,10 @@ using qt::QtGui;
 
 class QtDropTest : public testing::Test {
   protected:
-    WindowId OpenWindow() {
-        const WindowId window = gui.CreateWindow(
-            {"Probe", 300, 200, WindowFrame::closeAndMinimise, WindowPlacement::centred, {}});
-        gui.ShowWindow(window);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(gui.WindowWidget(window), 5000));
-        return window;
-    }
-
+    WindowId OpenWindow() { return OpenProbeWindow(gui); }
     std::vector<Event> Drain() {
-        std::vector<Event> events;
-        for (Event e = gui.WaitEvent(0); e.kind != EventKind::none; e = gui.WaitEvent(0)) {
-            if (e.kind != EventKind::other) {
-                events.push_back(e);
-            }
-        }
+        std::vector<Event> events = DrainEvents(gui);
+        std::erase_if(events, [](const Event& e) { return e.kind == EventKind::other; });
         return events;
     }
 

@@ -4,6 +4,7 @@
 #include "gui/qt/qt_gui.h"
 
 #include "gui/colour_contrast.h"
+#include "qt_probe_window.h"
 #include "qt_requester_answer.h"
 
 #include <QAbstractButton>
@@ -45,6 +46,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -71,28 +73,11 @@ Event ControlEvent(WindowId window, ControlId control, ControlEventType type) {
 
 class QtGuiTest : public testing::Test {
   protected:
-    // A shown, active window, so that focus and keyboard input work as on a desktop.
     WindowId OpenWindow(int width = 300, int height = 200,
                         WindowFrame frame = WindowFrame::closeAndMinimise) {
-        WindowSpec layout;
-        layout.title = "Probe";
-        layout.clientWidth = width;
-        layout.clientHeight = height;
-        layout.frame = frame;
-        const WindowId window = gui.CreateWindow(layout);
-        gui.ShowWindow(window);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(gui.WindowWidget(window), 5000));
-        return window;
+        return OpenProbeWindow(gui, width, height, frame);
     }
-
-    // Every event that is queued now, in order.
-    std::vector<Event> Drain() {
-        std::vector<Event> events;
-        for (Event e = gui.WaitEvent(0); e.kind != EventKind::none; e = gui.WaitEvent(0)) {
-            events.push_back(e);
-        }
-        return events;
-    }
+    std::vector<Event> Drain() { return DrainEvents(gui); }
 
     std::vector<Event> DrainControlEvents() {
         std::vector<Event> events = Drain();
@@ -615,6 +600,35 @@ TEST_F(QtGuiTest, ListViewStyleColoursAndSelection) {
     gui.ClearRows(view);
     EXPECT_EQ(gui.RowCount(view), 0);
     EXPECT_EQ(gui.SelectedRow(view), -1);
+}
+
+// A long list costs what is on screen: drawing a million rows asks the source for the visible
+// ones only, while every row stays readable by number.
+TEST_F(QtGuiTest, ARowSourceIsAskedOnlyForTheRowsThatAreDrawnOrRead) {
+    const WindowId window = OpenWindow(400, 300);
+    const ControlId view =
+        gui.CreateListView(window, {0, 0, 400, 300}, {{"Pos.", 40}, {"Name", 100}});
+    std::set<int> asked;
+    gui.SetRowSource(view, 1'000'000, [&asked](int row) {
+        asked.insert(row);
+        return std::vector<std::string>{std::to_string(row), "Titel " + std::to_string(row), "x"};
+    });
+    gui.AddRow(view, {"ignored"}, std::nullopt);
+    (void)gui.WindowWidget(window)->grab();
+    EXPECT_EQ(gui.RowCount(view), 1'000'000);
+    EXPECT_FALSE(asked.empty());
+    EXPECT_LT(asked.size(), 100u) << "only the rows on screen";
+    EXPECT_EQ(gui.CellText(view, 999'999, 1), "Titel 999999");
+    EXPECT_EQ(gui.CellText(view, 999'999, 2), "") << "extra cells are dropped";
+    EXPECT_EQ(gui.RowTextColour(view, 5), std::nullopt);
+    gui.SelectRow(view, 500'000);
+    EXPECT_EQ(gui.SelectedRow(view), 500'000);
+    EXPECT_TRUE(DrainControlEvents().empty());
+
+    gui.ClearRows(view);
+    EXPECT_EQ(gui.RowCount(view), 0);
+    gui.AddRow(view, {"wieder"}, std::nullopt);
+    EXPECT_EQ(gui.CellText(view, 0, 0), "wieder") << "rows of its own again after a clear";
 }
 
 Rgb RgbOf(const QColor& colour) {

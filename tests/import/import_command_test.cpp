@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -79,7 +81,7 @@ TEST_F(ImportCommand, CreatesAListAndSaysWhatItDid) {
     TitleList list;
     ASSERT_EQ(LoadTitleList(list, List()), LoadResult::loaded);
     EXPECT_EQ(list.Titles().size(), 2u);
-    EXPECT_EQ(list.Options.VolumeMode, 2);  // as in every new list
+    EXPECT_EQ(list.Options.VolumeMode, VolumeMode::oneForAll);  // as in every new list
 }
 
 TEST_F(ImportCommand, ASecondRunChangesNothing) {
@@ -263,6 +265,60 @@ TEST_F(ImportCommand, OptionsEndAtADoubleDash) {
     EXPECT_EQ(CountAfter(run.out, kAdded), 1);
 }
 
+// --loudness measures every playable title of the list into the store, each once; it fails while
+// a title that is there could not be measured or its value not kept.
+TEST_F(ImportCommand, LoudnessMeasuresEveryTitleOnceAndTellsWhatIsLeft) {
+    std::vector<std::string> measured;
+    std::string unreadable;
+    LoudnessSetup setup;
+    setup.storePath = lists_.File("data/tonvaro/loudness.sqlite");
+    setup.threads = 2;
+    std::mutex mutex;
+    setup.loadMeasure = [&](std::string&) -> MeasureFunction {
+        return [&](const TitlePart& part, const std::function<bool()>&) {
+            const std::lock_guard lock(mutex);
+            measured.push_back(part.path);
+            if (part.path == unreadable) {
+                return Measurement{};
+            }
+            return Measurement{Measurement::Outcome::measured, -20, -3};
+        };
+    };
+    auto run = [&](std::vector<std::string> args) {
+        std::ostringstream out;
+        std::ostringstream err;
+        CommandRun result;
+        result.exitCode = RunImportCommand(args, out, err, false, setup);
+        result.out = out.str();
+        result.err = err.str();
+        return result;
+    };
+    CommandRun first = run({"--loudness", List(), music_.path()});
+    EXPECT_EQ(first.exitCode, kImportExitOk) << first.err;
+    EXPECT_EQ(CountAfter(first.out, kAdded), 2);
+    EXPECT_EQ(CountAfter(first.out, "Titel gemessen:"), 2);
+    EXPECT_EQ(measured.size(), 2U);
+
+    // Only measuring: what is kept is not measured again; a changed file is.
+    WriteBytes(music_.File("2.flac"), ReadBytes(music_.File("2.flac")) + "x");
+    unreadable = music_.File("2.flac");
+    const CommandRun second = run({"-l", List()});
+    EXPECT_EQ(second.exitCode, kImportExitFailed);
+    EXPECT_EQ(CountAfter(second.out, "schon vorher gemessen:"), 1);
+    EXPECT_EQ(CountAfter(second.out, "nicht lesbar:"), 1);
+    EXPECT_NE(second.err.find("nicht lesbar: " + unreadable), std::string::npos) << second.err;
+    EXPECT_EQ(measured.size(), 3U);
+
+    setup.loadMeasure = [](std::string& problem) {
+        problem = "no library";
+        return MeasureFunction{};
+    };
+    const CommandRun noLibrary = run({"-l", List()});
+    EXPECT_EQ(noLibrary.exitCode, kImportExitFailed);
+    EXPECT_NE(noLibrary.err.find("no library"), std::string::npos);
+    EXPECT_EQ(run({"-l", lists_.File("none.dat")}).exitCode, kImportExitFailed);
+}
+
 // The installed program: its arguments reach the command, and so does its exit code.
 int RunProgram(const std::string& arguments, const TempFolder& folder, std::string& out,
                std::string& err) {
@@ -279,7 +335,8 @@ TEST(ImportProgram, HelpAndExitCodes) {
     std::string out;
     std::string err;
     EXPECT_EQ(RunProgram("--help", folder, out, err), 0);
-    EXPECT_TRUE(out.starts_with("Aufruf: tonvaro-import [--dry-run] [--verbose] LISTE.dat PFAD..."))
+    EXPECT_TRUE(out.starts_with(
+        "Aufruf: tonvaro-import [--dry-run] [--verbose] [--loudness] LISTE.dat PFAD..."))
         << out;
     EXPECT_NE(out.find("Exit-Status"), std::string::npos);
     EXPECT_EQ(RunProgram("", folder, out, err), 2);

@@ -97,7 +97,7 @@ TEST_P(TagTable, NameTheTitle) {
     EXPECT_EQ(title.Position, 0);
     EXPECT_EQ(title.Prioritaet, 0);
     EXPECT_EQ(title.Lautstaerke, 0);
-    EXPECT_EQ(title.Format, kFormatAvailable);
+    EXPECT_EQ(title.Format, Availability::present);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -409,7 +409,7 @@ TEST_P(NewTitleVolume, IsAudibleInEveryMode) {
     TempFolder folder;
     CopyFixture("artist_only.mp3", folder.File("a.mp3"));
     TitleList list;
-    list.Options.VolumeMode = GetParam().mode;
+    list.Options.VolumeMode = VolumeModeOfNumber(GetParam().mode);
     list.Options.GlobalVolume = GetParam().globalVolume;
     ASSERT_EQ(Import(list, {folder.path()}).added, 1u);
     EXPECT_EQ(list.Titles().front()->Lautstaerke, GetParam().expected);
@@ -559,7 +559,7 @@ TEST(ImportedList, IsReadBackByThePlayersLoader) {
         CopyFixture(name, music.File(name));
     }
     TitleList imported;
-    imported.Options.VolumeMode = 1;
+    imported.Options.VolumeMode = VolumeMode::absolute;
     imported.Options.GlobalVolume = 40;
     ASSERT_EQ(Import(imported, {music.path()}).added, 7u);
     ASSERT_EQ(SaveTitleList(imported, lists.File("liste.dat")), SaveResult::saved);
@@ -577,7 +577,7 @@ TEST(ImportedList, IsReadBackByThePlayersLoader) {
             EXPECT_EQ(title.Path, a->Path);
             EXPECT_EQ(title.Lautstaerke, 40);
             EXPECT_EQ(title.Position, 0);
-            EXPECT_EQ(title.Format, kFormatAvailable);
+            EXPECT_EQ(title.Format, Availability::present);
             ++a;
         }
     }

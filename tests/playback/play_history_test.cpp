@@ -19,7 +19,7 @@ class PlayHistoryTest : public ::testing::Test {
             artist.Name = "A" + std::to_string(list.Titles().size());
             last = &list.AddTitle(artist);
             last->Titel = std::to_string(list.Titles().size() - 1);
-            last->Format = kFormatAvailable;
+            last->Format = Availability::present;
             artists.push_back(&artist);
         }
         return *last;
@@ -100,7 +100,7 @@ TEST_F(PlayHistoryTest, PassesOverTitlesWhoseFileIsMissing) {
     for (int i : {0, 1, 2, 3}) {
         Played(i);
     }
-    TitleAt(2).Format = kFormatMissing;
+    TitleAt(2).Format = Availability::missing;
     EXPECT_EQ(StepBackFrom(&TitleAt(3)), (std::vector<std::string>{"1", "0"}));
 
     history.Clear();

@@ -283,16 +283,17 @@ TEST_F(PlaybackTest, AStreamThatStopsBeforeItsReportedLengthEndsTheTitle) {
 }
 
 TEST_F(PlaybackTest, RefreshingTheTimingOfAPausedTitleKeepsItInsideItsNewOffsets) {
-    list.Options.VolumeMode = 0;
+    list.Options.VolumeMode = VolumeMode::relativeToStandard;
     first->Lautstaerke = 50;
     draws = {0};
     player.SkipTitle();  // opened paused at 30 s
     host.Take();
     sound.ClearCalls();
-    first->StartOffset = 40'000;
-    first->EndOffset = 20'000;
-    first->Titel = "Neu";
-    player.RefreshTitleTiming();
+    EditTitle(*first, [](TitleFields& fields) {
+        fields.StartOffset = 40'000;
+        fields.EndOffset = 20'000;
+        fields.Titel = "Neu";
+    });
     EXPECT_EQ(player.PlayableSeconds(), 140);
     EXPECT_EQ(host.Take(), (std::vector<std::string>{"length: 140", "title: Neu", "volume: 50",
                                                      "time: 00:00 (02:20)", "progress: -10"}));
@@ -304,13 +305,18 @@ TEST_F(PlaybackTest, RefreshingTheTimingOfAPausedTitleKeepsItInsideItsNewOffsets
 TEST_F(PlaybackTest, AListLoadLeavesThePlayerIdleWithThePlayButton) {
     EXPECT_FALSE(player.ListLoaded());
     Play();
-    player.StopTitle();
-    player.AfterListLoad();
+    host.Take();
+    draws = {0};
+    player.ReplaceList([this](TitleList& replaced) {
+        EXPECT_EQ(sound.OpenStreams(), 0) << "nothing refers to the old list's titles";
+        replaced.ClearTitleList();
+        AddTitle(AddArtist("Neu"), "Eins");
+    });
     EXPECT_TRUE(player.ListLoaded());
     EXPECT_EQ(player.State(), PlayState::idle);
     EXPECT_FALSE(player.PlayRequested());
-    EXPECT_EQ(host.Take(), (std::vector<std::string>{"list loaded"}));
-    EXPECT_EQ(sound.OpenStreams(), 0);
+    EXPECT_EQ(host.Take(), (std::vector<std::string>{"list loaded", "next: Neu - Eins"}));
+    EXPECT_EQ(sound.OpenStreams(), 0) << "nothing is queued behind no title";
 }
 
 TEST_F(PlaybackTest, AMoveOnIsToldInTheOrderOfItsSteps) {
@@ -350,9 +356,8 @@ TEST_F(PlaybackTest, AnEndOffsetThatLeavesNothingToPlayEndsTheTitleAtOnce) {
     EXPECT_EQ(first->Position, 1) << "and counted as played";
 
     // The same when an edit leaves the playing title nothing: it ends where it stands.
-    second->EndOffset = 100'000;
     host.Take();
-    player.RefreshTitleTiming();
+    EditTitle(*second, [](TitleFields& fields) { fields.EndOffset = 100'000; });
     draws = {0, 0};
     PlayFor(1);
     EXPECT_TRUE(host.Saw("ended: Danach"));
@@ -363,15 +368,15 @@ TEST_F(PlaybackTest, AnEndOffsetThatLeavesNothingToPlayEndsTheTitleAtOnce) {
 TEST_F(PlaybackTest, AChangedFileStartsTheTitleAgainOrMovesOnWhenItIsMissing) {
     Play();
     sound.AddFile("/musik/neu.mp3", 90'000);
-    first->Path = "/musik/neu.mp3";
-    player.RestartTitle();
+    EditTitle(*first, [](TitleFields& fields) { fields.Path = "/musik/neu.mp3"; });
     EXPECT_EQ(list.currentTitle(), first);
     EXPECT_EQ(sound.PathOf(sound.Playing()), "/musik/neu.mp3");
     EXPECT_EQ(player.TitleNumber(), 2u) << "a new run of the same title";
     EXPECT_EQ(first->Position, 0) << "no rotation";
 
-    first->Format = kFormatMissing;
-    player.RestartTitle();
+    host.goneFiles.insert("/musik/weg.mp3");
+    EditTitle(*first, [](TitleFields& fields) { fields.Path = "/musik/weg.mp3"; });
+    EXPECT_EQ(first->Format, Availability::missing);
     EXPECT_EQ(list.currentTitle(), second);
     EXPECT_EQ(sound.OpenStreams(), 1);
     EXPECT_EQ(player.State(), PlayState::playing);
@@ -396,7 +401,7 @@ class VolumeTest : public PlayerTest, public ::testing::WithParamInterface<Volum
 
 TEST_P(VolumeTest, TheVolumeSpinSetsTheLevelOfItsMode) {
     const VolumeCase& volume = GetParam();
-    list.Options.VolumeMode = volume.mode;
+    list.Options.VolumeMode = VolumeModeOfNumber(volume.mode);
     list.Options.GlobalVolume = 50;
     Title& title = AddCurrentTitle();
     title.Lautstaerke = 20;
@@ -444,7 +449,7 @@ class HeardVolumeTest : public PlayerTest, public ::testing::WithParamInterface<
 
 TEST_P(HeardVolumeTest, TheHeardVolumeSetsThePercentageWhoseLevelComesNearest) {
     const HeardCase& volume = GetParam();
-    list.Options.VolumeMode = volume.mode;
+    list.Options.VolumeMode = VolumeModeOfNumber(volume.mode);
     list.Options.GlobalVolume = volume.global;
     const Title& title = AddCurrentTitle();
     player.SetHeardVolume(volume.heard);
@@ -472,7 +477,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HeardCase{0, 300, 0.5, 100, 255}));
 
 TEST_F(PlayerTest, WithoutACurrentTitleTheHeardVolumeDoesNothing) {
-    list.Options.VolumeMode = 2;
+    list.Options.VolumeMode = VolumeMode::oneForAll;
     player.SetHeardVolume(0.8);
     EXPECT_EQ(list.Options.GlobalVolume, 50);
     EXPECT_TRUE(SoundCalls().empty());
@@ -481,20 +486,20 @@ TEST_F(PlayerTest, WithoutACurrentTitleTheHeardVolumeDoesNothing) {
 
 TEST_F(PlayerTest, TheListsVolumeModeAndStandardVolumeSetTheLevelAndTheTitlesVolumeControl) {
     AddCurrentTitle().Lautstaerke = 20;
-    list.Options.VolumeMode = 0;
-    player.SetGlobalVolume(80);
+    list.Options.VolumeMode = VolumeMode::relativeToStandard;
+    ChangeOptions([](ListOptions& options) { options.GlobalVolume = 80; });
     EXPECT_EQ(player.VolumeLevel(), 114);
-    player.SetVolumeMode(1);
+    ChangeOptions([](ListOptions& options) { options.VolumeMode = VolumeMode::absolute; });
     EXPECT_EQ(player.VolumeLevel(), 50);
-    player.SetVolumeMode(2);
+    ChangeOptions([](ListOptions& options) { options.VolumeMode = VolumeMode::oneForAll; });
     EXPECT_EQ(player.VolumeLevel(), 203);
-    player.SetGlobalVolume(10);
+    ChangeOptions([](ListOptions& options) { options.GlobalVolume = 10; });
     EXPECT_EQ(player.VolumeLevel(), 24);
     EXPECT_EQ(host.Take(),
               (std::vector<std::string>{"volume: 20", "volume: 20", "volume: 80", "volume: 10"}))
         << "the title's volume, in mode 2 the list's";
     list.ClearCurrent();
-    player.SetVolumeMode(1);
+    ChangeOptions([](ListOptions& options) { options.VolumeMode = VolumeMode::absolute; });
     EXPECT_TRUE(host.lines.empty());
     EXPECT_EQ(SoundCalls(),
               (std::vector<std::string>{"FSOUND_SetVolume(0, 114)", "FSOUND_SetVolume(0, 50)",
@@ -504,15 +509,15 @@ TEST_F(PlayerTest, TheListsVolumeModeAndStandardVolumeSetTheLevelAndTheTitlesVol
 
 TEST_F(PlayerTest, WithoutACurrentTitleTheTitleModesRepeatTheLastLevel) {
     AddCurrentTitle();
-    list.Options.VolumeMode = 1;
-    player.ApplyVolume(50);
-    player.ApplyVolume(-1);
-    EXPECT_EQ(host.Take(), (std::vector<std::string>{"volume: 50"}));
+    list.Options.VolumeMode = VolumeMode::absolute;
+    player.SetTitleVolume(50);
+    EXPECT_TRUE(host.lines.empty()) << "the title's own volume, set by its control";
     list.ClearCurrent();
-    player.ApplyVolume(-1);
-    list.Options.VolumeMode = 0;
-    player.ApplyVolume(90);
-    EXPECT_EQ(SoundCalls(), (std::vector<std::string>(4, "FSOUND_SetVolume(0, 127)")));
+    ChangeOptions([](ListOptions& options) { options.GlobalVolume = 90; });
+    ChangeOptions(
+        [](ListOptions& options) { options.VolumeMode = VolumeMode::relativeToStandard; });
+    player.SetTitleVolume(70);
+    EXPECT_EQ(SoundCalls(), (std::vector<std::string>(3, "FSOUND_SetVolume(0, 127)")));
     EXPECT_TRUE(host.lines.empty());
 }
 

@@ -125,7 +125,7 @@ class PlayerTest : public ::testing::Test {
         host.Watch(player);
         EXPECT_NE(sound.Table().FSOUND_Init(32000, 1, 0), 0);
         sound.ClearCalls();
-        list.Options = {-65535, -65535, 0, 0, 50, 2};
+        list.Options = {-65535, -65535, 0, 0, 50, VolumeMode::oneForAll};
     }
 
     // A title whose file is present and lasts lengthMs.
@@ -133,7 +133,7 @@ class PlayerTest : public ::testing::Test {
         Title& title = list.AddTitle(artist);
         title.Titel = name;
         title.Path = "/musik/" + artist.Name + "/" + name + ".mp3";
-        title.Format = kFormatAvailable;
+        title.Format = Availability::present;
         sound.AddFile(title.Path, lengthMs);
         return title;
     }
@@ -148,6 +148,19 @@ class PlayerTest : public ::testing::Test {
         Title& title = AddTitle(artist, "T");
         list.SetCurrent(artist, title);
         return title;
+    }
+
+    // The edits as the title dialog and the management window hand them to the player: the
+    // title's or the list's values as they stand, with what the test changes.
+    void EditTitle(Title& title, const std::function<void(TitleFields&)>& change) {
+        TitleFields fields = title;
+        change(fields);
+        player.EditTitle(title, fields);
+    }
+    void ChangeOptions(const std::function<void(ListOptions&)>& change) {
+        ListOptions options = list.Options;
+        change(options);
+        player.ChangeOptions(options);
     }
 
     // Lets the sound play ms milliseconds, then runs one pass of the main loop.

@@ -24,15 +24,16 @@ std::string Describe(const TitleList& list) {
     const ListOptions& o = list.Options;
     std::string out = std::to_string(o.WindowX) + "," + std::to_string(o.WindowY) + "," +
                       std::to_string(o.MaxPos) + "," + std::to_string(o.lastPos) + "," +
-                      std::to_string(o.GlobalVolume) + "," + std::to_string(o.VolumeMode) + "," +
+                      std::to_string(o.GlobalVolume) + "," +
+                      std::to_string(static_cast<int>(o.VolumeMode)) + "," +
                       std::to_string(o.KeepArtistsApart);
     for (const auto& artist : list.Artists()) {
         out += "\n[" + artist->Name + "]";
         for (const Title& t : ArtistRun(*artist)) {
             out += "\n" + t.Titel + "|" + t.ID + "|" + std::to_string(t.VideoSharingID) + "|" +
                    std::to_string(t.StartOffset) + "|" + std::to_string(t.EndOffset) + "|" +
-                   std::to_string(t.Format) + "|" + std::to_string(t.Position) + "|" +
-                   std::to_string(t.Lautstaerke) + "|" + std::to_string(t.Prioritaet) + "|" +
+                   std::to_string(static_cast<int>(t.Format)) + "|" + std::to_string(t.Position) +
+                   "|" + std::to_string(t.Lautstaerke) + "|" + std::to_string(t.Prioritaet) + "|" +
                    t.Path;
         }
     }
@@ -65,7 +66,7 @@ class RotationPropertyTest : public ::testing::TestWithParam<bool>, public Playe
     }
 
     void MakeRandomList() {
-        list.Options = {-65535, -65535, Uniform(0, 8), Uniform(-2, 12), 50, 2};
+        list.Options = {-65535, -65535, Uniform(0, 8), Uniform(-2, 12), 50, VolumeMode::oneForAll};
         const int artists = Uniform(3, 6);
         for (int a = 0; a < artists; ++a) {
             Artist& artist = list.AddArtist();
@@ -85,7 +86,7 @@ class RotationPropertyTest : public ::testing::TestWithParam<bool>, public Playe
                 const std::size_t number = titles.size();
                 if (number % 5 != 4) {
                     WriteBytes(title.Path, "x");
-                    title.Format = kFormatAvailable;
+                    title.Format = Availability::present;
                     const std::size_t kind = number % 7;
                     const int length = Uniform(1000, 5000);
                     if (kind == 0) {
@@ -123,7 +124,7 @@ class RotationPropertyTest : public ::testing::TestWithParam<bool>, public Playe
         std::vector<const Title*> found;
         for (const auto& artist : list.Artists()) {
             for (const Title& title : ArtistRun(*artist)) {
-                if (title.Format == kFormatAvailable &&
+                if (title.Format == Availability::present &&
                     model.positions[index.at(&title)] <= list.Options.MaxPos &&
                     &title != model.current && !failed.contains(&title)) {
                     found.push_back(&title);
@@ -287,14 +288,17 @@ TEST_P(RotationPropertyTest, EveryMoveOnFollowsTheRotationDrawsOnlyCandidatesAnd
                     }
                 }
                 const bool chosen = player.ChooseNextTitle(*owner, title);
-                EXPECT_EQ(chosen, title.Format == kFormatAvailable);
+                EXPECT_EQ(chosen, title.Format == Availability::present);
                 model.next = chosen ? &title : model.next;
                 break;
             }
-            case 3:
-                list.Options.MaxPos = Uniform(-1, 8);
-                list.Options.lastPos = Uniform(-2, 12);
+            case 3: {
+                ListOptions options = list.Options;
+                options.MaxPos = Uniform(-1, 8);
+                options.lastPos = Uniform(-2, 12);
+                player.ChangeOptions(options);
                 break;
+            }
             case 4: {
                 Title& title = *titles[static_cast<std::size_t>(
                     Uniform(0, static_cast<int>(titles.size()) - 1))];
@@ -317,7 +321,7 @@ TEST_P(RotationPropertyTest, EveryMoveOnFollowsTheRotationDrawsOnlyCandidatesAnd
         EXPECT_EQ(list.currentTitle(), model.current);
         EXPECT_EQ(list.nextTitle(), model.next);
         if (list.nextTitle() != nullptr && list.nextTitle() != list.currentTitle()) {
-            EXPECT_EQ(list.nextTitle()->Format, kFormatAvailable);
+            EXPECT_EQ(list.nextTitle()->Format, Availability::present);
         }
         // The queue follows the next title: what is queued is the next title, and a next title
         // that plays is queued behind a title that is on the channel, unless the library has
@@ -327,7 +331,8 @@ TEST_P(RotationPropertyTest, EveryMoveOnFollowsTheRotationDrawsOnlyCandidatesAnd
             EXPECT_EQ(sound.PathOf(sound.Queued()), list.nextTitle()->Path);
         } else if (list.nextTitle() != nullptr && !unplayable.contains(list.nextTitle()) &&
                    sound.Playing() != nullptr) {
-            EXPECT_TRUE(player.FollowSound()) << "nothing queued behind a playing title";
+            EXPECT_EQ(sound.PathOf(sound.Playing()), list.nextTitle()->Path)
+                << "nothing queued behind a playing title";
         }
         EXPECT_LE(sound.OpenStreams(), 2);
     }

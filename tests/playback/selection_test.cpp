@@ -205,7 +205,7 @@ TEST_F(SelectionTest, ATitleWithoutItsFileCannotBeChosen) {
     Artist& artist = AddArtist("K");
     Title& a = AddTitle(artist, "A");
     Title& gone = AddTitle(artist, "Weg");
-    gone.Format = kFormatMissing;
+    gone.Format = Availability::missing;
     list.SetNext(artist, a);
     EXPECT_FALSE(player.ChooseNextTitle(artist, gone));
     EXPECT_EQ(list.nextTitle(), &a);
@@ -245,9 +245,7 @@ class RemovalTest : public PlayerTest {
         sound.ClearCalls();
     }
     void Remove(Artist& artist, Title& title) {
-        player.ForgetRemovedTitle(title);
-        list.RemoveTitle(artist, IndexOf(artist, title));
-        player.AfterRemoval();
+        player.RemoveTitle(artist, IndexOf(artist, title));
     }
     static std::int32_t IndexOf(const Artist& artist, const Title& title) {
         std::int32_t i = 0;
@@ -312,12 +310,8 @@ TEST_F(RemovalTest, RemovingAnyTitleBeforeTheFirstStartStartsTheNextTitle) {
 
 TEST_F(RemovalTest, RemovingTheArtistOfTheCurrentAndNextTitleMovesToAnotherArtist) {
     Start();
-    player.ForgetRemovedArtist(*k);
-    EXPECT_EQ(list.currentTitle(), nullptr);
-    EXPECT_EQ(list.nextTitle(), nullptr);
-    list.RemoveArtist(*k);
     draws = {0};
-    player.AfterRemoval();
+    player.RemoveArtist(*k);
     EXPECT_EQ(list.currentTitle(), d);
     EXPECT_EQ(list.nextTitle(), nullptr);
     EXPECT_EQ(sound.PathOf(sound.Playing()), d->Path);

@@ -551,16 +551,33 @@ void FakeGui::ClearRows(ControlId control) {
     if (FakeControl* c = LiveControl(control, ControlKind::listView)) {
         c->rows.clear();
         c->selectedRow = -1;
+        c->rowsFromSource = false;
     }
 }
 
 void FakeGui::AddRow(ControlId control, const std::vector<std::string>& cells,
                      std::optional<Rgb> textColour) {
-    if (FakeControl* c = LiveControl(control, ControlKind::listView)) {
+    if (FakeControl* c = LiveControl(control, ControlKind::listView);
+        c != nullptr && !c->rowsFromSource) {
         FakeRow row{cells, textColour};
         row.cells.resize(c->columns.size());
         c->rows.push_back(std::move(row));
     }
+}
+
+void FakeGui::SetRowSource(ControlId control, int rowCount, RowSource cells) {
+    FakeControl* c = LiveControl(control, ControlKind::listView);
+    if (c == nullptr) {
+        return;
+    }
+    c->rows.clear();
+    c->selectedRow = -1;
+    for (int row = 0; row < rowCount; ++row) {
+        FakeRow added{cells(row), std::nullopt};
+        added.cells.resize(c->columns.size());
+        c->rows.push_back(std::move(added));
+    }
+    c->rowsFromSource = true;
 }
 
 int FakeGui::RowCount(ControlId control) {

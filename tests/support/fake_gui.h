@@ -64,6 +64,7 @@ struct FakeControl {
     int selectedItem = -1;
     std::vector<ListColumn> columns;  // list views
     std::vector<FakeRow> rows;
+    bool rowsFromSource = false;  // SetRowSource filled them: AddRow does nothing
     int selectedRow = -1;
     int minimum = 0;  // track bars and spin boxes
     int maximum = 0;
@@ -212,6 +213,7 @@ class FakeGui final : public Gui {
     void ClearRows(ControlId control) override;
     void AddRow(ControlId control, const std::vector<std::string>& cells,
                 std::optional<Rgb> textColour) override;
+    void SetRowSource(ControlId control, int rowCount, RowSource cells) override;
     [[nodiscard]] int RowCount(ControlId control) override;
     [[nodiscard]] std::string CellText(ControlId control, int row, int column) override;
     [[nodiscard]] std::optional<Rgb> RowTextColour(ControlId control, int row) override;

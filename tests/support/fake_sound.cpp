@@ -1,6 +1,7 @@
 #include "fake_sound.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <utility>
 
@@ -33,6 +34,61 @@ FakeSound::FakeSound() {
         return Queue(channel, s, level);
     };
     table_.FSOUND_GetChannelStream = [this](int channel) { return ChannelStream(channel); };
+    table_.FSOUND_MeasureLoudness = [this](const char* path, int /*startMs*/, int /*endOffsetMs*/,
+                                           FSOUND_KEEPGOING keepGoing, void* context,
+                                           FSOUND_LOUDNESS* result) {
+        return MeasureLoudness(path, keepGoing, context, result);
+    };
+}
+
+void FakeSound::SetLoudness(const std::string& path, double integrated, double truePeak) {
+    const std::lock_guard lock(measuring_);
+    loudness_[path] = {integrated, truePeak, 0};
+}
+
+void FakeSound::FailMeasure(const std::string& path, int errorCode) {
+    const std::lock_guard lock(measuring_);
+    loudness_[path].error = errorCode;
+}
+
+void FakeSound::HoldMeasurements(bool hold) {
+    {
+        const std::lock_guard lock(measuring_);
+        measurementsHeld_ = hold;
+    }
+    measuringChanged_.notify_all();
+}
+
+int FakeSound::Measurements() const {
+    const std::lock_guard lock(measuring_);
+    return measurements_;
+}
+
+int FakeSound::MeasureLoudness(const char* path, FSOUND_KEEPGOING keepGoing, void* context,
+                               FSOUND_LOUDNESS* result) {
+    if (path == nullptr || result == nullptr) {
+        return FSOUND_ERR_INVALID_PARAM;
+    }
+    std::unique_lock lock(measuring_);
+    ++measurements_;
+    while (measurementsHeld_) {
+        if (keepGoing != nullptr && keepGoing(context) == 0) {
+            return FSOUND_MEASURE_ABANDONED;
+        }
+        measuringChanged_.wait_for(lock, std::chrono::milliseconds(1));
+    }
+    if (keepGoing != nullptr && keepGoing(context) == 0) {
+        return FSOUND_MEASURE_ABANDONED;
+    }
+    const auto known = loudness_.find(path);
+    if (known != loudness_.end()) {
+        if (known->second.error != 0) {
+            return known->second.error;
+        }
+        *result = {known->second.integrated, known->second.truePeak};
+        return FSOUND_ERR_NONE;
+    }
+    return FSOUND_ERR_FILE_NOT_FOUND;
 }
 
 void FakeSound::AddFile(const std::string& path, int lengthMs) {
@@ -41,10 +97,14 @@ void FakeSound::AddFile(const std::string& path, int lengthMs) {
 
 void FakeSound::AddFileEndingEarly(const std::string& path, int lengthMs, int endsAtMs) {
     files_[path] = File{lengthMs, std::min(endsAtMs, lengthMs), 0};
+    const std::lock_guard lock(measuring_);
+    loudness_.try_emplace(path);
 }
 
 void FakeSound::FailOpen(const std::string& path, int errorCode) {
     files_[path] = File{0, 0, errorCode};
+    const std::lock_guard lock(measuring_);
+    loudness_[path].error = errorCode;
 }
 
 void FakeSound::Advance(int ms) {

@@ -6,8 +6,10 @@
 // is on the channel and not paused.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,15 @@ class FakeSound {
     void AddFileEndingEarly(const std::string& path, int lengthMs, int endsAtMs);
     // Opening path fails with errorCode (10 for a file that is no audio, for example).
     void FailOpen(const std::string& path, int errorCode);
+    // FSOUND_MeasureLoudness of path gives these values (by default a file added above measures
+    // -18 LUFS with a true peak of -6 dBTP, one not added fails with 9), or fails with errorCode.
+    // Measurements run on any thread and are not recorded in Calls().
+    void SetLoudness(const std::string& path, double integrated, double truePeak);
+    void FailMeasure(const std::string& path, int errorCode);
+    // While held, a measurement waits until it is abandoned or the hold ends.
+    void HoldMeasurements(bool hold);
+    // How many measurements were started (also those abandoned).
+    [[nodiscard]] int Measurements() const;
     // The next FSOUND_Init fails with errorCode (3: no output device).
     void FailInit(int errorCode) { initFailure_ = errorCode; }
 
@@ -62,6 +73,14 @@ class FakeSound {
         int endsAtMs = 0;
         int openError = 0;
     };
+    struct Loudness {
+        double integrated = -18;
+        double truePeak = -6;
+        int error = 0;
+    };
+    int MeasureLoudness(const char* path, FSOUND_KEEPGOING keepGoing, void* context,
+                        FSOUND_LOUDNESS* result);
+
     struct Stream {
         std::string path;
         int lengthMs = 0;
@@ -118,6 +137,13 @@ class FakeSound {
     int volume_ = 255;
     int error_ = 0;
     std::vector<std::string> calls_;
+
+    // What the measurements see, apart from the rest: they run on threads of their own.
+    mutable std::mutex measuring_;
+    std::condition_variable measuringChanged_;
+    std::map<std::string, Loudness> loudness_;
+    bool measurementsHeld_ = false;
+    int measurements_ = 0;
 };
 
 }  // namespace tonvaro

@@ -22,6 +22,16 @@ std::string MakeFolder() {
 
 }  // namespace
 
+void ExpectShownCentredWindow(const FakeWindow& window, std::string_view title, int width,
+                              int height) {
+    EXPECT_EQ(window.title, Utf8ToWindows1252(title));
+    EXPECT_EQ(window.clientWidth, width);
+    EXPECT_EQ(window.clientHeight, height);
+    EXPECT_EQ(window.frame, WindowFrame::closeAndMinimise);
+    EXPECT_EQ(window.placement, WindowPlacement::centred);
+    EXPECT_TRUE(window.shown);
+}
+
 std::string ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

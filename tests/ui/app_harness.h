@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/program_data.h"
@@ -21,6 +22,11 @@ namespace tonvaro::testing {
 
 // The whole file, or empty text when there is none.
 [[nodiscard]] std::string ReadBytes(const std::string& path);
+
+// A window of the program's usual kind, shown: centred, with close and minimise box, of this
+// title (UTF-8) and client size.
+void ExpectShownCentredWindow(const FakeWindow& window, std::string_view title, int width,
+                              int height);
 
 // One title of a list written by ListSpec: a file of that length is made and known to the
 // FakeSound, unless missing is set (then no file exists at its path).
@@ -44,7 +50,7 @@ struct ArtistSpec {
 };
 
 struct ListSpec {
-    ListOptions options{-65535, -65535, 0, 0, 50, 2};
+    ListOptions options{-65535, -65535, 0, 0, 50, VolumeMode::oneForAll};
     std::vector<ArtistSpec> artists{};
 };
 

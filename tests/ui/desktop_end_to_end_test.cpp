@@ -28,6 +28,7 @@
 #include "gui/qt/qt_mpris.h"
 #include "support/fake_sound.h"
 #include "support/private_bus.h"
+#include "support/private_bus_main.h"
 #include "ui/application.h"
 
 namespace tonvaro {
@@ -47,7 +48,7 @@ class DesktopProgramTest : public ::testing::Test {
         previous_ = std::filesystem::current_path();
         std::filesystem::current_path(folder_.path().toStdString());
         TitleList list;
-        list.Options = {-65535, -65535, 5, 0, 50, 1};
+        list.Options = {-65535, -65535, 5, 0, 50, VolumeMode::absolute};
         Artist& artist = list.AddArtist();
         artist.Name = "Die \xC4rzte";
         for (const char* name : {"eins", "zwei"}) {
@@ -263,16 +264,6 @@ TEST_F(DesktopProgramTest, AfterAKilledPlayerTheNextStartRunsNormally) {
 }  // namespace tonvaro
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    // Before the application: its session bus, the tools' and the started program's is this one.
-    tonvaro::testing::PrivateSessionBus bus;
-    if (bus.Address().empty()) {
-        std::fprintf(stderr, "dbus-daemon could not be started\n");
-        return 1;
-    }
-    testing::InitGoogleTest(&argc, argv);
-    const auto application = tonvaro::qt::CreateQtApplication(argc, argv);
-    return RUN_ALL_TESTS();
+    return tonvaro::testing::RunTestsOnPrivateBus(argc, argv,
+                                                  [](tonvaro::testing::PrivateSessionBus&) {});
 }

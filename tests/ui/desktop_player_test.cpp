@@ -25,7 +25,7 @@ const std::string kAccept = Utf8ToWindows1252("Übernehmen");
 class DesktopPlayerTest : public ::testing::Test {
   protected:
     // Three titles of 100 s by two artists; the draws give "eins" first, then "zwei".
-    void WriteFiles(ListOptions options = {-65535, -65535, 5, 0, 50, 1}) {
+    void WriteFiles(ListOptions options = {-65535, -65535, 5, 0, 50, VolumeMode::absolute}) {
         ListSpec plan;
         plan.options = options;
         plan.artists = {{"Die \xC4rzte", {{"eins", 100'000, false, 0, 0, 0, 0, 40}}},
@@ -263,7 +263,7 @@ TEST(DesktopVolume, ActsAsTheSpinBoxInEachVolumeMode) {
         SCOPED_TRACE(c.asked);
         AppHarness h;
         ListSpec plan;
-        plan.options = {-65535, -65535, 5, 0, 50, c.mode};
+        plan.options = {-65535, -65535, 5, 0, 50, VolumeModeOfNumber(c.mode)};
         plan.artists = {{"A", {{"eins", 100'000}}}};
         h.WriteList("liste.dat", plan);
         h.WriteProgramData({{"Liste", "liste.dat"}});

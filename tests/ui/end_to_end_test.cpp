@@ -118,7 +118,7 @@ TEST(EndToEnd, WithArtistsKeptApartNoArtistFollowsItselfOver200Changes) {
     ASSERT_NE(fixtures, nullptr);
     const std::filesystem::path folder = EnterFolder("tonvaro-e2e-apart");
     TitleList list;
-    list.Options = {-65535, -65535, 1000, 0, 50, 2, true};
+    list.Options = {-65535, -65535, 1000, 0, 50, VolumeMode::oneForAll, true};
     const char* files[] = {"click.ogg", "click.flac", "click.wav", "click.cbr.mp3"};
     for (int a = 0; a < 20; ++a) {
         Artist& artist = list.AddArtist();

@@ -84,7 +84,7 @@ class GaplessEndToEnd : public ::testing::Test {
     // ends once each has played.
     void WriteList(const std::vector<Piece>& pieces) {
         TitleList list;
-        list.Options = {-65535, -65535, 0, 5, 100, 2};
+        list.Options = {-65535, -65535, 0, 5, 100, VolumeMode::oneForAll};
         Artist& artist = list.AddArtist();
         artist.Name = "Zaehler";
         for (const Piece& piece : pieces) {

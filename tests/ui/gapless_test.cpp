@@ -24,7 +24,7 @@ class GaplessTest : public ::testing::Test {
     void SetUp() override {
         ListSpec plan;
         plan.options.MaxPos = 5;
-        plan.options.VolumeMode = 1;
+        plan.options.VolumeMode = VolumeMode::absolute;
         plan.artists = {{"A",
                          {{.titel = "drei", .lengthMs = 5'000, .volume = 30},
                           {.titel = "eins",

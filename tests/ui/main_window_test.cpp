@@ -199,7 +199,7 @@ TEST_F(MainWindowTest, TheVolumeSpinGivesTheLevelsOfEachMode) {
         SCOPED_TRACE(::testing::Message() << "mode " << c.mode << " steps " << c.steps);
         AppHarness local;
         ListSpec plan;
-        plan.options.VolumeMode = c.mode;
+        plan.options.VolumeMode = VolumeModeOfNumber(c.mode);
         plan.options.GlobalVolume = c.global;
         plan.options.MaxPos = 5;
         plan.artists = {{"A", {{"eins", 100'000, false, 0, 0, 0, 0, c.titleVolume}}}};

@@ -151,7 +151,7 @@ TEST(ManagementWindow, OpensWithTheFirstArtistAndItsTitlesAndTheListsVolumeMode)
         SCOPED_TRACE(mode);
         AppHarness h;
         ListSpec plan;
-        plan.options.VolumeMode = mode;
+        plan.options.VolumeMode = VolumeModeOfNumber(mode);
         plan.options.GlobalVolume = 35;
         plan.artists = {
             {"Q", {{"drei"}}},
@@ -309,7 +309,7 @@ TEST(ManagementWindow, TheNameFieldsFirstFocusLossChangesNothingButABlankName) {
 TEST(ManagementWindow, TheVolumeModeAndTheDefaultVolumeReachTheSoundAndTheMainWindow) {
     AppHarness h;
     ListSpec plan;
-    plan.options.VolumeMode = 0;
+    plan.options.VolumeMode = VolumeMode::relativeToStandard;
     plan.options.GlobalVolume = 50;
     plan.artists = {{"A", {{.titel = "eins", .volume = 80}}}};
     LoadList(h, plan);
@@ -322,12 +322,12 @@ TEST(ManagementWindow, TheVolumeModeAndTheDefaultVolumeReachTheSoundAndTheMainWi
     EXPECT_EQ(h.gui.GetValue(mainSpin), 80);
 
     ClickAndSettle(h, ManagementControls(h).modeOptions[1]);
-    EXPECT_EQ(h.app.list().Options.VolumeMode, 1);
+    EXPECT_EQ(h.app.list().Options.VolumeMode, VolumeMode::absolute);
     EXPECT_FALSE(h.gui.IsEnabled(spin));
     EXPECT_EQ(h.sound.Volume(), 203);
 
     ClickAndSettle(h, ManagementControls(h).modeOptions[2]);
-    EXPECT_EQ(h.app.list().Options.VolumeMode, 2);
+    EXPECT_EQ(h.app.list().Options.VolumeMode, VolumeMode::oneForAll);
     EXPECT_TRUE(h.gui.IsEnabled(spin));
     EXPECT_EQ(h.gui.GetValue(mainSpin), 50);
     EXPECT_EQ(h.sound.Volume(), 127);

@@ -54,12 +54,7 @@ TEST_F(OverviewTest, TwelveTitlesInTheTitleAndRowsByPositionNegativeFirst) {
     Load(plan);
     OpenOverview();
     const FakeWindow& window = h.gui.Window(Overview());
-    EXPECT_EQ(window.title, Utf8ToWindows1252("Tonvaro - Titelübersicht (12)"));
-    EXPECT_EQ(window.clientWidth, 460);
-    EXPECT_EQ(window.clientHeight, 500);
-    EXPECT_EQ(window.frame, WindowFrame::closeAndMinimise);
-    EXPECT_EQ(window.placement, WindowPlacement::centred);
-    EXPECT_TRUE(window.shown);
+    ExpectShownCentredWindow(window, "Tonvaro - Titelübersicht (12)", 460, 500);
     ASSERT_EQ(window.controls.size(), 1u);
     const FakeControl& view = h.gui.Control(View());
     EXPECT_EQ(view.kind, ControlKind::listView);

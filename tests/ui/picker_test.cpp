@@ -69,12 +69,7 @@ TEST_F(PickerTest, OpensWithItsLayoutTheFirstArtistAndItsTitles) {
     LoadBands();
     OpenPicker();
     const FakeWindow& window = h.gui.Window(Picker());
-    EXPECT_EQ(window.title, Utf8ToWindows1252("Tonvaro - Titel auswählen"));
-    EXPECT_EQ(window.clientWidth, 290);
-    EXPECT_EQ(window.clientHeight, 280);
-    EXPECT_EQ(window.frame, WindowFrame::closeAndMinimise);
-    EXPECT_EQ(window.placement, WindowPlacement::centred);
-    EXPECT_TRUE(window.shown);
+    ExpectShownCentredWindow(window, "Tonvaro - Titel auswählen", 290, 280);
     EXPECT_EQ(h.gui.ForegroundWindow(), Picker());
 
     struct Expected {
@@ -270,9 +265,7 @@ TEST_F(PickerTest, RowsAndArtistsDeletedMeanwhileChooseNothing) {
     Artist& band = *list.Artists()[0];
 
     // The third title goes as the management window deletes it; the picker still shows it.
-    player.ForgetRemovedTitle(*list.TitleOfArtist(band, 2));
-    list.RemoveTitle(band, 2);
-    player.AfterRemoval();
+    player.RemoveTitle(band, 2);
     Title* next = list.nextTitle();
     EXPECT_EQ(h.gui.RowCount(Controls().titleView), 3);
     Click(Controls().chooseButton);
@@ -283,11 +276,8 @@ TEST_F(PickerTest, RowsAndArtistsDeletedMeanwhileChooseNothing) {
     ChooseArtist(2);
     ClickRow(0);
     for (int i = 2; i >= 1; --i) {
-        Artist& artist = *list.Artists()[static_cast<std::size_t>(i)];
-        player.ForgetRemovedArtist(artist);
-        list.RemoveArtist(artist);
+        player.RemoveArtist(*list.Artists()[static_cast<std::size_t>(i)]);
     }
-    player.AfterRemoval();
     next = list.nextTitle();
     ASSERT_TRUE(ChooseEnabled());
     Click(Controls().chooseButton);

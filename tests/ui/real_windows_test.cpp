@@ -99,7 +99,7 @@ class RealWindows : public ::testing::Test {
     WorkingFolder folder_{"tonvaro-real"};  // first: the files below are written into it
     RealWindows() {
         TitleList list;
-        list.Options = {-65535, -65535, 5, 0, 50, 0};
+        list.Options = {-65535, -65535, 5, 0, 50, VolumeMode::relativeToStandard};
         for (const auto& [name, titel] :
              {std::pair{"Die \xC4rzte", "Schrei nach Liebe"}, {"Queen", "Bohemian Rhapsody"}}) {
             Artist& artist = list.AddArtist();

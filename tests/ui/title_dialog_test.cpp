@@ -169,7 +169,7 @@ TEST(TitleDialog, ANewTitleWithEveryFieldEmptyGetsZerosAndTheFirstPortal) {
     EXPECT_EQ(added.EndOffset, 0);
     EXPECT_EQ(added.Lautstaerke, 0);
     EXPECT_EQ(added.Prioritaet, 0);
-    EXPECT_EQ(added.Format, 0);
+    EXPECT_EQ(added.Format, Availability::missing);
     EXPECT_EQ(added.VideoSharingID, 7);
     EXPECT_EQ(h.gui.RowTexts(ManagementControls(h).titleView),
               (std::vector<std::string>{" | 0 | 0 | 0 | 0 | ", "eins | 0 | 0 | 0 | 0 | "}));
@@ -274,7 +274,7 @@ TEST(TitleDialog, TheFileDialogStoresFilesBelowTheProgramsFolderRelativeToIt) {
     AcceptTitleDialog(h);
     const Title& title = *h.app.list().Titles().front();
     EXPECT_EQ(title.Path, "neu.mp3");
-    EXPECT_EQ(title.Format, kFormatAvailable);
+    EXPECT_EQ(title.Format, Availability::present);
 }
 
 TEST(TitleDialog, ChangingEveryFieldOfATitleStoresItSortsAndSaves) {
@@ -384,7 +384,7 @@ TEST_F(PlayingTitle, AMissingFileStopsItAndStartsTheNextTitle) {
     const Title& changed = *h.app.list().TitleOfArtist(*h.app.list().Artists()[0], 1);
     EXPECT_EQ(changed.Titel, "eins");
     EXPECT_EQ(changed.Path, "fehlt.mp3");
-    EXPECT_EQ(changed.Format, 0);
+    EXPECT_EQ(changed.Format, Availability::missing);
     EXPECT_EQ(h.gui.CellText(ManagementControls(h).titleView, 1, 0), "eins");
     EXPECT_EQ(h.gui.CellText(ManagementControls(h).titleView, 1, 2), "2");
     EXPECT_EQ(SavedOutline(h), std::vector<std::string>{"A: drei@0, eins@2, zwei@0"});

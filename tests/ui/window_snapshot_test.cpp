@@ -27,7 +27,7 @@ class WindowSnapshot : public ::testing::Test {
     WorkingFolder folder_{"tonvaro-snapshot"};  // first: the files below are written into it
     WindowSnapshot() {
         TitleList list;
-        list.Options = {-65535, -65535, 5, 0, 50, 0};
+        list.Options = {-65535, -65535, 5, 0, 50, VolumeMode::relativeToStandard};
         const struct {
             const char* artist;
             const char* title;

@@ -30,12 +30,12 @@ void Click(AppHarness& h, ControlId control) {
 // "zweite", with the volume options given, is loaded from the chooser.
 void PlayFirstListThenLoadSecond(AppHarness& h, const SecondList& second) {
     ListSpec first;
-    first.options.VolumeMode = 0;
+    first.options.VolumeMode = VolumeMode::relativeToStandard;
     first.options.MaxPos = 5;
     first.artists = {{"A", {{"lang", 327'000, false, 0, 0, 0, 0, 80, "v1", 1}, {"kurz"}}}};
     h.WriteList("erste.dat", first);
     ListSpec next;
-    next.options.VolumeMode = second.mode;
+    next.options.VolumeMode = VolumeModeOfNumber(second.mode);
     next.options.GlobalVolume = second.globalVolume;
     next.options.MaxPos = 5;
     next.artists = {{"B", {{"neu", 200'000, false, 0, 0, 0, 0, 30, "v2", 1}}}};

@@ -6,6 +6,7 @@
 #include "gui/qt/qt_text.h"
 #include "gui/qt/qt_widgets.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -416,6 +417,11 @@ bool QtGui::TakeKeyShortcut(QObject* receiver, QEvent* event) {
 
 // --- Controls ------------------------------------------------------------------------------
 
+void QtGui::PostClicks(QAbstractButton* button, ControlId id) {
+    QObject::connect(button, &QAbstractButton::clicked, button,
+                     [this, id] { PostControlEvent(id, ControlEventType::clicked); });
+}
+
 ControlId QtGui::AddControl(WindowId window, ControlKind kind, QWidget* widget, Rect rect,
                             FieldContent content) {
     const ControlId id = nextControl_++;
@@ -461,17 +467,15 @@ std::string QtGui::FromQt(const ControlRecord& control, const QString& text) con
 
 ControlId QtGui::CreateStaticText(WindowId window, Rect rect, std::string_view text,
                                   TextAlign align) {
-    WindowRecord* parent = FindWindow(window);
-    if (parent == nullptr) {
+    auto [label, id] =
+        NewControl<QLabel>(window, ControlKind::staticText, rect, FieldContent::text);
+    if (label == nullptr) {
         return 0;
     }
-    auto* label = new QLabel(parent->widget.get());
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(false);
     label->setAlignment((align == TextAlign::centred ? Qt::AlignHCenter : Qt::AlignLeft) |
                         Qt::AlignTop);
-    const ControlId id =
-        AddControl(window, ControlKind::staticText, label, rect, FieldContent::text);
     SetText(id, text);
     return id;
 }
@@ -488,11 +492,11 @@ void QtGui::SetMaxLength(ControlId edit, int characters) {
 
 ControlId QtGui::CreateEdit(WindowId window, Rect rect, std::string_view text, EditStyle style,
                             FieldContent content) {
-    WindowRecord* parent = FindWindow(window);
-    if (parent == nullptr) {
+    auto [edit, id] = NewControl<EditField>(window, ControlKind::edit, rect, content,
+                                            style == EditStyle::digitsOnly);
+    if (edit == nullptr) {
         return 0;
     }
-    auto* edit = new EditField(parent->widget.get(), style == EditStyle::digitsOnly);
     edit->setValidator(new TextFieldValidator(edit, content == FieldContent::text));
     if (style == EditStyle::readOnly) {
         edit->setReadOnly(true);
@@ -500,7 +504,6 @@ ControlId QtGui::CreateEdit(WindowId window, Rect rect, std::string_view text, E
         shades.setColor(QPalette::Base, shades.color(QPalette::Window));
         edit->setPalette(shades);
     }
-    const ControlId id = AddControl(window, ControlKind::edit, edit, rect, content);
     SetText(id, text);
     QObject::connect(edit, &QLineEdit::textEdited, edit,
                      [this, id] { PostControlEvent(id, ControlEventType::changed); });
@@ -513,70 +516,57 @@ ControlId QtGui::CreateEdit(WindowId window, Rect rect, std::string_view text, E
 }
 
 ControlId QtGui::CreateButton(WindowId window, Rect rect, std::string_view text) {
-    WindowRecord* parent = FindWindow(window);
-    if (parent == nullptr) {
-        return 0;
+    auto [button, id] =
+        NewControl<PushButton>(window, ControlKind::button, rect, FieldContent::text);
+    if (button != nullptr) {
+        SetText(id, text);
+        PostClicks(button, id);
     }
-    auto* button = new PushButton(parent->widget.get());
-    const ControlId id = AddControl(window, ControlKind::button, button, rect, FieldContent::text);
-    SetText(id, text);
-    QObject::connect(button, &QPushButton::clicked, button,
-                     [this, id] { PostControlEvent(id, ControlEventType::clicked); });
     return id;
 }
 
 ControlId QtGui::CreateOptionButton(WindowId window, Rect rect, std::string_view text, int group) {
-    WindowRecord* parent = FindWindow(window);
-    if (parent == nullptr) {
+    auto [option, id] =
+        NewControl<OptionButton>(window, ControlKind::optionButton, rect, FieldContent::text);
+    if (option == nullptr) {
         return 0;
     }
-    auto* option = new OptionButton(parent->widget.get());
+    WindowRecord* parent = FindWindow(window);
     QButtonGroup*& buttons = parent->optionGroups[group];
     if (buttons == nullptr) {
         buttons = new QButtonGroup(parent->widget.get());
     }
     buttons->addButton(option);
-    const ControlId id =
-        AddControl(window, ControlKind::optionButton, option, rect, FieldContent::text);
     SetText(id, text);
-    QObject::connect(option, &QRadioButton::clicked, option,
-                     [this, id] { PostControlEvent(id, ControlEventType::clicked); });
+    PostClicks(option, id);
     return id;
 }
 
 ControlId QtGui::CreateCheckBox(WindowId window, Rect rect, std::string_view text) {
-    WindowRecord* parent = FindWindow(window);
-    if (parent == nullptr) {
-        return 0;
+    auto [box, id] = NewControl<QCheckBox>(window, ControlKind::checkBox, rect, FieldContent::text);
+    if (box != nullptr) {
+        SetText(id, text);
+        PostClicks(box, id);
     }
-    auto* box = new QCheckBox(parent->widget.get());
-    const ControlId id = AddControl(window, ControlKind::checkBox, box, rect, FieldContent::text);
-    SetText(id, text);
-    QObject::connect(box, &QCheckBox::clicked, box,
-                     [this, id] { PostControlEvent(id, ControlEventType::clicked); });
     return id;
 }
 
 ControlId QtGui::CreateFrame(WindowId window, Rect rect, std::string_view caption) {
-    WindowRecord* parent = FindWindow(window);
-    if (parent == nullptr) {
-        return 0;
+    auto [frame, id] =
+        NewControl<CaptionFrame>(window, ControlKind::frame, rect, FieldContent::text);
+    if (frame != nullptr) {
+        SetText(id, caption);
     }
-    auto* frame = new CaptionFrame(parent->widget.get());
-    const ControlId id = AddControl(window, ControlKind::frame, frame, rect, FieldContent::text);
-    SetText(id, caption);
     return id;
 }
 
 ControlId QtGui::CreateDropDown(WindowId window, Rect rect) {
-    WindowRecord* parent = FindWindow(window);
-    if (parent == nullptr) {
+    auto [dropDown, id] =
+        NewControl<QComboBox>(window, ControlKind::dropDown, rect, FieldContent::text);
+    if (dropDown == nullptr) {
         return 0;
     }
-    auto* dropDown = new QComboBox(parent->widget.get());
     dropDown->setEditable(false);
-    const ControlId id =
-        AddControl(window, ControlKind::dropDown, dropDown, rect, FieldContent::text);
     SetGeometry(id, rect);
     QObject::connect(dropDown, &QComboBox::activated, dropDown,
                      [this, id] { PostControlEvent(id, ControlEventType::selection); });
@@ -585,30 +575,28 @@ ControlId QtGui::CreateDropDown(WindowId window, Rect rect) {
 
 ControlId QtGui::CreateListView(WindowId window, Rect rect,
                                 const std::vector<ListColumn>& columns) {
-    WindowRecord* parent = FindWindow(window);
-    if (parent == nullptr) {
-        return 0;
-    }
     std::vector<ColumnSpec> specs;
     for (const ListColumn& column : columns) {
         specs.push_back({FromWindows1252(column.header), column.width});
     }
-    auto* view = new ListView(parent->widget.get(), specs);
-    const ControlId id = AddControl(window, ControlKind::listView, view, rect, FieldContent::text);
+    auto [view, id] =
+        NewControl<ListView>(window, ControlKind::listView, rect, FieldContent::text, specs);
+    if (view == nullptr) {
+        return 0;
+    }
     view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 4);
     view->onUserSelection = [this, id] { PostControlEvent(id, ControlEventType::selection); };
     return id;
 }
 
 ControlId QtGui::CreateTrackBar(WindowId window, Rect rect, int minimum, int maximum) {
-    WindowRecord* parent = FindWindow(window);
-    if (parent == nullptr) {
+    auto [bar, id] = NewControl<QSlider>(window, ControlKind::trackBar, rect, FieldContent::text);
+    if (bar == nullptr) {
         return 0;
     }
-    auto* bar = new QSlider(Qt::Horizontal, parent->widget.get());
+    bar->setOrientation(Qt::Horizontal);
     bar->setRange(minimum, maximum);
     bar->setValue(minimum);
-    const ControlId id = AddControl(window, ControlKind::trackBar, bar, rect, FieldContent::text);
     QObject::connect(bar, &QSlider::valueChanged, bar, [this, id] { NoteBarMoved(id); });
     return id;
 }
@@ -624,16 +612,14 @@ void QtGui::NoteBarMoved(ControlId bar) {
 }
 
 ControlId QtGui::CreateSpinBox(WindowId window, Rect rect, int minimum, int maximum, int value) {
-    WindowRecord* parent = FindWindow(window);
-    if (parent == nullptr) {
+    auto [spin, id] = NewControl<SpinBox>(window, ControlKind::spinBox, rect, FieldContent::text);
+    if (spin == nullptr) {
         return 0;
     }
-    auto* spin = new SpinBox(parent->widget.get());
     spin->setRange(minimum, maximum);
     spin->setValue(value);
     // The number is read-only; the arrows, arrow keys and wheel still step it.
     spin->findChild<QLineEdit*>()->setReadOnly(true);
-    const ControlId id = AddControl(window, ControlKind::spinBox, spin, rect, FieldContent::text);
     QObject::connect(spin, &QSpinBox::valueChanged, spin,
                      [this, id] { PostControlEvent(id, ControlEventType::changed); });
     return id;
@@ -902,6 +888,13 @@ void QtGui::AddRow(ControlId control, const std::vector<std::string>& cells,
     view->Rows().Append(cells, colour);
 }
 
+void QtGui::SetRowSource(ControlId control, int rowCount, RowSource cells) {
+    if (auto* view = WidgetAs<ListView>(control, ControlKind::listView)) {
+        const QSignalBlocker blocker(view);
+        view->Rows().SetSource(rowCount, std::move(cells));
+    }
+}
+
 int QtGui::RowCount(ControlId control) {
     const auto* view = WidgetAs<ListView>(control, ControlKind::listView);
     return view == nullptr ? 0 : view->Rows().rowCount();
@@ -910,7 +903,7 @@ int QtGui::RowCount(ControlId control) {
 std::string QtGui::CellText(ControlId control, int row, int column) {
     const auto* view = WidgetAs<ListView>(control, ControlKind::listView);
     const std::string* cell = view == nullptr ? nullptr : view->Rows().Cell(row, column);
-    return cell == nullptr ? std::string() : *cell;
+    return cell == nullptr ? std::string() : std::string(*cell);
 }
 
 std::optional<Rgb> QtGui::RowTextColour(ControlId control, int row) {

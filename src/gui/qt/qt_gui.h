@@ -18,8 +18,10 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
+class QAbstractButton;
 class QButtonGroup;
 class QLabel;
 class QPushButton;
@@ -105,6 +107,7 @@ class QtGui final : public Gui {
     void ClearRows(ControlId control) override;
     void AddRow(ControlId control, const std::vector<std::string>& cells,
                 std::optional<Rgb> textColour) override;
+    void SetRowSource(ControlId control, int rowCount, RowSource cells) override;
     int RowCount(ControlId control) override;
     std::string CellText(ControlId control, int row, int column) override;
     std::optional<Rgb> RowTextColour(ControlId control, int row) override;
@@ -209,6 +212,21 @@ class QtGui final : public Gui {
     [[nodiscard]] std::optional<QPushButton*> RoleButton(WindowId window, ControlId button) const;
     ControlId AddControl(WindowId window, ControlKind kind, QWidget* widget, Rect rect,
                          FieldContent content);
+    // A new control in an open window: the widget made as a child of the window's widget with
+    // the arguments after its parent, placed and registered. {nullptr, 0} when the window is not
+    // open.
+    template <typename Widget, typename... Args>
+    std::pair<Widget*, ControlId> NewControl(WindowId window, ControlKind kind, Rect rect,
+                                             FieldContent content, Args&&... args) {
+        WindowRecord* parent = FindWindow(window);
+        if (parent == nullptr) {
+            return {nullptr, 0};
+        }
+        auto* widget = new Widget(parent->widget.get(), std::forward<Args>(args)...);
+        return {widget, AddControl(window, kind, widget, rect, content)};
+    }
+    // A button's clicks as the control's clicked events.
+    void PostClicks(QAbstractButton* button, ControlId id);
     void Post(Event event);
     void NoteSilentInput(WindowId window);
     [[nodiscard]] std::optional<Event> NextQueuedEvent();

@@ -14,6 +14,8 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 
+#include <algorithm>
+
 namespace tonvaro::qt {
 
 void TopLevelWindow::closeEvent(QCloseEvent* event) {
@@ -149,7 +151,10 @@ RowModel::RowModel(QObject* parent, std::vector<QString> headers)
     : QAbstractTableModel(parent), headers_(std::move(headers)) {}
 
 int RowModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+    if (parent.isValid()) {
+        return 0;
+    }
+    return source_ ? sourceCount_ : static_cast<int>(rows_.size());
 }
 
 int RowModel::columnCount(const QModelIndex& parent) const {
@@ -187,10 +192,25 @@ Qt::ItemFlags RowModel::flags(const QModelIndex& index) const {
 void RowModel::Clear() {
     beginResetModel();
     rows_.clear();
+    source_ = nullptr;
+    sourceCount_ = 0;
+    cachedRow_ = -1;
+    endResetModel();
+}
+
+void RowModel::SetSource(int count, RowSource cells) {
+    beginResetModel();
+    rows_.clear();
+    source_ = std::move(cells);
+    sourceCount_ = source_ ? std::max(count, 0) : 0;
+    cachedRow_ = -1;
     endResetModel();
 }
 
 void RowModel::Append(const std::vector<std::string>& cells, std::optional<QColor> textColour) {
+    if (source_) {
+        return;
+    }
     const int row = static_cast<int>(rows_.size());
     Row added{cells, textColour};
     added.cells.resize(headers_.size());
@@ -200,9 +220,16 @@ void RowModel::Append(const std::vector<std::string>& cells, std::optional<QColo
 }
 
 const std::string* RowModel::Cell(int row, int column) const {
-    if (row < 0 || row >= static_cast<int>(rows_.size()) || column < 0 ||
-        column >= static_cast<int>(headers_.size())) {
+    if (row < 0 || row >= rowCount() || column < 0 || column >= static_cast<int>(headers_.size())) {
         return nullptr;
+    }
+    if (source_) {
+        if (row != cachedRow_) {
+            cachedCells_ = source_(row);
+            cachedCells_.resize(headers_.size());
+            cachedRow_ = row;
+        }
+        return &cachedCells_[static_cast<std::size_t>(column)];
     }
     return &rows_[static_cast<std::size_t>(row)].cells[static_cast<std::size_t>(column)];
 }

@@ -13,6 +13,8 @@
 #include <QTableView>
 #include <QWidget>
 
+#include "gui/gui.h"
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -119,9 +121,11 @@ class RowModel final : public QAbstractTableModel {
     void Clear();
     // What rows given kGreyedRowText are drawn in.
     void SetGreyedColour(const QColor& colour) { greyedColour_ = colour; }
-    // Missing cells are empty, extra ones dropped.
+    // Missing cells are empty, extra ones dropped. Ignored while a source is set.
     void Append(const std::vector<std::string>& cells, std::optional<QColor> textColour);
-    // nullptr outside the rows and columns.
+    // Replaces the rows by count rows whose cells are asked of cells when drawn or read.
+    void SetSource(int count, RowSource cells);
+    // nullptr outside the rows and columns; valid until the next call.
     [[nodiscard]] const std::string* Cell(int row, int column) const;
     [[nodiscard]] std::optional<QColor> TextColour(int row) const;
 
@@ -132,6 +136,11 @@ class RowModel final : public QAbstractTableModel {
     };
     std::vector<QString> headers_;
     std::vector<Row> rows_;
+    // A source's rows: one row is formatted at a time, and kept while the view asks its columns.
+    RowSource source_;
+    int sourceCount_ = 0;
+    mutable int cachedRow_ = -1;
+    mutable std::vector<std::string> cachedCells_;
     QColor greyedColour_;
 };
 

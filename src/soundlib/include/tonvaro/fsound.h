@@ -14,6 +14,7 @@
  * stream handle must not be closed while another thread still uses it). Decoding runs on a
  * thread of the library, mixing in the output device's callback, and reopening a lost device on
  * a thread of its own; none ever calls back into the caller, and no call waits for a device.
+ * FSOUND_MeasureLoudness is the exception: it may run on any number of threads at once.
  *
  * Errors: functions that can fail set the code that FSOUND_GetError returns: FSOUND_ERR_NONE when
  * they succeed, one of the codes below when they fail. Functions returning int report success
@@ -217,6 +218,41 @@ FSOUND_API FSOUND_STREAM* FSOUND_GetChannelStream(int channel);
  * full scale is clipped at the device. Returns 0 with FSOUND_ERR_INVALID_PARAM for an invalid
  * stream or a decibels that is not finite. */
 FSOUND_API int FSOUND_Stream_SetGain(FSOUND_STREAM* stream, float decibels);
+
+/* What a part of a file measures as the library plays it.
+ *
+ * The integrated loudness (EBU R128, ITU-R BS.1770-4, in LUFS) and the true peak (dBTP, of
+ * both channels, oversampled) of the stereo samples that the library's decoder makes of the file
+ * at the file's own rate, as they reach the mixer at level 255: a mono file sounds on both
+ * channels (as dual mono), more channels are mixed down to two. */
+typedef struct FSOUND_LOUDNESS {
+    /* LUFS; -HUGE_VAL when the part lies below the gate (-70 LUFS) or is empty */
+    double integrated;
+    /* dBTP; -HUGE_VAL for digital silence */
+    double truePeak;
+} FSOUND_LOUDNESS;
+
+/* Asked between packets of a measurement, on the measuring thread; 0 abandons it. */
+typedef int (*FSOUND_KEEPGOING)(void* context);
+
+/* The outcome of FSOUND_MeasureLoudness when keepGoing returned 0. */
+#define FSOUND_MEASURE_ABANDONED (-1)
+
+/* Measures path (as FSOUND_Stream_Open takes it) from startMs to endOffsetMs before its end,
+ * where a title's part starts and ends: the end lies where FSOUND_Stream_SetEndTime(stream,
+ * FSOUND_Stream_GetLengthMs(stream) - endOffsetMs) puts it, and 0 (or less) means the real
+ * end. A part with nothing in it measures as silence.
+ * Needs no FSOUND_Init, opens no device and touches no stream: it may run on any number of
+ * threads at once, also beside the other functions. The work is that of decoding the part once;
+ * keepGoing (NULL: never abandon) is asked every packet or so, so a measurement ends within
+ * milliseconds of being abandoned.
+ * Unlike the other functions it reports its outcome as its result and leaves FSOUND_GetError
+ * alone: FSOUND_ERR_NONE with *result filled; FSOUND_MEASURE_ABANDONED; or the code that
+ * FSOUND_Stream_Open would set for the file (FSOUND_ERR_FILE_NOT_FOUND, _FILE_FORMAT,
+ * _FILE_READ, _MEMORY, _CODEC), FSOUND_ERR_INVALID_PARAM for a NULL path or result. */
+FSOUND_API int FSOUND_MeasureLoudness(const char* path, int startMs, int endOffsetMs,
+                                      FSOUND_KEEPGOING keepGoing, void* context,
+                                      FSOUND_LOUDNESS* result);
 
 #ifdef __cplusplus
 }
