@@ -36,11 +36,8 @@ cleanup() {
 trap cleanup EXIT
 start_server
 
-for n in $(seq 150 199); do [ -e "/tmp/.X$n-lock" ] || break; done
-Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-display_pid=$!
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.05; done
-export DISPLAY=:$n
+source scripts/private_display.sh
+start_private_display -screen 0 1280x1024x24
 openbox >/dev/null 2>&1 &
 wm_pid=$!
 sleep 0.5

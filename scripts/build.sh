@@ -22,10 +22,12 @@ configure() {
 }
 has() { grep -qsx "$1" "$cache"; }
 
+source scripts/quiet_build.sh
+
 case "${1:-all}" in
   player)
     [ -f "$cache" ] || configure -DTONVARO_WERROR=ON -DBUILD_TESTING=OFF -DTONVARO_BENCH=OFF
-    cmake --build "$build" "${jobs[@]}" --target tonvaro tonvaro-sound tonvaro-decoder tonvaro-import \
+    run_build "$build" "${jobs[@]}" --target tonvaro tonvaro-sound tonvaro-decoder tonvaro-import \
       tonvaro-manuals
     ;;
   all)
@@ -33,7 +35,7 @@ case "${1:-all}" in
       ! has 'TONVARO_BENCH:BOOL=ON'; then
       configure -DTONVARO_WERROR=ON -DBUILD_TESTING=ON -DTONVARO_BENCH=ON
     fi
-    cmake --build "$build" "${jobs[@]}"
+    run_build "$build" "${jobs[@]}"
     ;;
   *)
     echo "usage: $0 [player]" >&2

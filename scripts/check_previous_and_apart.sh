@@ -74,17 +74,16 @@ data() {
   } >"$work/Data.dat"
 }
 
-Xvfb :57 -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-xserver=$!
-export DISPLAY=:57
-export SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=xcb
+source scripts/private_display.sh
+display_pid=
 player=
 cleanup() {
   [ -n "$player" ] && kill "$player" 2>/dev/null || true
-  kill "$xserver" 2>/dev/null || true
+  [ -z "$display_pid" ] || kill "$display_pid" 2>/dev/null || true
 }
 trap cleanup EXIT
-sleep 1
+start_private_display -screen 0 1280x800x24
+export SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=xcb
 
 ctl() { playerctl --player=tonvaro "$@"; }
 # Starts the program in the working folder and loads the one known list with the keyboard.

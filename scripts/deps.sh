@@ -30,7 +30,7 @@ tests=(
   ffmpeg time
   xvfb openbox xdotool imagemagick desktop-file-utils appstream
   dbus-daemon playerctl libglib2.0-bin dpkg-dev file lintian
-  pulseaudio pulseaudio-utils
+  pulseaudio pulseaudio-utils git
 )
 
 case "${1:-all}" in
@@ -63,9 +63,9 @@ elif command -v sudo >/dev/null; then
 else
   cat >&2 <<EOF
 deps: missing Debian packages: ${missing[*]}
-deps: installing them needs root, and sudo is not installed. Either run this script as root
-deps: (su -c 'bash $PWD/scripts/deps.sh${1:+ $1}'), or run this as root:
+deps: installing them needs root, and sudo is not installed. Install them as root (su -):
   $install_line
+deps: then run this command again as yourself.
 EOF
   exit 1
 fi

@@ -14,18 +14,20 @@ cd "$(dirname "$0")/.."
 build=$(realpath -m -- "${TONVARO_BUILD_DIR:-build}")
 folder=${folder:-$build/demo}
 
+# Only the packages need root: as root in a user's clone, the build, the demo and the player are
+# the clone owner's (scripts/tree_owner.sh), so that nothing in the tree becomes root's.
+source scripts/tree_owner.sh
 bash scripts/deps.sh player
-bash scripts/build.sh player
+as_tree_owner bash scripts/build.sh player
 if [ ! -e "$folder" ]; then
-  bash scripts/demo.sh "$folder"
+  as_tree_owner bash scripts/demo.sh "$folder"
   echo "play: demo written to $folder"
 fi
-cd "$folder"
 echo "play: starting the player in $folder"
 # The chooser opens on its hint, not on a list, and Enter there ends the program.
 choice='a title list in the drop-down first (or register one with "Neu")'
-if grep -qs '^Name = Demo: freie Musik aus Debian' Data.dat; then
+if grep -qs '^Name = Demo: freie Musik aus Debian' "$folder/Data.dat"; then
   choice='the demo list in the drop-down first'
 fi
 echo "play: in its first window, pick $choice; Enter before that ends the player"
-exec "$build/bin/tonvaro"
+as_tree_owner sh -c 'cd "$1" && exec "$2"' play "$folder" "$build/bin/tonvaro"

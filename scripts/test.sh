@@ -4,6 +4,8 @@
 # build/tests/ctest.log). Extra arguments go to ctest; $TONVARO_JOBS caps the parallel jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# As root in a user's clone only the packages are root's (scripts/tree_owner.sh).
+source scripts/tree_owner.sh
 bash scripts/deps.sh
-bash scripts/build.sh
-bash scripts/ctest.sh "${TONVARO_BUILD_DIR:-build}" "$@"
+as_tree_owner bash scripts/build.sh
+as_tree_owner bash scripts/ctest.sh "${TONVARO_BUILD_DIR:-build}" "$@"

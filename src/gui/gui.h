@@ -126,6 +126,12 @@ enum class EventKind {
     keyShortcut,   // a key combination that the window takes (AddKeyShortcut); see Event::shortcut
 };
 
+enum class WebAddressOpening {
+    opened,     // handed to the browser
+    refused,    // not an http or https address
+    noBrowser,  // no browser found to hand it to
+};
+
 enum class ControlEventType {
     none,       // not a control event
     clicked,    // button, option button or check box pressed (mouse, Space, Enter)
@@ -490,9 +496,10 @@ class Gui {
     // --- Desktop -----------------------------------------------------------------------------
 
     // Hands an http or https address (Windows-1252, as typed, not encoded) to the desktop's web
-    // browser as one argument, never through a shell. Returns false, opening nothing, for any
-    // other address; the browser's own success is not reported.
-    virtual bool OpenWebAddress(std::string_view url) = 0;
+    // browser as one argument, never through a shell, with its output kept off the terminal.
+    // Any other address is refused, opening nothing. noBrowser when the desktop has no browser
+    // to hand it to; the browser's own success is not reported.
+    [[nodiscard]] virtual WebAddressOpening OpenWebAddress(std::string_view url) = 0;
 
     // Milliseconds from an arbitrary start; never goes backwards.
     [[nodiscard]] virtual std::int64_t TickCount() = 0;

@@ -104,8 +104,10 @@ class Player final : public PlayerView, public PlayerControls, public PlayerEdit
     void SkipTitle() override;
     // Within the first kPreviousWithinMs of the current title (or while it could not start), back
     // to the title played before it, from its StartOffset; the interrupted title becomes the next
-    // title again and is not rotated, since it did not end. Later, or with no title before, the
-    // current title starts again from its StartOffset. Paused stays paused.
+    // title again and is not rotated, since it did not end. A title before that no longer plays
+    // is passed over for the one before it; with none that plays, the current title starts
+    // again. Later, or with no title before, the current title goes back to its StartOffset.
+    // Paused stays paused.
     void Previous() override;
     static constexpr int kPreviousWithinMs = 3000;
     // The volume percentage for the current title, or, with one volume for all, the list's;
@@ -185,8 +187,8 @@ class Player final : public PlayerView, public PlayerControls, public PlayerEdit
     // waits paused; listLoaded.
     void AfterListLoad();
     // DrawNextTitle without the event, for a move on, which tells of both titles itself. Titles
-    // that failed in the move on are no candidates.
-    void DrawCandidate();
+    // that failed in the move on are no candidates, nor is leaveOut while another one remains.
+    void DrawCandidate(const Title* leaveOut = nullptr);
     // Runs only while a title is current; in memory, the caller tells and saves.
     void RotatePositions();
     // The move on of AdvanceTitle; with adoptQueued the library has already changed to the
@@ -233,8 +235,10 @@ class Player final : public PlayerView, public PlayerControls, public PlayerEdit
     [[nodiscard]] int PlayableSecondsOf(const Title& title) const;
     void ShowTime(int elapsedSeconds);
     void ShowProgress(int seconds);
-    // The two halves of Previous.
-    void BackTo(const PlayHistory::Entry& before);
+    // The two halves of Previous: back to the newest title before the interrupted one that
+    // plays, or, with none, the interrupted one started again; the current title from its
+    // StartOffset.
+    void BackFrom(Artist& artist, Title& interrupted);
     void RestartFromStartOffset();
 
     TitleList& list_;

@@ -1,11 +1,44 @@
 #include "ui/application.h"
 
+#include <string>
+
+#include "core/text_encoding.h"
+
 namespace tonvaro {
 namespace {
 
 template <typename Window>
 WindowEntry<Window> EntryOf(const Window& window) {
     return {window.Id(), window.ControlIds()};
+}
+
+const std::string kStartErrorCaption = Utf8ToWindows1252("Tonvaro - Fehler");
+const std::string kNoSoundOutput =
+    Utf8ToWindows1252("Keine Tonausgabe gefunden. Läuft ein Sound-Server (PulseAudio, PipeWire)?");
+const std::string kNoMemory = Utf8ToWindows1252("Für die Tonausgabe fehlt der Speicher.");
+const std::string kSoundNotStarted = Utf8ToWindows1252("Die Tonausgabe lässt sich nicht starten");
+const std::string kLibraryNotLoadable =
+    Utf8ToWindows1252("Die Tonbibliothek lässt sich nicht laden: ");
+const std::string kNameMissing = Utf8ToWindows1252("In der Tonbibliothek fehlt die Funktion ");
+
+// The box's text when FSOUND_Init fails with the code. The library's own texts are English and
+// name no remedy; codes the start does not expect are shown by their number.
+std::string SoundStartProblem(int code) {
+    switch (code) {
+        case FSOUND_ERR_OUTPUT_DEVICE:
+            return kNoSoundOutput;
+        case FSOUND_ERR_MEMORY:
+            return kNoMemory;
+        default:
+            return kSoundNotStarted + " (Fehler " + std::to_string(code) + ").";
+    }
+}
+
+std::string SoundLibraryProblem(const SoundLoadResult& load) {
+    if (load.status == SoundLoadStatus::nameMissing) {
+        return kNameMissing + load.detail + ".";
+    }
+    return kLibraryNotLoadable + load.detail;
 }
 
 }  // namespace
@@ -19,26 +52,48 @@ Application::Application(Gui& gui, const SoundTable& sound, RandomDraw draw)
     player_.Subscribe(management_);
 }
 
-bool Application::Start() {
+bool Application::Start(const SoundLoader& loadSound) {
     list_.Options.WindowX = -1;
     list_.Options.WindowY = -1;
     list_.LoadedListIndex = -1;
     marks_ = {};
-    if (sound_.FSOUND_Init(32000, 1, 0) == 0) {
-        gui_.ShowMessage("Tonvaro - Error", SoundErrorText(sound_.FSOUND_GetError()),
-                         MessageIcon::error);
-        End(0);
-        return false;
-    }
     // Without a readable "Data.dat" the chooser offers only its hint.
     (void)ReadProgramData(data_);
     chooser_.Open(-1);
+    if (!StartSound(loadSound)) {
+        return false;
+    }
     gui_.RaiseProcessPriority();
     return !Ended();
 }
 
-int Application::Run() {
-    if (Start()) {
+bool Application::StartSound(const SoundLoader& loadSound) {
+    if (loadSound) {
+        const SoundLoadResult load = loadSound();
+        if (load.status != SoundLoadStatus::loaded) {
+            FailStart(kSoundLibraryFileName, SoundLibraryProblem(load));
+            // Nothing of the library can be called, FSOUND_Close neither.
+            exitCode_ = 1;
+            return false;
+        }
+    }
+    if (sound_.FSOUND_Init(32000, 1, 0) == 0) {
+        FailStart(kStartErrorCaption, SoundStartProblem(sound_.FSOUND_GetError()));
+        // A start that cannot play is a failure, not a normal end.
+        End(1);
+        return false;
+    }
+    return true;
+}
+
+void Application::FailStart(std::string_view caption, const std::string& text) {
+    chooser_.Close();
+    startProblem_ = text;
+    gui_.ShowMessage(caption, text, MessageIcon::error);
+}
+
+int Application::Run(const SoundLoader& loadSound) {
+    if (Start(loadSound)) {
         while (!Ended()) {
             Pass();
         }

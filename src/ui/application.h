@@ -4,6 +4,7 @@
 // other.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -53,15 +54,23 @@ class Application final : public ProgramRequests {
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
-    // Start-up up to the main loop: sound system, "Data.dat", the chooser. False when the
-    // program has ended already (the sound system did not start).
-    bool Start();
+    // Loads the sound library and returns how that went; the table given to the constructor is
+    // usable from then on.
+    using SoundLoader = std::function<SoundLoadResult()>;
+
+    // Start-up up to the main loop: "Data.dat", the chooser, then the sound: the library (by
+    // loadSound, unless the table is usable already), which costs more than the window, so the
+    // window is not kept waiting, and the sound system. False when the program has ended
+    // already (no library, or no sound output), after a box that says why.
+    bool Start(const SoundLoader& loadSound = {});
     // One pass of the main loop: playback tick, one wait, the guard, the dispatch.
     void Pass();
     [[nodiscard]] bool Ended() const { return exitCode_.has_value(); }
     [[nodiscard]] int ExitCode() const { return exitCode_.value_or(0); }
     // Start, then passes until the program ends; returns the exit code.
-    int Run();
+    int Run(const SoundLoader& loadSound = {});
+    // The text (Windows-1252) of the box that ended the start, empty when it did not end.
+    [[nodiscard]] const std::string& StartProblem() const { return startProblem_; }
 
     // --- The program's records, for tests and tools that set up a state or look at it -------
     [[nodiscard]] TitleList& list() { return list_; }
@@ -98,6 +107,9 @@ class Application final : public ProgramRequests {
     void Dispatch(const Event& event);
     // Shuts the sound system down and ends the program with the exit code.
     void End(int exitCode);
+    bool StartSound(const SoundLoader& loadSound);
+    // Closes the chooser and shows why the program cannot start.
+    void FailStart(std::string_view caption, const std::string& text);
 
     Gui& gui_;
     const SoundTable& sound_;
@@ -105,6 +117,7 @@ class Application final : public ProgramRequests {
     ProgramData data_;
     Player player_;
     DeletionMarks marks_;
+    std::string startProblem_;
     // The windows, in the order in which the dispatch examines them.
     MainWindow mainWindow_{gui_, list_, data_, player_, player_, *this};
     TitlePicker titlePicker_{gui_, list_, player_};

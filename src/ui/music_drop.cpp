@@ -27,11 +27,13 @@ std::string LeftOutText(const ImportReport& report) {
                 " nicht gelesen werden.";
     }
     if (!report.unreadableFiles.empty()) {
-        text += "\n" + Counted(report.unreadableFiles.size(), "Datei konnte", "Dateien konnten") +
+        text += '\n';
+        text += Counted(report.unreadableFiles.size(), "Datei konnte", "Dateien konnten") +
                 " nicht gelesen werden.";
     }
     if (!report.lineBreakPaths.empty()) {
-        text += "\n" + Counted(report.lineBreakPaths.size(), "Datei wurde", "Dateien wurden") +
+        text += '\n';
+        text += Counted(report.lineBreakPaths.size(), "Datei wurde", "Dateien wurden") +
                 " \xFC"
                 "bergangen, da ihr Name einen Zeilenumbruch enth\xE4lt.";
     }

@@ -1,23 +1,17 @@
 #include "ui/program.h"
 
-#include "ui/application.h"
+#include "core/text_encoding.h"
 
 namespace tonvaro {
 
-int RunProgram(Gui& gui, const SoundLoadResult& load, const SoundTable& sound) {
-    switch (load.status) {
-        case SoundLoadStatus::loaded:
-            break;
-        case SoundLoadStatus::libraryNotLoadable:
-            gui.ShowMessage(kSoundLibraryFileName, "Can't load dynamic link library!",
-                            MessageIcon::error);
-            return 1;
-        case SoundLoadStatus::nameMissing:
-            gui.ShowMessage(kSoundLibraryFileName, load.detail, MessageIcon::error);
-            return 1;
-    }
+int RunProgram(Gui& gui, const Application::SoundLoader& loadSound, const SoundTable& sound,
+               std::ostream& terminal) {
     Application app(gui, sound);
-    return app.Run();
+    const int exitCode = app.Run(loadSound);
+    if (!app.StartProblem().empty()) {
+        terminal << "tonvaro: " << Windows1252ToUtf8(app.StartProblem()) << '\n';
+    }
+    return exitCode;
 }
 
 }  // namespace tonvaro

@@ -1,13 +1,18 @@
-// The program from the loaded sound library to its exit code.
+// The program from its window layer and sound library to its exit code.
 #pragma once
+
+#include <ostream>
 
 #include "gui/gui.h"
 #include "playback/sound_output.h"
+#include "ui/application.h"
 
 namespace tonvaro {
 
-// Shows the start-up box and returns 1 when the sound library could not be loaded; otherwise
-// runs the application on the library's table and returns its exit code.
-[[nodiscard]] int RunProgram(Gui& gui, const SoundLoadResult& load, const SoundTable& sound);
+// Runs the application on the table, which loadSound fills once the first window is open, and
+// returns its exit code. When the start fails (no sound library, no sound output), the box says
+// why and the terminal gets the same line.
+[[nodiscard]] int RunProgram(Gui& gui, const Application::SoundLoader& loadSound,
+                             const SoundTable& sound, std::ostream& terminal);
 
 }  // namespace tonvaro

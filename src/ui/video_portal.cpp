@@ -6,6 +6,11 @@ namespace tonvaro {
 namespace {
 
 constexpr std::string_view kPlaceholder = "[ID]";
+constexpr std::string_view kNoBrowserCaption = "Tonvaro";
+// Windows-1252.
+constexpr const char* kToOpen =
+    " zu \xF6"
+    "ffnen";
 
 bool IsPlaceholderAt(std::string_view url, std::size_t at) {
     return EqualNamesIgnoringCase(url.substr(at, kPlaceholder.size()), kPlaceholder);
@@ -40,7 +45,11 @@ void OpenVideoPage(Gui& gui, const ProgramData& data, const Title& title) {
 
 void OpenVideoPageFor(Gui& gui, const VideoSharingWebsite& portal, std::string_view identifier) {
     // Anything but a web page is refused by the GUI layer and opens nothing, like a failed open.
-    (void)gui.OpenWebAddress(BuildVideoUrl(portal, identifier));
+    const std::string address = BuildVideoUrl(portal, identifier);
+    if (gui.OpenWebAddress(address) == WebAddressOpening::noBrowser) {
+        gui.ShowMessage(kNoBrowserCaption, "Kein Browser gefunden, um " + address + kToOpen,
+                        MessageIcon::warning);
+    }
 }
 
 }  // namespace tonvaro

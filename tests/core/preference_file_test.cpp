@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core_test_util.h"
+#include "support/bound_by_permissions.h"
 
 namespace tonvaro {
 namespace {
@@ -790,13 +791,14 @@ TEST_F(PreferenceFileTest, CreateFailsWhereNoFileCanBeMade) {
 }
 
 TEST_F(PreferenceFileTest, CreateRefusesAWriteProtectedFile) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "root may write any file";
-    }
     WriteBytes(path_, "old");
     ASSERT_EQ(::chmod(path_.c_str(), 0444), 0);
-    PreferenceFileWriter file;
-    EXPECT_FALSE(file.CreateForWriting(path_));
+    // Root may write any file: the create runs where the permissions bind.
+    EXPECT_EQ(tonvaro::testing::RunBoundByPermissions([&] {
+                  PreferenceFileWriter file;
+                  return std::string(file.CreateForWriting(path_) ? "created" : "refused");
+              }),
+              "refused");
     EXPECT_EQ(ReadBytes(path_), "old");
 }
 

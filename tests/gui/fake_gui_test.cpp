@@ -498,8 +498,10 @@ TEST_F(FakeGuiTest, CompactPathUsesTheWidthRule) {
 }
 
 TEST_F(FakeGuiTest, WebAddressesAreRecordedOnlyWhenABrowserMayGetThem) {
-    EXPECT_TRUE(gui.OpenWebAddress("https://video.example/watch?v=a b&c"));
-    EXPECT_FALSE(gui.OpenWebAddress("file:///etc/passwd"));
+    EXPECT_EQ(gui.OpenWebAddress("https://video.example/watch?v=a b&c"), WebAddressOpening::opened);
+    EXPECT_EQ(gui.OpenWebAddress("file:///etc/passwd"), WebAddressOpening::refused);
+    gui.SetHasBrowser(false);
+    EXPECT_EQ(gui.OpenWebAddress("https://video.example/x"), WebAddressOpening::noBrowser);
     EXPECT_EQ(gui.OpenedWebAddresses(),
               (std::vector<std::string>{"https://video.example/watch?v=a b&c"}));
 }

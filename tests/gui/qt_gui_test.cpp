@@ -10,9 +10,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFontInfo>
 #include <QHeaderView>
@@ -962,35 +962,57 @@ TEST_F(QtGuiTest, ShowMessageShowsCaptionTextAndIcon) {
 }  // namespace
 }  // namespace tonvaro
 
-// Collects what the desktop would have been asked to open.
-class OpenedUrls : public QObject {
-    Q_OBJECT
-  public:
-    QList<QUrl> urls;
-    Q_INVOKABLE void open(const QUrl& url) { urls << url; }
-};
-
 namespace tonvaro {
 namespace {
 
+// xdg-open stand-ins on PATH: one that records its arguments and succeeds, and one that fails as
+// xdg-open does without a browser, after writing to the terminal.
+class BrowserStandIn {
+  public:
+    explicit BrowserStandIn(bool present) : path_(qgetenv("PATH")) {
+        const QString script = present ? QStringLiteral("printf '%s\\n' \"$@\" >>'%1'\necho opened")
+                                             .arg(dir_.filePath(QStringLiteral("opened")))
+                                       : QStringLiteral("echo 'no method available' >&2\nexit 3");
+        QFile file(dir_.filePath(QStringLiteral("xdg-open")));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(("#!/bin/sh\n" + script + "\n").toUtf8());
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("PATH", dir_.path().toUtf8() + ":" + path_);
+    }
+    ~BrowserStandIn() { qputenv("PATH", path_); }
+    BrowserStandIn(const BrowserStandIn&) = delete;
+    BrowserStandIn& operator=(const BrowserStandIn&) = delete;
+
+    QStringList Opened() const {
+        QFile file(dir_.filePath(QStringLiteral("opened")));
+        if (!file.open(QIODevice::ReadOnly)) {
+            return {};
+        }
+        return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    }
+
+  private:
+    QTemporaryDir dir_;
+    QByteArray path_;
+};
+
 TEST_F(QtGuiTest, OnlyHttpAndHttpsAddressesReachTheBrowser) {
-    OpenedUrls opened;
-    const QStringList schemes = {QStringLiteral("http"), QStringLiteral("https"),
-                                 QStringLiteral("file"), QStringLiteral("javascript")};
-    for (const QString& scheme : schemes) {
-        QDesktopServices::setUrlHandler(scheme, &opened, "open");
+    const BrowserStandIn browser(true);
+    EXPECT_EQ(gui.OpenWebAddress("https://www.example.org/watch?v=a b&c"),
+              WebAddressOpening::opened);
+    EXPECT_EQ(gui.OpenWebAddress("http://example.org/\xE4"), WebAddressOpening::opened);
+    for (const char* refused : {"file:///etc/passwd", "javascript:alert(1)", "--version"}) {
+        EXPECT_EQ(gui.OpenWebAddress(refused), WebAddressOpening::refused) << refused;
     }
-    EXPECT_TRUE(gui.OpenWebAddress("https://www.example.org/watch?v=a b&c"));
-    EXPECT_TRUE(gui.OpenWebAddress("http://example.org/\xE4"));
-    EXPECT_FALSE(gui.OpenWebAddress("file:///etc/passwd"));
-    EXPECT_FALSE(gui.OpenWebAddress("javascript:alert(1)"));
-    EXPECT_FALSE(gui.OpenWebAddress("--version"));
-    for (const QString& scheme : schemes) {
-        QDesktopServices::unsetUrlHandler(scheme);
-    }
-    ASSERT_EQ(opened.urls.size(), 2);
-    EXPECT_EQ(opened.urls[0].toEncoded(), QByteArray("https://www.example.org/watch?v=a%20b&c"));
-    EXPECT_EQ(opened.urls[1].toEncoded(), QByteArray("http://example.org/%C3%A4"));
+    EXPECT_EQ(browser.Opened(),
+              (QStringList{QStringLiteral("https://www.example.org/watch?v=a%20b&c"),
+                           QStringLiteral("http://example.org/%C3%A4")}));
+}
+
+TEST_F(QtGuiTest, WithoutABrowserTheAddressIsNotOpened) {
+    const BrowserStandIn browser(false);
+    EXPECT_EQ(gui.OpenWebAddress("https://www.example.org/"), WebAddressOpening::noBrowser);
 }
 
 TEST_F(QtGuiTest, TickCountNeverGoesBack) {
@@ -1037,5 +1059,3 @@ TEST_F(QtGuiTest, RaisingThePriorityReachesEveryThreadWithinTheNiceLimit) {
 
 }  // namespace
 }  // namespace tonvaro
-
-#include "qt_gui_test.moc"

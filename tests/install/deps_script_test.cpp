@@ -59,26 +59,20 @@ class DepsScriptTest : public testing::Test {
 
 TEST_F(DepsScriptTest, WithoutRootOrSudoItPrintsTheCommandsAndTouchesNothing) {
     Stub("id", "echo 1000");
-    struct Case {
-        std::string arguments;
-        std::string suLine;
-    };
-    const std::vector<Case> cases = {
-        {"", "(su -c 'bash " + tree().string() + "/scripts/deps.sh'), or run this as root:"},
-        {"player",
-         "(su -c 'bash " + tree().string() + "/scripts/deps.sh player'), or run this as root:"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.arguments);
-        const RunResult result = Deps(c.arguments);
+    for (const std::string arguments : {"", "player"}) {
+        SCOPED_TRACE(arguments);
+        const RunResult result = Deps(arguments);
         EXPECT_EQ(result.exitCode, 1);
-        EXPECT_NE(result.output.find("deps: " + c.suLine + "\n"), std::string::npos)
-            << result.output;
         EXPECT_NE(
             result.output.find("\n  apt-get update && apt-get install --no-install-recommends "
                                "cmake ninja-build"),
             std::string::npos)
             << result.output;
+        // Only the packages are root's business; a script of the tree run as root is not asked for.
+        EXPECT_NE(result.output.find("\ndeps: then run this command again as yourself.\n"),
+                  std::string::npos)
+            << result.output;
+        EXPECT_EQ(result.output.find("scripts/"), std::string::npos) << result.output;
         EXPECT_FALSE(fs::exists(tree() / "build"));
     }
 }

@@ -12,6 +12,7 @@
 
 #include "audio_measure.h"
 #include "fixtures.h"
+#include "support/bound_by_permissions.h"
 
 namespace tonvaro::sound {
 namespace {
@@ -238,14 +239,17 @@ TEST(OpenFailures, SpecialFilesAreRefusedWithoutBlocking) {
 }
 
 TEST(OpenFailures, UnreadableFile) {
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "root reads every file";
-    }
     const std::string path = fixture("unreadable-" + std::to_string(getpid()) + ".mp3");
     std::filesystem::copy_file(fixture("tone.cbr.mp3"), path);
     std::filesystem::permissions(path, std::filesystem::perms::none);
-    std::unique_ptr<Decoder> decoder;
-    EXPECT_EQ(Decoder::open(path.c_str(), kRate, decoder), OpenStatus::unreadable);
+    // Root reads every file: the open runs where the permissions bind.
+    EXPECT_EQ(tonvaro::testing::RunBoundByPermissions([&] {
+                  std::unique_ptr<Decoder> decoder;
+                  return Decoder::open(path.c_str(), kRate, decoder) == OpenStatus::unreadable
+                             ? std::string("unreadable")
+                             : std::string("opened or another failure");
+              }),
+              "unreadable");
     std::filesystem::remove(path);
 }
 

@@ -756,12 +756,15 @@ void FakeGui::ShowMessage(std::string_view caption, std::string_view text, Messa
 
 // --- Desktop -----------------------------------------------------------------------------------
 
-bool FakeGui::OpenWebAddress(std::string_view url) {
+WebAddressOpening FakeGui::OpenWebAddress(std::string_view url) {
     if (!IsWebAddress(url)) {
-        return false;
+        return WebAddressOpening::refused;
+    }
+    if (!hasBrowser_) {
+        return WebAddressOpening::noBrowser;
     }
     webAddresses_.emplace_back(url);
-    return true;
+    return WebAddressOpening::opened;
 }
 
 void FakeGui::PublishPlayerState(const DesktopPlayerState& state) {

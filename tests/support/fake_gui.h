@@ -239,7 +239,7 @@ class FakeGui final : public Gui {
     void ShowMessage(std::string_view caption, std::string_view text, MessageIcon icon) override;
 
     // Records the address when it is one a browser may get (IsWebAddress).
-    bool OpenWebAddress(std::string_view url) override;
+    WebAddressOpening OpenWebAddress(std::string_view url) override;
     [[nodiscard]] std::int64_t TickCount() override { return ticks_; }
     void RaiseProcessPriority() override { ++priorityRaises_; }
     void PublishPlayerState(const DesktopPlayerState& state) override;
@@ -323,6 +323,8 @@ class FakeGui final : public Gui {
     // --- Time and screen ---------------------------------------------------------------------
     void AdvanceTicks(std::int64_t milliseconds) { ticks_ += milliseconds; }
     void SetFirstDisplayWidth(int width) { firstDisplayWidth_ = width; }
+    // Without a browser, OpenWebAddress answers noBrowser and opens nothing.
+    void SetHasBrowser(bool has) { hasBrowser_ = has; }
     void SetScreenAreas(std::vector<Rect> areas) { screenAreas_ = std::move(areas); }
     // As on Wayland: windows stand where the fake likes (WindowPlacement::at is not honoured,
     // such windows go to kDefaultPosition), and WindowPosition tells {0, 0}.
@@ -482,6 +484,7 @@ class FakeGui final : public Gui {
     std::vector<InputTextRequest> inputTextRequests_;
     std::vector<MessageRecord> messages_;
     std::vector<std::string> webAddresses_;
+    bool hasBrowser_ = true;
     std::vector<BeepSound> beeps_;
     int priorityRaises_ = 0;
     DesktopPlayerState playerState_;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sstream>
 
 #include "core/text_encoding.h"
 #include "core/title_list_file.h"
@@ -73,40 +74,75 @@ TEST(ApplicationStart, ASpecialDataFileIsReadAsMissing) {
     }
 }
 
-TEST(ApplicationStart, ASoundSystemThatDoesNotStartShowsItsErrorAndEndsWithZero) {
+// A start without sound output is a failure: exit code 1, with a box that says what to do, and
+// the same line on the terminal. The chooser, opened before the sound, closes, and no file is
+// written.
+TEST(ApplicationStart, ASoundSystemThatDoesNotStartShowsWhyAndEndsWithOne) {
+    struct Case {
+        int code;
+        std::string text;  // UTF-8
+    };
+    const Case cases[] = {
+        {FSOUND_ERR_OUTPUT_DEVICE,
+         "Keine Tonausgabe gefunden. Läuft ein Sound-Server (PulseAudio, PipeWire)?"},
+        {FSOUND_ERR_MEMORY, "Für die Tonausgabe fehlt der Speicher."},
+        {FSOUND_ERR_INVALID_PARAM, "Die Tonausgabe lässt sich nicht starten (Fehler 14)."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        AppHarness h;
+        h.WriteProgramData({{"Liste", "liste.dat"}});
+        const std::string data = ReadBytes(h.File("Data.dat"));
+        h.sound.FailInit(c.code);
+        h.gui.AnswerMessage();
+        std::ostringstream terminal;
+        EXPECT_EQ(RunProgram(h.gui, {}, h.sound.Table(), terminal), 1);
+        ASSERT_EQ(h.gui.Messages().size(), 1u);
+        EXPECT_EQ(h.gui.Messages()[0].caption, Utf8ToWindows1252("Tonvaro - Fehler"));
+        EXPECT_EQ(h.gui.Messages()[0].text, Utf8ToWindows1252(c.text));
+        EXPECT_EQ(h.gui.Messages()[0].icon, MessageIcon::error);
+        EXPECT_EQ(terminal.str(), "tonvaro: " + c.text + "\n");
+        EXPECT_TRUE(h.gui.OpenWindows().empty());
+        EXPECT_EQ(ReadBytes(h.File("Data.dat")), data);
+    }
+}
+
+// The sound library loads once the chooser is open, so that the first window does not wait.
+TEST(ApplicationStart, TheSoundLibraryLoadsOnceTheChooserIsOpen) {
     AppHarness h;
-    h.WriteProgramData({{"Liste", "liste.dat"}});
-    h.sound.FailInit(3);
-    h.gui.AnswerMessage();
-    EXPECT_FALSE(h.Start());
-    ASSERT_EQ(h.gui.Messages().size(), 1u);
-    EXPECT_EQ(h.gui.Messages()[0].caption, "Tonvaro - Error");
-    EXPECT_EQ(h.gui.Messages()[0].text, "Error initializing output device.");
-    EXPECT_TRUE(h.app.Ended());
-    EXPECT_EQ(h.app.ExitCode(), 0);
-    EXPECT_TRUE(h.gui.OpenWindows().empty());
-    EXPECT_TRUE(h.app.data().KnownLists.empty()) << "Data.dat must not be read";
+    bool chooserWasOpen = false;
+    ASSERT_TRUE(h.app.Start([&] {
+        chooserWasOpen = h.app.Windows().chooser.id != 0;
+        return SoundLoadResult{};
+    }));
+    EXPECT_TRUE(chooserWasOpen);
+    EXPECT_TRUE(h.sound.Initialised());
 }
 
 TEST(ApplicationStart, AMissingLibraryOrNameShowsTheBoxAndEndsWithOne) {
     struct Case {
         SoundLoadResult load;
-        std::string text;
+        std::string text;  // UTF-8
     };
     const Case cases[] = {
         {{SoundLoadStatus::libraryNotLoadable, "cannot open shared object file"},
-         "Can't load dynamic link library!"},
-        {{SoundLoadStatus::nameMissing, "FSOUND_SetVolume"}, "FSOUND_SetVolume"},
+         "Die Tonbibliothek lässt sich nicht laden: cannot open shared object file"},
+        {{SoundLoadStatus::nameMissing, "FSOUND_SetVolume"},
+         "In der Tonbibliothek fehlt die Funktion FSOUND_SetVolume."},
     };
     for (const Case& c : cases) {
         FakeGui gui;
         FakeSound sound;
         gui.AnswerMessage();
-        EXPECT_EQ(RunProgram(gui, c.load, sound.Table()), 1);
+        std::ostringstream terminal;
+        EXPECT_EQ(RunProgram(
+                      gui, [&c] { return c.load; }, sound.Table(), terminal),
+                  1);
         ASSERT_EQ(gui.Messages().size(), 1u);
         EXPECT_EQ(gui.Messages()[0].caption, "libtonvaro-sound.so");
-        EXPECT_EQ(gui.Messages()[0].text, c.text);
+        EXPECT_EQ(gui.Messages()[0].text, Utf8ToWindows1252(c.text));
         EXPECT_EQ(gui.Messages()[0].icon, MessageIcon::error);
+        EXPECT_EQ(terminal.str(), "tonvaro: " + c.text + "\n");
         EXPECT_TRUE(gui.OpenWindows().empty());
         EXPECT_FALSE(sound.Initialised());
     }

@@ -100,5 +100,21 @@ TEST(OpenVideoPageTest, TheMainWindowsButtonOpensBothPortalsOfTheSameId) {
                                         "https://then.example/x y&z/"}));
 }
 
+// Without a browser a box says so, naming the address, once per page; a refused address shows
+// nothing.
+TEST(OpenVideoPageTest, WithoutABrowserABoxSaysSo) {
+    FakeGui gui;
+    gui.SetHasBrowser(false);
+    gui.AnswerMessage();
+    OpenVideoPageFor(gui, {"Portal", "https://v.example/[ID]", 1}, "abc");
+    OpenVideoPageFor(gui, {"Portal", "file:///[ID]", 1}, "abc");
+    ASSERT_EQ(gui.Messages().size(), 1u);
+    EXPECT_EQ(gui.Messages()[0].text,
+              "Kein Browser gefunden, um https://v.example/abc zu \xF6"
+              "ffnen");
+    EXPECT_EQ(gui.Messages()[0].icon, MessageIcon::warning);
+    EXPECT_TRUE(gui.OpenedWebAddresses().empty());
+}
+
 }  // namespace
 }  // namespace tonvaro::testing

@@ -128,7 +128,7 @@ class QtGui final : public Gui {
                           std::string_view proposed) override;
     void ShowMessage(std::string_view caption, std::string_view text, MessageIcon icon) override;
 
-    bool OpenWebAddress(std::string_view url) override;
+    WebAddressOpening OpenWebAddress(std::string_view url) override;
     std::int64_t TickCount() override;
     void RaiseProcessPriority() override;
     void PublishPlayerState(const DesktopPlayerState& state) override;
@@ -163,6 +163,9 @@ class QtGui final : public Gui {
     [[nodiscard]] static QFont DefaultControlFont();
 
   private:
+    // Starts the desktop's browser on the encoded address; false when there is none.
+    static bool HandToBrowser(const QString& address);
+
     struct ControlRecord {
         WindowId window = 0;
         ControlKind kind = ControlKind::staticText;

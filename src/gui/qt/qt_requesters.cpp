@@ -1,4 +1,4 @@
-// QtGui's blocking requesters and its calls to the desktop and the system.
+// QtGui's blocking requesters and the web address handed to the desktop.
 
 #include "gui/qt/qt_gui.h"
 
@@ -6,7 +6,6 @@
 #include "gui/web_address.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -14,15 +13,9 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QUrl>
-
-#include <dirent.h>
-#include <sys/resource.h>
-
-#include <algorithm>
-#include <chrono>
-#include <cstdlib>
 
 namespace tonvaro::qt {
 namespace {
@@ -80,16 +73,6 @@ QMessageBox::Icon QtIconOf(MessageIcon icon) {
             break;
     }
     return QMessageBox::NoIcon;
-}
-
-// The lowest nice value this process may take: RLIMIT_NICE allows 20 - limit.
-int LowestAllowedNice() {
-    rlimit limit{};
-    if (getrlimit(RLIMIT_NICE, &limit) != 0) {
-        return 0;
-    }
-    const auto allowed = limit.rlim_cur == RLIM_INFINITY ? 40 : static_cast<long>(limit.rlim_cur);
-    return static_cast<int>(20 - std::clamp<long>(allowed, 0, 40));
 }
 
 }  // namespace
@@ -156,50 +139,45 @@ void QtGui::ShowMessage(std::string_view caption, std::string_view text, Message
     RunModal(box);
 }
 
-bool QtGui::OpenWebAddress(std::string_view url) {
+WebAddressOpening QtGui::OpenWebAddress(std::string_view url) {
     if (!IsWebAddress(url)) {
-        return false;
+        return WebAddressOpening::refused;
     }
     // Tolerant parsing percent-encodes what the user typed (blanks, umlauts) for the browser.
     const QUrl address(FromWindows1252(url), QUrl::TolerantMode);
     const QString scheme = address.scheme().toLower();
     if (!address.isValid() || address.host().isEmpty() ||
         (scheme != QStringLiteral("http") && scheme != QStringLiteral("https"))) {
+        return WebAddressOpening::refused;
+    }
+    return HandToBrowser(address.toString(QUrl::FullyEncoded)) ? WebAddressOpening::opened
+                                                               : WebAddressOpening::noBrowser;
+}
+
+bool QtGui::HandToBrowser(const QString& address) {
+    // xdg-open finds the desktop's browser; the address is one argument, no shell is involved.
+    // What it and the browser print stays off the terminal. Without a browser it fails within
+    // a fraction of a second; a browser that runs in its place is left to run.
+    constexpr int kVerdictMs = 1000;
+    auto* launcher = new QProcess;
+    launcher->setProgram(QStringLiteral("xdg-open"));
+    launcher->setArguments({address});
+    launcher->setStandardInputFile(QProcess::nullDevice());
+    launcher->setStandardOutputFile(QProcess::nullDevice());
+    launcher->setStandardErrorFile(QProcess::nullDevice());
+    launcher->start();
+    if (!launcher->waitForStarted()) {
+        delete launcher;
         return false;
     }
-    // Hands the address over as one argument (xdg-open or a portal); no shell is involved.
-    (void)QDesktopServices::openUrl(address);
-    return true;
-}
-
-std::int64_t QtGui::TickCount() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
-void QtGui::RaiseProcessPriority() {
-    // Linux keeps the nice value per thread; threads that already run (the sound library's)
-    // are raised one by one.
-    constexpr int kWantedNice = -10;
-    const int target = std::max(kWantedNice, LowestAllowedNice());
-    DIR* tasks = opendir("/proc/self/task");
-    if (tasks == nullptr) {
-        (void)setpriority(PRIO_PROCESS, 0, target);
-        return;
+    if (!launcher->waitForFinished(kVerdictMs)) {
+        QObject::connect(launcher, &QProcess::finished, launcher, &QObject::deleteLater);
+        return true;
     }
-    while (const dirent* entry = readdir(tasks)) {
-        char* end = nullptr;
-        const long tid = std::strtol(entry->d_name, &end, 10);
-        if (end == entry->d_name || *end != '\0') {
-            continue;
-        }
-        errno = 0;
-        const int current = getpriority(PRIO_PROCESS, static_cast<id_t>(tid));
-        if (errno == 0 && current > target) {
-            (void)setpriority(PRIO_PROCESS, static_cast<id_t>(tid), target);
-        }
-    }
-    closedir(tasks);
+    const bool handedOver =
+        launcher->exitStatus() == QProcess::NormalExit && launcher->exitCode() == 0;
+    delete launcher;
+    return handedOver;
 }
 
 }  // namespace tonvaro::qt
