@@ -110,6 +110,16 @@ void Application::Pass() {
         desktopPlayer_.Handle(event);
         return;
     }
+    if (event.kind == EventKind::endRequest) {
+        // As the main window's close box, so that the session's end loses nothing; before any
+        // list was loaded there is nothing to save.
+        if (mainWindow_.IsOpen()) {
+            EndWithSaving();
+        } else {
+            EndProgram();
+        }
+        return;
+    }
     if (DialogGuard()) {
         return;
     }
@@ -182,6 +192,8 @@ void Application::EndProgram() {
 }
 
 void Application::EndWithSaving() {
+    // What was typed and not yet left is kept as if it had been.
+    management_.TakeTypedValues();
     SaveTitleList();
     (void)WriteProgramData();
     player_.CloseStreamAtEnd();

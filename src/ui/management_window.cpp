@@ -194,8 +194,9 @@ void ManagementWindow::MusicDropped() {
 }
 
 void ManagementWindow::HandleControl(ControlId control, ControlEventType type) {
-    // A typed value takes effect when the focus leaves its field, not with every key.
-    const bool focusLost = type == ControlEventType::focusLost;
+    // A typed value takes effect with Enter or when the focus leaves its field, not with every
+    // key.
+    const bool focusLost = type == ControlEventType::focusLost || type == ControlEventType::entered;
     if (control == controls_.nameField) {
         if (focusLost) {
             NameLeft();
@@ -276,6 +277,14 @@ void ManagementWindow::LastPosLeft() {
     }
     ChangeOption(player_, list_, &ListOptions::lastPos,
                  DecimalValue(gui().GetText(controls_.lastPosField)));
+}
+
+void ManagementWindow::TakeTypedValues() {
+    if (IsOpen()) {
+        NameLeft();
+        MaxPosLeft();
+        LastPosLeft();
+    }
 }
 
 void ManagementWindow::ChooseVolumeMode(VolumeMode mode) {

@@ -54,6 +54,9 @@ class ManagementWindow final : public WindowUnit, public PlayerObserver {
     // blocked click made.
     [[nodiscard]] int RememberedTitleRow() const { return rememberedTitleRow_; }
     void RestoreRememberedRow();
+    // The values typed into its fields take effect, as when the focus leaves them (the program
+    // ends). Does nothing while the window is closed.
+    void TakeTypedValues();
 
     [[nodiscard]] const Controls& ControlIds() const { return controls_; }
 
