@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
-# Times tonvaro-import on a generated collection, on a warm cache: FILES copies (10,000 by
-# default) of eight short files that ffmpeg writes with tags (-metadata) in five formats, two of
-# them untagged so that folder and file names give the artist and title. Prints, per run, the
-# import into an empty list and the same import again (nothing to add), then the medians.
-# Usage: bench/import_bench.sh [BUILD_DIR] [FILES] [RUNS]
+# Times tonvaro-import on generated collections against its floor, TagLib's own FileRef over the
+# same files (import_taglib_floor: a walk, the audio properties and the three tags, nothing
+# checked, no list). Each collection is FILES copies of eight short files that ffmpeg writes with
+# tags (-metadata) in five formats, two of them untagged so that folder and file names give the
+# artist and title. Warm: every file read once before. Cold: the files' page cache dropped before
+# each run (import_evict; folders and inodes stay cached). The two programs run in turn, RUNS
+# times each; printed: the medians, and the import's ratio to the floor (goal: at most 1.2).
+# Also the import again with nothing to add, warm.
+# Usage: bench/import_bench.sh [BUILD_DIR] [FILES...] (default 10000 50000; RUNS=5)
 set -euo pipefail
 build=${1:-build}
-files=${2:-10000}
-runs=${3:-5}
+shift || true
+counts=("$@")
+[ ${#counts[@]} -gt 0 ] || counts=(10000 50000)
+runs=${RUNS:-5}
 bin=$build/bin
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -25,26 +31,36 @@ tone 990 -c:a libopus -metadata artist="Opus" -metadata title="Fünf" f.opus
 tone 330 -c:a libmp3lame -b:a 64k -map_metadata -1 g.mp3
 tone 220 -c:a flac -map_metadata -1 h.flac
 cd - >/dev/null
-"$bin/import_make_collection" "$work/music" "$files" "$work"/base/*
-echo "collection: $files files in $(find "$work/music" -mindepth 1 -type d | wc -l) folders," \
-  "$(du -sh "$work/music" | cut -f1)"
-
-# Warm the cache: every file read once.
-"$bin/tonvaro-import" --dry-run "$work/warm.dat" "$work/music" >/dev/null
 
 # The wall-clock seconds of the command; its output goes to $work/out.
 seconds() { /usr/bin/time -f %e -o "$work/time" "$@" >"$work/out"; cat "$work/time"; }
-first=()
-again=()
-for run in $(seq "$runs"); do
-  rm -f "$work/list.dat"
-  first+=("$(seconds "$bin/tonvaro-import" "$work/list.dat" "$work/music")")
-  cp "$work/out" "$work/first.out"
-  again+=("$(seconds "$bin/tonvaro-import" "$work/list.dat" "$work/music")")
-  echo "run $run: into an empty list ${first[-1]} s, again (nothing to add) ${again[-1]} s"
-done
-echo "what the import into an empty list printed:"
-sed 's/^/  /' "$work/first.out"
 median() { printf '%s\n' "$@" | sort -g | awk '{ a[NR] = $1 } END { print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2 }'; }
-echo "median: into an empty list $(median "${first[@]}") s, again $(median "${again[@]}") s" \
-  "(budget: 3 s and 1 s)"
+
+for files in "${counts[@]}"; do
+  music=$work/music$files
+  "$bin/import_make_collection" "$music" "$files" "$work"/base/*
+  echo "collection: $files files in $(find "$music" -mindepth 1 -type d | wc -l) folders," \
+    "$(du -sh "$music" | cut -f1)"
+  for cache in warm cold; do
+    floor=()
+    ours=()
+    again=()
+    "$bin/import_taglib_floor" "$music" >/dev/null  # warms the cache, and the folders for cold
+    for run in $(seq "$runs"); do
+      [ "$cache" = cold ] && "$bin/import_evict" "$music" 2>/dev/null
+      floor+=("$(seconds "$bin/import_taglib_floor" "$music")")
+      rm -f "$work/list.dat"
+      [ "$cache" = cold ] && "$bin/import_evict" "$music" 2>/dev/null
+      ours+=("$(seconds "$bin/tonvaro-import" "$work/list.dat" "$music")")
+      if [ "$cache" = warm ]; then
+        again+=("$(seconds "$bin/tonvaro-import" "$work/list.dat" "$music")")
+      fi
+    done
+    f=$(median "${floor[@]}")
+    o=$(median "${ours[@]}")
+    line="$files files, $cache: floor $f s, tonvaro-import $o s, ratio $(awk -v o="$o" -v f="$f" 'BEGIN { printf "%.2f", o / f }')"
+    [ "$cache" = warm ] && line+=", again (nothing to add) $(median "${again[@]}") s"
+    echo "$line   (floor: ${floor[*]}; import: ${ours[*]})"
+  done
+  rm -rf "$music"
+done

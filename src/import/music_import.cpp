@@ -1,13 +1,12 @@
 #include "import/music_import.h"
 
-#include "core/name_order.h"
-
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "core/name_order.h"
 #include "core/text_rules.h"
@@ -115,54 +114,91 @@ bool HasLineBreak(std::string_view path) {
 
 }  // namespace
 
-ImportReport ImportFiles(TitleList& list, const FoundFiles& found, const ImportOptions& options) {
-    ImportReport report;
-    report.unreadable = found.unreadable;
-    KnownFiles known(list);
-    ArtistsByName artists(list);
-    std::unordered_set<Artist*> grown;
-    const std::int32_t volume = NewTitleVolume(list.Options);
-    const std::size_t total = found.files.size();
-    for (std::size_t i = 0; i < total; ++i) {
+struct TitleImport::Lookups {
+    explicit Lookups(TitleList& list) : known(list), artists(list) {}
+    KnownFiles known;
+    ArtistsByName artists;
+};
+
+TitleImport::TitleImport(TitleList& list, const FoundFiles& found, ImportOptions options)
+    : list_(list),
+      found_(found),
+      options_(std::move(options)),
+      lookups_(std::make_unique<Lookups>(list)),
+      volume_(NewTitleVolume(list.Options)) {
+    report_.unreadable = found.unreadable;
+    toRead_.reserve(found.files.size());
+    for (std::size_t i = 0; i < found.files.size(); ++i) {
         const FoundFile& file = found.files[i];
-        if (known.Contains(file)) {
-            ++report.alreadyPresent;
+        if (lookups_->known.Contains(file)) {
+            ++report_.alreadyPresent;
         } else if (HasLineBreak(file.path)) {
-            report.lineBreakPaths.push_back(file.path);
-        } else if (const MusicFile music = ReadMusicFile(file.path);
-                   music.kind == MusicFile::Kind::playable) {
-            bool created = false;
-            Artist& artist = artists.Find(ArtistNameOf(music.tags, file.path), created);
-            report.artistsCreated += created ? 1 : 0;
-            Title& title = list.AddTitle(artist);
-            title.Titel = TitleNameOf(music.tags, file.path);
-            title.Path = file.path;
-            title.Lautstaerke = volume;
-            RefreshFormat(title);
-            known.Add(file);
-            grown.insert(&artist);
-            ++report.added;
-            if (options.added) {
-                options.added(artist, title);
-            }
-        } else if (music.kind == MusicFile::Kind::unreadable) {
-            report.unreadableFiles.push_back(file.path);
+            report_.lineBreakPaths.push_back(file.path);
         } else {
-            ++report.notPlayable;
-            report.notPlayablePaths.push_back(file.path);
-        }
-        if (options.progress && !options.progress(i + 1, total)) {
-            report.cancelled = i + 1 < total;
-            break;
+            toRead_.push_back(i);
         }
     }
-    if (report.artistsCreated > 0) {
-        SortArtists(list);
+}
+
+TitleImport::~TitleImport() = default;
+
+std::size_t TitleImport::Done() const {
+    return taken_ < toRead_.size() ? toRead_[taken_] : found_.files.size();
+}
+
+void TitleImport::Add(const MusicFile& music) {
+    if (taken_ >= toRead_.size()) {
+        return;
     }
-    for (Artist* artist : grown) {
-        SortTitlesOfArtist(list, *artist);
+    const FoundFile& file = found_.files[toRead_[taken_++]];
+    if (lookups_->known.Contains(file)) {
+        // Found twice, and added the first time.
+        ++report_.alreadyPresent;
+    } else if (music.kind == MusicFile::Kind::playable) {
+        bool created = false;
+        Artist& artist = lookups_->artists.Find(ArtistNameOf(music.tags, file.path), created);
+        report_.artistsCreated += created ? 1 : 0;
+        Title& title = list_.AddTitle(artist);
+        title.Titel = TitleNameOf(music.tags, file.path);
+        title.Path = file.path;
+        title.Lautstaerke = volume_;
+        RefreshFormat(title);
+        lookups_->known.Add(file);
+        grown_.insert(&artist);
+        ++report_.added;
+        if (options_.added) {
+            options_.added(artist, title);
+        }
+    } else if (music.kind == MusicFile::Kind::unreadable) {
+        report_.unreadableFiles.push_back(file.path);
+    } else {
+        ++report_.notPlayable;
+        report_.notPlayablePaths.push_back(file.path);
     }
-    return report;
+}
+
+ImportReport TitleImport::Finish(bool cancelled) {
+    report_.cancelled = cancelled;
+    if (report_.artistsCreated > 0) {
+        SortArtists(list_);
+    }
+    for (Artist* artist : grown_) {
+        SortTitlesOfArtist(list_, *artist);
+    }
+    grown_.clear();
+    return std::move(report_);
+}
+
+ImportReport ImportFiles(TitleList& list, const FoundFiles& found, const ImportOptions& options) {
+    TitleImport import(list, found, options);
+    const std::size_t total = found.files.size();
+    for (const std::size_t index : import.ToRead()) {
+        import.Add(ReadMusicFile(found.files[index].path));
+        if (options.progress && !options.progress(import.Done(), total)) {
+            return import.Finish(import.Done() < total);
+        }
+    }
+    return import.Finish(false);
 }
 
 }  // namespace tonvaro

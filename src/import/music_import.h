@@ -6,11 +6,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "core/title_list.h"
+#include "import/tag_reader.h"
 
 namespace tonvaro {
 
@@ -79,6 +82,40 @@ struct ImportOptions {
     // Called for every title added, with its fields set (its artist may still move in the
     // name order afterwards).
     std::function<void(const Artist& artist, const Title& title)> added;
+};
+
+// ImportFiles in steps, for a caller that reads the files elsewhere (on a thread of its own, so
+// that a slow disk holds up no window) and adds them to the list where the list lives. ToRead
+// names the files to read, in order; Add takes what ReadMusicFile gave for each, in that order;
+// Finish restores the name order and gives the report. The list and `found` must outlast it.
+class TitleImport {
+  public:
+    TitleImport(TitleList& list, const FoundFiles& found, ImportOptions options = {});
+    TitleImport(const TitleImport&) = delete;
+    TitleImport& operator=(const TitleImport&) = delete;
+    ~TitleImport();
+
+    // Indices into found.files: the files the list does not hold yet, with storable paths.
+    [[nodiscard]] const std::vector<std::size_t>& ToRead() const { return toRead_; }
+    // How many of the found files are settled, in their order: the total once every file of
+    // ToRead has been added.
+    [[nodiscard]] std::size_t Done() const;
+    // The next file of ToRead as ReadMusicFile read it. options.added is called for a new title.
+    void Add(const MusicFile& music);
+    // Ends the import; `cancelled` when it stopped before the last file of ToRead.
+    [[nodiscard]] ImportReport Finish(bool cancelled);
+
+  private:
+    TitleList& list_;
+    const FoundFiles& found_;
+    ImportOptions options_;
+    struct Lookups;  // the list's files and artists, by what an import looks them up by
+    std::unique_ptr<Lookups> lookups_;
+    std::vector<std::size_t> toRead_;
+    std::size_t taken_ = 0;              // of toRead_
+    std::unordered_set<Artist*> grown_;  // the artists that got titles
+    std::int32_t volume_ = 0;
+    ImportReport report_;
 };
 
 // Adds one title per playable file that the list does not hold yet:

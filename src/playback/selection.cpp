@@ -1,68 +1,14 @@
 // Next-title selection: the candidate draw, the position rotation and the hand-made choices.
 #include <algorithm>
 #include <cassert>
+#include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <optional>
-#include <random>
 #include <string_view>
-#include <utility>
 #include <vector>
 
-#include "core/file_system.h"
 #include "playback/player.h"
 
 namespace tonvaro {
-
-std::vector<bool> FilesPresentOnDisk(const std::vector<std::string_view>& paths) {
-    // A probe of its own for each question, so that a drive that came back is seen.
-    NonEmptyFileProbe probe;
-    std::vector<bool> present;
-    present.reserve(paths.size());
-    for (const std::string_view path : paths) {
-        present.push_back(probe.IsNonEmptyFile(path));
-    }
-    return present;
-}
-
-RandomDraw ClockSeededDraw(std::function<std::int64_t()> tickCount) {
-    struct Generator {
-        std::function<std::int64_t()> tickCount;
-        std::optional<std::mt19937> engine;
-    };
-    // Shared, so that copies of the draw continue one sequence instead of repeating it.
-    auto generator = std::make_shared<Generator>(Generator{std::move(tickCount), std::nullopt});
-    return [generator](std::uint32_t n) -> std::uint32_t {
-        if (!generator->engine) {
-            const auto ticks = static_cast<std::uint64_t>(generator->tickCount());
-            std::seed_seq seed{static_cast<std::uint32_t>(ticks),
-                               static_cast<std::uint32_t>(ticks >> 32)};
-            generator->engine.emplace(seed);
-        }
-        return std::uniform_int_distribution<std::uint32_t>(0, n - 1)(*generator->engine);
-    };
-}
-
-Player::Player(TitleList& list, const SoundTable& sound, PlayerServices services, RandomDraw draw)
-    : list_(list), sound_(sound), services_(std::move(services)), draw_(std::move(draw)) {
-    // A program without one of them: nothing is saved.
-    if (!services_.saveTitleList) {
-        services_.saveTitleList = [] {};
-    }
-    if (!services_.filesPresent) {
-        services_.filesPresent = FilesPresentOnDisk;
-    }
-}
-
-void Player::Subscribe(PlayerObserver& observer) {
-    observers_.push_back(&observer);
-}
-
-void Player::Emit(PlayerEvent event) {
-    for (PlayerObserver* observer : observers_) {
-        observer->OnPlayerEvent(event);
-    }
-}
 
 namespace {
 
@@ -78,9 +24,18 @@ void LeaveOutArtist(Candidates& candidates, const Artist* artist) {
     }
 }
 
+// Leaves out the title, as long as another candidate remains.
+template <class Candidates>
+void LeaveOutTitle(Candidates& candidates, const Title* title) {
+    if (candidates.size() > 1) {
+        std::erase_if(candidates,
+                      [title](const auto& candidate) { return candidate.title == title; });
+    }
+}
+
 }  // namespace
 
-void Player::DrawCandidate() {
+void Player::DrawCandidate(const Title* leaveOut) {
     candidates_.clear();
     const Title* current = list_.currentTitle();
     const std::int32_t maxPos = list_.Options.MaxPos;
@@ -92,6 +47,9 @@ void Player::DrawCandidate() {
                 candidates_.push_back({artist.get(), &title});
             }
         }
+    }
+    if (leaveOut != nullptr) {
+        LeaveOutTitle(candidates_, leaveOut);
     }
     if (list_.Options.KeepArtistsApart && list_.currentArtist() != nullptr) {
         LeaveOutArtist(candidates_, list_.currentArtist());
@@ -146,18 +104,23 @@ void Player::SkipMissingFiles() {
     }
 }
 
-int Player::AdvanceTitle() {
-    return MoveOn(false);
+bool Player::AdvanceTitle() {
+    return MoveOn(NextStream::play);
 }
 
-int Player::MoveOn(bool adoptQueued) {
+bool Player::MoveOn(NextStream stream) {
+    const bool adoptQueued = stream == NextStream::adoptQueued;
     // Titles that failed in a row before the drive is looked at: one missing file is common,
     // three in a row hint at many.
     constexpr std::size_t kFailuresBeforeLooking = 3;
     failed_.clear();
-    if (list_.currentTitle() != nullptr) {
+    const Title* const played = list_.currentTitle();
+    if (played != nullptr) {
         Emit(PlayerEvent::titleEnded);
     }
+    // Nothing is heard of a title that fails: after one, the title that played last is left out
+    // of the draw while another candidate remains, so that it does not play twice in a row.
+    const Title* leaveOut = nullptr;
     if (adoptQueued) {
         list_.SetNext(*queued_.artist, *queued_.title);
     }
@@ -173,7 +136,7 @@ int Player::MoveOn(bool adoptQueued) {
         // A next title drawn or chosen earlier is taken as it is, even if MaxPos has been
         // lowered since: the user has seen it announced.
         if (list_.nextTitle() == nullptr) {
-            DrawCandidate();  // the old current title is still excluded here
+            DrawCandidate(leaveOut);  // the old current title is still excluded here
         }
         if (list_.nextTitle() == nullptr) {
             break;
@@ -193,10 +156,14 @@ int Player::MoveOn(bool adoptQueued) {
         if (failed_.size() == kFailuresBeforeLooking) {
             SkipMissingFiles();
         }
+        leaveOut = played;
+        if (played != nullptr && list_.nextTitle() == played) {
+            DrawCandidate(leaveOut);
+        }
     }
     const bool anyFailed = !failed_.empty();
     failed_.clear();
-    active_ = started ? 1 : 0;
+    titleStarted_ = started;
     if (started) {
         // The sound first: the next title is queued before the save, which a short title could
         // otherwise outlast.
@@ -229,7 +196,7 @@ int Player::MoveOn(bool adoptQueued) {
         Emit(PlayerEvent::nothingToPlay);
     }
     Emit(PlayerEvent::nextTitleChanged);
-    return active_;
+    return titleStarted_;
 }
 
 bool Player::ChooseNextTitle(Artist& artist, Title& title) {

@@ -1,4 +1,6 @@
-// FakeGui's file drops and progress requester.
+// FakeGui's file drops and progress requester, where only FakeGui can be asked: what it refuses
+// from a test and how it scripts the requester. Drops onto a window's controls are a scenario of
+// gui_parity_test.
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -24,24 +26,6 @@ class FakeGuiDropTest : public ::testing::Test {
 
     FakeGui gui;
 };
-
-TEST_F(FakeGuiDropTest, ADropIsOneEventWithItsPaths) {
-    const WindowId window = OpenWindow();
-    const ControlId field =
-        gui.CreateEdit(window, {0, 0, 100, 20}, "", EditStyle::plain, FieldContent::path);
-    gui.AcceptFileDrops(window, true);
-    gui.DropFiles(window, 0, {"/musik/a.mp3", "/musik/Ordner"});
-    gui.DropFiles(window, field, {"/musik/M\xC3\xA4use.mp3"});
-    EXPECT_TRUE(gui.DroppedPaths().empty());  // nothing taken yet
-
-    EXPECT_EQ(gui.WaitEvent(0), (Event{EventKind::filesDropped, window, 0, {}}));
-    EXPECT_EQ(gui.DroppedPaths(), (std::vector<std::string>{"/musik/a.mp3", "/musik/Ordner"}));
-    EXPECT_EQ(gui.WaitEvent(0), (Event{EventKind::filesDropped, window, field, {}}));
-    EXPECT_EQ(gui.DroppedPaths(), std::vector<std::string>{"/musik/M\xC3\xA4use.mp3"});
-    EXPECT_EQ(gui.WaitEvent(0).kind, EventKind::none);
-    EXPECT_EQ(gui.LastInputWindow(), window);
-    EXPECT_EQ(gui.Control(field).text, "");  // the field's own drop handling does not apply
-}
 
 TEST_F(FakeGuiDropTest, AWindowThatTakesNoDropsGetsNothing) {
     const WindowId window = OpenWindow();

@@ -3,6 +3,7 @@
 // what the window tests find with FakeGui holds for the program.
 
 #include "gui/qt/qt_gui.h"
+#include "qt_probe_window.h"
 #include "support/fake_gui.h"
 
 #include <QAbstractItemView>
@@ -52,6 +53,9 @@ class User {
     virtual void PressSpace(WindowId window) = 0;
     virtual void PressTabIn(WindowId window) = 0;
     virtual void PressControlLeft(WindowId window) = 0;
+    // Drops files onto the control (0: a place of the window where no control is).
+    virtual void DropFiles(WindowId window, ControlId control,
+                           const std::vector<std::string>& paths) = 0;
 };
 
 class FakeUser final : public User {
@@ -75,6 +79,10 @@ class FakeUser final : public User {
     void PressTabIn(WindowId window) override { gui_.PressTab(window); }
     void PressControlLeft(WindowId window) override {
         gui_.PressKeyShortcut(window, KeyShortcut::controlLeft);
+    }
+    void DropFiles(WindowId window, ControlId control,
+                   const std::vector<std::string>& paths) override {
+        gui_.DropFiles(window, control, paths);
     }
 
   private:
@@ -161,6 +169,27 @@ class QtUser final : public User {
         PressKey(window, Qt::Key_Left, Qt::ControlModifier);
     }
 
+    // As the window system delivers a drag: to the widget under the cursor when it takes drops
+    // (an edit field), otherwise to its nearest ancestor that does.
+    void DropFiles(WindowId window, ControlId control,
+                   const std::vector<std::string>& paths) override {
+        QWidget* top = gui_.WindowWidget(window);
+        const QPoint point = control == 0 ? QPoint(top->width() - 5, top->height() - 5)
+                                          : gui_.WidgetOf(control)->geometry().center();
+        QWidget* receiver = top->childAt(point);
+        while (receiver != nullptr && receiver != top && !receiver->acceptDrops()) {
+            receiver = receiver->parentWidget();
+        }
+        if (receiver == nullptr) {
+            receiver = top;
+        }
+        QList<QUrl> urls;
+        for (const std::string& path : paths) {
+            urls.append(FileUrl(path));
+        }
+        (void)DragFiles(receiver, receiver->mapFrom(top, point), urls);
+    }
+
   private:
     // To the control with the keyboard focus, which passes on what it does not take.
     void PressKey(WindowId window, Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
@@ -218,13 +247,21 @@ class Recorder {
     std::string Describe(const Event& e) const {
         constexpr const char* kKinds[] = {"none",          "close request", "moved",
                                           "control",       "other",         "media request",
-                                          "files dropped", "key shortcut"};
-        constexpr const char* kTypes[] = {"",           " clicked",   " changed",
-                                          " selection", " focusLost", " released"};
+                                          "files dropped", "key shortcut",  "end request"};
+        constexpr const char* kTypes[] = {"",           " clicked",  " changed", " selection",
+                                          " focusLost", " released", " entered"};
         std::string text =
             std::string(kKinds[static_cast<int>(e.kind)]) + " of " + NameOf(windows_, e.window);
         if (e.kind == EventKind::control) {
             text += ": " + NameOf(controls_, e.control) + kTypes[static_cast<int>(e.type)];
+        }
+        if (e.kind == EventKind::filesDropped) {
+            text += " onto " +
+                    (e.control == 0 ? std::string("the window") : NameOf(controls_, e.control)) +
+                    ":";
+            for (const std::string& path : gui_.DroppedPaths()) {
+                text += " " + path;
+            }
         }
         return text;
     }
@@ -552,6 +589,7 @@ std::vector<std::string> RunKeyboardScenario(Gui& gui, User& user) {
 TEST(GuiParity, TheKeyboardPressesDefaultCancelAndFocusedButtons) {
     const std::vector<std::string> expected = {
         "control of dialog: edit changed",
+        "control of dialog: edit entered",
         "control of dialog: accept clicked",
         "control of dialog: cancel clicked",
         "-- Tab",
@@ -560,6 +598,7 @@ TEST(GuiParity, TheKeyboardPressesDefaultCancelAndFocusedButtons) {
         "control of dialog: accept clicked",
         "control of dialog: accept clicked",
         "control of dialog: cancel clicked",
+        "control of dialog: edit entered",
         "control of dialog: accept clicked",
         "first checked",
         "edit a",
@@ -609,6 +648,49 @@ TEST(GuiParity, AKeyShortcutLeavesTheFocusAndACheckBoxTakesIt) {
         "last input W",
     };
     ExpectOnBothLayers(RunShortcutAndCheckBoxScenario, expected);
+}
+
+// Files dropped onto a window that takes them: one event for each drop, naming the control under
+// it and keeping the paths' bytes; an edit field's own drop handling does not apply. A window
+// that takes no drops gets nothing.
+std::vector<std::string> RunDropScenario(Gui& gui, User& user) {
+    Recorder recorder(gui);
+    const WindowId window = recorder.Name(gui.CreateWindow(ProbeWindow("W", {50, 50})), "W");
+    const ControlId button =
+        recorder.NameControl(gui.CreateButton(window, {10, 10, 80, 25}, "Knopf"), "button");
+    const ControlId field = recorder.NameControl(
+        gui.CreateEdit(window, {10, 50, 200, 20}, "alt", EditStyle::plain, FieldContent::path),
+        "field");
+    const ControlId list = recorder.NameControl(
+        gui.CreateListView(window, {10, 80, 200, 60}, {{"Name", 100}}), "list");
+    gui.AddRow(list, {"Zeile"}, std::nullopt);
+    gui.AcceptFileDrops(window, true);
+    ShowAndSettle(gui, user, recorder, window);
+
+    user.DropFiles(window, list, {"/musik/a.mp3"});
+    recorder.Drain();
+    user.DropFiles(window, button, {"/musik/M\xC3\xA4use.mp3", "/musik"});
+    recorder.Drain();
+    user.DropFiles(window, field, {"/musik/b.ogg"});
+    user.DropFiles(window, 0, {"/musik/c.ogg"});
+    recorder.Drain();
+    gui.AcceptFileDrops(window, false);
+    user.DropFiles(window, 0, {"/musik/d.ogg"});
+    recorder.Drain();
+    recorder.Note("field " + gui.GetText(field));
+    gui.CloseWindow(window);
+    return recorder.Events();
+}
+
+TEST(GuiParity, FilesDroppedOntoControlsAreOneEventEach) {
+    const std::vector<std::string> expected = {
+        "files dropped of W onto list: /musik/a.mp3",
+        "files dropped of W onto button: /musik/M\xC3\xA4use.mp3 /musik",
+        "files dropped of W onto field: /musik/b.ogg",
+        "files dropped of W onto the window: /musik/c.ogg",
+        "field alt",
+    };
+    ExpectOnBothLayers(RunDropScenario, expected);
 }
 
 }  // namespace

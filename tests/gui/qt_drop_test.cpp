@@ -1,16 +1,11 @@
-// QtGui's file drops and progress requester on the offscreen platform. Drags are sent to the
-// widgets as the window system delivers them: to the widget under the cursor when it takes drops
-// (an edit field), otherwise to the window.
+// QtGui's file drops and progress requester on the offscreen platform, where only QtGui can be
+// asked: drags that carry no local file, and the requester's dialog. Drops of files onto a
+// window's controls are a scenario of gui_parity_test.
 
 #include "gui/qt/qt_gui.h"
 #include "qt_probe_window.h"
 
 #include <QApplication>
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QFile>
-#include <QLineEdit>
-#include <QMimeData>
 #include <QProgressDialog>
 #include <QTest>
 #include <QUrl>
@@ -34,70 +29,20 @@ class QtDropTest : public testing::Test {
         return events;
     }
 
-    // Enter, move and drop at the point; true when the drag was taken.
-    static bool Drag(QWidget* receiver, QPoint point, const QList<QUrl>& urls) {
-        QMimeData mime;
-        mime.setUrls(urls);
-        QDragEnterEvent enter(point, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton,
-                              Qt::NoModifier);
-        QApplication::sendEvent(receiver, &enter);
-        if (!enter.isAccepted()) {
-            return false;
-        }
-        QDragMoveEvent move(point, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton,
-                            Qt::NoModifier);
-        QApplication::sendEvent(receiver, &move);
-        QDropEvent drop(QPointF(point), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton,
-                        Qt::NoModifier);
-        QApplication::sendEvent(receiver, &drop);
-        return drop.isAccepted() && drop.dropAction() == Qt::CopyAction;
-    }
-
-    static QUrl FileUrl(const std::string& bytes) {
-        return QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(bytes)));
-    }
-
     QtGui gui;
 };
-
-TEST_F(QtDropTest, ADropNamesTheControlUnderItAndKeepsThePathsBytes) {
-    const WindowId window = OpenWindow();
-    const ControlId button = gui.CreateButton(window, {10, 10, 80, 25}, "Knopf");
-    const ControlId field =
-        gui.CreateEdit(window, {10, 50, 200, 20}, "alt", EditStyle::plain, FieldContent::path);
-    const ControlId view = gui.CreateListView(window, {10, 80, 200, 60}, {{"Name", 100}});
-    gui.AddRow(view, {"Zeile"}, std::nullopt);
-    gui.AcceptFileDrops(window, true);
-    Drain();
-
-    // Over a list view's rows (its viewport, a widget of its own).
-    ASSERT_TRUE(Drag(gui.WindowWidget(window), {60, 120}, {FileUrl("/musik/a.mp3")}));
-    ASSERT_EQ(Drain(), (std::vector<Event>{{EventKind::filesDropped, window, view, {}}}));
-
-    const std::string umlaut = "/musik/M\xC3\xA4use.mp3";
-    ASSERT_TRUE(Drag(gui.WindowWidget(window), {40, 20}, {FileUrl(umlaut), FileUrl("/musik")}));
-    ASSERT_EQ(Drain(), (std::vector<Event>{{EventKind::filesDropped, window, button, {}}}));
-    EXPECT_EQ(gui.DroppedPaths(), (std::vector<std::string>{umlaut, "/musik"}));
-
-    ASSERT_TRUE(Drag(gui.WidgetOf(field), {5, 5}, {FileUrl("/musik/b.ogg")}));
-    ASSERT_TRUE(Drag(gui.WindowWidget(window), {250, 150}, {FileUrl("/musik/c.ogg")}));
-    EXPECT_EQ(gui.WaitEvent(0), (Event{EventKind::filesDropped, window, field, {}}));
-    EXPECT_EQ(gui.DroppedPaths(), std::vector<std::string>{"/musik/b.ogg"});
-    EXPECT_EQ(gui.GetText(field), "alt");  // no URL typed into the field
-    EXPECT_EQ(gui.WaitEvent(0), (Event{EventKind::filesDropped, window, 0, {}}));
-    EXPECT_EQ(gui.DroppedPaths(), std::vector<std::string>{"/musik/c.ogg"});
-}
 
 TEST_F(QtDropTest, DragsWithoutLocalFilesAndWindowsWithoutDropsGetNoEvent) {
     const WindowId window = OpenWindow();
     const ControlId field =
         gui.CreateEdit(window, {10, 50, 200, 20}, "", EditStyle::plain, FieldContent::path);
     Drain();
-    EXPECT_FALSE(Drag(gui.WindowWidget(window), {40, 20}, {FileUrl("/musik/a.mp3")}));
+    EXPECT_FALSE(DragFiles(gui.WindowWidget(window), {40, 20}, {FileUrl("/musik/a.mp3")}));
     gui.AcceptFileDrops(window, true);
-    EXPECT_FALSE(Drag(gui.WidgetOf(field), {5, 5}, {QUrl(QStringLiteral("https://example.org/"))}));
+    EXPECT_FALSE(
+        DragFiles(gui.WidgetOf(field), {5, 5}, {QUrl(QStringLiteral("https://example.org/"))}));
     gui.AcceptFileDrops(window, false);
-    EXPECT_FALSE(Drag(gui.WindowWidget(window), {40, 20}, {FileUrl("/musik/a.mp3")}));
+    EXPECT_FALSE(DragFiles(gui.WindowWidget(window), {40, 20}, {FileUrl("/musik/a.mp3")}));
     EXPECT_TRUE(Drain().empty());
     EXPECT_TRUE(gui.DroppedPaths().empty());
 }

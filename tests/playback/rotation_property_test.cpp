@@ -119,8 +119,10 @@ class RotationPropertyTest : public ::testing::TestWithParam<bool>, public Playe
     }
 
     // The candidate rule, in the order of the draw; titles that failed in the move on under way
-    // are left out, and with the option on the current title's artist while another remains.
-    std::vector<const Title*> Candidates(const std::set<const Title*>& failed = {}) {
+    // are left out, then leaveOut while another remains, and with the option on the current
+    // title's artist while another remains.
+    std::vector<const Title*> Candidates(const std::set<const Title*>& failed = {},
+                                         const Title* leaveOut = nullptr) {
         std::vector<const Title*> found;
         for (const auto& artist : list.Artists()) {
             for (const Title& title : ArtistRun(*artist)) {
@@ -130,6 +132,9 @@ class RotationPropertyTest : public ::testing::TestWithParam<bool>, public Playe
                     found.push_back(&title);
                 }
             }
+        }
+        if (leaveOut != nullptr && found.size() > 1) {
+            std::erase(found, leaveOut);
         }
         const Artist* playing = model.current != nullptr ? artistOf.at(model.current) : nullptr;
         const auto ofPlaying = [&](const Title* title) { return artistOf.at(title) == playing; };
@@ -174,6 +179,8 @@ class RotationPropertyTest : public ::testing::TestWithParam<bool>, public Playe
             return;
         }
         std::set<const Title*> failed;
+        const Title* const played = model.current;
+        const Title* leaveOut = nullptr;
         bool rotated = false;
         bool started = false;
         for (;;) {
@@ -182,7 +189,7 @@ class RotationPropertyTest : public ::testing::TestWithParam<bool>, public Playe
                 rotated = true;
             }
             if (model.next == nullptr) {
-                model.next = Take(Candidates(failed));
+                model.next = Take(Candidates(failed, leaveOut));
             }
             if (model.next == nullptr) {
                 break;
@@ -194,6 +201,11 @@ class RotationPropertyTest : public ::testing::TestWithParam<bool>, public Playe
                 break;
             }
             failed.insert(model.current);
+            leaveOut = played;
+            if (played != nullptr && model.next == played) {
+                model.next = Take(Candidates(failed, played));
+                ++redrawsAfterFailure;
+            }
         }
         failedTitles += static_cast<int>(failed.size());
         const PlayerEvent expected = started          ? PlayerEvent::titleStarted
@@ -250,7 +262,9 @@ class RotationPropertyTest : public ::testing::TestWithParam<bool>, public Playe
     int nonePlayable = 0;
     int failedTitles = 0;
     int gaplessChanges = 0;
-    int keptApart = 0;  // draws that left the playing artist out
+    int keptApart = 0;
+    int redrawsAfterFailure = 0;  // the title that played was drawn after a failed one  // draws
+                                  // that left the playing artist out
     std::vector<Draw> drawn;
     std::size_t used = 0;
     int drawMode = 0;
@@ -343,6 +357,7 @@ TEST_P(RotationPropertyTest, EveryMoveOnFollowsTheRotationDrawsOnlyCandidatesAnd
     EXPECT_GT(nonePlayable, 0);
     EXPECT_GT(gaplessChanges, 100);
     EXPECT_EQ(keptApart > 100, GetParam());
+    EXPECT_GT(redrawsAfterFailure, 10);
 }
 
 INSTANTIATE_TEST_SUITE_P(KeepArtistsApart, RotationPropertyTest, ::testing::Bool(),

@@ -48,6 +48,40 @@ TEST_F(SelectionTest, AOneTitleListPlaysOnceAndThenOnlyWhenChosenByHand) {
     EXPECT_EQ(offered, (std::vector<std::uint32_t>{1}));
 }
 
+// Nothing is heard of a title that fails to open, so the title drawn after it is not the one
+// that played last, while another candidate (a third title) remains.
+class DrawAfterAFailedTitle : public PlayerTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(DrawAfterAFailedTitle, LeavesOutTheTitleThatPlayedWhileAnotherRemains) {
+    const bool third = GetParam();
+    Artist& artist = AddArtist("K");
+    Title& a = AddTitle(artist, "A");
+    Title& broken = AddTitle(artist, "Kaputt");
+    Title* c = third ? &AddTitle(artist, "C") : nullptr;
+    sound.FailOpen(broken.Path, 10);
+    list.Options.MaxPos = 10;
+    draws = {0, 0};  // A, then the broken title of the rest
+    player.DrawNextTitle();
+    player.TogglePause();
+    ASSERT_EQ(list.currentTitle(), &a);
+    ASSERT_EQ(list.nextTitle(), &broken);
+    offered.clear();
+
+    draws = {0, 0, 0};  // the first candidate of each draw: A comes first
+    player.SkipTitle();
+    const Title* plays = third ? c : &a;
+    EXPECT_EQ(list.currentTitle(), plays);
+    EXPECT_EQ(sound.PathOf(sound.Playing()), plays->Path);
+    EXPECT_EQ(offered,
+              third ? (std::vector<std::uint32_t>{2, 1, 1}) : (std::vector<std::uint32_t>{1, 1}))
+        << "drawn after the broken title, drawn again without A, drawn after the one that plays";
+}
+
+INSTANTIATE_TEST_SUITE_P(OtherTitles, DrawAfterAFailedTitle, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                             return param.param ? "AThirdTitle" : "NoOtherTitle";
+                         });
+
 TEST_F(SelectionTest, ThreeTitlesSettleIntoAFixedCycle) {
     Artist& artist = AddArtist("K");
     Title& a = AddTitle(artist, "A");
@@ -108,13 +142,13 @@ TEST_P(RotationTest, ThePlayedTitleReturnsToItsPositionAndTheOthersMoveUp) {
     list.SetCurrent(artist, played);
     list.SetNext(artist, *titles[1]);
 
-    EXPECT_EQ(player.AdvanceTitle(), 1);
+    EXPECT_TRUE(player.AdvanceTitle());
     EXPECT_EQ(played.Position, rotation.returnsTo);
     for (int i = 1; i < rotation.titles; ++i) {
         EXPECT_EQ(titles[static_cast<std::size_t>(i)]->Position, std::max(i - 3, 0)) << i;
     }
     player.StopTitle();
-    EXPECT_EQ(player.AdvanceTitle(), 0);
+    EXPECT_FALSE(player.AdvanceTitle());
     EXPECT_EQ(played.Position, rotation.afterOneMore);
     EXPECT_TRUE(offered.empty());
 }
@@ -138,7 +172,7 @@ TEST_F(SelectionTest, ATitleWithPriority100CanBeDrawnRightAgain) {
     list.SetCurrent(artist, a);
     list.SetNext(artist, b);
     draws = {0};
-    EXPECT_EQ(player.AdvanceTitle(), 1);
+    EXPECT_TRUE(player.AdvanceTitle());
     EXPECT_EQ(a.Position, 0);
     EXPECT_EQ(list.nextTitle(), &a);
 }

@@ -5,8 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -20,6 +25,17 @@ std::string Fixture(std::string_view name) {
     const char* folder = std::getenv("TONVARO_IMPORT_FIXTURES");
     EXPECT_NE(folder, nullptr) << "TONVARO_IMPORT_FIXTURES is not set (run the tests with ctest)";
     return std::string(folder == nullptr ? "." : folder) + "/" + std::string(name);
+}
+
+// The counts a requester showed, each once, without the 0 it shows until the first file is in.
+std::vector<int> Counts(const std::vector<int>& steps) {
+    std::vector<int> counts;
+    for (const int step : steps) {
+        if (step != 0 && (counts.empty() || counts.back() != step)) {
+            counts.push_back(step);
+        }
+    }
+    return counts;
 }
 
 class MusicDropTest : public ::testing::Test {
@@ -66,13 +82,14 @@ TEST_F(MusicDropTest, ImportsSavesAndTellsWhatWasLeftOut) {
     EXPECT_EQ(progress.title, "Tonvaro - Musik aufnehmen");
     EXPECT_EQ(progress.text, "3 Dateien werden in die Titelliste aufgenommen...");
     EXPECT_EQ(progress.total, 3);
-    EXPECT_EQ(progress.steps, (std::vector<int>{1, 2, 3}));
+    // A step after every file, besides those that keep the requester live while one is read.
+    EXPECT_EQ(Counts(progress.steps), (std::vector<int>{1, 2, 3}));
     EXPECT_FALSE(progress.open);
-    // Before: the walk, under a busy bar from its start, one step per entry it looked at.
+    // Before: the walk, under a busy bar from its start.
     ASSERT_EQ(progress.earlier.size(), 1u);
     EXPECT_EQ(progress.earlier[0].text, "Die Musik wird gesucht...");
     EXPECT_EQ(progress.earlier[0].total, 0);
-    EXPECT_EQ(progress.earlier[0].steps.size(), 5u);  // the given folder and its 4 entries
+    EXPECT_FALSE(progress.earlier[0].steps.empty());
     ASSERT_EQ(h.gui.Messages().size(), 1u);
     EXPECT_EQ(h.gui.Messages()[0].text,
               "2 Titel wurden aufgenommen.\n1 Datei wurde \xFC"
@@ -95,6 +112,54 @@ TEST_F(MusicDropTest, CancellingKeepsAndSavesWhatWasAdded) {
     EXPECT_EQ(report.added, 1u);
     EXPECT_EQ(SavedArtists(), (std::vector<std::string>{"Die \xC4rzte 1", "Zeta 1"}));
     EXPECT_TRUE(h.gui.Messages().empty());
+}
+
+// The user presses cancel while a file is still being read, one that never ends by itself (a
+// disk that hangs): the requester is asked all the while, and the cancel returns at once,
+// leaving the file to its thread.
+class CancelWhileReading : public FakeGui {
+  public:
+    explicit CancelWhileReading(const std::atomic<bool>& reading) : reading_(reading) {}
+    bool StepProgress(int done) override { return FakeGui::StepProgress(done) || reading_; }
+
+  private:
+    const std::atomic<bool>& reading_;
+};
+
+TEST_F(MusicDropTest, CancellingWhileAFileIsReadReturnsAtOnce) {
+    h.StartAndLoad();
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable opened;
+        bool open = false;
+        std::atomic<bool> passed{false};  // a read went through it
+    };
+    const auto gate = std::make_shared<Gate>();
+    const auto reading = std::make_shared<std::atomic<bool>>(false);
+    CancelWhileReading gui(*reading);
+    const std::string saved = ReadBytes(h.File("liste.dat"));
+    const ImportReport report = ImportIntoLoadedList(
+        gui, h.app, h.app.list(), {h.File("musik")}, [gate, reading](const std::string& path) {
+            *reading = true;
+            std::unique_lock lock(gate->mutex);
+            // Bounded, so that an import that waited for it would end, and fail below.
+            gate->opened.wait_for(lock, std::chrono::seconds(10), [&gate] { return gate->open; });
+            gate->passed = true;
+            return ReadMusicFile(path);
+        });
+    EXPECT_FALSE(gate->passed) << "the import waited for the file";
+    {
+        const std::lock_guard lock(gate->mutex);
+        gate->open = true;
+    }
+    gate->opened.notify_all();
+    EXPECT_TRUE(report.cancelled);
+    EXPECT_EQ(report.added, 0u);
+    EXPECT_EQ(h.app.list().Titles().size(), 1u);
+    EXPECT_EQ(ReadBytes(h.File("liste.dat")), saved);
+    ASSERT_EQ(gui.Progresses().size(), 1u);
+    EXPECT_FALSE(gui.Progresses()[0].open);
+    EXPECT_EQ(gui.Progresses()[0].steps.back(), 0) << "no file was counted";
 }
 
 TEST_F(MusicDropTest, CancellingTheWalkImportsNothing) {

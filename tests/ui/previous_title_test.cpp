@@ -2,6 +2,7 @@
 // before within the first three seconds of a title, the current title from its start after them.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -246,6 +247,43 @@ TEST_P(PreviousTitleTest, WhilePausedItGoesBackOrRestartsAndStaysPaused) {
     Play();
     h.Wait(600);
     EXPECT_EQ(h.app.player().PositionMs(), 600) << "resumed from the start";
+}
+
+// A file gone since it played: "Previous" passes over it as a move on would, to the title before
+// it, or, with none left, starts the current title again; it never leaves the player silent.
+TEST_P(PreviousTitleTest, ATitleBeforeWhoseFileIsGoneIsPassedOver) {
+    Load();
+    Play();
+    Skip();
+    Skip();
+    ASSERT_EQ(Current(), "drei");
+    const auto gone = [this](const std::string& file) {
+        std::filesystem::remove(file);
+        h.sound.FailOpen(file, 9);
+    };
+    gone("B-zwei.mp3");
+    ASSERT_TRUE(Previous());
+    EXPECT_EQ(Current(), "eins") << "the title before the gone one";
+    EXPECT_EQ(NextLine(), Next("C - drei"));
+    EXPECT_EQ(h.sound.PathOf(h.sound.Playing()), "A-eins.mp3");
+    EXPECT_EQ(h.app.player().State(), PlayState::playing);
+
+    Skip();
+    ASSERT_EQ(Current(), "drei");
+    PlayTo(1'000);
+    gone("A-eins.mp3");
+    const std::uint64_t number = h.app.player().TitleNumber();
+    ASSERT_TRUE(Previous());
+    EXPECT_EQ(Current(), "drei") << "nothing before plays: the title starts again";
+    EXPECT_EQ(h.sound.PathOf(h.sound.Playing()), "C-drei.mp3");
+    EXPECT_EQ(FilePosition(), 0);
+    EXPECT_NE(h.app.player().TitleNumber(), number);
+    EXPECT_EQ(h.app.player().State(), PlayState::playing);
+    EXPECT_EQ(h.Text(h.MainControls().playPauseButton), "||");
+    h.Wait(1'000);
+    EXPECT_EQ(h.app.player().PositionMs(), 1'000) << "and it plays on";
+    ASSERT_TRUE(Previous());
+    EXPECT_EQ(Current(), "drei") << "the gone titles left the history";
 }
 
 // The title brought back is rotated when it ends, as every title is; the interrupted one is not,
