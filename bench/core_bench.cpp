@@ -1,5 +1,6 @@
 // Load and save of a generated title list (1,000 artists with 20 titles each) in a temporary
-// folder.
+// folder; the typed filter of the picker and the overview on 100,000 titles in memory (one
+// keystroke is one Find; the index is built once per window).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "core/title_list_file.h"
+#include "core/title_search.h"
 
 namespace {
 
@@ -68,6 +70,44 @@ void BM_SaveTitleList(benchmark::State& state) {
     std::filesystem::remove(out);
 }
 BENCHMARK(BM_SaveTitleList)->Unit(benchmark::kMillisecond);
+
+// 5,000 artists with 20 titles each.
+const tonvaro::TitleList& HundredThousandTitles() {
+    static const auto* list = [] {
+        auto* made = new tonvaro::TitleList;
+        for (int a = 0; a < 5000; ++a) {
+            tonvaro::Artist& artist = made->AddArtist();
+            artist.Name = "K\xFCnstler Nummer " + std::to_string(a);
+            for (int t = 0; t < 20; ++t) {
+                made->AddTitle(artist).Titel = "Ein Titel mit \xC4 im Namen " + std::to_string(t);
+            }
+        }
+        return made;
+    }();
+    return *list;
+}
+
+void BM_BuildTitleSearch(benchmark::State& state) {
+    for (auto _ : state) {
+        tonvaro::TitleSearchIndex index(HundredThousandTitles());
+        benchmark::DoNotOptimize(index.size());
+    }
+}
+BENCHMARK(BM_BuildTitleSearch)->Unit(benchmark::kMillisecond);
+
+// Typed texts from one letter (nearly everything found) to a rare pair of words and nothing.
+void BM_FindTitles(benchmark::State& state) {
+    static const char* const kTyped[] = {"e", "kun", "nummer 4711", "nummer 42 namen 7", "xyz"};
+    const tonvaro::TitleSearchIndex index(HundredThousandTitles());
+    const char* typed = kTyped[state.range(0)];
+    std::size_t found = 0;
+    for (auto _ : state) {
+        found = index.Find(typed).size();
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetLabel(std::string("\"") + typed + "\": " + std::to_string(found) + " found");
+}
+BENCHMARK(BM_FindTitles)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,9 +1,13 @@
 // window_fill_bench [RUNS]: how long the overview of a 100,000-title list (5,000 artists) and of
 // a 1,000,000-title list (50,000 artists) takes to open and draw, and to close, how long the title
-// picker takes to open on that list, and how long it takes to switch between two artists of 10,000
-// titles each, on QtGui. Runs on Qt's offscreen platform unless QT_QPA_PLATFORM says otherwise. The
-// lists are built in memory with the model's own operations.
+// picker takes to open on that list, how long it takes to switch between two artists of 10,000
+// titles each, and how long each keystroke in the picker's filter field takes on the 100,000
+// titles (typed, filtered, drawn), on QtGui. Runs on Qt's offscreen platform unless
+// QT_QPA_PLATFORM says otherwise. The lists are built in memory with the model's own operations.
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QWidget>
 
 #include <algorithm>
@@ -119,6 +123,32 @@ int main(int argc, char** argv) {
             CloseBox(gui, app, app.Windows().titlePicker.id);
         }
         picker.Print("picker, 5,000 artists: open and draw");
+
+        // Each keystroke as the user's: the key into the field, one pass of the loop, the paint.
+        // A run types the whole text into a picker just opened, so that its first key builds
+        // the search index and takes the first artist's rows away for nearly every title.
+        const std::string typed = "nummer 4711";
+        std::vector<Figures> keys(typed.size());
+        for (int run = 0; run < runs; ++run) {
+            app.OpenTitlePicker();
+            const tonvaro::WindowId window = app.Windows().titlePicker.id;
+            Draw(gui, window);
+            auto* field = gui.WindowWidget(window)->findChild<QLineEdit*>();
+            for (std::size_t key = 0; key < typed.size(); ++key) {
+                const Clock::time_point start = Clock::now();
+                QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier,
+                                QString(QChar::fromLatin1(typed[key])));
+                QCoreApplication::sendEvent(field, &press);
+                app.Pass();
+                Draw(gui, window);
+                keys[key].runs.push_back(MillisecondsSince(start));
+            }
+            CloseBox(gui, app, window);
+        }
+        for (std::size_t key = 0; key < typed.size(); ++key) {
+            keys[key].Print(
+                ("picker filter, 100,000 titles: \"" + typed.substr(0, key + 1) + "\"").c_str());
+        }
     }
     {
         tonvaro::qt::QtGui gui;

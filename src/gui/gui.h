@@ -90,6 +90,11 @@ struct WindowSpec {
     // window with the frame WindowFrame::titleOnly is a dialog too, of the program as a whole
     // when it has no owner. The window system and accessibility readers are told it is a dialog.
     WindowId owner = 0;
+    // A dialog that holds its owner (window-modal): while it is open, the user's clicks, keys,
+    // wheel turns and drops on the owner reach none of the owner's controls, change nothing on
+    // screen and produce no event; they still count as input to the owner (LastInputWindow),
+    // and a click still activates it. The owner's close box still asks (closeRequest).
+    bool holdsOwner = false;
 };
 
 enum class TextAlign { left, centred };
@@ -124,6 +129,9 @@ enum class EventKind {
     // --- Dropped files ---
     filesDropped,  // files or folders dropped onto the window (AcceptFileDrops); see DroppedPaths
     keyShortcut,   // a key combination that the window takes (AddKeyShortcut); see Event::shortcut
+    // The system asks the program to end: the user logs out of the desktop (its session manager,
+    // or SIGTERM), or SIGHUP or SIGINT arrived. Belongs to no window, like a media request.
+    endRequest,
 };
 
 enum class WebAddressOpening {
@@ -139,6 +147,9 @@ enum class ControlEventType {
     selection,  // drop-down item chosen, list view row clicked or moved to with the keyboard
     focusLost,  // edit field lost the keyboard focus (also when another window became active)
     released,   // the user let go of a track bar after moving it (see CreateTrackBar)
+    // Enter pressed in an edit field that is not read-only; the window's default button is
+    // pressed after it as usual (SetDefaultButton).
+    entered,
 };
 
 // What the desktop asks of the player, through its media keys and player widgets (MPRIS). The
@@ -177,8 +188,9 @@ enum class KeyShortcut {
 
 // One user action. window is the program window it belongs to; control is 0 unless kind is
 // EventKind::control (or EventKind::filesDropped onto a control). A media request belongs to no
-// window (window 0) and leaves LastInputWindow as it was; request, microseconds, volume and
-// track are set for it only. shortcut is set for EventKind::keyShortcut only.
+// window (window 0) and leaves LastInputWindow as it was, as does an end request; request,
+// microseconds, volume and track are set for it only. shortcut is set for EventKind::keyShortcut
+// only.
 struct Event {
     EventKind kind = EventKind::none;
     WindowId window = 0;

@@ -141,9 +141,11 @@ void Chooser::NewOrChange() {
     const std::size_t index = change ? static_cast<std::size_t>(item - 1) : lists.size() - 1;
     lists[index].Path = WithListExtension(chosen);
     lists[index].Name = gui().InputText(kNameRequestTitle, kNamePrompt, lists[index].Name);
-    // The new entry is selected, so the button now changes it, as after choosing it by hand.
+    // The new entry is selected, so the button now changes it, as after choosing it by hand;
+    // Enter then loads it instead of asking for a file again.
     FillItems(static_cast<int>(index) + 1);
     ShowSelection(static_cast<int>(index) + 1);
+    gui().SetFocus(controls_.acceptButton);
 
     const std::string path = lists[index].Path;
     if (EntryAt(path).kind == EntryKind::nothing) {

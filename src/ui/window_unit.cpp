@@ -19,6 +19,9 @@ void WindowUnit::BringForward() {
 void WindowUnit::Create(const WindowSpec& layout) {
     WindowSpec owned = layout;
     owned.owner = owner_ != nullptr ? owner_->Id() : 0;
+    // A dialog holds its window: a click there would change a control while the dialog's
+    // change is under way (the guard then flashes the dialog instead).
+    owned.holdsOwner = owner_ != nullptr;
     window_ = gui().CreateWindow(owned);
 }
 

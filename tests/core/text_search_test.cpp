@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/text_encoding.h"
+#include "core/title_search.h"
 
 namespace tonvaro {
 namespace {
@@ -47,6 +48,23 @@ TEST(TextSearch, FoldsOnlyLettersAndKeepsEveryOtherByte) {
     const std::string signs = Utf8ToWindows1252("12 € × ÷ - _ ' \"");
     EXPECT_EQ(FoldedForSearch(signs), signs);
     EXPECT_EQ(SearchWords(" Eins  zwei "), (std::vector<std::string>{"eins", "zwei"}));
+}
+
+TEST(TitleSearch, FindsTitlesByArtistOrTitleInListOrderAndNoWordAcrossTheTwo) {
+    TitleList list;
+    Artist& band = list.AddArtist();
+    band.Name = "Band";
+    list.AddTitle(band).Titel = "Sonne";
+    list.AddTitle(band).Titel = "Mond";
+    Artist& solo = list.AddArtist();
+    solo.Name = "Solo";
+    list.AddTitle(solo).Titel = "Sonnenblume";
+    const TitleSearchIndex index(list);
+    EXPECT_EQ(index.Find("sonne"), (std::vector<TitlePlace>{{0, 0}, {1, 0}}));
+    EXPECT_EQ(index.Find("band"), (std::vector<TitlePlace>{{0, 0}, {0, 1}}));
+    EXPECT_EQ(index.Find("mond band"), (std::vector<TitlePlace>{{0, 1}}));
+    EXPECT_EQ(index.Find("dsonne"), std::vector<TitlePlace>{});
+    EXPECT_EQ(index.Find(" ").size(), 3u);
 }
 
 }  // namespace

@@ -583,9 +583,10 @@ TEST_F(FakeGuiTest, EnterEscapeAndSpacePressButtonsAndTabWalksTheControls) {
     gui.PressSpace(window);
     gui.PressTab(window);
     gui.PressEnter(window);  // the focused button, not the default one
-    EXPECT_EQ(Drain(), (std::vector<Event>{accepted, cancelled,
-                                           ControlEvent(window, edit, ControlEventType::focusLost),
-                                           accepted, cancelled}));
+    EXPECT_EQ(Drain(),
+              (std::vector<Event>{
+                  ControlEvent(window, edit, ControlEventType::entered), accepted, cancelled,
+                  ControlEvent(window, edit, ControlEventType::focusLost), accepted, cancelled}));
     EXPECT_EQ(gui.Window(window).focus, cancel);
 
     gui.PressTab(window);  // round to the field, past the static text
@@ -594,7 +595,8 @@ TEST_F(FakeGuiTest, EnterEscapeAndSpacePressButtonsAndTabWalksTheControls) {
     gui.PressEnter(window);
     gui.SetCancelButton(window, 0);
     gui.PressEscape(window);
-    EXPECT_TRUE(Drain().empty());
+    EXPECT_EQ(Drain(), std::vector<Event>{ControlEvent(window, edit, ControlEventType::entered)})
+        << "no button pressed";
     EXPECT_EQ(gui.LastInputWindow(), window) << "the keys reached the window";
 }
 

@@ -247,9 +247,9 @@ class Recorder {
     std::string Describe(const Event& e) const {
         constexpr const char* kKinds[] = {"none",          "close request", "moved",
                                           "control",       "other",         "media request",
-                                          "files dropped", "key shortcut"};
-        constexpr const char* kTypes[] = {"",           " clicked",   " changed",
-                                          " selection", " focusLost", " released"};
+                                          "files dropped", "key shortcut",  "end request"};
+        constexpr const char* kTypes[] = {"",           " clicked",  " changed", " selection",
+                                          " focusLost", " released", " entered"};
         std::string text =
             std::string(kKinds[static_cast<int>(e.kind)]) + " of " + NameOf(windows_, e.window);
         if (e.kind == EventKind::control) {
@@ -589,6 +589,7 @@ std::vector<std::string> RunKeyboardScenario(Gui& gui, User& user) {
 TEST(GuiParity, TheKeyboardPressesDefaultCancelAndFocusedButtons) {
     const std::vector<std::string> expected = {
         "control of dialog: edit changed",
+        "control of dialog: edit entered",
         "control of dialog: accept clicked",
         "control of dialog: cancel clicked",
         "-- Tab",
@@ -597,6 +598,7 @@ TEST(GuiParity, TheKeyboardPressesDefaultCancelAndFocusedButtons) {
         "control of dialog: accept clicked",
         "control of dialog: accept clicked",
         "control of dialog: cancel clicked",
+        "control of dialog: edit entered",
         "control of dialog: accept clicked",
         "first checked",
         "edit a",

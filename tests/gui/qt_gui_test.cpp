@@ -37,6 +37,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -265,7 +267,9 @@ TEST_F(QtGuiTest, EnterAndEscapePressTheDefaultAndTheCancelButton) {
     const Event cancelled = ControlEvent(window, cancel, ControlEventType::clicked);
     const auto clicks = [this] {
         std::vector<Event> events = DrainControlEvents();
-        std::erase_if(events, [](const Event& e) { return e.type == ControlEventType::focusLost; });
+        std::erase_if(events, [](const Event& e) {
+            return e.type == ControlEventType::focusLost || e.type == ControlEventType::entered;
+        });
         return events;
     };
     PressKey(Qt::Key_Return);  // in the edit field
@@ -305,6 +309,40 @@ TEST_F(QtGuiTest, EnterAndEscapePressTheDefaultAndTheCancelButton) {
     W<QLineEdit>(edit)->setFocus();
     PressKey(Qt::Key_Return);
     EXPECT_EQ(clicks(), (std::vector<Event>{accepted}));
+}
+
+TEST_F(QtGuiTest, EnterInAnEditFieldIsReportedBeforeTheDefaultButton) {
+    const WindowId window = OpenWindow();
+    const ControlId edit =
+        gui.CreateEdit(window, {10, 10, 100, 20}, "7", EditStyle::digitsOnly, FieldContent::text);
+    const ControlId shown =
+        gui.CreateEdit(window, {10, 35, 100, 20}, "x", EditStyle::readOnly, FieldContent::text);
+    const ControlId accept = gui.CreateButton(window, {10, 130, 80, 25}, "OK");
+    gui.SetDefaultButton(window, accept);
+    W<QLineEdit>(edit)->setFocus();
+    Drain();
+    PressKey(Qt::Key_Return);
+    W<QLineEdit>(shown)->setFocus();
+    PressKey(Qt::Key_Return);  // a read-only field takes no value
+    const Event clicked = ControlEvent(window, accept, ControlEventType::clicked);
+    EXPECT_EQ(
+        DrainControlEvents(),
+        (std::vector<Event>{ControlEvent(window, edit, ControlEventType::entered), clicked,
+                            ControlEvent(window, edit, ControlEventType::focusLost), clicked}));
+}
+
+// Logging out sends SIGTERM: the program is asked to end, as by its close box, and is not killed.
+TEST_F(QtGuiTest, SigtermIsAnEndRequest) {
+    const WindowId window = OpenWindow();
+    Drain();
+    ASSERT_EQ(::raise(SIGTERM), 0);
+    Event event;
+    for (int wait = 0; wait < 20 && event.kind != EventKind::endRequest; ++wait) {
+        event = gui.WaitEvent(50);
+    }
+    EXPECT_EQ(event.kind, EventKind::endRequest);
+    EXPECT_EQ(event.window, 0);
+    (void)window;
 }
 
 TEST_F(QtGuiTest, TabMovesTheFocusThroughTheControlsInCreationOrder) {

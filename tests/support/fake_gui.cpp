@@ -113,10 +113,11 @@ const char* AnswerName(std::size_t kind) {
 }  // namespace
 
 void PrintTo(const Event& event, std::ostream* out) {
-    constexpr const char* kKinds[] = {"none",  "closeRequest", "windowMoved",  "control",
-                                      "other", "mediaRequest", "filesDropped", "keyShortcut"};
-    constexpr const char* kTypes[] = {"none",      "clicked",   "changed",
-                                      "selection", "focusLost", "released"};
+    constexpr const char* kKinds[] = {"none",         "closeRequest", "windowMoved",
+                                      "control",      "other",        "mediaRequest",
+                                      "filesDropped", "keyShortcut",  "endRequest"};
+    constexpr const char* kTypes[] = {"none",      "clicked",  "changed", "selection",
+                                      "focusLost", "released", "entered"};
     constexpr const char* kRequests[] = {"none",        "playPause", "play",     "pause",
                                          "stop",        "next",      "previous", "seekBy",
                                          "setPosition", "setVolume", "raise",    "quit"};
@@ -164,6 +165,7 @@ WindowId FakeGui::CreateWindow(const WindowSpec& layout) {
     const FakeWindow* owner = OpenWindow(layout.owner);
     if (owner != nullptr) {
         window.owner = layout.owner;
+        window.holdsOwner = layout.holdsOwner;
     }
     switch (layout.placement) {
         case WindowPlacement::centred:
@@ -186,6 +188,13 @@ WindowId FakeGui::CreateWindow(const WindowSpec& layout) {
     const WindowId id = window.id;
     windows_.emplace(id, std::move(window));
     return id;
+}
+
+bool FakeGui::IsHeld(WindowId window) const {
+    return std::any_of(windows_.begin(), windows_.end(), [window](const auto& entry) {
+        const FakeWindow& w = entry.second;
+        return w.open && w.holdsOwner && w.owner == window;
+    });
 }
 
 FakeWindow* FakeGui::OpenWindow(WindowId window) {
@@ -646,7 +655,8 @@ std::optional<Event> FakeGui::NextQueuedEvent() {
     while (!queue_.empty()) {
         const QueuedInput input = queue_.front();
         queue_.pop_front();
-        if (input.event.kind != EventKind::mediaRequest) {
+        if (input.event.kind != EventKind::mediaRequest &&
+            input.event.kind != EventKind::endRequest) {
             lastInput_ = input.event.window;
         }
         if (input.event.kind == EventKind::filesDropped) {
@@ -832,7 +842,7 @@ bool FakeGui::BeginInput(FakeControl& control, bool activate) {
     if (activate) {
         MoveActivationTo(control.window);
     }
-    if (!control.enabled) {
+    if (!control.enabled || IsHeld(control.window)) {
         EnqueueSilentInput(control.window);
         return false;
     }
@@ -958,6 +968,9 @@ FakeControl* FakeGui::FocusedEdit(ControlId edit, std::string_view action) {
         if (!BeginInput(*c)) {
             return nullptr;
         }
+    } else if (IsHeld(c->window)) {
+        EnqueueSilentInput(c->window);
+        return nullptr;
     }
     return c->editStyle == EditStyle::readOnly ? nullptr : c;
 }
@@ -1000,6 +1013,10 @@ void FakeGui::LeaveField(ControlId edit) {
     }
     if (!HasKeyboardFocus(*c)) {
         ADD_FAILURE() << "LeaveField: field " << edit << " does not have the keyboard focus";
+        return;
+    }
+    if (IsHeld(c->window)) {
+        EnqueueSilentInput(c->window);
         return;
     }
     FakeWindow& w = windows_.at(c->window);
@@ -1140,6 +1157,10 @@ FakeWindow* FakeGui::KeyboardWindow(WindowId window, std::string_view action) {
                       << " is not in the foreground; keys go to the active window";
         return nullptr;
     }
+    if (w && IsHeld(window)) {
+        EnqueueSilentInput(window);
+        return nullptr;
+    }
     return w;
 }
 
@@ -1154,6 +1175,10 @@ void FakeGui::PressButton(FakeWindow& window, ControlId button) {
 
 void FakeGui::PressEnter(WindowId window) {
     if (FakeWindow* w = KeyboardWindow(window, "PressEnter")) {
+        const FakeControl* edit = LiveControl(w->focus, ControlKind::edit);
+        if (edit != nullptr && edit->editStyle != EditStyle::readOnly) {
+            EnqueueControlEvent(*edit, ControlEventType::entered);
+        }
         const bool onButton = LiveControl(w->focus, ControlKind::button) != nullptr;
         PressButton(*w, onButton ? w->focus : w->defaultButton);
     }
@@ -1319,7 +1344,7 @@ void FakeGui::DropFiles(WindowId window, ControlId control, std::vector<std::str
         ADD_FAILURE() << "DropFiles: control " << control << " is not in window " << window;
         return;
     }
-    if (!w->acceptsFileDrops || paths.empty()) {
+    if (!w->acceptsFileDrops || paths.empty() || IsHeld(window)) {
         return;
     }
     Enqueue({EventKind::filesDropped, window, control});

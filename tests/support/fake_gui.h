@@ -22,8 +22,9 @@
 // EventKind::other event, then a focusLost of the edit field that had the focus in the window
 // left behind); a mouse action on a control that takes the focus moves the focus there first
 // (focusLost of the edit field that had it). Acting on a disabled control reaches its window
-// (LastInputWindow) and produces nothing else. Acting on something the user cannot reach (a
-// closed, hidden or minimised window, a control of the wrong kind) fails the test.
+// (LastInputWindow) and produces nothing else; so does every action on a window that a dialog
+// holds (WindowSpec::holdsOwner), apart from the close box. Acting on something the user cannot
+// reach (a closed, hidden or minimised window, a control of the wrong kind) fails the test.
 
 #include <cstdint>
 #include <deque>
@@ -81,8 +82,9 @@ struct FakeWindow {
     int clientHeight = 0;
     WindowFrame frame = WindowFrame::closeAndMinimise;
     WindowPlacement placement = WindowPlacement::centred;
-    WindowId owner = 0;  // WindowSpec::owner when that window was open, else 0
-    Point position;      // top left corner of the frame; the fake's frame has no border
+    WindowId owner = 0;       // WindowSpec::owner when that window was open, else 0
+    bool holdsOwner = false;  // WindowSpec::holdsOwner
+    Point position;           // top left corner of the frame; the fake's frame has no border
     bool open = true;
     bool shown = false;
     bool minimised = false;
@@ -293,7 +295,8 @@ class FakeGui : public Gui {
     void SwitchTo(WindowId window);
     // Activates a window of another program: none of ours is in the foreground then.
     void SwitchAway();
-    // Keys pressed in the window, which must be in the foreground. Enter presses the focused
+    // Keys pressed in the window, which must be in the foreground. Enter in an edit field that is
+    // not read-only reports entered for it first; then Enter presses the focused
     // button, or else the window's default button; Escape its cancel button (or its key shortcut
     // KeyShortcut::escape, when it takes it); Space the focused
     // button, option button (checking it) or check box (turning it over). A press reports clicked;
@@ -313,6 +316,8 @@ class FakeGui : public Gui {
     // A setPosition names the track given, or else the one last published.
     bool RequestMedia(MediaRequest request, std::int64_t microseconds = 0, double volume = 0.0,
                       std::optional<std::uint64_t> track = std::nullopt);
+    // The system asks the program to end (the user logs out, SIGTERM): an EventKind::endRequest.
+    void RequestEnd() { Enqueue({EventKind::endRequest}); }
     // The state last published (the default one before the first), and every publication that
     // differed from the one before it, in order.
     [[nodiscard]] const DesktopPlayerState& PlayerState() const { return playerState_; }
@@ -428,6 +433,8 @@ class FakeGui : public Gui {
     [[nodiscard]] FakeControl* LiveControl(ControlId control);
     [[nodiscard]] const FakeControl* LiveControl(ControlId control) const;
     [[nodiscard]] FakeControl* LiveControl(ControlId control, ControlKind kind);
+    // True while an open dialog holds the window (WindowSpec::holdsOwner).
+    [[nodiscard]] bool IsHeld(WindowId window) const;
     [[nodiscard]] ControlId AddControl(WindowId window, FakeControl control);
     [[nodiscard]] int CharWidth(const FakeControl& control) const;
 

@@ -66,8 +66,10 @@ TEST_F(ChooserTest, NewAppendsDatUnlessTheExtensionIsDatInAnyCase) {
     ASSERT_TRUE(ReadProgramData(written));
     EXPECT_EQ(written.KnownLists.size(), 4u);
 
-    // "Übernehmen" then loads the new, empty list.
-    h.Press(h.Chooser(), kAccept);
+    // The focus is on "Übernehmen": Enter loads the new, empty list.
+    EXPECT_EQ(h.gui.Window(h.Chooser()).focus, h.ChooserControls().acceptButton);
+    h.gui.PressEnter(h.Chooser());
+    h.Settle();
     ASSERT_NE(h.MainWindow(), 0);
     EXPECT_EQ(h.app.list().LoadedListIndex, 3);
     EXPECT_TRUE(h.app.list().Artists().empty());

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
 #include <QTest>
 
@@ -124,6 +126,28 @@ TEST_F(GuardOnQt, TheClickComesFirstAndTheActivationAfterIt) {
     EXPECT_TRUE(PassUntil(app_, [this] { return DialogInFront(); }));
     EXPECT_EQ(SelectedTitle(), 3);
     EXPECT_EQ(app_.RememberedTitleRow(), 3);
+}
+
+// The dialog holds the management window: its option buttons, check box and list change nothing,
+// on screen or in the program, and the guard still answers with the dialog in front.
+TEST_F(GuardOnQt, ClicksOnTheHeldWindowChangeNoControl) {
+    const VolumeMode mode = app_.list().Options.VolumeMode;
+    const bool apart = app_.list().Options.KeepArtistsApart;
+    auto* lastMode = Find<QRadioButton>(
+        gui_, Windows().management.id,
+        QStringLiteral("Lautstärke gilt für jeden Titel gleich, Titellautstärke wird ignoriert"));
+    auto* apartBox = Find<QCheckBox>(gui_, Windows().management.id);
+    const bool lastModeChecked = lastMode->isChecked();
+    const bool apartChecked = apartBox->isChecked();
+    QTest::mouseClick(lastMode, Qt::LeftButton);
+    QTest::mouseClick(apartBox, Qt::LeftButton);
+    ClickRow(titles_, 5);
+    EXPECT_EQ(lastMode->isChecked(), lastModeChecked);
+    EXPECT_EQ(apartBox->isChecked(), apartChecked);
+    EXPECT_EQ(SelectedTitle(), 3);
+    EXPECT_TRUE(PassUntil(app_, [this] { return DialogInFront(); }));
+    EXPECT_EQ(app_.list().Options.VolumeMode, mode);
+    EXPECT_EQ(app_.list().Options.KeepArtistsApart, apart);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // deletions, the guard of its dialogs and the ways it closes.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,7 +44,8 @@ TEST(ManagementWindow, IsBuiltAsItsLayoutTableSays) {
     const FakeWindow& w = h.gui.Window(window);
     EXPECT_EQ(w.title, "Tonvaro - Liste verwalten");
     EXPECT_EQ(w.clientWidth, 400);
-    EXPECT_EQ(w.clientHeight, 640);  // one row below the buttons, for keeping artists apart
+    // Two rows below the buttons: keeping artists apart, and matching the loudness.
+    EXPECT_EQ(w.clientHeight, 665);
     EXPECT_EQ(w.frame, WindowFrame::closeAndMinimise);
     EXPECT_EQ(w.placement, WindowPlacement::centred);
     EXPECT_TRUE(w.shown);
@@ -119,6 +121,11 @@ TEST(ManagementWindow, IsBuiltAsItsLayoutTableSays) {
          "Interpreten nicht direkt nacheinander",
          "Der Zufallsgenerator wählt keinen Titel des Interpreten, der gerade läuft, solange "
          "ein anderer zur Auswahl steht."},
+        {K::checkBox,
+         {10, 637, 380, 20},
+         "Lautheit angleichen",
+         "Jeder Titel wird auf -18 LUFS gebracht, ohne dass seine Spitzen -1 dBTP übersteigen; "
+         "gemessen wird im Hintergrund, einmal je Titel."},
     };
     ASSERT_EQ(w.controls.size(), std::size(rows));
     for (std::size_t i = 0; i < std::size(rows); ++i) {
@@ -257,6 +264,49 @@ TEST(ManagementWindow, TheValueFieldsTakeEffectWhenTheFocusLeavesThem) {
     h.ReadList("liste.dat", saved);
     EXPECT_EQ(saved.Options.MaxPos, 40);
     EXPECT_EQ(saved.Options.lastPos, 0);
+}
+
+TEST(ManagementWindow, EnterInAValueFieldTakesItsValue) {
+    AppHarness h;
+    LoadList(h, TwelveTitles());
+    OpenManagement(h);
+    const ControlId maxPos = ManagementControls(h).maxPosField;
+    h.gui.ReplaceText(maxPos, "9");
+    h.gui.PressEnter(h.app.Windows().management.id);
+    h.Settle();
+    EXPECT_EQ(h.app.list().Options.MaxPos, 9);
+    EXPECT_NE(h.app.Windows().management.id, 0) << "Enter presses no button here";
+}
+
+// Typed and never left: the value is kept and saved whichever way the program ends.
+TEST(ManagementWindow, ATypedValueIsSavedWhenTheProgramEndsByAnyWay) {
+    const struct {
+        const char* way;
+        void (*end)(AppHarness&);
+    } ways[] = {
+        {"close box", [](AppHarness& h) { h.gui.ClickCloseBox(h.MainWindow()); }},
+        {"desktop Quit",
+         [](AppHarness& h) { ASSERT_TRUE(h.gui.RequestMedia(MediaRequest::quit)); }},
+        {"logout, SIGTERM", [](AppHarness& h) { h.gui.RequestEnd(); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        AppHarness h;
+        LoadList(h, TwelveTitles());
+        OpenManagement(h);
+        h.gui.ReplaceText(ManagementControls(h).maxPosField, "9");
+        h.gui.ReplaceText(ManagementControls(h).nameField, "Neu benannt");
+        h.Settle();
+        way.end(h);
+        h.Settle();
+        ASSERT_TRUE(h.app.Ended());
+        TitleList saved;
+        h.ReadList("liste.dat", saved);
+        EXPECT_EQ(saved.Options.MaxPos, 9);
+        ProgramData data;
+        ASSERT_TRUE(ReadProgramData(data));
+        EXPECT_EQ(data.KnownLists[0].Name, "Neu benannt");
+    }
 }
 
 TEST(ManagementWindow, TheNameFieldKeepsSpacesAndMakesABlankNameUnbenannt) {
@@ -524,6 +574,49 @@ TEST(ManagementWindow, TheGuardBringsTheDialogForwardAndUndoesTheBlockedSelectio
     h.Settle();
     EXPECT_EQ(h.gui.Beeps().size(), 2u);
     EXPECT_EQ(h.gui.Window(dialog).flashes, 2);
+}
+
+// Every control of the held window: a click, a key, a typed digit or a drop there changes
+// nothing on screen or in the program, and the guard answers each with the dialog in front.
+TEST(ManagementWindow, WhileADialogIsOpenTheWindowsControlsChangeNothing) {
+    AppHarness h;
+    LoadList(h, TwelveTitles());
+    OpenManagement(h);
+    SelectInManagement(h, 2, 3);
+    const ListOptions before = h.app.list().Options;
+    const ManagementWindow::Controls c = ManagementControls(h);
+    const std::vector<bool> checks = {
+        h.gui.IsChecked(c.modeOptions[0]), h.gui.IsChecked(c.modeOptions[1]),
+        h.gui.IsChecked(c.modeOptions[2]), h.gui.IsChecked(c.keepArtistsApartBox)};
+    const std::string maxPos = h.gui.GetText(c.maxPosField);
+    ClickAndSettle(h, c.changeArtistButton);
+    const WindowId dialog = h.app.Windows().artistDialog.id;
+    ASSERT_NE(dialog, 0);
+
+    const std::function<void()> actions[] = {
+        [&] { h.gui.Click(c.modeOptions[2]); },      [&] { h.gui.Click(c.keepArtistsApartBox); },
+        [&] { h.gui.StepSpinBox(c.volumeSpin, 3); }, [&] { h.gui.Type(c.maxPosField, "7"); },
+        [&] { h.gui.ChooseItem(c.artistList, 0); },  [&] { h.gui.ClickRow(c.titleView, 0); },
+    };
+    int flashes = 0;
+    for (const auto& act : actions) {
+        act();
+        h.Settle();
+        EXPECT_EQ(h.gui.ForegroundWindow(), dialog);
+        EXPECT_EQ(h.gui.Window(dialog).flashes, ++flashes);
+    }
+    EXPECT_EQ((std::vector<bool>{
+                  h.gui.IsChecked(c.modeOptions[0]), h.gui.IsChecked(c.modeOptions[1]),
+                  h.gui.IsChecked(c.modeOptions[2]), h.gui.IsChecked(c.keepArtistsApartBox)}),
+              checks);
+    EXPECT_EQ(h.gui.GetText(c.maxPosField), maxPos);
+    EXPECT_EQ(h.gui.SelectedItem(c.artistList), 2);
+    EXPECT_EQ(h.gui.SelectedRow(c.titleView), 3);
+    EXPECT_EQ(h.app.list().Options.VolumeMode, before.VolumeMode);
+    EXPECT_EQ(h.app.list().Options.GlobalVolume, before.GlobalVolume);
+    EXPECT_EQ(h.app.list().Options.KeepArtistsApart, before.KeepArtistsApart);
+    EXPECT_EQ(h.app.list().Options.MaxPos, before.MaxPos);
+    EXPECT_EQ(h.gui.Beeps().size(), std::size(actions));
 }
 
 // The window system may deliver a click into the blocked window in two parts: the window's

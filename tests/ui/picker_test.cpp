@@ -69,7 +69,7 @@ TEST_F(PickerTest, OpensWithItsLayoutTheFirstArtistAndItsTitles) {
     LoadBands();
     OpenPicker();
     const FakeWindow& window = h.gui.Window(Picker());
-    ExpectShownCentredWindow(window, "Tonvaro - Titel auswählen", 290, 280);
+    ExpectShownCentredWindow(window, "Tonvaro - Titel auswählen", 290, 305);
     EXPECT_EQ(h.gui.ForegroundWindow(), Picker());
 
     struct Expected {
@@ -77,12 +77,15 @@ TEST_F(PickerTest, OpensWithItsLayoutTheFirstArtistAndItsTitles) {
         Rect rect;
         std::string text;
     };
+    // The filter's row on top; the rest as before, one row lower.
     const Expected controls[] = {
-        {ControlKind::staticText, {10, 13, 70, 17}, "Interpret:"},
-        {ControlKind::dropDown, {80, 10, 200, 20 * 3 + 20}, ""},
-        {ControlKind::listView, {10, 32, 270, 210}, ""},
-        {ControlKind::button, {10, 252, 135, 25}, Utf8ToWindows1252("Auswählen")},
-        {ControlKind::button, {145, 252, 135, 25}, "Abbrechen"},
+        {ControlKind::staticText, {10, 13, 70, 17}, "Filter:"},
+        {ControlKind::edit, {80, 10, 200, 20}, ""},
+        {ControlKind::staticText, {10, 38, 70, 17}, "Interpret:"},
+        {ControlKind::dropDown, {80, 35, 200, 20 * 3 + 20}, ""},
+        {ControlKind::listView, {10, 57, 270, 210}, ""},
+        {ControlKind::button, {10, 277, 135, 25}, Utf8ToWindows1252("Auswählen")},
+        {ControlKind::button, {145, 277, 135, 25}, "Abbrechen"},
     };
     ASSERT_EQ(window.controls.size(), std::size(controls));
     for (std::size_t i = 0; i < std::size(controls); ++i) {
@@ -90,8 +93,10 @@ TEST_F(PickerTest, OpensWithItsLayoutTheFirstArtistAndItsTitles) {
         EXPECT_EQ(control.kind, controls[i].kind) << i;
         EXPECT_EQ(control.rect, controls[i].rect) << i;
         EXPECT_EQ(control.text, controls[i].text) << i;
-        EXPECT_EQ(control.toolTip, "") << i;
+        // Only the filter field has a tooltip.
+        EXPECT_EQ(control.toolTip.empty(), i != 1) << i;
     }
+    EXPECT_EQ(window.focus, Controls().filterField);
     std::vector<std::string> columns;
     for (const ListColumn& column : h.gui.Control(Controls().titleView).columns) {
         columns.push_back(column.header + " " + std::to_string(column.width));
@@ -108,6 +113,89 @@ TEST_F(PickerTest, OpensWithItsLayoutTheFirstArtistAndItsTitles) {
                                         "drei | 9 | 7 | 0 | 0 | "}));
     EXPECT_EQ(h.gui.SelectedRow(Controls().titleView), 0);
     EXPECT_TRUE(ChooseEnabled());
+}
+
+TEST_F(PickerTest, TheFilterFindsTitlesOfEveryArtistByWordsWithoutCaseAndAccents) {
+    ListSpec plan;
+    plan.artists = {{Utf8ToWindows1252("Müller"), {{"Sonne"}, {"Regen", 3'000, true}}},
+                    {"Band", {{Utf8ToWindows1252("Über Müllberge")}, {"Wind"}}},
+                    {"Solo", {{"Lied"}}}};
+    Load(plan);
+    OpenPicker();
+    const ControlId filter = Controls().filterField;
+    const ControlId titles = Controls().titleView;
+    struct Case {
+        const char* typed;              // UTF-8
+        std::vector<std::string> rows;  // UTF-8
+    };
+    const Case cases[] = {
+        {"mull", {"Müller - Sonne", "Müller - Regen", "Band - Über Müllberge"}},
+        {"MÜLL reg", {"Müller - Regen"}},
+        {"uber", {"Band - Über Müllberge"}},
+        {"nichts", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        h.gui.ReplaceText(filter, Utf8ToWindows1252(c.typed));
+        h.Settle();
+        std::vector<std::string> rows;
+        for (int row = 0; row < h.gui.RowCount(titles); ++row) {
+            rows.push_back(h.gui.CellText(titles, row, 0));
+        }
+        std::vector<std::string> expected;
+        for (const std::string& row : c.rows) {
+            expected.push_back(Utf8ToWindows1252(row));
+        }
+        EXPECT_EQ(rows, expected);
+        EXPECT_EQ(h.gui.SelectedRow(titles), c.rows.empty() ? -1 : 0);
+        // "Auswählen" follows the first row, which is grey for a missing file.
+        EXPECT_EQ(ChooseEnabled(),
+                  !c.rows.empty() && h.gui.RowTextColour(titles, 0) == std::nullopt);
+    }
+
+    // The missing title is grey among the found ones, and cannot be chosen.
+    h.gui.ReplaceText(filter, "m");
+    h.Settle();
+    EXPECT_EQ(h.gui.RowTextColour(titles, 1), kGreyedRow);
+    ClickRow(1);
+    EXPECT_FALSE(ChooseEnabled());
+
+    // Enter picks the first row of what the filter found.
+    h.gui.ReplaceText(filter, "wind");
+    h.Settle();
+    h.gui.PressEnter(Picker());
+    h.Settle();
+    EXPECT_EQ(h.app.Windows().titlePicker.id, 0);
+    EXPECT_EQ(NextLine(), Utf8ToWindows1252("nächster Titel: Band - Wind"));
+}
+
+TEST_F(PickerTest, EscapeEmptiesTheFilterThenCloses) {
+    LoadBands();
+    OpenPicker();
+    const ControlId filter = Controls().filterField;
+    h.gui.Type(filter, "lied");
+    h.Settle();
+    ASSERT_EQ(h.gui.RowCount(Controls().titleView), 1);
+    h.gui.PressEscape(Picker());
+    h.Settle();
+    EXPECT_EQ(h.gui.GetText(filter), "");
+    EXPECT_EQ(h.gui.RowTexts(Controls().titleView).size(), 3u) << "Band's titles again";
+    EXPECT_NE(h.app.Windows().titlePicker.id, 0);
+    h.gui.PressEscape(Picker());
+    h.Settle();
+    EXPECT_EQ(h.app.Windows().titlePicker.id, 0);
+}
+
+TEST_F(PickerTest, ChoosingAnArtistLeavesTheFilter) {
+    LoadBands();
+    OpenPicker();
+    h.gui.Type(Controls().filterField, "lied");
+    h.Settle();
+    ChooseArtist(0);
+    EXPECT_EQ(h.gui.GetText(Controls().filterField), "");
+    EXPECT_EQ(h.gui.CellText(Controls().titleView, 0, 0), "eins");
+    Click(Controls().chooseButton);
+    EXPECT_EQ(NextLine(), Utf8ToWindows1252("nächster Titel: Band - eins"));
 }
 
 TEST_F(PickerTest, TheMissingTitleIsGreyAndOnlyPresentTitlesEnableAuswaehlen) {

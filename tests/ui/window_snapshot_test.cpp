@@ -87,7 +87,7 @@ TEST_F(WindowSnapshot, TheProgramsWindowsRenderAtTheirClientSize) {
 
     app.OpenManagement();
     const WindowTable windows = app.Windows();
-    Check(gui, "management_window", windows.management.id, 400, 640);
+    Check(gui, "management_window", windows.management.id, 400, 665);
     // "Löschen" of the titles: the confirmation sizes itself to its question.
     QTest::mouseClick(
         static_cast<QPushButton*>(gui.WidgetOf(windows.management.controls.deleteTitleButton)),
@@ -106,7 +106,7 @@ TEST_F(WindowSnapshot, TheProgramsWindowsRenderAtTheirClientSize) {
     app.OpenChooser();
     Check(gui, "chooser", app.Windows().chooser.id, 300, 90);
     app.OpenTitlePicker();
-    Check(gui, "title_picker", app.Windows().titlePicker.id, 290, 280);
+    Check(gui, "title_picker", app.Windows().titlePicker.id, 290, 305);
     app.OpenOverview();
     Check(gui, "overview", app.Windows().overview.id, 460, 500);
 }

@@ -21,6 +21,7 @@
 #include <QPixmap>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSessionManager>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QSpinBox>
@@ -38,6 +39,9 @@ class InputWatcher : public QObject {
   public:
     explicit InputWatcher(QtGui& gui) : gui_(gui) {}
     bool eventFilter(QObject* receiver, QEvent* event) override {
+        if (gui_.TakeHeldInput(receiver, event)) {
+            return true;
+        }
         if (gui_.TakeFileDrop(receiver, event)) {
             return true;
         }
@@ -96,10 +100,20 @@ int PixelsOfPoints(int points) {
 QtGui::QtGui() : watcher_(std::make_unique<InputWatcher>(*this)) {
     QCoreApplication::instance()->installEventFilter(watcher_.get());
     InstallAccessibleRoles();
+    // Logging out ends the program as its close box does, so that nothing typed or played is
+    // lost: the session manager asks first, SIGTERM follows where there is none.
+    endSignals_ = std::make_unique<EndSignals>([this] { Post({EventKind::endRequest}); });
+#ifndef QT_NO_SESSIONMANAGER
+    if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        QObject::connect(application, &QGuiApplication::commitDataRequest, watcher_.get(),
+                         [this](QSessionManager&) { Post({EventKind::endRequest}); });
+    }
+#endif
 }
 
 QtGui::~QtGui() {
     mpris_.reset();
+    endSignals_.reset();
     EndProgress();
     QCoreApplication::instance()->removeEventFilter(watcher_.get());
     // The records go before the widgets, so that what destroying them reports finds nothing.
@@ -190,6 +204,9 @@ WindowId QtGui::CreateWindow(const WindowSpec& layout) {
     }
     windowByWidget_[widget.get()] = id;
     windows_[id] = WindowRecord{std::move(widget), position, {}};
+    if (owner != nullptr && layout.holdsOwner) {
+        windows_[id].heldOwner = layout.owner;
+    }
     return id;
 }
 
@@ -392,6 +409,42 @@ KeyShortcut ShortcutOf(const QKeyEvent& key) {
 
 }  // namespace
 
+bool QtGui::TakeHeldInput(QObject* receiver, QEvent* event) {
+    switch (event->type()) {
+        // A click, a key or a turn of the wheel, the rest of them, and what a drag or a menu
+        // would start.
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::Wheel:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseMove:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::ContextMenu:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            break;
+        default:
+            return false;
+    }
+    if (!receiver->isWidgetType()) {
+        return false;
+    }
+    const WindowId window = WindowOfWidget(static_cast<QWidget*>(receiver));
+    const bool held =
+        window != 0 && std::any_of(windows_.begin(), windows_.end(), [window](const auto& entry) {
+            return entry.second.heldOwner == window;
+        });
+    if (!held) {
+        return false;
+    }
+    // A click still activates the window and names it as the last one used, as the guard asks.
+    NoteInput(receiver, event);
+    return true;
+}
+
 bool QtGui::TakeKeyShortcut(QObject* receiver, QEvent* event) {
     if (event->type() != QEvent::KeyPress || !receiver->isWidgetType()) {
         return false;
@@ -507,6 +560,11 @@ ControlId QtGui::CreateEdit(WindowId window, Rect rect, std::string_view text, E
     SetText(id, text);
     QObject::connect(edit, &QLineEdit::textEdited, edit,
                      [this, id] { PostControlEvent(id, ControlEventType::changed); });
+    if (style != EditStyle::readOnly) {
+        // Before the window's default button, which the key reaches after the field.
+        QObject::connect(edit, &QLineEdit::returnPressed, edit,
+                         [this, id] { PostControlEvent(id, ControlEventType::entered); });
+    }
     edit->onFocusLost = [this, id] {
         if (programFocusChanges_ == 0) {
             PostControlEvent(id, ControlEventType::focusLost);
@@ -984,7 +1042,7 @@ std::optional<Event> QtGui::NextQueuedEvent() {
     while (!queue_.empty()) {
         const Event event = queue_.front();
         queue_.pop_front();
-        if (event.kind != EventKind::mediaRequest) {
+        if (event.kind != EventKind::mediaRequest && event.kind != EventKind::endRequest) {
             lastInput_ = event.window;
         }
         if (event.kind == EventKind::filesDropped) {

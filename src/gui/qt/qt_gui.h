@@ -3,6 +3,7 @@
 // QtGui: the GUI layer on Qt 6 Widgets.
 
 #include "gui/gui.h"
+#include "gui/qt/qt_end_signals.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -187,6 +188,7 @@ class QtGui final : public Gui {
         std::map<int, QButtonGroup*> optionGroups;
         bool acceptsFileDrops = false;
         std::vector<KeyShortcut> keyShortcuts{};
+        WindowId heldOwner = 0;  // the owner that this dialog holds (WindowSpec::holdsOwner)
     };
 
     friend class InputWatcher;
@@ -200,6 +202,9 @@ class QtGui final : public Gui {
     [[nodiscard]] bool TakeFileDrop(QObject* receiver, QEvent* event);
     // Takes a key press that a program window has as a key shortcut (true: consumed).
     [[nodiscard]] bool TakeKeyShortcut(QObject* receiver, QEvent* event);
+    // Takes the user's input to a window that a dialog holds: noted as input to it, then
+    // dropped before any control sees it (true: consumed).
+    [[nodiscard]] bool TakeHeldInput(QObject* receiver, QEvent* event);
     [[nodiscard]] ControlId ControlOfWidget(const QWidget* widget) const;
 
     [[nodiscard]] WindowRecord* FindWindow(WindowId window);
@@ -253,6 +258,7 @@ class QtGui final : public Gui {
     QEventLoop* waitLoop_ = nullptr;
     std::unique_ptr<InputWatcher> watcher_;
     std::unique_ptr<MprisService> mpris_;
+    std::unique_ptr<EndSignals> endSignals_;
     WindowId nextWindow_ = 1;
     ControlId nextControl_ = 1;
     WindowId lastInput_ = 0;
