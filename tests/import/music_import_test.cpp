@@ -313,8 +313,8 @@ TEST(Playability, FilesWhosePartsGoBeyondTheBoundsAreJudgedByTheirHeader) {
     const auto paddingBlocks = [&](std::string bytes) {
         return bytes.insert(42, repeated(std::string("\x01\0\0\0", 4), 100000));
     };
-    const auto append = [](std::string more) {
-        return [more](std::string bytes) { return bytes + more; };
+    const auto append = [](const std::string& more) {
+        return [more](const std::string& bytes) { return bytes + more; };
     };
     const auto same = [](std::string bytes) { return bytes; };
     const struct {
