@@ -112,7 +112,8 @@ double Player::HeardVolume() const {
     return std::clamp((volumeLevel_ + 1) / 256.0, 0.0, 1.0);
 }
 
-FSOUND_STREAM* Player::OpenPositioned(const Title& title, int& lengthMs) {
+FSOUND_STREAM* Player::OpenPositioned(const Title& title, bool startsNow, int& lengthMs,
+                                      double& gain) {
     FSOUND_STREAM* stream = sound_.FSOUND_Stream_Open(title.Path.c_str(), FSOUND_2D, 0, 0);
     if (stream == nullptr) {
         return nullptr;
@@ -126,7 +127,28 @@ FSOUND_STREAM* Player::OpenPositioned(const Title& title, int& lengthMs) {
     if (const int end = EndTimeOf(title, lengthMs); end != 0) {
         sound_.FSOUND_Stream_SetEndTime(stream, end);
     }
+    gain = 0;
+    // Before it plays or is queued, so that the gain holds from its first sample.
+    if (const std::optional<double> wanted =
+            services_.titleGain ? services_.titleGain(title, startsNow) : std::nullopt;
+        wanted.has_value() &&
+        sound_.FSOUND_Stream_SetGain(stream, static_cast<float>(*wanted)) != 0) {
+        gain = *wanted;
+    }
     return stream;
+}
+
+void Player::RefreshQueuedGain() {
+    FollowSound();
+    if (queued_.stream == nullptr || !services_.titleGain ||
+        sound_.FSOUND_Stream_GetTime(queued_.stream) != queued_.startPosition) {
+        return;
+    }
+    const double gain = services_.titleGain(*queued_.title, false).value_or(0);
+    if (gain != queued_.gain &&
+        sound_.FSOUND_Stream_SetGain(queued_.stream, static_cast<float>(gain)) != 0) {
+        queued_.gain = gain;
+    }
 }
 
 bool Player::PlayCurrent() {
@@ -135,7 +157,8 @@ bool Player::PlayCurrent() {
     int lengthMs = 0;
     FSOUND_STREAM* stream = TakeQueued(title, lengthMs);
     if (stream == nullptr) {
-        stream = OpenPositioned(title, lengthMs);
+        double gain = 0;
+        stream = OpenPositioned(title, true, lengthMs, gain);
     }
     if (stream == nullptr) {
         return false;
@@ -198,7 +221,8 @@ void Player::QueueNextTitle() {
     }
     DropQueued();
     int lengthMs = 0;
-    FSOUND_STREAM* stream = OpenPositioned(*next, lengthMs);
+    double gain = 0;
+    FSOUND_STREAM* stream = OpenPositioned(*next, false, lengthMs, gain);
     if (stream == nullptr) {
         // Nothing follows: at the end the channel stops and the tick moves on, trying it again.
         return;
@@ -210,9 +234,9 @@ void Player::QueueNextTitle() {
         sound_.FSOUND_Stream_Close(stream);
         return;
     }
-    queued_ = {stream,     list_.nextArtist(), next,
-               next->Path, next->StartOffset,  next->EndOffset,
-               level,      lengthMs,           startPosition};
+    queued_ = {
+        stream, list_.nextArtist(), next,          next->Path, next->StartOffset, next->EndOffset,
+        level,  lengthMs,           startPosition, gain};
 }
 
 void Player::DropQueued() {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -31,6 +32,9 @@ struct PlayerServices {
     // every title.
     std::function<std::vector<bool>(const std::vector<std::string_view>& paths)> filesPresent =
         FilesPresentOnDisk;
+    // The gain in decibels for a title that is opened to play now (startsNow) or to be queued;
+    // nothing (and no gain is set at all) while the list does not match loudness. Empty: never.
+    std::function<std::optional<double>(const Title& title, bool startsNow)> titleGain;
 };
 
 // Draws uniformly from 0 to n - 1 (n >= 1). The seam through which tests force the draws.
@@ -118,6 +122,9 @@ class Player final : public PlayerView, public PlayerControls, public PlayerEdit
     void SetHeardVolume(double heard) override;
     // End of the program: closes the open stream without stopping the channel first.
     void CloseStreamAtEnd();
+    // The gain for the queued next title is asked again (a value was measured, the option
+    // changed); one that has begun to play keeps its own. The current title keeps its gain.
+    void RefreshQueuedGain();
 
     // --- PlayerView ------------------------------------------------------------------------
     [[nodiscard]] const Artist* CurrentArtist() const override { return list_.currentArtist(); }
@@ -162,6 +169,7 @@ class Player final : public PlayerView, public PlayerControls, public PlayerEdit
         int lengthMs = 0;
         // Its position when queued; another position means that it has played.
         int startPosition = 0;
+        double gain = 0;  // dB
     };
 
     void Emit(PlayerEvent event);
@@ -200,9 +208,9 @@ class Player final : public PlayerView, public PlayerControls, public PlayerEdit
     // Puts the current title on channel 0 (the queued stream where it was opened for it):
     // false when it cannot be opened or has nothing to play.
     bool PlayCurrent();
-    // Opens the title positioned at its StartOffset with its end set; nullptr when it cannot be
-    // opened or has nothing to play. lengthMs gets its length.
-    FSOUND_STREAM* OpenPositioned(const Title& title, int& lengthMs);
+    // Opens the title positioned at its StartOffset with its end and gain set; nullptr when it
+    // cannot be opened or has nothing to play. lengthMs gets its length, gain what was set.
+    FSOUND_STREAM* OpenPositioned(const Title& title, bool startsNow, int& lengthMs, double& gain);
     // Opens the next title ahead and queues it, unless it is queued as it stands.
     void QueueNextTitle();
     // Stops channel 0 and closes the current stream; the queued one stays open, so that the move
