@@ -94,6 +94,7 @@ void Application::LoadList(int knownIndex) {
             mainWindow_.Show();
         }
     });
+    ResumeRememberedTitle(knownIndex);
 }
 
 void Application::DeleteMarked() {
