@@ -1,10 +1,14 @@
 # The title list file: list_file_bench (the player's own load and save), the read-split-write
-# floor on the same file, the list generator, and a Google Benchmark of load and save.
+# floor on the same file, the durable copy that is the floor of its memory, the list generator,
+# and a Google Benchmark of load and save.
 add_executable(list_file_bench ${CMAKE_CURRENT_SOURCE_DIR}/list_file_bench.cpp)
 target_link_libraries(list_file_bench PRIVATE tonvaro_core tonvaro_warnings)
 
 add_executable(read_split_write ${CMAKE_CURRENT_SOURCE_DIR}/read_split_write.cpp)
 target_link_libraries(read_split_write PRIVATE tonvaro_warnings)
+
+add_executable(durable_copy ${CMAKE_CURRENT_SOURCE_DIR}/durable_copy.cpp)
+target_link_libraries(durable_copy PRIVATE tonvaro_warnings)
 
 # Special files as data files (bench/hostile_files.sh): refused at once, in a few MB.
 add_executable(data_file_refusal ${CMAKE_CURRENT_SOURCE_DIR}/data_file_refusal.cpp)

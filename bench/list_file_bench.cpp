@@ -1,8 +1,10 @@
 // list_file_bench IN OUT: loads the title list IN and saves it to OUT through the player's own
-// code, and prints both times in milliseconds. A list that cannot be loaded or saved is named
-// with the reason.
+// code, and prints both times in milliseconds and the peak resident memory after each (VmHWM),
+// and the resident memory after the load and after three more saves (VmRSS). A list that cannot be
+// loaded or saved is named with the reason.
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "core/title_list_file.h"
@@ -39,6 +41,18 @@ const char* Reason(tonvaro::SaveResult result) {
     return "cannot be saved";
 }
 
+// A "Vm..." line of /proc/self/status, in KB.
+long StatusKb(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field + ":", 0) == 0) {
+            return std::stol(line.substr(field.size() + 1));
+        }
+    }
+    return -1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -54,6 +68,8 @@ int main(int argc, char** argv) {
     const auto start = Clock::now();
     const tonvaro::LoadResult loaded = tonvaro::LoadTitleList(list, argv[1]);
     const auto afterLoad = Clock::now();
+    const long loadPeak = StatusKb("VmHWM");
+    const long loadResident = StatusKb("VmRSS");
     if (loaded != tonvaro::LoadResult::loaded) {
         std::fprintf(stderr, "%s: %s\n", argv[1], Reason(loaded));
         return 1;
@@ -66,5 +82,16 @@ int main(int argc, char** argv) {
     }
     std::printf("titles: %zu, artists: %zu\nload: %.1f ms\nsave: %.1f ms\n", list.Titles().size(),
                 list.Artists().size(), ms(afterLoad - start), ms(afterSave - afterLoad));
+    const long savePeak = StatusKb("VmHWM");
+    // The player saves at every change of titles: its memory must not grow with them.
+    for (int again = 0; again < 3; ++again) {
+        if (tonvaro::SaveTitleList(list, argv[2]) != tonvaro::SaveResult::saved) {
+            return 1;
+        }
+    }
+    std::printf(
+        "peak after load: %ld KB (resident %ld KB)\npeak after save: %ld KB\n"
+        "resident after three more saves: %ld KB\n",
+        loadPeak, loadResident, savePeak, StatusKb("VmRSS"));
     return 0;
 }

@@ -24,23 +24,9 @@ cmake --build "$build" --target tonvaro player_server_bench gapless_recording sd
 bin=$(cd "$build/bin" && pwd)
 program_dir=$(cd "${4:-$bin}" && pwd)
 work=$(mktemp -d)
-display_pid= wm_pid=
 source bench/private_sound_server.sh
-cleanup() {
-  [ -z "$wm_pid" ] || kill "$wm_pid" 2>/dev/null || true
-  [ -z "$display_pid" ] || kill "$display_pid" 2>/dev/null || true
-  stop_server
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-start_server
-
-source scripts/private_display.sh
-start_private_display -screen 0 1280x1024x24
-openbox >/dev/null 2>&1 &
-wm_pid=$!
-sleep 0.5
+source bench/program_on_xvfb.sh
+start_all
 
 mkdir -p "$work/titles" "$work/song"
 ff -f lavfi -i "$(sine 1000 3)" -c:a flac -sample_fmt s16 "$work/titles/t1000.flac"
@@ -49,26 +35,6 @@ ff -f lavfi -i "$(sine 2000 2.4)" -c:a libmp3lame -b:a 192k "$work/titles/t2000.
 ff -f lavfi -i "$(sine 2500 2.2)" -c:a flac -sample_fmt s16 "$work/titles/t2500.flac"
 make_song "$work/song/song.mp3" $((seconds + 5))
 
-# write_list FOLDER TITEL:FILE:STARTOFFSET:ENDOFFSET...: "liste.dat" (mode 2 at 100 %, so every
-# sample passes unchanged; each title plays once: back to position 10 with MaxPos 0) and
-# "Data.dat" registering it, in Windows-1252 as the program writes them.
-write_list() {
-  local folder=$1 i=1 entry titel file start end
-  shift
-  {
-    printf '[Optionen]\nWindowX = -65535\nWindowY = -65535\nMaxPos = 0\nlastPos = 10\n'
-    printf 'Lautst\xe4rke Global = 100\nLautst\xe4rke Einstellung = 2\n[Generator]\n'
-    for entry in "$@"; do
-      IFS=: read -r titel file start end <<<"$entry"
-      printf 'Titel%d = %s\nID%d = \nVideoSharingID%d = 0\nPosition%d = 0\n' $i "$titel" $i $i $i
-      printf 'StartOffset%d = %d\nEndOffset%d = %d\nPriorit\xe4t%d = 0\nFormat%d = 2\n' \
-        $i "$start" $i "$end" $i $i
-      printf 'Lautst\xe4rke%d = 0\nPath%d = %s\n' $i $i "$folder/$file"
-      i=$((i + 1))
-    done
-  } >"$folder/liste.dat"
-  printf '[List0]\nName = Liste\nPath = liste.dat\n' >"$folder/Data.dat"
-}
 # Playable parts: 3 s from 0.25 s to 2.5 s; 2.7 s whole; 2.4 s of MP3 whole; 2.2 s from 0.7 s.
 titles=(t1000:t1000.flac:250:500 t1500:t1500.flac:0:0 t2000:t2000.mp3:0:0 t2500:t2500.flac:700:0)
 expected=(1000:2250 1500:2700 2000:2400 2500:1500)
@@ -76,30 +42,17 @@ expected=(1000:2250 1500:2700 2000:2400 2500:1500)
 # The last title's end, which parec hands over somewhat late, is in the recording too.
 record_tail=1.5
 
-# program FOLDER PLAYSECONDS: the program in FOLDER; xdotool chooses the first list in the
-# chooser, accepts it and presses '>'; after PLAYSECONDS it prints the program's CPU seconds and
-# wake-ups a second over the last PLAYSECONDS - 1 s, and ends it.
+# program FOLDER PLAYSECONDS: the program in FOLDER, playing; after PLAYSECONDS it prints the
+# program's CPU seconds and wake-ups a second over the last PLAYSECONDS - 1 s, and ends it.
 program() {
-  local folder=$1 play=$2 pid chooser main cpu0 cpu1 sw0 sw1
-  (cd "$folder" && exec "$program_dir/tonvaro") >"$work/program.log" 2>&1 &
-  pid=$!
-  chooser=$(xdotool search --sync --onlyvisible --pid "$pid" --name Titelliste | head -n 1)
-  xdotool windowactivate --sync "$chooser"
-  xdotool key Down
-  sleep 0.2
-  xdotool key Return
-  main=$(xdotool search --sync --onlyvisible --pid "$pid" --name Zufallsspieler | head -n 1)
-  xdotool mousemove --window "$main" 20 102 click 1
+  local pid
+  start_program "$1"
+  pid=$program_pid
   sleep 1
-  cpu0=$(awk '{ print $14 + $15 }' "/proc/$pid/stat")
-  sw0=$(cat /proc/"$pid"/task/*/status | awk '/^voluntary_ctxt_switches/ { s += $2 } END { print s }')
-  sleep $((play - 1))
-  cpu1=$(awk '{ print $14 + $15 }' "/proc/$pid/stat")
-  sw1=$(cat /proc/"$pid"/task/*/status | awk '/^voluntary_ctxt_switches/ { s += $2 } END { print s }')
+  usage_over $(($2 - 1)) program "$pid"
   kill "$pid"
   wait "$pid" 2>/dev/null || true
-  awk -v c=$((cpu1 - cpu0)) -v hz="$(getconf CLK_TCK)" -v w=$((sw1 - sw0)) -v s=$((play - 1)) \
-    'BEGIN { printf "program: cpu %.3f s, wake-ups %.1f /s\n", c / hz, w / s }'
+  program_pid=
 }
 
 echo "== four titles one after the other (Hz: heard of playable ms)"

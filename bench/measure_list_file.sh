@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
-# Measures load + save of a generated 5,000 x 20 title list against the read-split-write floor,
-# whole process, with /usr/bin/time, then the medians of list_file_bench's own load and save
-# times. Each save after the first replaces the list saved before, as the player's saves do.
-# Usage: bench/measure_list_file.sh [BUILD_DIR] [RUNS]
+# Measures load + save of a generated title list (ARTISTS x TITLES, 5,000 x 20 unless given)
+# against the read-split-write floor and the durable copy of the same bytes (the floor of the
+# peak memory), whole process, with /usr/bin/time, then the medians of list_file_bench's own load
+# and save times and its memory after each. Each save after the first replaces the list saved
+# before, as the player's saves do. 1,000,000 titles: measure_list_file.sh build 3 50000 20
+# Usage: bench/measure_list_file.sh [BUILD_DIR] [RUNS] [ARTISTS] [TITLES]
 set -euo pipefail
 build=${1:-build}
 runs=${2:-5}
+artists=${3:-5000}
+titles=${4:-20}
 bin=$build/bin
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-"$bin/make_bench_list" "$work/list.dat"
+"$bin/make_bench_list" "$work/list.dat" "$artists" "$titles"
 measure() {
   local name=$1
   shift
@@ -18,6 +22,7 @@ measure() {
   done
 }
 measure "read-split-write floor" "$bin/read_split_write" "$work/list.dat" "$work/floor.dat"
+measure "durable copy floor" "$bin/durable_copy" "$work/list.dat" "$work/copy.dat"
 measure "list_file_bench" "$bin/list_file_bench" "$work/list.dat" "$work/out.dat"
 # Parse-only reference, where libinih-dev is installed.
 if [ -x "$bin/inih_parse" ]; then
@@ -27,6 +32,7 @@ for _ in $(seq "$runs"); do
   "$bin/list_file_bench" "$work/list.dat" "$work/out.dat"
 done | awk '
   /^titles:/ { shape = $0 }
+  /^peak after|^resident after/ { memory = memory $0 "\n" }
   /^load:/ { load[++n] = $2 }
   /^save:/ { save[++m] = $2 }
   function median(a, count,   i, j, t) {
@@ -39,6 +45,7 @@ done | awk '
   }
   END {
     print shape
+    printf "%s", memory
     printf "load: median %.1f ms of %d runs\nsave: median %.1f ms of %d runs\n",
            median(load, n), n, median(save, m), m
   }'

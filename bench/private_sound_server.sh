@@ -11,8 +11,14 @@
 #                                   sink $record_sink (null unless set) in $record_format (s16le)
 #   median                          the median of the numbers on stdin, one a line
 #   median_of ARRAY                 the median of an array's numbers
-#   add_usage LINE CPUS WAKES       appends a figure line's "cpu N s" and "wake-ups N" to the
-#                                   arrays named CPUS and WAKES
+#   usage_over SECONDS NAME PID     the CPU and wake-ups (voluntary context switches of all
+#                                   threads) of process PID and of the server over the next
+#                                   SECONDS: "NAME: cpu N s, wake-ups N /s; server: cpu N s,
+#                                   wake-ups N /s"
+#   add_usage LINE CPUS WAKES [server]
+#                                   appends a figure line's first "cpu N s" and "wake-ups N" (with
+#                                   server: those after "server:") to the arrays named CPUS and
+#                                   WAKES
 #   ff ARGUMENTS...                 ffmpeg, quiet, overwriting
 #   sine FREQUENCY SECONDS          the lavfi source of a half-scale stereo sine at 44.1 kHz
 #   make_song OUT SECONDS           a 192 kbit/s MP3 of music-like material (pink noise under a
@@ -89,8 +95,30 @@ median_of() {
 
 add_usage() {
   local -n cpus=$2 wakes=$3
-  cpus+=("$(sed -E 's/.*cpu ([0-9.]+) s.*/\1/' <<<"$1")")
-  wakes+=("$(sed -E 's/.*wake-ups ([0-9.]+) .*/\1/' <<<"$1")")
+  local figures=$1
+  [ "${4:-}" != server ] || figures=${figures#*server:}
+  cpus+=("$(grep -oE 'cpu [0-9.]+ s' <<<"$figures" | head -n 1 | cut -d' ' -f2)")
+  wakes+=("$(grep -oE 'wake-ups [0-9.]+ ' <<<"$figures" | head -n 1 | cut -d' ' -f2)")
+}
+
+# The CPU ticks and voluntary context switches of process $1 so far.
+ticks_and_switches() {
+  awk '{ printf "%d ", $14 + $15 }' "/proc/$1/stat"
+  cat /proc/"$1"/task/*/status 2>/dev/null |
+    awk '/^voluntary_ctxt_switches/ { s += $2 } END { print s }'
+}
+
+usage_over() {
+  local seconds=$1 name=$2 pid=$3 t0 s0 u0 w0 t1 s1 u1 w1
+  read -r t0 s0 < <(ticks_and_switches "$pid")
+  read -r u0 w0 < <(ticks_and_switches "$server_pid")
+  sleep "$seconds"
+  read -r t1 s1 < <(ticks_and_switches "$pid")
+  read -r u1 w1 < <(ticks_and_switches "$server_pid")
+  awk -v n="$name" -v c=$((t1 - t0)) -v w=$((s1 - s0)) -v sc=$((u1 - u0)) -v sw=$((w1 - w0)) \
+    -v hz="$(getconf CLK_TCK)" -v s="$seconds" 'BEGIN {
+      printf "%s: cpu %.3f s, wake-ups %.1f /s; server: cpu %.3f s, wake-ups %.1f /s\n",
+        n, c / hz, w / s, sc / hz, sw / s }'
 }
 
 measure_floor() {

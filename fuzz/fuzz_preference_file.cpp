@@ -3,12 +3,12 @@
 #include <cstdint>
 #include <string>
 
-#include "core/preference_file.h"
+#include "core/preference_reader.h"
 #include "fuzz_input_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const FuzzInputFile input(data, size);
-    tonvaro::PreferenceFile file;
+    tonvaro::PreferenceFileReader file;
     if (!file.OpenForReading(input.path())) {
         return 0;
     }

@@ -10,8 +10,11 @@
 #include "fuzz_input_file.h"
 
 namespace {
-constexpr int kRate = 32000;
-constexpr size_t kMostSamples = 2 * kRate * 4;  // a few seconds keep each input quick
+// The seeds' rate, so that most inputs play without a resampler, whose set-up costs more than
+// decoding a small file; inputs that claim another rate still take one.
+constexpr int kRate = 44100;
+// A few packets' worth after each position: enough to run every step of the decoding loop.
+constexpr size_t kMostSamples = 2 * 4096;
 
 void DecodeSome(tonvaro::sound::Decoder& decoder) {
     std::vector<float> samples;

@@ -14,7 +14,7 @@ cd "$(dirname "$0")/.."
 
 build=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev
+  qt6-base-dev libfontconfig-dev
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev libsdl2-dev
   libtag1-dev libebur128-dev libsqlite3-dev
 )
@@ -30,7 +30,7 @@ tests=(
   ffmpeg time
   xvfb openbox xdotool imagemagick desktop-file-utils appstream
   dbus-daemon playerctl libglib2.0-bin dpkg-dev file lintian
-  pulseaudio pulseaudio-utils git
+  pulseaudio pulseaudio-utils git libxcb1-dev
 )
 
 case "${1:-all}" in

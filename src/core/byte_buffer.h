@@ -108,6 +108,10 @@ class ByteBuffer {
         }
     }
 
+    // Both keep the room for the next bytes.
+    void Clear() { size_ = 0; }
+    void Drop(std::size_t count) { size_ -= std::min(count, size_); }
+
     void Release() {
         data_.reset();
         size_ = capacity_ = 0;

@@ -360,7 +360,7 @@ bool AtomicFileWriter::Create(std::string_view path, ReplaceGuard guard) {
 // No one else can reach the file before it has a name, so the lock cannot be contended. The
 // name is given through /proc; without /proc the named route is taken instead.
 bool AtomicFileWriter::CreateUnnamed() {
-    fd_ = ::open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    fd_ = ::open(folder_.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
     if (fd_ < 0) {
         return false;
     }
@@ -379,7 +379,7 @@ bool AtomicFileWriter::CreateUnnamed() {
 bool AtomicFileWriter::CreateNamed() {
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         temporary_ = TemporaryName(folder_);
-        const int fd = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = ::open(temporary_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno == EEXIST) {
             continue;
         }
@@ -430,6 +430,38 @@ bool AtomicFileWriter::Write(std::string_view bytes) {
             return false;
         }
         bytes.remove_prefix(static_cast<std::size_t>(put));
+    }
+    return true;
+}
+
+bool AtomicFileWriter::ReadWritten(std::string& bytes) {
+    bytes.clear();
+    struct stat st {};
+    if (fd_ < 0 || failed_ || ::fstat(fd_, &st) != 0) {
+        failed_ = true;
+        return false;
+    }
+    bytes.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t got =
+            ::pread(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            failed_ = true;
+            return false;
+        }
+        done += static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+bool AtomicFileWriter::Rewind() {
+    if (fd_ < 0 || failed_ || ::ftruncate(fd_, 0) != 0 || ::lseek(fd_, 0, SEEK_SET) != 0) {
+        failed_ = true;
+        return false;
     }
     return true;
 }

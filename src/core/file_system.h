@@ -89,6 +89,10 @@ class AtomicFileWriter {
     // existing target is replaced only when it is a regular file that the guard accepts.
     [[nodiscard]] bool Create(std::string_view path, ReplaceGuard guard = nullptr);
     [[nodiscard]] bool Write(std::string_view bytes);
+    // What was written so far, read back; then the file emptied, to be written anew. A failure
+    // of either makes the Commit fail.
+    [[nodiscard]] bool ReadWritten(std::string& bytes);
+    [[nodiscard]] bool Rewind();
     // Flushes to the disk and replaces the target: saved, or writeFailed or refused (the guard
     // turned the target down, just before the rename), both leaving the target as it was.
     [[nodiscard]] SaveResult Commit();

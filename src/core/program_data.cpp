@@ -4,7 +4,8 @@
 
 #include "core/data_file.h"
 #include "core/file_system.h"
-#include "core/preference_file.h"
+#include "core/preference_reader.h"
+#include "core/preference_writer.h"
 
 namespace tonvaro {
 
@@ -65,7 +66,7 @@ bool MayReplaceWithProgramData(std::string_view start, bool whole) {
 }  // namespace
 
 bool ReadProgramData(ProgramData& data, std::string_view path) {
-    PreferenceFile file;
+    PreferenceFileReader file;
     if (!file.OpenForReading(path)) {
         return false;
     }
@@ -88,7 +89,7 @@ bool ReadProgramData(ProgramData& data, std::string_view path) {
 }
 
 SaveResult WriteProgramData(const ProgramData& data, std::string_view path) {
-    PreferenceFile file;
+    PreferenceFileWriter file;
     if (!file.CreateForWriting(path, MayReplaceWithProgramData)) {
         return SaveResult::cannotCreate;
     }

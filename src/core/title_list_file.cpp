@@ -11,7 +11,8 @@
 #include "core/byte_buffer.h"
 #include "core/data_file.h"
 #include "core/file_system.h"
-#include "core/preference_file.h"
+#include "core/preference_reader.h"
+#include "core/preference_writer.h"
 #include "core/text_rules.h"
 
 namespace tonvaro {
@@ -143,7 +144,7 @@ std::int32_t StoredNumber(const Title& title, const TitleKey& key) {
 // title begun last, so the keys of one title must stand together but may come in any order.
 // The usual key ends in exactly the digits of that number, which a comparison of bytes shows;
 // only other endings ("+1", " 1", "x") need the number rule.
-void ReadArtist(PreferenceFile& file, TitleList& list) {
+void ReadArtist(PreferenceFileReader& file, TitleList& list) {
     Artist& artist = list.AddArtist();
     artist.Name.assign(file.GroupName());
     std::int32_t begun = 0;
@@ -171,7 +172,7 @@ void ReadArtist(PreferenceFile& file, TitleList& list) {
     }
 }
 
-void ReadOptions(PreferenceFile& file, ListOptions& options) {
+void ReadOptions(PreferenceFileReader& file, ListOptions& options) {
     for (const OptionKey& option : kOptionKeys) {
         option.store(options, file.ReadNumber(option.key, option.missing));
     }
@@ -320,7 +321,7 @@ class TitleKeyNames {
     std::size_t digitCount_ = 0;
 };
 
-void WriteTitle(PreferenceFile& file, const Title& title, const TitleKeyNames& names) {
+void WriteTitle(PreferenceFileWriter& file, const Title& title, const TitleKeyNames& names) {
     for (std::size_t field = 0; field < kTitleKeys.size(); ++field) {
         const TitleKey& key = kTitleKeys[field];
         if (key.text != nullptr) {
@@ -341,7 +342,7 @@ bool MayReplaceWithList(std::string_view start, bool whole) {
 }  // namespace
 
 LoadResult LoadTitleList(TitleList& list, const std::string& path) {
-    PreferenceFile file;
+    PreferenceFileReader file;
     if (!file.OpenForReading(path)) {
         if (EntryAt(path).kind != EntryKind::nothing) {
             list.ProtectPath(path);
@@ -390,11 +391,10 @@ SaveResult SaveTitleList(TitleList& list, const std::string& path) {
     if (size > kMaxDataFileSize) {
         return SaveResult::tooLarge;
     }
-    PreferenceFile file;
+    PreferenceFileWriter file;
     if (!file.CreateForWriting(path, MayReplaceWithList)) {
         return SaveResult::cannotCreate;
     }
-    file.ReserveForWriting(static_cast<std::size_t>(size));
     for (const std::string_view comment : kHeaderComments) {
         file.WriteComment(comment);
     }
@@ -421,7 +421,7 @@ SaveResult SaveTitleList(TitleList& list, const std::string& path) {
 }
 
 SaveResult CreateEmptyTitleList(TitleList& list, const std::string& path) {
-    PreferenceFile file;
+    PreferenceFileWriter file;
     if (!file.CreateForWriting(path, MayReplaceWithList)) {
         return SaveResult::cannotCreate;
     }

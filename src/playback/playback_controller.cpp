@@ -75,10 +75,10 @@ void Player::ShowProgress(int seconds) {
 }
 
 PlayState Player::State() const {
-    if (active_ == 0) {
+    if (!titleStarted_) {
         return PlayState::idle;
     }
-    return paused_ != 0 ? PlayState::paused : PlayState::playing;
+    return heldPaused_ ? PlayState::paused : PlayState::playing;
 }
 
 int Player::PlayableMs() const {
@@ -112,7 +112,8 @@ double Player::HeardVolume() const {
     return std::clamp((volumeLevel_ + 1) / 256.0, 0.0, 1.0);
 }
 
-FSOUND_STREAM* Player::OpenPositioned(const Title& title, int& lengthMs) {
+FSOUND_STREAM* Player::OpenPositioned(const Title& title, bool startsNow, int& lengthMs,
+                                      double& gain) {
     FSOUND_STREAM* stream = sound_.FSOUND_Stream_Open(title.Path.c_str(), FSOUND_2D, 0, 0);
     if (stream == nullptr) {
         return nullptr;
@@ -126,7 +127,28 @@ FSOUND_STREAM* Player::OpenPositioned(const Title& title, int& lengthMs) {
     if (const int end = EndTimeOf(title, lengthMs); end != 0) {
         sound_.FSOUND_Stream_SetEndTime(stream, end);
     }
+    gain = 0;
+    // Before it plays or is queued, so that the gain holds from its first sample.
+    if (const std::optional<double> wanted =
+            services_.titleGain ? services_.titleGain(title, startsNow) : std::nullopt;
+        wanted.has_value() &&
+        sound_.FSOUND_Stream_SetGain(stream, static_cast<float>(*wanted)) != 0) {
+        gain = *wanted;
+    }
     return stream;
+}
+
+void Player::RefreshQueuedGain() {
+    FollowSound();
+    if (queued_.stream == nullptr || !services_.titleGain ||
+        sound_.FSOUND_Stream_GetTime(queued_.stream) != queued_.startPosition) {
+        return;
+    }
+    const double gain = services_.titleGain(*queued_.title, false).value_or(0);
+    if (gain != queued_.gain &&
+        sound_.FSOUND_Stream_SetGain(queued_.stream, static_cast<float>(gain)) != 0) {
+        queued_.gain = gain;
+    }
 }
 
 bool Player::PlayCurrent() {
@@ -141,7 +163,8 @@ bool Player::PlayCurrent() {
     }
     FSOUND_STREAM* stream = resumeMs >= 0 ? nullptr : TakeQueued(title, lengthMs);
     if (stream == nullptr) {
-        stream = OpenPositioned(title, lengthMs);
+        double gain = 0;
+        stream = OpenPositioned(title, true, lengthMs, gain);
     }
     if (stream == nullptr) {
         return false;
@@ -168,7 +191,7 @@ bool Player::PlayCurrent() {
     stream_ = stream;
     lengthMs_ = lengthMs;
     playableSeconds_ = PlayableSecondsOf(title);
-    paused_ = startsPaused ? 1 : 0;
+    heldPaused_ = startsPaused;
     return true;
 }
 
@@ -181,14 +204,15 @@ void Player::TellStarted() {
     }
 }
 
-int Player::StartTitle() {
+bool Player::StartTitle() {
     if (list_.currentTitle() == nullptr || !PlayCurrent()) {
-        return active_ = 0;
+        titleStarted_ = false;
+        return false;
     }
-    active_ = 1;
+    titleStarted_ = true;
     QueueNextTitle();
     TellStarted();
-    return 1;
+    return true;
 }
 
 void Player::QueueNextTitle() {
@@ -210,7 +234,8 @@ void Player::QueueNextTitle() {
     }
     DropQueued();
     int lengthMs = 0;
-    FSOUND_STREAM* stream = OpenPositioned(*next, lengthMs);
+    double gain = 0;
+    FSOUND_STREAM* stream = OpenPositioned(*next, false, lengthMs, gain);
     if (stream == nullptr) {
         // Nothing follows: at the end the channel stops and the tick moves on, trying it again.
         return;
@@ -222,9 +247,9 @@ void Player::QueueNextTitle() {
         sound_.FSOUND_Stream_Close(stream);
         return;
     }
-    queued_ = {stream,     list_.nextArtist(), next,
-               next->Path, next->StartOffset,  next->EndOffset,
-               level,      lengthMs,           startPosition};
+    queued_ = {
+        stream, list_.nextArtist(), next,          next->Path, next->StartOffset, next->EndOffset,
+        level,  lengthMs,           startPosition, gain};
 }
 
 void Player::DropQueued() {
@@ -259,7 +284,7 @@ bool Player::FollowSound() {
         sound_.FSOUND_Stream_Close(stream_);  // off the channel already, at its end
         stream_ = nullptr;
     }
-    MoveOn(true);
+    MoveOn(NextStream::adoptQueued);
     return true;
 }
 
@@ -290,7 +315,7 @@ void Player::StopTitle() {
 
 void Player::PlaybackTick() {
     FollowSound();
-    if (active_ == 1 && paused_ == 0) {
+    if (titleStarted_ && !heldPaused_) {
         ShowTime(ShownSeconds());
         if (!seekHeld_) {
             // The bar is the user's from the first move of a gesture on it until it is let go of.
@@ -323,7 +348,7 @@ bool Player::MoveWithinTitle(std::int64_t milliseconds) {
     ++seekCount_;
     ShowProgress(Narrow(milliseconds / 1000));
     // A paused title shows where it was moved to; a playing one shows it at the next tick.
-    if (paused_ == 1) {
+    if (heldPaused_) {
         ShowTime(ShownSeconds());
     }
     return true;
@@ -349,7 +374,7 @@ void Player::SeekTo(int seconds) {
 void Player::EndSeek() {
     seekBegun_ = false;
     if (std::exchange(seekHeld_, false)) {
-        sound_.FSOUND_SetPaused(kChannel, paused_);
+        sound_.FSOUND_SetPaused(kChannel, heldPaused_ ? 1 : 0);
     }
 }
 
@@ -377,15 +402,15 @@ void Player::SeekTitleTo(std::uint64_t titleNumber, std::int64_t milliseconds) {
 
 void Player::TogglePause() {
     FollowSound();
-    if (active_ == 0) {
+    if (!titleStarted_) {
         playRequested_ = true;
         Emit(PlayerEvent::playRequestChanged);
         AdvanceTitle();
         return;
     }
-    paused_ = 1 - paused_;
-    sound_.FSOUND_SetPaused(kChannel, paused_);
-    playRequested_ = paused_ == 0;
+    heldPaused_ = !heldPaused_;
+    sound_.FSOUND_SetPaused(kChannel, heldPaused_ ? 1 : 0);
+    playRequested_ = !heldPaused_;
     Emit(PlayerEvent::pausedChanged);
 }
 
@@ -469,7 +494,7 @@ void Player::RefreshTitleTiming() {
     Emit(PlayerEvent::lengthChanged);
     Emit(PlayerEvent::titleEdited);
     RefreshLevels();
-    if (paused_ == 1) {
+    if (heldPaused_) {
         ShowTime(PlayedSeconds());
         ShowProgress(elapsedSeconds_);
         if (stream_ != nullptr && sound_.FSOUND_Stream_GetTime(stream_) < title->StartOffset) {
@@ -487,7 +512,7 @@ void Player::RestartTitle() {
     StopCurrent();  // the next title stays queued
     // Another file of the playing title starts from its offset; one that is missing or does not
     // play is moved on from, as at its end.
-    if (title->Format != Availability::present || StartTitle() == 0) {
+    if (title->Format != Availability::present || !StartTitle()) {
         AdvanceTitle();
     }
 }
@@ -496,7 +521,7 @@ void Player::AfterListLoad() {
     DropQueued();
     history_.Clear();  // its records are gone with the list
     playRequested_ = false;
-    active_ = 0;
+    titleStarted_ = false;
     listLoaded_ = true;
     // Nothing is current: no time, no length and no progress of the previous list's title.
     lengthMs_ = 0;

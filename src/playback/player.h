@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -31,6 +32,9 @@ struct PlayerServices {
     // every title.
     std::function<std::vector<bool>(const std::vector<std::string_view>& paths)> filesPresent =
         FilesPresentOnDisk;
+    // The gain in decibels for a title that is opened to play now (startsNow) or to be queued;
+    // nothing (and no gain is set at all) while the list does not match loudness. Empty: never.
+    std::function<std::optional<double>(const Title& title, bool startsNow)> titleGain;
 };
 
 // Draws uniformly from 0 to n - 1 (n >= 1). The seam through which tests force the draws.
@@ -57,9 +61,9 @@ class Player final : public PlayerView, public PlayerControls, public PlayerEdit
     // Rotates (when a title is current), makes the next title current, draws a new one and
     // starts the title, then saves. A title that cannot be opened or has nothing to play counts
     // as played and the player moves on from it the same way, until a title plays or every
-    // candidate has failed in this move (noTitlePlayable). 1 when a title was started, which is
-    // also what State() tells from now on. Does not stop a stream: callers stop first.
-    int AdvanceTitle();
+    // candidate has failed in this move (noTitlePlayable). True when a title was started, which
+    // is also what State() tells from now on. Does not stop a stream: callers stop first.
+    bool AdvanceTitle();
     // False, changing nothing, when the title's file is not present (Format not 2).
     bool ChooseNextTitle(Artist& artist, Title& title) override;
     // Makes the title the next one, to play on from positionMs of its playable part when it
@@ -82,9 +86,10 @@ class Player final : public PlayerView, public PlayerControls, public PlayerEdit
     // --- Playback --------------------------------------------------------------------------
     // Opens the current title at its StartOffset, gives it its end (lengthMs - EndOffset, to the
     // sample) and plays it on channel 0, paused unless play was requested; then opens the next
-    // title ahead and queues it to follow. 1 when the title plays; 0 when it cannot be opened or
-    // has nothing to play, which leaves the player idle. Either is what State() tells from now on.
-    int StartTitle();
+    // title ahead and queues it to follow. True when the title plays; false when it cannot be
+    // opened or has nothing to play, which leaves the player idle. Either is what State() tells
+    // from now on.
+    bool StartTitle();
     // Stops channel 0 and closes the current stream and the queued one.
     void StopTitle();
     // Once per pass of the main loop: a change of titles, time, the end of a title that nothing
@@ -122,6 +127,9 @@ class Player final : public PlayerView, public PlayerControls, public PlayerEdit
     void SetHeardVolume(double heard) override;
     // End of the program: closes the open stream without stopping the channel first.
     void CloseStreamAtEnd();
+    // The gain for the queued next title is asked again (a value was measured, the option
+    // changed); one that has begun to play keeps its own. The current title keeps its gain.
+    void RefreshQueuedGain();
 
     // --- PlayerView ------------------------------------------------------------------------
     [[nodiscard]] const Artist* CurrentArtist() const override { return list_.currentArtist(); }
@@ -167,6 +175,7 @@ class Player final : public PlayerView, public PlayerControls, public PlayerEdit
         int lengthMs = 0;
         // Its position when queued; another position means that it has played.
         int startPosition = 0;
+        double gain = 0;  // dB
     };
 
     void Emit(PlayerEvent event);
@@ -197,15 +206,17 @@ class Player final : public PlayerView, public PlayerControls, public PlayerEdit
     void DrawCandidate(const Title* leaveOut = nullptr);
     // Runs only while a title is current; in memory, the caller tells and saves.
     void RotatePositions();
-    // The move on of AdvanceTitle; with adoptQueued the library has already changed to the
-    // queued next title, which becomes current as it plays.
-    int MoveOn(bool adoptQueued);
+    // Where the move on gets the new current title's stream: opened (or taken from the queue)
+    // and played, or adopted, since the library has already changed to the queued next title.
+    enum class NextStream { play, adoptQueued };
+    // The move on of AdvanceTitle and of a change of titles the library has made.
+    bool MoveOn(NextStream stream);
     // Puts the current title on channel 0 (the queued stream where it was opened for it):
     // false when it cannot be opened or has nothing to play.
     bool PlayCurrent();
-    // Opens the title positioned at its StartOffset with its end set; nullptr when it cannot be
-    // opened or has nothing to play. lengthMs gets its length.
-    FSOUND_STREAM* OpenPositioned(const Title& title, int& lengthMs);
+    // Opens the title positioned at its StartOffset with its end and gain set; nullptr when it
+    // cannot be opened or has nothing to play. lengthMs gets its length, gain what was set.
+    FSOUND_STREAM* OpenPositioned(const Title& title, bool startsNow, int& lengthMs, double& gain);
     // Opens the next title ahead and queues it, unless it is queued as it stands.
     void QueueNextTitle();
     // Stops channel 0 and closes the current stream; the queued one stays open, so that the move
@@ -257,13 +268,13 @@ class Player final : public PlayerView, public PlayerControls, public PlayerEdit
     // holds.
     FSOUND_STREAM* stream_ = nullptr;
     QueuedTitle queued_;
-    int paused_ = 0;  // 1 while the user holds the title paused
+    bool heldPaused_ = false;  // the user holds the title paused
     int lengthMs_ = 0;
     int playableSeconds_ = 0;
     int volumeLevel_ = 0;
-    int active_ = 0;  // 1 after a title was started successfully
+    bool titleStarted_ = false;  // a title was started and plays or is held paused
     // A gesture on the position bar has made its first move; from its second move on it holds
-    // the sound (the channel paused, whatever paused_ says) until EndSeek.
+    // the sound (the channel paused, whatever heldPaused_ says) until EndSeek.
     bool seekBegun_ = false;
     bool seekHeld_ = false;
     std::uint64_t seekCount_ = 0;

@@ -105,11 +105,12 @@ void Player::SkipMissingFiles() {
     }
 }
 
-int Player::AdvanceTitle() {
-    return MoveOn(false);
+bool Player::AdvanceTitle() {
+    return MoveOn(NextStream::play);
 }
 
-int Player::MoveOn(bool adoptQueued) {
+bool Player::MoveOn(NextStream stream) {
+    const bool adoptQueued = stream == NextStream::adoptQueued;
     // Titles that failed in a row before the drive is looked at: one missing file is common,
     // three in a row hint at many.
     constexpr std::size_t kFailuresBeforeLooking = 3;
@@ -163,7 +164,7 @@ int Player::MoveOn(bool adoptQueued) {
     }
     const bool anyFailed = !failed_.empty();
     failed_.clear();
-    active_ = started ? 1 : 0;
+    titleStarted_ = started;
     if (started) {
         // The sound first: the next title is queued before the save, which a short title could
         // otherwise outlast.
@@ -196,7 +197,7 @@ int Player::MoveOn(bool adoptQueued) {
         Emit(PlayerEvent::nothingToPlay);
     }
     Emit(PlayerEvent::nextTitleChanged);
-    return active_;
+    return titleStarted_;
 }
 
 bool Player::ChooseNextTitle(Artist& artist, Title& title) {

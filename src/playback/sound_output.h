@@ -10,7 +10,7 @@
 
 // The library's functions that the player resolves at start, in this order: the thirteen it
 // always called, then the three for exact ends and gapless changes, then the loudness
-// measurement. The one list of them; each use expands it.
+// measurement and a stream's gain. The one list of them; each use expands it.
 #define TONVARO_SOUND_FUNCTIONS(X) \
     X(FSOUND_Init)                 \
     X(FSOUND_GetError)             \
@@ -28,7 +28,8 @@
     X(FSOUND_Stream_SetEndTime)    \
     X(FSOUND_Stream_Queue)         \
     X(FSOUND_GetChannelStream)     \
-    X(FSOUND_MeasureLoudness)
+    X(FSOUND_MeasureLoudness)      \
+    X(FSOUND_Stream_SetGain)
 
 namespace tonvaro {
 

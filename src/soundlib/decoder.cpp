@@ -236,6 +236,9 @@ struct Decoder::State {
     bool draining = false;
     bool finished = false;
     std::vector<float> primed;
+    // What the resampler wrote last, in a buffer kept from call to call: growing the output by
+    // the room and shrinking it to what came would clear the whole room each time.
+    std::vector<float> converted;
 
     ~State() { av_channel_layout_uninit(&resamplerLayout); }
 
@@ -511,12 +514,12 @@ struct Decoder::State {
         if (room <= 0) {
             return false;
         }
-        const size_t start = out.size();
-        out.resize(start + static_cast<size_t>(room) * kOutputChannels);
-        auto* target = reinterpret_cast<uint8_t*>(out.data() + start);
+        converted.resize(std::max(converted.size(), static_cast<size_t>(room) * kOutputChannels));
+        auto* target = reinterpret_cast<uint8_t*>(converted.data());
         const int got =
             swr_convert(resampler.get(), &target, room, const_cast<const uint8_t**>(planes), count);
-        out.resize(start + static_cast<size_t>(std::max(got, 0)) * kOutputChannels);
+        out.insert(out.end(), converted.begin(),
+                   converted.begin() + static_cast<ptrdiff_t>(std::max(got, 0)) * kOutputChannels);
         return got == room;
     }
 

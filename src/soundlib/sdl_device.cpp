@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "mixer.h"
 
@@ -18,11 +20,37 @@ constexpr int kChannels = 2;
 constexpr int kPeriodsPerSecond = 20;
 // How often a device that does not open is tried again.
 constexpr std::chrono::seconds kRetryInterval{3};
-// Playing out before the device closes: the period with the fade, one that the server has asked
-// for after it, and one more for the server's own buffer; never longer than the bound.
-constexpr uint64_t kPeriodsToPlayOut = 3;
+// The sound server's buffer for the stream. SDL asks PulseAudio (and PipeWire's pulse server) for
+// one callback's worth, 46 ms, at which the server wakes some 250 times a second and spends more
+// than the player. 100 ms let it wake half as often, and pause, seek and volume are still heard
+// within about 0.1 s.
+constexpr int kServerBufferMilliseconds = 100;
+constexpr const char* kServerBufferVariable = "PULSE_LATENCY_MSEC";
+// Playing out before the device closes: the callback with the fade, then what the server holds
+// and a period more; never longer than the bound.
 constexpr std::chrono::milliseconds kPlayOutBound{250};
 constexpr std::chrono::milliseconds kPlayOutPoll{2};
+
+// libpulse reads the variable while a stream connects: it is set around the open only, so that
+// programs that the player starts do not inherit it, and a value of the user's own wins.
+class ServerBufferRequest {
+  public:
+    ServerBufferRequest() : set_(std::getenv(kServerBufferVariable) == nullptr) {
+        if (set_) {
+            setenv(kServerBufferVariable, std::to_string(kServerBufferMilliseconds).c_str(), 0);
+        }
+    }
+    ~ServerBufferRequest() {
+        if (set_) {
+            unsetenv(kServerBufferVariable);
+        }
+    }
+    ServerBufferRequest(const ServerBufferRequest&) = delete;
+    ServerBufferRequest& operator=(const ServerBufferRequest&) = delete;
+
+  private:
+    bool set_;
+};
 
 [[nodiscard]] bool known(uint16_t format, OutputFormat& out) {
     switch (format) {
@@ -118,6 +146,7 @@ uint32_t SdlDevice::openWith(uint16_t format, int allowedChanges) {
     wanted.callback = pull;
     wanted.userdata = this;
     SDL_AudioSpec obtained{};
+    const ServerBufferRequest serverBuffer;
     const SDL_AudioDeviceID device =
         SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, allowedChanges);
     OutputFormat taken = OutputFormat::float32;
@@ -151,10 +180,13 @@ bool SdlDevice::openDevice() {
 void SdlDevice::playOut() {
     const uint64_t from = periodsMixed_.load(std::memory_order_acquire);
     const auto bound = std::chrono::steady_clock::now() + kPlayOutBound;
-    while (periodsMixed_.load(std::memory_order_acquire) < from + kPeriodsToPlayOut &&
+    while (periodsMixed_.load(std::memory_order_acquire) == from &&
            std::chrono::steady_clock::now() < bound) {
         std::this_thread::sleep_for(kPlayOutPoll);
     }
+    const auto held =
+        std::chrono::milliseconds(kServerBufferMilliseconds + periodFrames(rate_) * 1000 / rate_);
+    std::this_thread::sleep_until(std::min(bound, std::chrono::steady_clock::now() + held));
 }
 
 void SdlDevice::closeDevice() {

@@ -44,8 +44,9 @@ class SdlDevice {
     // pulling from mixer and the reopening thread; false when no device opens.
     [[nodiscard]] bool start(int rate, Mixer& mixer);
 
-    // After the mixer stopped: waits, a few periods at most, until what it mixed since (the fade
-    // and silence) has been played, so that closing the device cuts nothing that sounds.
+    // After the mixer stopped: waits until the next callback has mixed the fade and then for what
+    // the sound server holds (at most 250 ms in all), so that closing the device cuts nothing
+    // that sounds.
     void playOut();
 
   private:

@@ -19,45 +19,50 @@
 namespace tonvaro {
 namespace {
 
-// The texts are Windows-1252, as everywhere in the program, and leave as UTF-8.
+// The texts, written as UTF-8 and held as the program's Windows-1252 from the start, as
+// everywhere in the program; they leave as UTF-8.
 constexpr std::string_view kProgram = "tonvaro-import";
 constexpr std::string_view kUsage =
     "Aufruf: tonvaro-import [--dry-run] [--verbose] [--loudness] LISTE.dat PFAD...\n"
     "       tonvaro-import --loudness LISTE.dat";
-constexpr std::string_view kHelp =
+const std::string kNotATitleList =
+    Utf8ToWindows1252("ist keine Titelliste; die Datei bleibt unverändert");
+const std::string kTooLargeToRead =
+    Utf8ToWindows1252("ist zu groß für eine Titelliste; die Datei bleibt unverändert");
+const std::string kNotOverwritten =
+    Utf8ToWindows1252("ist keine Titelliste und wird nicht überschrieben");
+const std::string kTooLargeToSave =
+    Utf8ToWindows1252("die Liste würde zu groß; die Datei bleibt, wie sie war");
+const std::string kMoreHelp = Utf8ToWindows1252("\"tonvaro-import --help\" erklärt mehr.");
+const std::string kAdded = Utf8ToWindows1252("Titel hinzugefügt:");
+const std::string kSkippedPresent = Utf8ToWindows1252("übersprungen, schon in der Liste:");
+const std::string kSkippedNotPlayable = Utf8ToWindows1252("übersprungen, nicht abspielbar:");
+const std::string kSkippedLineBreak = Utf8ToWindows1252("übersprungen, Zeilenumbruch im Namen:");
+const std::string kHelp = Utf8ToWindows1252(
     "\n"
     "Nimmt Musikdateien in eine Titelliste von Tonvaro auf: jede abspielbare Datei unter den\n"
     "angegebenen Pfaden (Dateien, und Ordner mit allen Unterordnern) wird ein Titel. Der\n"
     "Interpret kommt aus den Tags der Datei (Interpret, sonst Album-Interpret, sonst der Name\n"
     "ihres Ordners), der Titel aus dem Titel-Tag, sonst aus dem Dateinamen ohne Endung.\n"
-    "Dateien, die schon in der Liste stehen, werden \xFC"
-    "bersprungen: ein zweiter Lauf \xFC"
-    "ber\n"
-    "denselben Ordner \xE4"
-    "ndert nichts.\n"
+    "Dateien, die schon in der Liste stehen, werden übersprungen: ein zweiter Lauf über\n"
+    "denselben Ordner ändert nichts.\n"
     "\n"
     "Gibt es LISTE.dat noch nicht, wird sie als leere Liste angelegt; eine Datei, die keine\n"
-    "Titelliste ist, bleibt unver\xE4"
-    "ndert. Gespeichert wird atomar: bricht der Lauf ab, bleibt\n"
-    "die alte Liste erhalten. Hat Tonvaro dieselbe Liste gerade geladen, \xFC"
-    "berschreibt es sie\n"
-    "beim n\xE4"
-    "chsten Speichern; also vorher die Liste im Programm wechseln oder es beenden.\n"
+    "Titelliste ist, bleibt unverändert. Gespeichert wird atomar: bricht der Lauf ab, bleibt\n"
+    "die alte Liste erhalten. Hat Tonvaro dieselbe Liste gerade geladen, überschreibt es sie\n"
+    "beim nächsten Speichern; also vorher die Liste im Programm wechseln oder es beenden.\n"
     "\n"
-    "  -n, --dry-run   nichts speichern, nur zeigen, was hinzugef\xFC"
-    "gt w\xFC"
-    "rde\n"
+    "  -n, --dry-run   nichts speichern, nur zeigen, was hinzugefügt würde\n"
     "  -v, --verbose   auch die nicht abspielbaren Dateien einzeln nennen\n"
     "  -l, --loudness  danach die Lautheit jedes Titels der Liste messen (auf allen Kernen\n"
-    "                  bis auf einen), f\xFC"
-    "r \"Lautheit angleichen\"; ohne PFAD nur messen.\n"
+    "                  bis auf einen), für \"Lautheit angleichen\"; ohne PFAD nur messen.\n"
     "                  Die Werte liegen in $XDG_DATA_HOME/tonvaro/loudness.sqlite, nicht\n"
     "                  in der Liste und nicht in den Musikdateien.\n"
     "  -h, --help      diese Hilfe\n"
     "\n"
     "Exit-Status: 0 bei Erfolg, 1 wenn die Liste nicht gelesen, angelegt oder gespeichert\n"
     "werden konnte (mit --loudness auch, wenn ein lesbarer Titel nicht gemessen oder sein Wert\n"
-    "nicht gespeichert werden konnte), 2 bei falschen Argumenten.\n";
+    "nicht gespeichert werden konnte), 2 bei falschen Argumenten.\n");
 
 struct Arguments {
     bool dryRun = false;
@@ -155,15 +160,12 @@ Opened OpenList(TitleList& list, const Arguments& args, Output& output) {
                 return Opened::existing;
             case LoadResult::notATitleList:
                 if (list.IsProtectedPath(args.list)) {
-                    output.Error("ist keine Titelliste; die Datei bleibt unver\xE4ndert",
-                                 args.list);
+                    output.Error(kNotATitleList, args.list);
                     return Opened::failed;
                 }
                 break;  // holds nothing at all: taken as a new list
             case LoadResult::tooLarge:
-                output.Error(
-                    "ist zu gro\xDF f\xFCr eine Titelliste; die Datei bleibt unver\xE4ndert",
-                    args.list);
+                output.Error(kTooLargeToRead, args.list);
                 return Opened::failed;
             case LoadResult::cannotOpen:
             default:
@@ -187,16 +189,10 @@ bool Save(TitleList& list, const std::string& path, Output& output) {
         case SaveResult::saved:
             return true;
         case SaveResult::refused:
-            output.Error(
-                "ist keine Titelliste und wird nicht \xFC"
-                "berschrieben",
-                path);
+            output.Error(kNotOverwritten, path);
             return false;
         case SaveResult::tooLarge:
-            output.Error(
-                "die Liste w\xFC"
-                "rde zu gro\xDF; die Datei bleibt, wie sie war",
-                path);
+            output.Error(kTooLargeToSave, path);
             return false;
         case SaveResult::cannotCreate:
         case SaveResult::writeFailed:
@@ -287,7 +283,7 @@ int RunImportCommand(std::span<const std::string> argv, std::ostream& out, std::
     if (const ArgumentProblem problem = ParseArguments(argv, args); !problem.text.empty()) {
         output.Error(problem.text, problem.argument);
         output.Note(kUsage, "");
-        output.Note("\"tonvaro-import --help\" erkl\xE4rt mehr.", "");
+        output.Note(kMoreHelp, "");
         return kImportExitUsage;
     }
     if (args.help) {
@@ -350,20 +346,11 @@ int RunImportCommand(std::span<const std::string> argv, std::ostream& out, std::
     if (!args.dryRun && report.added > 0 && !Save(list, args.list, output)) {
         return kImportExitFailed;
     }
-    output.Count("Titel hinzugef\xFCgt:", report.added);
-    output.Count(
-        "\xFC"
-        "bersprungen, schon in der Liste:",
-        report.alreadyPresent);
-    output.Count(
-        "\xFC"
-        "bersprungen, nicht abspielbar:",
-        report.notPlayable);
+    output.Count(kAdded, report.added);
+    output.Count(kSkippedPresent, report.alreadyPresent);
+    output.Count(kSkippedNotPlayable, report.notPlayable);
     if (!report.lineBreakPaths.empty()) {
-        output.Count(
-            "\xFC"
-            "bersprungen, Zeilenumbruch im Namen:",
-            report.lineBreakPaths.size());
+        output.Count(kSkippedLineBreak, report.lineBreakPaths.size());
     }
     output.Count("Interpreten neu angelegt:", report.artistsCreated);
     if (const std::size_t unreadable = report.unreadable.size() + report.unreadableFiles.size();

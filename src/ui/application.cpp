@@ -1,8 +1,11 @@
 #include "ui/application.h"
 
+#include <iostream>
 #include <string>
 
 #include "core/text_encoding.h"
+#include "import/gain_tags.h"
+#include "loudness/sound_measure.h"
 
 namespace tonvaro {
 namespace {
@@ -10,6 +13,19 @@ namespace {
 template <typename Window>
 WindowEntry<Window> EntryOf(const Window& window) {
     return {window.Id(), window.ControlIds()};
+}
+
+// The store's trouble goes to the terminal, once; the player plays on.
+void TellTerminal(std::string_view line) {
+    std::cerr << line << '\n';
+}
+
+std::optional<TagGain> ReadTagGain(const std::string& path) {
+    const std::optional<GainTag> tag = ReadGainTag(path);
+    if (!tag.has_value()) {
+        return std::nullopt;
+    }
+    return TagGain{tag->decibels, tag->peakDbfs};
 }
 
 const std::string kStartErrorCaption = Utf8ToWindows1252("Tonvaro - Fehler");
@@ -46,8 +62,16 @@ std::string SoundLibraryProblem(const SoundLoadResult& load) {
 Application::Application(Gui& gui, const SoundTable& sound, RandomDraw draw)
     : gui_(gui),
       sound_(sound),
-      player_(list_, sound, PlayerServices{[this] { SaveTitleList(); }},
-              draw ? std::move(draw) : ClockSeededDraw([&gui] { return gui.TickCount(); })) {
+      player_(list_, sound,
+              PlayerServices{.saveTitleList = [this] { SaveTitleList(); },
+                             .titleGain =
+                                 [this](const Title& title, bool startsNow) {
+                                     return loudness_.GainFor(title, startsNow);
+                                 }},
+              draw ? std::move(draw) : ClockSeededDraw([&gui] { return gui.TickCount(); })),
+      loudness_(list_, player_, MeasureThroughSoundLibrary(sound.FSOUND_MeasureLoudness),
+                DefaultLoudnessStorePath(), TellTerminal, BackgroundThreads(), ReadTagGain) {
+    player_.Subscribe(loudness_);
     player_.Subscribe(mainWindow_);
     player_.Subscribe(management_);
 }
@@ -105,6 +129,10 @@ int Application::Run(const SoundLoader& loadSound) {
 void Application::Pass() {
     desktopPlayer_.Publish();
     player_.PlaybackTick();
+    if (loudness_.TakeNews()) {
+        player_.RefreshQueuedGain();
+        management_.ShowMeasuringProgress();
+    }
     const Event event = gui_.WaitEvent(kWaitMs);
     if (event.kind == EventKind::mediaRequest) {
         // The main window's controls, which the guard leaves alone too.
@@ -186,6 +214,16 @@ void Application::End(int exitCode) {
     // Releases the device also on the ends that did not stop the sound themselves.
     sound_.FSOUND_Close();
     exitCode_ = exitCode;
+}
+
+void Application::LoudnessOptionChanged() {
+    loudness_.Refresh();
+    player_.RefreshQueuedGain();
+    management_.ShowMeasuringProgress();
+}
+
+LoudnessMeasuring::Progress Application::MeasuringProgress() const {
+    return loudness_.CurrentProgress();
 }
 
 void Application::EndProgram() {

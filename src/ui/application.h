@@ -18,6 +18,7 @@
 #include "ui/chooser.h"
 #include "ui/confirmation_dialog.h"
 #include "ui/desktop_player.h"
+#include "ui/loudness_matching.h"
 #include "ui/main_window.h"
 #include "ui/management_window.h"
 #include "ui/overview_window.h"
@@ -99,6 +100,8 @@ class Application final : public ProgramRequests {
     void DeleteMarked() override;
     void ArtistAccepted(Artist& artist) override;
     void TitleAccepted(Artist& artist) override;
+    void LoudnessOptionChanged() override;
+    [[nodiscard]] LoudnessMeasuring::Progress MeasuringProgress() const override;
     [[nodiscard]] KnownList* LoadedKnownList() override;
     void SaveTitleList() override;
     bool WriteProgramData() override;
@@ -128,6 +131,8 @@ class Application final : public ProgramRequests {
     TitleList list_;
     ProgramData data_;
     Player player_;
+    // The titles' loudness, measured in the background while the list matches it.
+    LoudnessMatching loudness_;
     DeletionMarks marks_;
     std::string startProblem_;
     // The windows, in the order in which the dispatch examines them.

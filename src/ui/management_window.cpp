@@ -5,6 +5,7 @@
 #include "core/text_encoding.h"
 #include "core/text_rules.h"
 #include "ui/list_views.h"
+#include "ui/loudness_matching.h"
 #include "ui/music_drop.h"
 
 namespace tonvaro {
@@ -61,6 +62,10 @@ const std::string kKeepArtistsApart = "Interpreten nicht direkt nacheinander";
 const std::string kKeepArtistsApartToolTip = Utf8ToWindows1252(
     "Der Zufallsgenerator wählt keinen Titel des Interpreten, der gerade läuft, "
     "solange ein anderer zur Auswahl steht.");
+const std::string kMatchLoudness = "Lautheit angleichen";
+const std::string kMatchLoudnessToolTip = Utf8ToWindows1252(
+    "Jeder Titel wird auf -18 LUFS gebracht, ohne dass seine Spitzen -1 dBTP übersteigen; "
+    "gemessen wird im Hintergrund, einmal je Titel.");
 const std::string kUnnamed = "Unbenannt";
 // Names for screen readers: the lists in their frames have no label, and the frames' buttons
 // say which frame they belong to (the two deleting ones are named by their questions' captions).
@@ -103,8 +108,8 @@ void ManagementWindow::Open() {
     }
     const TitleList& list = list_;
     const ListOptions& options = list.Options;
-    // One row below the buttons for the option that keeps an artist apart.
-    CreateCentred(kWindowTitle, 400, 640);
+    // Two rows below the buttons: the option that keeps an artist apart, and the loudness.
+    CreateCentred(kWindowTitle, 400, 665);
     // Files and folders from the file manager go into the list (MusicDropped).
     gui().AcceptFileDrops(window_, true);
     // Escape closes the window as its close box does.
@@ -164,6 +169,9 @@ void ManagementWindow::Open() {
         gui().CreateCheckBox(window_, {10, 612, 380, 20}, kKeepArtistsApart);
     gui().SetToolTip(controls_.keepArtistsApartBox, kKeepArtistsApartToolTip);
     gui().SetChecked(controls_.keepArtistsApartBox, options.KeepArtistsApart);
+    controls_.matchLoudnessBox = gui().CreateCheckBox(window_, {10, 637, 380, 20}, kMatchLoudness);
+    gui().SetChecked(controls_.matchLoudnessBox, options.MatchLoudness);
+    ShowMeasuringProgress();
 
     if (artistCount > 0) {
         RefreshArtistList(gui(), list, controls_.artistList);
@@ -248,6 +256,10 @@ void ManagementWindow::HandleControl(ControlId control, ControlEventType type) {
     } else if (control == controls_.keepArtistsApartBox) {
         ChangeOption(player_, list_, &ListOptions::KeepArtistsApart,
                      gui().IsChecked(controls_.keepArtistsApartBox));
+    } else if (control == controls_.matchLoudnessBox) {
+        ChangeOption(player_, list_, &ListOptions::MatchLoudness,
+                     gui().IsChecked(controls_.matchLoudnessBox));
+        program_.LoudnessOptionChanged();
     }
 }
 
@@ -269,6 +281,17 @@ void ManagementWindow::MaxPosLeft() {
     }
     ChangeOption(player_, list_, &ListOptions::MaxPos,
                  DecimalValue(gui().GetText(controls_.maxPosField)));
+}
+
+void ManagementWindow::ShowMeasuringProgress() {
+    if (!IsOpen()) {
+        return;
+    }
+    std::string tip = kMatchLoudnessToolTip;
+    if (list_.Options.MatchLoudness) {
+        tip += "\n" + MeasuredText(program_.MeasuringProgress());
+    }
+    gui().SetToolTip(controls_.matchLoudnessBox, tip);
 }
 
 void ManagementWindow::LastPosLeft() {

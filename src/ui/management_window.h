@@ -32,6 +32,7 @@ class ManagementWindow final : public WindowUnit, public PlayerObserver {
         ControlId overviewButton = 0;
         ControlId closeButton = 0;
         ControlId keepArtistsApartBox = 0;
+        ControlId matchLoudnessBox = 0;
     };
 
     ManagementWindow(Gui& gui, TitleList& list, PlayerEdits& player, ProgramRequests& program)
@@ -57,6 +58,9 @@ class ManagementWindow final : public WindowUnit, public PlayerObserver {
     // The values typed into its fields take effect, as when the focus leaves them (the program
     // ends). Does nothing while the window is closed.
     void TakeTypedValues();
+
+    // The loudness check box's tooltip says how far the measuring is (while the window is open).
+    void ShowMeasuringProgress();
 
     [[nodiscard]] const Controls& ControlIds() const { return controls_; }
 

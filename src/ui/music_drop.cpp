@@ -12,10 +12,17 @@
 #include <thread>
 #include <utility>
 
+#include "core/text_encoding.h"
+
 namespace tonvaro {
 namespace {
 
+// The texts, written as UTF-8 and held as the program's Windows-1252 from the start.
 constexpr std::string_view kCaption = "Tonvaro - Musik aufnehmen";
+const std::string kNotPlayable =
+    Utf8ToWindows1252(" übergangen, da Tonvaro sie nicht abspielen kann.");
+const std::string kLineBreak =
+    Utf8ToWindows1252(" übergangen, da ihr Name einen Zeilenumbruch enthält.");
 
 // How often the requester is drawn and asked for its cancel button while the work goes on.
 constexpr std::chrono::milliseconds kProgressPoll{25};
@@ -132,9 +139,7 @@ std::string LeftOutText(const ImportReport& report) {
     if (report.notPlayable > 0) {
         // Appended piece by piece: "\n" + a temporary makes GCC 12 warn (-Wrestrict) falsely.
         text += '\n';
-        text += Counted(report.notPlayable, "Datei wurde", "Dateien wurden") +
-                " \xFC"
-                "bergangen, da Tonvaro sie nicht abspielen kann.";
+        text += Counted(report.notPlayable, "Datei wurde", "Dateien wurden") + kNotPlayable;
     }
     if (!report.unreadable.empty()) {
         text += '\n';
@@ -148,9 +153,7 @@ std::string LeftOutText(const ImportReport& report) {
     }
     if (!report.lineBreakPaths.empty()) {
         text += '\n';
-        text += Counted(report.lineBreakPaths.size(), "Datei wurde", "Dateien wurden") +
-                " \xFC"
-                "bergangen, da ihr Name einen Zeilenumbruch enth\xE4lt.";
+        text += Counted(report.lineBreakPaths.size(), "Datei wurde", "Dateien wurden") + kLineBreak;
     }
     return text;
 }

@@ -7,6 +7,7 @@
 
 #include "core/program_data.h"
 #include "core/title_list.h"
+#include "loudness/loudness_measuring.h"
 
 namespace tonvaro {
 
@@ -50,6 +51,11 @@ class ProgramRequests {
     // The title dialog has handed a title of the artist its fields, and the player has followed:
     // the title order, the save and the management window follow.
     virtual void TitleAccepted(Artist& artist) = 0;
+    // The list's option to match the loudness was changed (through the player): the measuring
+    // and the queued title follow.
+    virtual void LoudnessOptionChanged() = 0;
+    // How far the measuring of the loaded list's titles is.
+    [[nodiscard]] virtual LoudnessMeasuring::Progress MeasuringProgress() const = 0;
     // The known list at LoadedListIndex, or nullptr while none is loaded.
     [[nodiscard]] virtual KnownList* LoadedKnownList() = 0;
     // Saves the list to the path of the loaded known list. A failure leaves the list in memory

@@ -1,5 +1,8 @@
 #include "ui/video_portal.h"
 
+#include <string>
+
+#include "core/text_encoding.h"
 #include "core/text_rules.h"
 
 namespace tonvaro {
@@ -7,10 +10,8 @@ namespace {
 
 constexpr std::string_view kPlaceholder = "[ID]";
 constexpr std::string_view kNoBrowserCaption = "Tonvaro";
-// Windows-1252.
-constexpr const char* kToOpen =
-    " zu \xF6"
-    "ffnen";
+// Written as UTF-8 and held as the program's Windows-1252 from the start.
+const std::string kToOpen = Utf8ToWindows1252(" zu öffnen");
 
 bool IsPlaceholderAt(std::string_view url, std::size_t at) {
     return EqualNamesIgnoringCase(url.substr(at, kPlaceholder.size()), kPlaceholder);

@@ -1,4 +1,5 @@
-#include "core/preference_file.h"
+#include "core/preference_reader.h"
+#include "core/preference_writer.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -27,7 +28,7 @@ using testing::TempFolder;
 using testing::WriteBytes;
 
 // What the reader sees, as one line: "{top keys}[group]{keys}...", each key as "name=value;".
-std::string Dump(PreferenceFile& file) {
+std::string Dump(PreferenceFileReader& file) {
     std::string out;
     const auto keys = [&] {
         out += '{';
@@ -50,13 +51,13 @@ class PreferenceFileTest : public ::testing::Test {
   protected:
     std::string ReadDump(std::string_view bytes) {
         WriteBytes(path_, bytes);
-        PreferenceFile file;
+        PreferenceFileReader file;
         EXPECT_TRUE(file.OpenForReading(path_));
         return Dump(file);
     }
 
-    std::string Written(const std::function<void(PreferenceFile&)>& write) {
-        PreferenceFile file;
+    std::string Written(const std::function<void(PreferenceFileWriter&)>& write) {
+        PreferenceFileWriter file;
         EXPECT_TRUE(file.CreateForWriting(path_));
         write(file);
         EXPECT_EQ(file.Close(), SaveResult::saved);
@@ -214,7 +215,7 @@ TEST_F(PreferenceFileTest, TheFileStartAgreesWithTheReader) {
             bytes[i] = kAlphabet[letter(random)];
         }
         WriteBytes(path_, bytes);
-        PreferenceFile file;
+        PreferenceFileReader file;
         ASSERT_TRUE(file.OpenForReading(path_));
         const std::string whole = Describe(DescribeFileStart(bytes, true));
         std::string read = !file.HasLines()   ? "blank"
@@ -249,7 +250,7 @@ TEST_F(PreferenceFileTest, ReaderAgreesWithThePlainRulesWhateverIsAskedInWhatOrd
         }
         WriteBytes(path_, bytes);
         const std::vector<PlainGroup> plain = PlainGroups(bytes);
-        PreferenceFile file;
+        PreferenceFileReader file;
         ASSERT_TRUE(file.OpenForReading(path_));
         std::size_t group = 0;
         std::size_t key = 0;
@@ -306,7 +307,7 @@ TEST_F(PreferenceFileTest, LookupsMatchLettersWithoutCaseAndFindTheFirstKey) {
     WriteBytes(path_,
                "k = top\r\n[Gr]\r\nTitel = a\r\ntitel = b\r\nPriorit\xE4t = 5\r\nN = 12abc\r\n"
                "Empty =\r\n[Other]\r\nother = 1\r\n");
-    PreferenceFile file;
+    PreferenceFileReader file;
     ASSERT_TRUE(file.OpenForReading(path_));
     EXPECT_EQ(file.ReadText("k", "-"), "top");
     ASSERT_TRUE(file.NextGroup());
@@ -330,7 +331,7 @@ TEST_F(PreferenceFileTest, LookupsInALargeGroupUseTheSameRules) {
     }
     bytes += "key5 = duplicate\r\n; comment = no\r\n[Next]\r\nKey1 = next\r\n";
     WriteBytes(path_, bytes);
-    PreferenceFile file;
+    PreferenceFileReader file;
     ASSERT_TRUE(file.OpenForReading(path_));
     ASSERT_TRUE(file.NextGroup());
     EXPECT_EQ(file.ReadNumber("KEY999", -1), 999);
@@ -352,7 +353,7 @@ TEST_F(PreferenceFileTest, Utf8WithMarkReadsLikeTheEightBitFile) {
     EXPECT_EQ(ReadDump(utf8), ReadDump(latin));
 
     WriteBytes(path_, utf8);
-    PreferenceFile file;
+    PreferenceFileReader file;
     ASSERT_TRUE(file.OpenForReading(path_));
     EXPECT_TRUE(file.IsUtf8());
     ASSERT_TRUE(file.NextGroup());
@@ -376,7 +377,7 @@ TEST_F(PreferenceFileTest, Utf8TextsBeyondLatin1OrMalformedReadAsEmpty) {
     };
     for (const Case& c : cases) {
         WriteBytes(path_, "\xEF\xBB\xBF[G]\r\nk = " + c.value + "\r\n[" + c.value + "]\r\n");
-        PreferenceFile file;
+        PreferenceFileReader file;
         ASSERT_TRUE(file.OpenForReading(path_));
         ASSERT_TRUE(file.NextGroup());
         EXPECT_EQ(file.ReadText("k", "-"), c.seen);
@@ -406,7 +407,7 @@ TEST_F(PreferenceFileTest, ReadsOddBytesWithoutHarm) {
         EXPECT_EQ(ReadDump(c.bytes), c.seen);
     }
     WriteBytes(path_, "[G]\r\nn = 99999999999999999999999\r\nm = -2147483649");
-    PreferenceFile file;
+    PreferenceFileReader file;
     ASSERT_TRUE(file.OpenForReading(path_));
     ASSERT_TRUE(file.NextGroup());
     EXPECT_EQ(file.ReadNumber("n", 0), DecimalValue("99999999999999999999999"));
@@ -414,7 +415,7 @@ TEST_F(PreferenceFileTest, ReadsOddBytesWithoutHarm) {
 }
 
 TEST_F(PreferenceFileTest, OpenFailsForNothingAndForFolders) {
-    PreferenceFile file;
+    PreferenceFileReader file;
     EXPECT_FALSE(file.OpenForReading(folder_.File("missing")));
     EXPECT_FALSE(file.OpenForReading(folder_.path()));
     EXPECT_FALSE(file.NextGroup());
@@ -425,21 +426,21 @@ TEST_F(PreferenceFileTest, OpenFailsForNothingAndForFolders) {
 TEST_F(PreferenceFileTest, WritesLinesInTheirPlaces) {
     struct Case {
         const char* what;
-        std::function<void(PreferenceFile&)> write;
+        std::function<void(PreferenceFileWriter&)> write;
         std::string bytes;
     };
     const Case cases[] = {
-        {"nothing", [](PreferenceFile&) {}, ""},
-        {"a group without keys", [](PreferenceFile& f) { f.SetGroup("G"); }, ""},
+        {"nothing", [](PreferenceFileWriter&) {}, ""},
+        {"a group without keys", [](PreferenceFileWriter& f) { f.SetGroup("G"); }, ""},
         {"comments in order",
-         [](PreferenceFile& f) {
+         [](PreferenceFileWriter& f) {
              f.WriteComment("one");
              f.WriteComment("");
              f.WriteComment("two");
          },
          "; one\r\n; \r\n; two\r\n"},
         {"keys and numbers",
-         [](PreferenceFile& f) {
+         [](PreferenceFileWriter& f) {
              f.SetGroup("G");
              f.WriteText("empty", "");
              f.WriteNumber("neg", -65535);
@@ -448,14 +449,14 @@ TEST_F(PreferenceFileTest, WritesLinesInTheirPlaces) {
          },
          "[G]\r\nempty = \r\nneg = -65535\r\nmin = -2147483648\r\nzero = 0\r\n"},
         {"a pending group is dropped by the next SetGroup",
-         [](PreferenceFile& f) {
+         [](PreferenceFileWriter& f) {
              f.SetGroup("A");
              f.SetGroup("B");
              f.WriteText("k", "v");
          },
          "[B]\r\nk = v\r\n"},
         {"an earlier group continues, its key keeps its place and takes the new name",
-         [](PreferenceFile& f) {
+         [](PreferenceFileWriter& f) {
              f.SetGroup("Gruppe");
              f.WriteText("key", "1");
              f.WriteText("other", "2");
@@ -468,7 +469,7 @@ TEST_F(PreferenceFileTest, WritesLinesInTheirPlaces) {
          },
          "[Gruppe]\r\nKEY = long value\r\nother = 2\r\nnew = 4\r\n; after new\r\n[H]\r\nh = 3\r\n"},
         {"a comment follows the group line of a group made current again",
-         [](PreferenceFile& f) {
+         [](PreferenceFileWriter& f) {
              f.SetGroup("G");
              f.WriteText("k", "v");
              f.SetGroup("G");
@@ -479,7 +480,7 @@ TEST_F(PreferenceFileTest, WritesLinesInTheirPlaces) {
          },
          "[G]\r\n; first\r\n; second\r\nk = w\r\n; after k\r\n"},
         {"groups revisited after their lines were split up",
-         [](PreferenceFile& f) {
+         [](PreferenceFileWriter& f) {
              f.SetGroup("A");
              f.WriteText("a1", "x");
              f.WriteText("a2", "x");
@@ -495,14 +496,14 @@ TEST_F(PreferenceFileTest, WritesLinesInTheirPlaces) {
          },
          "[A]\r\na1 = xx\r\nA2 = xxx\r\na3 = z\r\n[B]\r\nb1 = y\r\nb2 = y\r\n"},
         {"the same key twice leaves one line",
-         [](PreferenceFile& f) {
+         [](PreferenceFileWriter& f) {
              f.SetGroup("G");
              f.WriteText("k", "1");
              f.WriteText("K", "2");
          },
          "[G]\r\nK = 2\r\n"},
         {"keys of the top level stand before the first group",
-         [](PreferenceFile& f) {
+         [](PreferenceFileWriter& f) {
              f.WriteComment("c");
              f.SetGroup("G");
              f.WriteText("g", "1");
@@ -513,7 +514,7 @@ TEST_F(PreferenceFileTest, WritesLinesInTheirPlaces) {
          },
          "; at the start\r\n; c\r\ntop = 2\r\n; after top\r\n[G]\r\ng = 1\r\n"},
         {"line breaks inside texts become blanks",
-         [](PreferenceFile& f) {
+         [](PreferenceFileWriter& f) {
              f.WriteComment("a\r\nb");
              f.SetGroup("G\nH");
              f.WriteText("k\r", "x\ry\nz");
@@ -614,7 +615,7 @@ TEST_F(PreferenceFileTest, WriterAgreesWithThePlainRulesOnRandomWrites) {
     };
     for (int round = 0; round < 200; ++round) {
         PlainWriter plain;
-        const std::string bytes = Written([&](PreferenceFile& file) {
+        const std::string bytes = Written([&](PreferenceFileWriter& file) {
             for (int step = 0; step < 40; ++step) {
                 const int what = std::uniform_int_distribution<int>(0, 9)(random);
                 if (what < 3) {
@@ -653,7 +654,7 @@ TEST_F(PreferenceFileTest, WriterAgreesWithThePlainRulesOnNamesOfAnyLength) {
     };
     for (int round = 0; round < 60; ++round) {
         PlainWriter plain;
-        const std::string bytes = Written([&](PreferenceFile& file) {
+        const std::string bytes = Written([&](PreferenceFileWriter& file) {
             for (int step = 0; step < 300; ++step) {
                 const int what = std::uniform_int_distribution<int>(0, 19)(random);
                 if (what == 0) {
@@ -677,8 +678,46 @@ TEST_F(PreferenceFileTest, WriterAgreesWithThePlainRulesOnNamesOfAnyLength) {
     }
 }
 
+// Far more than the writer's buffer, in order; then, in the second round, a step back into the
+// first group and a key replaced there, after most of the file has gone out already.
+TEST_F(PreferenceFileTest, AStepBackAfterTheBufferWentOutKeepsEveryLineInItsPlace) {
+    for (const bool stepBack : {false, true}) {
+        PlainWriter plain;
+        const std::string bytes = Written([&](PreferenceFileWriter& file) {
+            const auto group = [&](const std::string& name) {
+                file.SetGroup(name);
+                plain.SetGroup(name);
+            };
+            const auto key = [&](const std::string& name, const std::string& text) {
+                file.WriteText(name, text);
+                plain.WriteText(name, text);
+            };
+            file.WriteComment("head");
+            plain.WriteComment("head");
+            for (int g = 0; g < 40; ++g) {
+                group("G" + std::to_string(g));
+                for (int k = 0; k < 300; ++k) {
+                    key("Titel" + std::to_string(k),
+                        std::string(20, static_cast<char>('a' + g % 26)));
+                }
+            }
+            if (stepBack) {
+                group("g0");
+                key("TITEL7", "neu");
+                key("Neu", "x");
+                file.WriteComment("c");
+                plain.WriteComment("c");
+                group("Last");
+                key("k", "v");
+            }
+        });
+        ASSERT_GT(bytes.size(), 4 * PreferenceFileWriter::kBufferSize);
+        ASSERT_EQ(bytes, plain.Bytes()) << (stepBack ? "with" : "without") << " a step back";
+    }
+}
+
 TEST_F(PreferenceFileTest, WrittenValuesReadBackWithoutOuterBlanks) {
-    const std::string bytes = Written([](PreferenceFile& f) {
+    const std::string bytes = Written([](PreferenceFileWriter& f) {
         f.SetGroup("G");
         f.WriteText("padded", " \t inner  text \t");
         f.WriteText("equals", "a=b");
@@ -690,7 +729,7 @@ TEST_F(PreferenceFileTest, WrittenValuesReadBackWithoutOuterBlanks) {
 TEST_F(PreferenceFileTest, TheOldFileStaysUntilCloseAndKeepsItsMode) {
     WriteBytes(path_, "old");
     ASSERT_EQ(::chmod(path_.c_str(), 0640), 0);
-    PreferenceFile file;
+    PreferenceFileWriter file;
     ASSERT_TRUE(file.CreateForWriting(path_));
     file.SetGroup("G");
     file.WriteText("k", "new");
@@ -707,18 +746,19 @@ TEST_F(PreferenceFileTest, TheOldFileStaysUntilCloseAndKeepsItsMode) {
 TEST_F(PreferenceFileTest, AWriterLeftWithoutCloseWritesNothing) {
     const struct {
         const char* what;
-        std::function<void(PreferenceFile&)> leave;
+        std::function<void(PreferenceFileWriter&)> leave;
     } cases[] = {
-        {"destroyed", [](PreferenceFile&) {}},
-        {"released", [](PreferenceFile& f) { f.Release(); }},
-        {"opened for reading", [&](PreferenceFile& f) { EXPECT_TRUE(f.OpenForReading(path_)); }},
+        {"destroyed", [](PreferenceFileWriter&) {}},
+        {"released", [](PreferenceFileWriter& f) { f.Release(); }},
         {"created again",
-         [&](PreferenceFile& f) { EXPECT_TRUE(f.CreateForWriting(folder_.File("other.ini"))); }},
+         [&](PreferenceFileWriter& f) {
+             EXPECT_TRUE(f.CreateForWriting(folder_.File("other.ini")));
+         }},
     };
     for (const auto& c : cases) {
         WriteBytes(path_, "old");
         {
-            PreferenceFile file;
+            PreferenceFileWriter file;
             ASSERT_TRUE(file.CreateForWriting(path_));
             file.SetGroup("G");
             file.WriteText("k", "new");
@@ -733,14 +773,14 @@ TEST_F(PreferenceFileTest, WritingThroughALinkReplacesTheFileItNames) {
     const std::string target = folder_.File("target.ini");
     WriteBytes(target, "old");
     std::filesystem::create_symlink(target, path_);
-    const std::string bytes = Written([](PreferenceFile& f) { f.WriteComment("x"); });
+    const std::string bytes = Written([](PreferenceFileWriter& f) { f.WriteComment("x"); });
     EXPECT_EQ(bytes, "; x\r\n");
     EXPECT_TRUE(std::filesystem::is_symlink(path_));
     EXPECT_EQ(ReadBytes(target), "; x\r\n");
 }
 
 TEST_F(PreferenceFileTest, CreateFailsWhereNoFileCanBeMade) {
-    PreferenceFile file;
+    PreferenceFileWriter file;
     EXPECT_FALSE(file.CreateForWriting(folder_.File("missing/x.ini")));
     EXPECT_FALSE(file.CreateForWriting(folder_.path()));
     EXPECT_FALSE(file.CreateForWriting(""));
@@ -755,7 +795,7 @@ TEST_F(PreferenceFileTest, CreateRefusesAWriteProtectedFile) {
     ASSERT_EQ(::chmod(path_.c_str(), 0444), 0);
     // Root may write any file: the create runs where the permissions bind.
     EXPECT_EQ(tonvaro::testing::RunBoundByPermissions([&] {
-                  PreferenceFile file;
+                  PreferenceFileWriter file;
                   return std::string(file.CreateForWriting(path_) ? "created" : "refused");
               }),
               "refused");

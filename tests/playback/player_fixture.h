@@ -83,8 +83,11 @@ class RecordingObserver : public PlayerObserver {
         }
     }
 
+    // The gain the program would give a title; none while empty.
+    std::function<std::optional<double>(const Title& title, bool startsNow)> titleGain;
+
     // What the player asks of the program: the saves recorded and the files that are gone as
-    // the test sets them.
+    // the test sets them, and the titles' gains.
     PlayerServices Services() {
         return {[this] {
                     Record("save");
@@ -99,6 +102,9 @@ class RecordingObserver : public PlayerObserver {
                         present.push_back(!goneFiles.contains(std::string(path)));
                     }
                     return present;
+                },
+                [this](const Title& title, bool startsNow) {
+                    return titleGain ? titleGain(title, startsNow) : std::optional<double>{};
                 }};
     }
 

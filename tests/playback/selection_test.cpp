@@ -142,13 +142,13 @@ TEST_P(RotationTest, ThePlayedTitleReturnsToItsPositionAndTheOthersMoveUp) {
     list.SetCurrent(artist, played);
     list.SetNext(artist, *titles[1]);
 
-    EXPECT_EQ(player.AdvanceTitle(), 1);
+    EXPECT_TRUE(player.AdvanceTitle());
     EXPECT_EQ(played.Position, rotation.returnsTo);
     for (int i = 1; i < rotation.titles; ++i) {
         EXPECT_EQ(titles[static_cast<std::size_t>(i)]->Position, std::max(i - 3, 0)) << i;
     }
     player.StopTitle();
-    EXPECT_EQ(player.AdvanceTitle(), 0);
+    EXPECT_FALSE(player.AdvanceTitle());
     EXPECT_EQ(played.Position, rotation.afterOneMore);
     EXPECT_TRUE(offered.empty());
 }
@@ -172,7 +172,7 @@ TEST_F(SelectionTest, ATitleWithPriority100CanBeDrawnRightAgain) {
     list.SetCurrent(artist, a);
     list.SetNext(artist, b);
     draws = {0};
-    EXPECT_EQ(player.AdvanceTitle(), 1);
+    EXPECT_TRUE(player.AdvanceTitle());
     EXPECT_EQ(a.Position, 0);
     EXPECT_EQ(list.nextTitle(), &a);
 }

@@ -104,6 +104,22 @@ TEST(ApiLifecycle, InitTwiceCloseTwiceAndInitAgain) {
     FSOUND_Close();
 }
 
+// The sound server's buffer is asked for around the device's open only, so programs that the
+// player starts do not inherit it; a value of the user's own stays and is used.
+TEST(ApiLifecycle, TheServerBufferRequestStaysOutOfTheEnvironment) {
+    for (const char* own : {static_cast<const char*>(nullptr), "250"}) {
+        if (own != nullptr) {
+            setenv("PULSE_LATENCY_MSEC", own, 1);
+        }
+        ASSERT_NE(FSOUND_Init(32000, 1, 0), 0);
+        const char* after = std::getenv("PULSE_LATENCY_MSEC");
+        EXPECT_EQ(after == nullptr ? std::string("unset") : std::string(after),
+                  own == nullptr ? std::string("unset") : std::string(own));
+        FSOUND_Close();
+        unsetenv("PULSE_LATENCY_MSEC");
+    }
+}
+
 TEST(ApiLifecycle, NoDeviceGivesTheOutputDeviceError) {
     const std::string previous =
         std::getenv("SDL_AUDIODRIVER") ? std::getenv("SDL_AUDIODRIVER") : "";

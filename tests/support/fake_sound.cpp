@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <sstream>
+#include <system_error>
 #include <utility>
 
 namespace tonvaro {
@@ -34,6 +38,9 @@ FakeSound::FakeSound() {
         return Queue(channel, s, level);
     };
     table_.FSOUND_GetChannelStream = [this](int channel) { return ChannelStream(channel); };
+    table_.FSOUND_Stream_SetGain = [this](FSOUND_STREAM* s, float decibels) {
+        return SetGain(s, decibels);
+    };
     table_.FSOUND_MeasureLoudness = [this](const char* path, int /*startMs*/, int /*endOffsetMs*/,
                                            FSOUND_KEEPGOING keepGoing, void* context,
                                            FSOUND_LOUDNESS* result) {
@@ -80,7 +87,14 @@ int FakeSound::MeasureLoudness(const char* path, FSOUND_KEEPGOING keepGoing, voi
     if (keepGoing != nullptr && keepGoing(context) == 0) {
         return FSOUND_MEASURE_ABANDONED;
     }
-    const auto known = loudness_.find(path);
+    auto known = loudness_.find(path);
+    if (known == loudness_.end()) {
+        // The measuring asks by absolute path; tests name files relative to the working folder.
+        std::error_code error;
+        const std::filesystem::path relative =
+            std::filesystem::path(path).lexically_relative(std::filesystem::current_path(error));
+        known = loudness_.find(relative.string());
+    }
     if (known != loudness_.end()) {
         if (known->second.error != 0) {
             return known->second.error;
@@ -368,6 +382,26 @@ int FakeSound::SetEndTime(FSOUND_STREAM* handle, int ms) {
     stream->endTimeMs = ms;
     Settle();
     return Succeed();
+}
+
+int FakeSound::SetGain(FSOUND_STREAM* handle, float decibels) {
+    std::ostringstream gain;
+    gain << decibels;
+    Record("FSOUND_Stream_SetGain", Name(handle) + ", " + gain.str());
+    Stream* stream = Find(handle);
+    if (stream == nullptr) {
+        return 0;
+    }
+    if (!std::isfinite(decibels)) {
+        return Fail(FSOUND_ERR_INVALID_PARAM);
+    }
+    stream->gainDb = decibels;
+    return Succeed();
+}
+
+float FakeSound::GainOf(FSOUND_STREAM* handle) const {
+    const auto found = streams_.find(reinterpret_cast<std::uintptr_t>(handle));
+    return found != streams_.end() ? found->second.gainDb : 0;
 }
 
 int FakeSound::Queue(int channel, FSOUND_STREAM* handle, int level) {

@@ -34,7 +34,8 @@ class FakeSound {
     // Opening path fails with errorCode (10 for a file that is no audio, for example).
     void FailOpen(const std::string& path, int errorCode);
     // FSOUND_MeasureLoudness of path gives these values (by default a file added above measures
-    // -18 LUFS with a true peak of -6 dBTP, one not added fails with 9), or fails with errorCode.
+    // -18 LUFS with a true peak of -6 dBTP, one not added fails with 9), or fails with errorCode;
+    // an absolute path in the working folder finds what its relative name was given.
     // Measurements run on any thread and are not recorded in Calls().
     void SetLoudness(const std::string& path, double integrated, double truePeak);
     void FailMeasure(const std::string& path, int errorCode);
@@ -59,6 +60,8 @@ class FakeSound {
     [[nodiscard]] FSOUND_STREAM* Playing() const;
     // The stream queued to follow it, or nullptr.
     [[nodiscard]] FSOUND_STREAM* Queued() const;
+    // The gain last given to the stream with FSOUND_Stream_SetGain, 0 dB by default.
+    [[nodiscard]] float GainOf(FSOUND_STREAM* stream) const;
     // The path a stream was opened with; empty for a handle that is not open.
     [[nodiscard]] std::string PathOf(FSOUND_STREAM* stream) const;
 
@@ -88,6 +91,7 @@ class FakeSound {
         int positionMs = 0;
         bool ended = false;
         int endTimeMs = 0;  // 0: its real end
+        float gainDb = 0;
     };
 
     void Record(const std::string& name, const std::string& arguments);
@@ -123,6 +127,7 @@ class FakeSound {
     int SetEndTime(FSOUND_STREAM* handle, int ms);
     int Queue(int channel, FSOUND_STREAM* handle, int level);
     FSOUND_STREAM* ChannelStream(int channel);
+    int SetGain(FSOUND_STREAM* handle, float decibels);
 
     SoundTable table_;
     std::map<std::string, File> files_;

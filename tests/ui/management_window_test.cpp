@@ -44,7 +44,8 @@ TEST(ManagementWindow, IsBuiltAsItsLayoutTableSays) {
     const FakeWindow& w = h.gui.Window(window);
     EXPECT_EQ(w.title, "Tonvaro - Liste verwalten");
     EXPECT_EQ(w.clientWidth, 400);
-    EXPECT_EQ(w.clientHeight, 640);  // one row below the buttons, for keeping artists apart
+    // Two rows below the buttons: keeping artists apart, and matching the loudness.
+    EXPECT_EQ(w.clientHeight, 665);
     EXPECT_EQ(w.frame, WindowFrame::closeAndMinimise);
     EXPECT_EQ(w.placement, WindowPlacement::centred);
     EXPECT_TRUE(w.shown);
@@ -120,6 +121,11 @@ TEST(ManagementWindow, IsBuiltAsItsLayoutTableSays) {
          "Interpreten nicht direkt nacheinander",
          "Der Zufallsgenerator wählt keinen Titel des Interpreten, der gerade läuft, solange "
          "ein anderer zur Auswahl steht."},
+        {K::checkBox,
+         {10, 637, 380, 20},
+         "Lautheit angleichen",
+         "Jeder Titel wird auf -18 LUFS gebracht, ohne dass seine Spitzen -1 dBTP übersteigen; "
+         "gemessen wird im Hintergrund, einmal je Titel."},
     };
     ASSERT_EQ(w.controls.size(), std::size(rows));
     for (std::size_t i = 0; i < std::size(rows); ++i) {

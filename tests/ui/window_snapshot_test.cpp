@@ -87,7 +87,7 @@ TEST_F(WindowSnapshot, TheProgramsWindowsRenderAtTheirClientSize) {
 
     app.OpenManagement();
     const WindowTable windows = app.Windows();
-    Check(gui, "management_window", windows.management.id, 400, 640);
+    Check(gui, "management_window", windows.management.id, 400, 665);
     // "Löschen" of the titles: the confirmation sizes itself to its question.
     QTest::mouseClick(
         static_cast<QPushButton*>(gui.WidgetOf(windows.management.controls.deleteTitleButton)),

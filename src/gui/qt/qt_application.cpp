@@ -1,15 +1,22 @@
 #include "gui/qt/qt_application.h"
 
+#include "gui/qt/qt_gui.h"
+
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QImageReader>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPixmap>
 #include <QTranslator>
 #include <QtGlobal>
 
+#include <fontconfig/fontconfig.h>
+
 #include <cstdlib>
 #include <string_view>
+#include <thread>
 
 // The icons are compiled into this static library; naming them keeps the linker from dropping
 // them. Q_INIT_RESOURCE cannot stand inside a namespace.
@@ -53,11 +60,16 @@ std::unique_ptr<QApplication> CreateQtApplication(int& argc, char** argv,
     }
     whenNoDisplay = options.noDisplay;
     previousHandler = qInstallMessageHandler(DuringConnection);
+    // fontconfig reads its configuration and font caches (several milliseconds) while Qt loads
+    // its platform plugin and connects to the display; Qt's font database finds it done.
+    std::thread fontConfiguration([] { (void)FcInit(); });
     auto application = std::make_unique<QApplication>(argc, argv);
+    fontConfiguration.join();
     (void)qInstallMessageHandler(previousHandler);
     whenNoDisplay = nullptr;
     // The fixed pixel layouts are drawn for one style, not for whatever the desktop theme sets.
     QApplication::setStyle(QStringLiteral("Fusion"));
+    QApplication::setFont(QtGui::DefaultControlFont());
     QApplication::setQuitOnLastWindowClosed(false);
     if (options.iconNow) {
         SetWindowIcon();
@@ -72,10 +84,14 @@ std::unique_ptr<QApplication> CreateQtApplication(int& argc, char** argv,
 void SetWindowIcon() {
     // Every window, the requesters' too, shows the program's icon; the desktop finds the entry
     // (and its icon) for the windows by this name. Windows shown before follow.
+    // Read as PNG by Qt's own reader: QIcon::addFile would load every image plugin (and the
+    // libraries behind them) to ask each whether it knows the file.
     LoadIconResources();
     QIcon icon;
     for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
-        icon.addFile(QStringLiteral(":/tonvaro/tonvaro-%1.png").arg(size), QSize(size, size));
+        QImageReader reader(QStringLiteral(":/tonvaro/tonvaro-%1.png").arg(size), "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
     }
     QApplication::setWindowIcon(icon);
 }

@@ -6,14 +6,9 @@
 
 namespace tonvaro::qt {
 
-// Creates the application object QtGui needs. The program places its windows and remembers the
-// main window's position, which Wayland compositors refuse: unless QT_QPA_PLATFORM chooses, X11
-// is preferred (XWayland on a Wayland desktop), with Wayland as the fallback. argc must outlive
-// the application (Qt keeps a reference to it). Qt's own texts (the file dialog, a text field's
-// context menu) are German where Qt's German translation is installed (see LoadQtTranslation).
 struct ApplicationOptions {
     // Set at once (SetWindowIcon); the program sets it once its first window is shown, since
-    // it loads Qt's image plugins.
+    // decoding its seven sizes is nothing the first window waits for.
     bool iconNow = true;
     // Given: without DISPLAY and WAYLAND_DISPLAY (and no QT_QPA_PLATFORM) the result is null,
     // and where no platform plugin reaches a display, this is called and the process ends with
@@ -21,6 +16,14 @@ struct ApplicationOptions {
     // reach are dropped while they try.
     void (*noDisplay)() = nullptr;
 };
+
+// Creates the application object QtGui needs. The program places its windows and remembers the
+// main window's position, which Wayland compositors refuse: unless QT_QPA_PLATFORM chooses, X11
+// is preferred (XWayland on a Wayland desktop), with Wayland as the fallback. argc must outlive
+// the application (Qt keeps a reference to it). Qt's own texts (the file dialog, a text field's
+// context menu) are German where Qt's German translation is installed (see LoadQtTranslation).
+// The application font is the controls' font (QtGui::DefaultControlFont), so that one font
+// lookup serves every widget.
 [[nodiscard]] std::unique_ptr<QApplication> CreateQtApplication(
     int& argc, char** argv, const ApplicationOptions& options = {});
 

@@ -13,11 +13,12 @@ QString FolderServiceName(const FolderLock& folder) {
     return QStringLiteral("org.tonvaro.Tonvaro.Folder_") + QString::fromStdString(folder.Key());
 }
 
-std::optional<FolderLock> ClaimWorkingFolder(const QDBusConnection& bus) {
+std::optional<FolderLock> ClaimWorkingFolder(QDBusConnection (*connect)()) {
     FolderLock folder = FolderLock::Take(".");
     if (folder.Result() != FolderLock::Outcome::heldElsewhere) {
         return folder;
     }
+    const QDBusConnection bus = connect();
     if (bus.isConnected()) {
         QDBusMessage raise = QDBusMessage::createMethodCall(
             FolderServiceName(folder), QString::fromLatin1(kMprisPath),

@@ -19,8 +19,9 @@ namespace tonvaro::qt {
 // player works in the folder, that one is asked over the bus to come to the front (where it is
 // on the same bus), and the result is std::nullopt: the caller ends with exit code 0 and leaves
 // that player's files alone. A folder that cannot be locked (FolderLock::Outcome::unavailable)
-// does not keep the player from starting.
+// does not keep the player from starting. The bus is connected only for that request: a free
+// folder costs no connection before the first window.
 [[nodiscard]] std::optional<FolderLock> ClaimWorkingFolder(
-    const QDBusConnection& bus = QDBusConnection::sessionBus());
+    QDBusConnection (*bus)() = &QDBusConnection::sessionBus);
 
 }  // namespace tonvaro::qt

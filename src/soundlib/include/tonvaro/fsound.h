@@ -85,8 +85,9 @@ typedef struct FSOUND_STREAM FSOUND_STREAM;
  * rate differs from the mixing rate is resampled with the SoX resampler at its very high quality
  * (flat to 20 kHz at 44.1 kHz). Positions are milliseconds whatever the mixing rate.
  * The device gets a power of two of frames a callback, at most 50 ms (2048 frames at 44.1 and
- * 48 kHz): a sound server wakes the library seldom, and pause, seek and volume are heard within
- * about a tenth of a second.
+ * 48 kHz), and a PulseAudio server (PipeWire's too) is asked to hold 100 ms of the stream
+ * (PULSE_LATENCY_MSEC, unless it is set already): the server and the library wake seldom, and
+ * pause, seek and volume are heard within about a tenth of a second.
  * A lost device (the sound server restarted, a headset unplugged) is reopened at once and then
  * every few seconds, without blocking any call; meanwhile nothing is heard, the positions stand,
  * and the stream goes on from where it was (what had been handed to the lost device may be

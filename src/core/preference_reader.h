@@ -1,11 +1,6 @@
-// Reader and writer of the INI dialect that both data files use: groups "[name]", comments
-// "; text" and keys "name = value", lines ended by CR LF when written and by any run of CR and
-// LF when read. Group and key names match with the letters A to Z folded; every other byte must
-// be equal.
-//
-// Reading keeps the whole file in one buffer and hands out views into it. Writing collects the
-// lines in memory and replaces the file atomically on Close. Every lookup is indexed, so reading
-// and writing take time linear in the size of the file.
+// Reads the INI dialect of the data files (preference_dialect.h). The whole file is kept in one
+// buffer and views into it are handed out; every lookup is indexed, so reading takes time
+// linear in the size of the file.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "core/byte_buffer.h"
 #include "core/file_system.h"
 #include "core/name_index.h"
 
@@ -39,14 +33,11 @@ struct FileStart {
 
 [[nodiscard]] FileStart DescribeFileStart(std::string_view start, bool whole);
 
-class PreferenceFile {
+class PreferenceFileReader {
   public:
-    PreferenceFile() = default;
-    PreferenceFile(const PreferenceFile&) = delete;
-    PreferenceFile& operator=(const PreferenceFile&) = delete;
-    // Only Close writes a file: a writer destroyed, released or reopened before its Close is
-    // discarded, and its file keeps what it held.
-    ~PreferenceFile() { Release(); }
+    PreferenceFileReader() = default;
+    PreferenceFileReader(const PreferenceFileReader&) = delete;
+    PreferenceFileReader& operator=(const PreferenceFileReader&) = delete;
 
     // Releases any open file first. A file that starts with the UTF-8 byte-order mark is read in
     // UTF-8 mode: names and values are decoded to one byte per code point, and a text with a
@@ -55,14 +46,7 @@ class PreferenceFile {
     // Why the last OpenForReading failed (or read when it did not); files larger than
     // kMaxDataFileSize are tooLarge.
     [[nodiscard]] ReadStatus OpenStatus() const { return openStatus_; }
-    // Releases any open file first. Fails when the file cannot be created; the file on disk is
-    // not touched until Close, and then replaced only when the guard (if any) accepts it.
-    [[nodiscard]] bool CreateForWriting(std::string_view path, ReplaceGuard guard = nullptr);
-    // In writing mode writes all lines: writeFailed, refused (by the guard) or tooLarge (beyond
-    // kMaxDataFileSize) when the file was not written, and it then keeps its old content; saved
-    // in the other modes. Always releases the file and the lines.
-    [[nodiscard]] SaveResult Close();
-    // Releases the file and the lines without writing anything.
+    // Releases the file and everything found in it.
     void Release();
 
     [[nodiscard]] bool IsUtf8() const { return utf8_; }
@@ -73,7 +57,7 @@ class PreferenceFile {
     [[nodiscard]] bool HasLines() const { return hasLines_; }
 
     // Group and key iteration. The views returned stay valid until the next call that moves the
-    // same cursor (NextGroup/RestartGroups, NextKey/StartKeys) or until the file is closed.
+    // same cursor (NextGroup/RestartGroups, NextKey/StartKeys) or until the file is released.
     void RestartGroups();
     [[nodiscard]] bool NextGroup();
     [[nodiscard]] std::string_view GroupName();
@@ -91,22 +75,9 @@ class PreferenceFile {
     [[nodiscard]] std::string ReadText(std::string_view key, std::string_view fallback);
     [[nodiscard]] std::int32_t ReadNumber(std::string_view key, std::int32_t fallback);
 
-    // An empty name makes the top level current. A group gets its line only when something is
-    // written into it.
-    void SetGroup(std::string_view name);
-    void WriteComment(std::string_view text);
-    // Key names must not contain "=" nor begin with a blank, ";" or "[": the file could not
-    // read such a key back. A CR or LF in any written text becomes a blank.
-    void WriteText(std::string_view key, std::string_view text);
-    void WriteNumber(std::string_view key, std::int32_t value);
-    // A guess of the written size, so that a large file is not copied while it grows.
-    void ReserveForWriting(std::size_t bytes) { arena_.Reserve(bytes); }
-
   private:
-    enum class Mode { closed, reading, writing };
     static constexpr std::size_t kTopLevel = SIZE_MAX;
 
-    // Reading.
     // Blanks at both ends removed from both; decoding keeps that, as it never makes a blank.
     struct KeyParts {
         std::string_view name;
@@ -124,44 +95,7 @@ class PreferenceFile {
     [[nodiscard]] std::string_view Decode(std::string_view raw, std::string& scratch) const;
     [[nodiscard]] bool FindKey(std::string_view key, std::string_view& rawValue);
 
-    // Writing. Lines are appended, in their written form, to one arena; the groups that are not
-    // current keep their lines as runs of that arena, the current group as a list of lines.
-    struct Span {
-        std::uint32_t begin;
-        std::uint32_t end;
-    };
-    struct WrittenGroup {
-        std::uint32_t nameBegin = 0;
-        std::uint32_t nameSize = 0;
-        std::vector<Span> runs;
-    };
-    enum class LineKind : std::uint8_t { group, comment, key };
-    struct ActiveLine {
-        Span bytes;
-        std::uint32_t nameSize;
-        std::uint32_t position;  // in activeOrder_
-        LineKind kind;
-    };
-    [[nodiscard]] std::string_view ArenaView(std::uint32_t begin, std::uint32_t size) const {
-        return arena_.View().substr(begin, size);
-    }
-    [[nodiscard]] std::string_view ActiveKeyName(std::uint32_t id) const {
-        return ArenaView(activeLines_[id].bytes.begin, activeLines_[id].nameSize);
-    }
-    // Both copy with each CR and LF turned into a blank; a key line also gives its name's hash.
-    void AppendText(std::string_view text);
-    [[nodiscard]] Span AppendKeyLine(std::string_view key, std::string_view text,
-                                     std::uint32_t& keyHash);
-    void MaterializePendingGroup();
-    void FreezeActiveGroup();
-    void ActivateGroup(std::size_t group);
-    void ClearActiveLines();
-    void InsertActiveLine(std::size_t position, ActiveLine line);
-    void AppendActiveLine(ActiveLine line);
-    [[nodiscard]] SaveResult WriteOut();
-    void ResetWriting();
-
-    Mode mode_ = Mode::closed;
+    bool open_ = false;
     std::string fileName_;
     ReadStatus openStatus_ = ReadStatus::read;
     bool utf8_ = false;
@@ -181,21 +115,6 @@ class PreferenceFile {
     std::size_t lookupGroup_ = 0;
     bool lookupValid_ = false;
     FoldedNameIndex lookupIndex_;
-
-    AtomicFileWriter output_;
-    ByteBuffer arena_;
-    std::vector<WrittenGroup> groups_;  // [0] is the top level
-    FoldedNameIndex groupIndex_;
-    std::string pendingGroup_;
-    bool hasPendingGroup_ = false;
-    std::size_t activeGroup_ = 0;
-    std::vector<ActiveLine> activeLines_;
-    // Filled only once a line is inserted before the last: until then the order is that of ids.
-    std::vector<std::uint32_t> activeOrder_;
-    bool activeInOrder_ = true;
-    FoldedNameIndex activeKeys_;
-    std::size_t writePosition_ = 0;
-    bool hasWritePosition_ = false;
 };
 
 }  // namespace tonvaro
