@@ -17,24 +17,27 @@ namespace tonvaro {
 namespace {
 
 // The files the list already holds, by path as stored and by the file it leads to (a relative
-// path, or one through a link, names the same file as the absolute path that was found).
+// path, or one through a link, names the same file as the absolute path that was found). The
+// files of the list are asked for their identity only once a found file is not known by its
+// path: an import of a folder the list already holds asks nothing of the file system. The paths
+// are those of the list's titles and of the found files, which outlive it.
 class KnownFiles {
   public:
-    explicit KnownFiles(const TitleList& list) {
+    explicit KnownFiles(const TitleList& list) : list_(list) {
         paths_.reserve(list.Titles().size());
-        identities_.reserve(list.Titles().size());
         for (const Title& title : list.Titles()) {
             paths_.insert(title.Path);
-            struct stat status {};
-            if (!title.Path.empty() && stat(title.Path.c_str(), &status) == 0) {
-                identities_.insert({static_cast<std::uint64_t>(status.st_dev),
-                                    static_cast<std::uint64_t>(status.st_ino)});
-            }
         }
     }
 
-    [[nodiscard]] bool Contains(const FoundFile& file) const {
-        return paths_.contains(file.path) || identities_.contains(file.identity);
+    [[nodiscard]] bool Contains(const FoundFile& file) {
+        if (paths_.contains(file.path)) {
+            return true;
+        }
+        if (!identitiesKnown_) {
+            LearnIdentities();
+        }
+        return identities_.contains(file.identity);
     }
 
     void Add(const FoundFile& file) {
@@ -43,8 +46,22 @@ class KnownFiles {
     }
 
   private:
-    std::unordered_set<std::string> paths_;
+    void LearnIdentities() {
+        identitiesKnown_ = true;
+        identities_.reserve(list_.Titles().size());
+        for (const Title& title : list_.Titles()) {
+            struct stat status {};
+            if (!title.Path.empty() && stat(title.Path.c_str(), &status) == 0) {
+                identities_.insert({static_cast<std::uint64_t>(status.st_dev),
+                                    static_cast<std::uint64_t>(status.st_ino)});
+            }
+        }
+    }
+
+    const TitleList& list_;
+    std::unordered_set<std::string_view> paths_;
     std::unordered_set<FileIdentity, FileIdentityHash> identities_;
+    bool identitiesKnown_ = false;
 };
 
 std::string FoldedName(std::string_view name) {
@@ -162,7 +179,9 @@ void TitleImport::Add(const MusicFile& music) {
         title.Titel = TitleNameOf(music.tags, file.path);
         title.Path = file.path;
         title.Lautstaerke = volume_;
-        RefreshFormat(title);
+        // What RefreshFormat would find, without asking again: the file was just read, a
+        // regular file with a header in it.
+        title.Format = Availability::present;
         lookups_->known.Add(file);
         grown_.insert(&artist);
         ++report_.added;

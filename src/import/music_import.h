@@ -125,7 +125,7 @@ class TitleImport {
 // - `Titel`: the title tag, otherwise the file name without its extension;
 // - `Path`: the found path; every number 0 like a new title of the title dialog, except
 //   `Lautstaerke`, which is the list's `GlobalVolume` (0 to 100) in the absolute volume mode, where
-//   0 would be silent; `Format` from RefreshFormat.
+//   0 would be silent; `Format` present, as RefreshFormat finds a file just read.
 // Afterwards the artists, and the runs of the artists that got titles, are in name order; the
 // selection references stay on their records.
 ImportReport ImportFiles(TitleList& list, const FoundFiles& found,

@@ -123,6 +123,8 @@ class Application final : public ProgramRequests {
     // Shuts the sound system down and ends the program with the exit code.
     void End(int exitCode);
     bool StartSound(const SoundLoader& loadSound);
+    // The loaded list to its file (saved when no list is loaded).
+    [[nodiscard]] SaveResult SaveLoadedList();
     // Closes the chooser and shows why the program cannot start.
     void FailStart(std::string_view caption, const std::string& text);
 

@@ -174,6 +174,14 @@ TEST(ImportNames, AnArtistOfTheListIsJoinedWhateverTheCase) {
 
 // --- Playable or not -------------------------------------------------------------------------
 
+// A fixture changed by `change`, written into the folder under its own name; its path.
+std::string ChangedFixture(const TempFolder& folder, const std::string& fixture,
+                           const std::function<std::string(std::string)>& change) {
+    const std::string path = folder.File(fixture);
+    WriteBytes(path, change(ReadBytes(testing::Fixture(fixture))));
+    return path;
+}
+
 TEST(Playability, FilesWithoutSoundAreCountedNotAdded) {
     TempFolder folder;
     for (const char* name :
@@ -335,11 +343,59 @@ TEST(Playability, FilesWhosePartsGoBeyondTheBoundsAreJudgedByTheirHeader) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TempFolder folder;
-        const std::string path = folder.File(c.fixture);
-        WriteBytes(path, c.change(ReadBytes(testing::Fixture(c.fixture))));
+        const std::string path = ChangedFixture(folder, c.fixture, c.change);
         TitleList list;
         const ImportReport report = Import(list, {path});
         ASSERT_EQ(report.added, 1u);
+        EXPECT_EQ(list.Titles().front()->Titel, c.title);
+    }
+}
+
+// TagLib reads what the first read of a file held from memory, and the rest from the file: tags
+// at the end of a file far longer than that, and an ID3v2 tag too long to be read with the head.
+TEST(Playability, TagsBeyondTheFirstReadAreRead) {
+    const auto framesRepeated = [](std::string bytes) {
+        const std::string tag = bytes.substr(bytes.size() - 128);  // the ID3v1 tag at the end
+        const std::string frames = bytes.substr(0, bytes.size() - 128);
+        std::string grown;
+        while (grown.size() < (std::size_t{2} << 20)) {
+            grown += frames;
+        }
+        return grown + tag;
+    };
+    const auto tagPadded = [](std::string bytes) {
+        // The tag's size, after its 10-byte header, in 7 bits a byte; grown by zeros (padding).
+        std::uint32_t size = 0;
+        for (std::size_t i = 6; i < 10; ++i) {
+            size = size << 7 | static_cast<unsigned char>(bytes[i]);
+        }
+        constexpr std::uint32_t kPadding = 3u << 20;
+        bytes.insert(10 + size, std::string(kPadding, '\0'));
+        size += kPadding;
+        for (std::size_t i = 9; i >= 6; --i) {
+            bytes[i] = static_cast<char>(size & 0x7F);
+            size >>= 7;
+        }
+        return bytes;
+    };
+    const struct {
+        const char* what;
+        const char* fixture;
+        std::function<std::string(std::string)> change;
+        const char* artist;
+        const char* title;
+    } cases[] = {
+        {"an ID3v1 tag after 2 MB of frames", "id3v1_only.mp3", framesRepeated, "J\xFCrgen",
+         "Stra\xDF"
+         "e"},
+        {"an ID3v2 tag of 3 MB", "artist_only.mp3", tagPadded, "Nena", "99 Luftballons"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        TitleList list;
+        ASSERT_EQ(Import(list, {ChangedFixture(folder, c.fixture, c.change)}).added, 1u);
+        EXPECT_EQ(list.Artists().front()->Name, c.artist);
         EXPECT_EQ(list.Titles().front()->Titel, c.title);
     }
 }

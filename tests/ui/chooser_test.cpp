@@ -211,11 +211,41 @@ TEST_F(ChooserTest, AnUnreadableOrForeignListLoadsEmptyAndIsNeverOverwritten) {
         SCOPED_TRACE(item);
         h.app.OpenChooser();
         h.gui.ChooseItem(ListChoice(), item);
+        if (item == 2) {
+            h.gui.AnswerMessage();
+        }
         h.Press(h.Chooser(), kAccept);
         EXPECT_TRUE(h.app.list().Artists().empty());
         h.app.SaveTitleList();
     }
     EXPECT_EQ(ReadBytes(h.File("fremd.dat")), "kein Inhalt einer Titelliste\r\n");
+    ASSERT_EQ(h.gui.Messages().size(), 1u) << "a list that is gone is begun anew, without a word";
+    EXPECT_EQ(h.gui.Messages()[0].caption, "Tonvaro - Titelliste");
+    EXPECT_EQ(h.gui.Messages()[0].text,
+              Utf8ToWindows1252("Die Titelliste „fremd.dat“ lässt sich nicht lesen: sie ist keine "
+                                "Titelliste. Sie wird leer geöffnet, und Änderungen an ihr werden "
+                                "nicht gespeichert, damit die Datei bleibt, wie sie ist."));
+}
+
+// What is added to a list that could not be read is lost at the close: that is said, too.
+TEST_F(ChooserTest, TheCloseSaysThatTheChangesToAnUnreadableListAreLost) {
+    std::ofstream("kaputt.dat") << std::string(12, '\0') << "[Optionen]\r\nMaxPos = 5\r\n";
+    h.WriteProgramData({{"Kaputt", "kaputt.dat"}});
+    h.gui.AnswerMessage();
+    h.StartAndLoad(1);
+    ASSERT_EQ(h.gui.Messages().size(), 1u);
+    EXPECT_NE(h.gui.Messages()[0].text.find(
+                  Utf8ToWindows1252("lässt sich nicht lesen: sie ist keine Titelliste")),
+              std::string::npos);
+    h.app.list().AddArtist().Name = "Neu";
+    h.gui.AnswerMessage();
+    h.app.EndWithSaving();
+    ASSERT_EQ(h.gui.Messages().size(), 2u);
+    EXPECT_EQ(h.gui.Messages()[1].text,
+              Utf8ToWindows1252("Die Titelliste „kaputt.dat“ wurde nicht gespeichert: die Datei "
+                                "ist keine Titelliste, die das Programm lesen konnte, und bleibt, "
+                                "wie sie ist. Die Änderungen an ihr gehen verloren."));
+    EXPECT_EQ(ReadBytes(h.File("kaputt.dat")).substr(12), "[Optionen]\r\nMaxPos = 5\r\n");
 }
 
 // A FIFO nobody writes to, or a link to /dev/zero, as the list: "Übernehmen" goes on at once
@@ -237,6 +267,7 @@ TEST_F(ChooserTest, AFifoOrADeviceAsTheListLoadsEmptyAtOnce) {
         const auto type = std::filesystem::symlink_status(specials[i].path).type();
         h.app.OpenChooser();
         h.gui.ChooseItem(ListChoice(), static_cast<int>(i) + 2);
+        h.gui.AnswerMessage();  // that it cannot be read
         h.Press(h.Chooser(), kAccept);
         EXPECT_EQ(h.app.list().LoadedListIndex, static_cast<int>(i) + 1);
         EXPECT_TRUE(h.app.list().Artists().empty());
