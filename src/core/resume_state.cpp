@@ -3,7 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "core/preference_file.h"
+#include "core/preference_reader.h"
+#include "core/preference_writer.h"
 
 namespace tonvaro {
 namespace {
@@ -33,7 +34,7 @@ std::optional<std::string> ResumeFilePath(const char* stateHome, const char* hom
 }
 
 bool ReadResumePoint(std::string_view file, ResumePoint& point) {
-    PreferenceFile reader;
+    PreferenceFileReader reader;
     if (!reader.OpenForReading(file)) {
         return false;
     }
@@ -70,7 +71,7 @@ bool ReadResumePoint(std::string_view file, ResumePoint& point) {
 SaveResult WriteResumePoint(std::string_view file, const ResumePoint& point) {
     std::error_code ignored;
     std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ignored);
-    PreferenceFile writer;
+    PreferenceFileWriter writer;
     if (!writer.CreateForWriting(file, MayReplaceWithResumePoint)) {
         return SaveResult::cannotCreate;
     }
