@@ -125,10 +125,10 @@ void Application::ArtistAccepted(Artist& artist) {
     SortArtists(list_);
     SaveTitleList();
     management_.RefreshArtists();
-    if (&artist == list_.currentArtist()) {
+    if (&artist == list_.CurrentArtist()) {
         mainWindow_.ShowArtistName(artist);
     }
-    if (&artist == list_.nextArtist()) {
+    if (&artist == list_.NextArtist()) {
         mainWindow_.ShowNextTitle();
     }
 }
