@@ -15,7 +15,7 @@ void Player::ResumeAt(Artist& artist, Title& title, int positionMs) {
 }
 
 int Player::ResumeMs() const {
-    const bool pending = resume_.title != nullptr && resume_.title == list_.nextTitle();
+    const bool pending = resume_.title != nullptr && resume_.title == list_.NextTitle();
     return pending ? resume_.positionMs : -1;
 }
 

@@ -102,13 +102,13 @@ TEST_F(ResumeTest, TheNextStartGoesOnWithTheTitleFromWhereItWas) {
 
     next.Click(next.Main().playPauseButton);
     EXPECT_EQ(next.gui.Control(next.Main().titleLabel).text, "eins");
-    EXPECT_GE(next.app.player().PositionMs(), 5'000);
-    EXPECT_LT(next.app.player().PositionMs(), 6'000);
+    EXPECT_GE(next.app.Player().PositionMs(), 5'000);
+    EXPECT_LT(next.app.Player().PositionMs(), 6'000);
     // From then on it is a title as any: when it ends, it rotates and the next one follows.
-    const std::int32_t before = next.app.list().Titles().begin()->Position;
+    const std::int32_t before = next.app.List().Titles().begin()->Position;
     next.Wait(56'000);
     EXPECT_EQ(next.gui.Control(next.Main().titleLabel).text, "zwei");
-    EXPECT_NE(next.app.list().Titles().begin()->Position, before);
+    EXPECT_NE(next.app.List().Titles().begin()->Position, before);
 }
 
 // Any other choice of the next title first starts that one from its beginning.
@@ -137,11 +137,11 @@ TEST_F(ResumeTest, AnotherChoiceFirstDropsThePlace) {
         ASSERT_EQ(next.NextLine(), "weiter: A - eins (00:05)");
         way.choose(next);
         EXPECT_EQ(next.NextLine().rfind("weiter: ", 0), std::string::npos) << next.NextLine();
-        if (next.app.player().CurrentTitle() == nullptr) {
+        if (next.app.Player().CurrentTitle() == nullptr) {
             next.Click(next.Main().playPauseButton);
         }
-        ASSERT_NE(next.app.player().CurrentTitle(), nullptr);
-        EXPECT_LT(next.app.player().PositionMs(), 1'000);
+        ASSERT_NE(next.app.Player().CurrentTitle(), nullptr);
+        EXPECT_LT(next.app.Player().PositionMs(), 1'000);
         next.gui.ClickCloseBox(next.app.Windows().mainWindow.id);
         next.Settle();
     }
