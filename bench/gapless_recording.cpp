@@ -4,20 +4,18 @@
 // the MS of its playable part, and the longest silence between the first and the last sound.
 // Exits 1 when a title is missing or sounds more than 5 ms less than its part, or a silence is
 // longer than 5 ms.
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "recording.h"
+
 namespace {
 
-constexpr double kRate = 44100.0;
-constexpr int kSilent = 8;  // |sample| at most this is digital silence
+using recording::kRate;
 constexpr double kToleranceMs = 5.0;
 
 struct Title {
@@ -25,17 +23,6 @@ struct Title {
     double playableMs;
     double heardMs = 0;
 };
-
-std::vector<std::int16_t> LeftChannel(const char* path) {
-    std::ifstream file(path, std::ios::binary);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), {});
-    std::vector<std::int16_t> left;
-    for (std::size_t i = 0; i + 3 < bytes.size(); i += 4) {
-        left.push_back(static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[i]) |
-                                                 (static_cast<std::uint8_t>(bytes[i + 1]) << 8)));
-    }
-    return left;
-}
 
 // The times (in frames, interpolated) at which the signal crosses zero upwards.
 std::vector<double> UpwardCrossings(const std::vector<std::int16_t>& samples) {
@@ -57,7 +44,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: gapless_recording RECORDING HZ:MS...\n");
         return 2;
     }
-    const std::vector<std::int16_t> left = LeftChannel(argv[1]);
+    const std::vector<std::int16_t> left = recording::LeftChannel(argv[1]);
     std::vector<Title> titles;
     for (int i = 2; i < argc; ++i) {
         const std::string part = argv[i];
@@ -65,18 +52,10 @@ int main(int argc, char** argv) {
         titles.push_back(
             {std::atof(part.substr(0, colon).c_str()), std::atof(part.substr(colon + 1).c_str())});
     }
-    const auto sounding = [](std::int16_t s) { return std::abs(int{s}) > kSilent; };
-    const auto first = std::find_if(left.begin(), left.end(), sounding);
-    const auto last = std::find_if(left.rbegin(), left.rend(), sounding);
-    if (first == left.end()) {
+    const recording::Silences silences = recording::FindSilences(left);
+    if (!silences.heard) {
         std::printf("nothing was heard\n");
         return 1;
-    }
-    std::size_t longestSilence = 0;
-    std::size_t run = 0;
-    for (auto it = first; it != last.base(); ++it) {
-        run = sounding(*it) ? 0 : run + 1;
-        longestSilence = std::max(longestSilence, run);
     }
     // Each period between two upward crossings belongs to the title whose frequency it has
     // (within 5 %); a period across a change of titles belongs to neither.
@@ -97,9 +76,9 @@ int main(int argc, char** argv) {
                     title.playableMs, whole ? "" : "  (cut)");
         good = good && whole;
     }
-    const double silenceMs = static_cast<double>(longestSilence) * 1000.0 / kRate;
+    const double silenceMs = recording::Ms(recording::Longest(silences));
     std::printf("longest silence between the first and the last sound: %.2f ms\n", silenceMs);
     std::printf("sound from first to last: %.1f ms\n",
-                static_cast<double>(std::distance(first, last.base())) * 1000.0 / kRate);
+                recording::Ms(silences.lastSound - silences.firstSound));
     return good && silenceMs <= kToleranceMs ? 0 : 1;
 }

@@ -9,3 +9,7 @@ endif()
 # Reads what a sound server recorded while the program changed titles (bench/measure_gapless.sh).
 add_executable(gapless_recording ${CMAKE_CURRENT_SOURCE_DIR}/gapless_recording.cpp)
 target_link_libraries(gapless_recording PRIVATE tonvaro_warnings)
+# The longest silence in what a sound server recorded while the program sought
+# (bench/measure_seek.sh).
+add_executable(seek_recording ${CMAKE_CURRENT_SOURCE_DIR}/seek_recording.cpp)
+target_link_libraries(seek_recording PRIVATE tonvaro_warnings)
