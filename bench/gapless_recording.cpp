@@ -24,19 +24,6 @@ struct Title {
     double heardMs = 0;
 };
 
-// The times (in frames, interpolated) at which the signal crosses zero upwards.
-std::vector<double> UpwardCrossings(const std::vector<std::int16_t>& samples) {
-    std::vector<double> crossings;
-    for (std::size_t i = 1; i < samples.size(); ++i) {
-        if (samples[i - 1] < 0 && samples[i] >= 0) {
-            const double a = samples[i - 1];
-            const double b = samples[i];
-            crossings.push_back(static_cast<double>(i - 1) + a / (a - b));
-        }
-    }
-    return crossings;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -59,7 +46,7 @@ int main(int argc, char** argv) {
     }
     // Each period between two upward crossings belongs to the title whose frequency it has
     // (within 5 %); a period across a change of titles belongs to neither.
-    const std::vector<double> crossings = UpwardCrossings(left);
+    const std::vector<double> crossings = recording::UpwardCrossings(left);
     for (std::size_t i = 1; i < crossings.size(); ++i) {
         const double period = crossings[i] - crossings[i - 1];
         for (Title& title : titles) {

@@ -1,5 +1,5 @@
-// What a sound server got, as parec writes it (raw s16le stereo at 44.1 kHz): its left channel
-// and the runs of digital silence in it.
+// What a sound server got, as parec writes it (raw s16le stereo at 44.1 kHz): its left channel,
+// the runs of digital silence in it and where it crosses zero.
 #pragma once
 
 #include <algorithm>
@@ -71,6 +71,19 @@ inline std::size_t Longest(const Silences& silences) {
         longest = std::max(longest, run.frames);
     }
     return longest;
+}
+
+// The times (in frames, interpolated) at which the signal crosses zero upwards.
+inline std::vector<double> UpwardCrossings(const std::vector<std::int16_t>& samples) {
+    std::vector<double> crossings;
+    for (std::size_t i = 1; i < samples.size(); ++i) {
+        if (samples[i - 1] < 0 && samples[i] >= 0) {
+            const double a = samples[i - 1];
+            const double b = samples[i];
+            crossings.push_back(static_cast<double>(i - 1) + a / (a - b));
+        }
+    }
+    return crossings;
 }
 
 inline double Ms(std::size_t frames) {

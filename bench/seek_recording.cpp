@@ -16,26 +16,13 @@
 
 namespace {
 
-// The times (in frames, interpolated) at which the signal crosses zero upwards.
-std::vector<double> UpwardCrossings(const std::vector<std::int16_t>& samples) {
-    std::vector<double> crossings;
-    for (std::size_t i = 1; i < samples.size(); ++i) {
-        if (samples[i - 1] < 0 && samples[i] >= 0) {
-            const double a = samples[i - 1];
-            const double b = samples[i];
-            crossings.push_back(static_cast<double>(i - 1) + a / (a - b));
-        }
-    }
-    return crossings;
-}
-
 // Each period's frequency gives the position in the sweep; where it is more than a quarter of a
 // second off the one before (allowing for the time between them), the sound moved. The periods
 // of a cross-fade (4 ms) give odd positions: jumps less than 10 ms apart are one move.
 void PrintMoves(const std::vector<std::int16_t>& samples, double hz, double hzPerSecond) {
     constexpr double kMoved = 0.25;
     constexpr double kOneMove = 0.010;
-    const std::vector<double> crossings = UpwardCrossings(samples);
+    const std::vector<double> crossings = recording::UpwardCrossings(samples);
     std::vector<double> at;
     std::vector<double> position;
     for (std::size_t i = 1; i < crossings.size(); ++i) {
@@ -57,9 +44,12 @@ void PrintMoves(const std::vector<std::int16_t>& samples, double hz, double hzPe
         }
         const std::size_t after = jumps[j] + 1;
         ++j;
-        if (after < position.size()) {
+        const std::size_t before = first - 1;
+        // A silence breaks the periods too, but the sound goes on where it was.
+        if (after < position.size() &&
+            std::abs(position[after] - position[before] - (at[after] - at[before])) > kMoved) {
             std::printf("  moved at %.0f ms from %.2f s to %.2f s\n", at[first] * 1000.0,
-                        position[first - 1], position[after]);
+                        position[before], position[after]);
             ++moves;
         }
     }
