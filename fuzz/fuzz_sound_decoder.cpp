@@ -1,5 +1,6 @@
-// Opens any bytes as audio the way the sound library does, decodes a little, seeks and decodes
-// again: whatever FFmpeg makes of a file, the library's own handling of it must hold.
+// Opens any bytes as audio the way the sound library does (the native decoders first, FFmpeg for
+// what they leave), decodes a little, seeks and decodes again: whatever the decoding libraries
+// make of a file, the library's own handling of it must hold.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 
 #include "decoder.h"
 #include "fuzz_input_file.h"
+#include "native_decoder.h"
 
 namespace {
 // The seeds' rate, so that most inputs play without a resampler, whose set-up costs more than
@@ -16,7 +18,7 @@ constexpr int kRate = 44100;
 // A few packets' worth after each position: enough to run every step of the decoding loop.
 constexpr size_t kMostSamples = 2 * 4096;
 
-void DecodeSome(tonvaro::sound::Decoder& decoder) {
+void DecodeSome(tonvaro::sound::AudioSource& decoder) {
     std::vector<float> samples;
     while (samples.size() < kMostSamples && decoder.decodeMore(samples)) {
     }
@@ -28,9 +30,9 @@ void DecodeSome(tonvaro::sound::Decoder& decoder) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const FuzzInputFile input(data, size);
-    std::unique_ptr<tonvaro::sound::Decoder> decoder;
-    if (tonvaro::sound::Decoder::open(input.path().c_str(), kRate, decoder) !=
-        tonvaro::sound::OpenStatus::ok) {
+    std::unique_ptr<tonvaro::sound::AudioSource> decoder;
+    if (tonvaro::sound::openNativeOr(tonvaro::sound::openDecoder, input.path().c_str(), kRate,
+                                     decoder) != tonvaro::sound::OpenStatus::ok) {
         return 0;
     }
     if (decoder->lengthFrames() < 0) {

@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
     const auto afterTheFirstWindow = [&] {
         tonvaro::qt::SendPendingWindows();
         tonvaro::qt::SetWindowIcon();
-        const tonvaro::SoundLoadResult load = sound.Load(tonvaro::ProgramFolder());
+        tonvaro::SoundLoadResult load = sound.Load(tonvaro::ProgramFolder());
         table = sound.Table();
         if (table.FSOUND_Init) {
             table.FSOUND_Init = [init = table.FSOUND_Init](int rate, int channels,

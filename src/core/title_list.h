@@ -189,10 +189,10 @@ class TitleList {
 
     // The selection references. Each pair is set and cleared together; a set title belongs to
     // the run of its artist.
-    [[nodiscard]] Title* currentTitle() const { return currentTitle_; }
-    [[nodiscard]] Artist* currentArtist() const { return currentArtist_; }
-    [[nodiscard]] Title* nextTitle() const { return nextTitle_; }
-    [[nodiscard]] Artist* nextArtist() const { return nextArtist_; }
+    [[nodiscard]] Title* CurrentTitle() const { return currentTitle_; }
+    [[nodiscard]] Artist* CurrentArtist() const { return currentArtist_; }
+    [[nodiscard]] Title* NextTitle() const { return nextTitle_; }
+    [[nodiscard]] Artist* NextArtist() const { return nextArtist_; }
     void SetCurrent(Artist& artist, Title& title);
     void SetNext(Artist& artist, Title& title);
     void ClearCurrent();

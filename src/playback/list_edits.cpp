@@ -16,15 +16,15 @@ void Player::EditTitle(Title& title, const TitleFields& fields) {
         title.Format =
             !present.empty() && present.front() ? Availability::present : Availability::missing;
     }
-    if (fileChanged && &title == list_.currentTitle()) {
+    if (fileChanged && &title == list_.CurrentTitle()) {
         RestartTitle();
     }
     // A missing new file has moved the player on: the title is no longer current.
-    if (&title == list_.currentTitle()) {
+    if (&title == list_.CurrentTitle()) {
         RefreshTitleTiming();
     }
     // Its file, offsets or volume may have changed: it is queued anew.
-    if (&title == list_.nextTitle()) {
+    if (&title == list_.NextTitle()) {
         RefreshNextTitle();
     }
 }

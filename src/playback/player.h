@@ -127,10 +127,10 @@ class Player final : public PlayerView, public PlayerControls, public PlayerEdit
     void RefreshQueuedGain();
 
     // --- PlayerView ------------------------------------------------------------------------
-    [[nodiscard]] const Artist* CurrentArtist() const override { return list_.currentArtist(); }
-    [[nodiscard]] const Title* CurrentTitle() const override { return list_.currentTitle(); }
-    [[nodiscard]] const Artist* NextArtist() const override { return list_.nextArtist(); }
-    [[nodiscard]] const Title* NextTitle() const override { return list_.nextTitle(); }
+    [[nodiscard]] const Artist* CurrentArtist() const override { return list_.CurrentArtist(); }
+    [[nodiscard]] const Title* CurrentTitle() const override { return list_.CurrentTitle(); }
+    [[nodiscard]] const Artist* NextArtist() const override { return list_.NextArtist(); }
+    [[nodiscard]] const Title* NextTitle() const override { return list_.NextTitle(); }
     [[nodiscard]] std::uint64_t TitleNumber() const override { return titleNumber_; }
     [[nodiscard]] bool ListLoaded() const override { return listLoaded_; }
     [[nodiscard]] PlayState State() const override;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "decoder_module.h"
+#include "native_decoder.h"
 
 namespace tonvaro::sound {
 
@@ -51,6 +52,10 @@ OpenStatus openThroughDecoderModule(const char* path, int outputRate,
         return OpenStatus::noDecoder;
     }
     return module->open(path, outputRate, out);
+}
+
+OpenStatus openAnySource(const char* path, int outputRate, std::unique_ptr<AudioSource>& out) {
+    return openNativeOr(openThroughDecoderModule, path, outputRate, out);
 }
 
 }  // namespace tonvaro::sound

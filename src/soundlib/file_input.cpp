@@ -5,13 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
-
-extern "C" {
-#include <libavformat/avio.h>
-#include <libavutil/error.h>
-#include <libavutil/mem.h>
-}
 
 namespace tonvaro::sound {
 
@@ -35,79 +28,37 @@ FileInput::~FileInput() {
     ::close(fd_);
 }
 
-namespace {
-
-constexpr int kAvioBufferSize = 64 * 1024;
-
-struct Reader {
-    std::shared_ptr<FileInput> file;
-    int64_t offset = 0;
-};
-
-int readPacket(void* opaque, uint8_t* buffer, int size) {
-    auto* reader = static_cast<Reader*>(opaque);
+int64_t FileCursor::read(void* buffer, size_t size) {
     for (;;) {
-        const ssize_t got = pread(reader->file->descriptor(), buffer, static_cast<size_t>(size),
-                                  static_cast<off_t>(reader->offset));
-        if (got > 0) {
-            reader->offset += got;
-            return static_cast<int>(got);
-        }
-        if (got == 0) {
-            return AVERROR_EOF;
+        const ssize_t got = pread(file->descriptor(), buffer, size, static_cast<off_t>(offset));
+        if (got >= 0) {
+            offset += got;
+            return got;
         }
         if (errno != EINTR) {
-            return AVERROR(EIO);
+            return -1;
         }
     }
 }
 
-int64_t seekTo(void* opaque, int64_t offset, int whence) {
-    auto* reader = static_cast<Reader*>(opaque);
-    const int64_t size = reader->file->size();
-    switch (whence & ~AVSEEK_FORCE) {
-        case AVSEEK_SIZE:
-            return size;
+int64_t FileCursor::seek(int64_t to, int whence) {
+    switch (whence) {
         case SEEK_SET:
             break;
         case SEEK_CUR:
-            offset += reader->offset;
+            to += offset;
             break;
         case SEEK_END:
-            offset += size;
+            to += file->size();
             break;
         default:
-            return AVERROR(EINVAL);
+            return -1;
     }
-    if (offset < 0) {
-        return AVERROR(EINVAL);
+    if (to < 0) {
+        return -1;
     }
-    reader->offset = offset;
+    offset = to;
     return offset;
-}
-
-}  // namespace
-
-void AvioDeleter::operator()(AVIOContext* io) const {
-    delete static_cast<Reader*>(io->opaque);
-    av_freep(&io->buffer);
-    avio_context_free(&io);
-}
-
-AvioPtr makeAvio(std::shared_ptr<FileInput> file) {
-    auto* buffer = static_cast<unsigned char*>(av_malloc(kAvioBufferSize));
-    if (buffer == nullptr) {
-        return nullptr;
-    }
-    auto* reader = new Reader{std::move(file)};
-    AVIOContext* io =
-        avio_alloc_context(buffer, kAvioBufferSize, 0, reader, readPacket, nullptr, seekTo);
-    if (io == nullptr) {
-        av_free(buffer);
-        delete reader;
-        return nullptr;
-    }
-    return AvioPtr(io);
 }
 
 }  // namespace tonvaro::sound

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -7,8 +8,9 @@ struct AVIOContext;
 
 namespace tonvaro::sound {
 
-// A regular file opened for reading, handed to FFmpeg through our own I/O callbacks so that a path
-// is only ever a file name: FFmpeg's protocols ("http:", "concat:", "pipe:") are never involved.
+// A regular file opened for reading, handed to the decoding libraries through our own I/O
+// callbacks so that a path is only ever a file name: FFmpeg's protocols ("http:", "concat:",
+// "pipe:") are never involved.
 // Several readers may share one file; each keeps its own offset.
 class FileInput {
   public:
@@ -29,6 +31,18 @@ class FileInput {
     FileInput(int fd, int64_t size) : fd_(fd), size_(size) {}
     int fd_;
     int64_t size_;
+};
+
+// A read position of its own in a shared FileInput.
+struct FileCursor {
+    std::shared_ptr<FileInput> file;
+    int64_t offset = 0;
+
+    // Reads up to size bytes at the offset and moves past them: how many, 0 at the end, -1 on
+    // an error.
+    [[nodiscard]] int64_t read(void* buffer, size_t size);
+    // Moves to an offset from SEEK_SET, SEEK_CUR or SEEK_END: the new offset, or -1.
+    [[nodiscard]] int64_t seek(int64_t to, int whence);
 };
 
 // An AVIOContext reading the file from offset 0 with its own position; freed with the deleter.

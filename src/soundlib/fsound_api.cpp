@@ -138,8 +138,8 @@ FSOUND_API int FSOUND_Init(int mixrate, int /*maxchannels*/, unsigned int /*flag
         if (!device->initialise()) {
             return call.fail(FSOUND_ERR_OUTPUT_DEVICE);
         }
-        auto engine = std::make_unique<Engine>(device->mixingRate(mixrate),
-                                               tonvaro::sound::openThroughDecoderModule);
+        auto engine =
+            std::make_unique<Engine>(device->mixingRate(mixrate), tonvaro::sound::openAnySource);
         if (!engine->openDevice(std::move(device))) {
             return call.fail(FSOUND_ERR_OUTPUT_DEVICE);
         }
@@ -314,7 +314,7 @@ FSOUND_API int FSOUND_MeasureLoudness(const char* path, int startMs, int endOffs
         tonvaro::sound::LoudnessReading reading;
         OpenStatus status = OpenStatus::ok;
         const auto outcome = tonvaro::sound::measureLoudness(
-            tonvaro::sound::openThroughDecoderModule, path, startMs, endOffsetMs,
+            tonvaro::sound::openAnySource, path, startMs, endOffsetMs,
             [&] { return keepGoing == nullptr || keepGoing(context) != 0; }, reading, status);
         switch (outcome) {
             case tonvaro::sound::MeasureStatus::measured:

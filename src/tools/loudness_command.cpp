@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <string_view>
 #include <vector>
@@ -30,7 +31,7 @@ class MeasureProgress {
         const double rate = seconds > 0 ? static_cast<double>(done - doneAtStart) / seconds : 0;
         char line[128];
         if (rate > 0) {
-            const auto left = static_cast<long>(static_cast<double>(total - done) / rate + 0.5);
+            const auto left = std::lround(static_cast<double>(total - done) / rate);
             std::snprintf(line, sizeof line, "\r%zu / %zu Titel, %.1f Titel/s, noch %ld:%02ld",
                           done, total, rate, left / 60, left % 60);
         } else {

@@ -6,6 +6,7 @@
 #include "core/text_encoding.h"
 #include "import/gain_tags.h"
 #include "loudness/sound_measure.h"
+#include "ui/list_file_messages.h"
 
 namespace tonvaro {
 namespace {
@@ -232,7 +233,10 @@ void Application::EndProgram() {
 void Application::EndWithSaving() {
     // What was typed and not yet left is kept as if it had been.
     management_.TakeTypedValues();
-    SaveTitleList();
+    if (const SaveResult saved = SaveLoadedList(); saved != SaveResult::saved) {
+        gui_.ShowMessage(ListFileCaption(), UnsavedListText(LoadedKnownList()->Path, saved),
+                         MessageIcon::warning);
+    }
     (void)WriteProgramData();
     player_.CloseStreamAtEnd();
     End(0);

@@ -74,9 +74,9 @@ class Application final : public ProgramRequests {
     [[nodiscard]] const std::string& StartProblem() const { return startProblem_; }
 
     // --- The program's records, for tests and tools that set up a state or look at it -------
-    [[nodiscard]] TitleList& list() { return list_; }
-    [[nodiscard]] ProgramData& data() { return data_; }
-    [[nodiscard]] Player& player() { return player_; }
+    [[nodiscard]] TitleList& List() { return list_; }
+    [[nodiscard]] ProgramData& Data() { return data_; }
+    [[nodiscard]] tonvaro::Player& Player() { return player_; }
     [[nodiscard]] WindowTable Windows() const;
     [[nodiscard]] const DeletionMarks& Marks() const { return marks_; }
     [[nodiscard]] int RememberedTitleRow() const { return management_.RememberedTitleRow(); }
@@ -111,6 +111,8 @@ class Application final : public ProgramRequests {
     // Shuts the sound system down and ends the program with the exit code.
     void End(int exitCode);
     bool StartSound(const SoundLoader& loadSound);
+    // The loaded list to its file (saved when no list is loaded).
+    [[nodiscard]] SaveResult SaveLoadedList();
     // Closes the chooser and shows why the program cannot start.
     void FailStart(std::string_view caption, const std::string& text);
 
@@ -118,7 +120,7 @@ class Application final : public ProgramRequests {
     const SoundTable& sound_;
     TitleList list_;
     ProgramData data_;
-    Player player_;
+    tonvaro::Player player_;
     // The titles' loudness, measured in the background while the list matches it.
     LoudnessMatching loudness_;
     DeletionMarks marks_;

@@ -32,12 +32,12 @@ void OverviewWindow::Open() {
     TakeSnapshot();
     CreateCentred(kWindowTitle[0] + std::to_string(list_.Titles().size()) + kWindowTitle[1], 460,
                   500);
-    controls_.titleView = gui().CreateListView(window_, {0, 0, 460, 500}, kTitleColumns);
-    gui().SetAccessibleName(controls_.titleView, kTitleViewName);
-    gui().AddKeyShortcut(window_, KeyShortcut::escape);
-    gui().SetRowSource(controls_.titleView, static_cast<int>(rows_.size()),
+    controls_.titleView = Gui().CreateListView(window_, {0, 0, 460, 500}, kTitleColumns);
+    Gui().SetAccessibleName(controls_.titleView, kTitleViewName);
+    Gui().AddKeyShortcut(window_, KeyShortcut::escape);
+    Gui().SetRowSource(controls_.titleView, static_cast<int>(rows_.size()),
                        [this](int row) { return FormatRow(row); });
-    gui().ShowWindow(window_);
+    Gui().ShowWindow(window_);
 }
 
 void OverviewWindow::Close() {

@@ -20,7 +20,7 @@ class OverviewWindow final : public WindowUnit {
         ControlId titleView = 0;
     };
 
-    OverviewWindow(Gui& gui, const TitleList& list) : WindowUnit(gui), list_(list) {}
+    OverviewWindow(tonvaro::Gui& gui, const TitleList& list) : WindowUnit(gui), list_(list) {}
 
     void Open();
     // Closes the window and lets its snapshot go.

@@ -6,6 +6,7 @@
 #include "core/name_order.h"
 #include "core/title_list_file.h"
 #include "ui/application.h"
+#include "ui/list_file_messages.h"
 
 namespace tonvaro {
 namespace {
@@ -82,8 +83,10 @@ void Application::LoadList(int knownIndex) {
         confirmation_.Close();
     }
     const std::string path = data_.KnownLists[static_cast<std::size_t>(knownIndex)].Path;
+    LoadResult loaded = LoadResult::loaded;
     player_.ReplaceList([&](TitleList& list) {
-        if (LoadTitleList(list, path) != LoadResult::loaded) {
+        loaded = LoadTitleList(list, path);
+        if (loaded != LoadResult::loaded) {
             // What could not be read leaves an empty list, never the previous one under the new
             // path.
             list.ClearTitleList();
@@ -94,6 +97,10 @@ void Application::LoadList(int knownIndex) {
             mainWindow_.Show();
         }
     });
+    // The saves leave such a file alone, so its changes would be lost without a word.
+    if (loaded != LoadResult::loaded && list_.IsProtectedPath(path)) {
+        gui_.ShowMessage(ListFileCaption(), UnreadableListText(path, loaded), MessageIcon::warning);
+    }
 }
 
 void Application::DeleteMarked() {
@@ -117,10 +124,10 @@ void Application::ArtistAccepted(Artist& artist) {
     SortArtists(list_);
     SaveTitleList();
     management_.RefreshArtists();
-    if (&artist == list_.currentArtist()) {
+    if (&artist == list_.CurrentArtist()) {
         mainWindow_.ShowArtistName(artist);
     }
-    if (&artist == list_.nextArtist()) {
+    if (&artist == list_.NextArtist()) {
         mainWindow_.ShowNextTitle();
     }
 }
@@ -140,11 +147,14 @@ KnownList* Application::LoadedKnownList() {
 }
 
 void Application::SaveTitleList() {
-    if (const KnownList* known = LoadedKnownList()) {
-        // There is no message for a failed save: the list stays in memory as it is and the next
-        // save tries again; the file keeps its last good content.
-        (void)tonvaro::SaveTitleList(list_, known->Path);
-    }
+    // A failed save is told only at the close: the list stays in memory as it is and the next
+    // save tries again; the file keeps its last good content.
+    (void)SaveLoadedList();
+}
+
+SaveResult Application::SaveLoadedList() {
+    const KnownList* known = LoadedKnownList();
+    return known != nullptr ? tonvaro::SaveTitleList(list_, known->Path) : SaveResult::saved;
 }
 
 bool Application::WriteProgramData() {

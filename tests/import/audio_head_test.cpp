@@ -369,7 +369,6 @@ Bytes FlacBlock(unsigned char type, std::uint32_t size, std::size_t real) {
 TEST(AudioHead, TheWalksOverChunksAtomsAndBlocksStayWithinTheirBounds) {
     using namespace walks;
     const Bytes empty = Of("junk") + Zeros(4);
-    const Bytes emptyBe = empty;
     const Bytes id3Claiming20MiB = Of("ID3") + Bytes{4, 0, 0, 0x0A, 0, 0, 0} + Zeros(10);
     const struct {
         const char* what;
@@ -401,7 +400,7 @@ TEST(AudioHead, TheWalksOverChunksAtomsAndBlocksStayWithinTheirBounds) {
          Aiff(Chunk("SSND", Zeros(108), true) +
               Chunk("ID3 ", Of("ID3") + Bytes{4, 0, 0, 0, 0, 0, 10} + Zeros(10), true)),
          true},
-        {"an AIFF of 100,000 empty chunks", AudioFormat::aiff, Aiff(Repeated(emptyBe, 100000)),
+        {"an AIFF of 100,000 empty chunks", AudioFormat::aiff, Aiff(Repeated(empty, 100000)),
          false},
         {"an AIFF whose chunk claims more than the file", AudioFormat::aiff,
          Aiff(Chunk("SSND", Zeros(108), true, 2)), false},

@@ -254,15 +254,20 @@ TEST(InstalledProgram, StartsInTheDataFolderWithItsSoundLibrary) {
     fs::remove_all(data);
 }
 
-// The installed sound library decodes through the module installed beside it.
-TEST(InstalledSoundLibrary, OpensAStreamThroughItsDecoderModule) {
-    const fs::path tone = fs::temp_directory_path() /
-                          ("tonvaro-installed-tone-" + std::to_string(::getpid()) + ".wav");
+// The installed sound library decodes a WAV itself and a Sun AU file through the module installed
+// beside it, which only the second loads.
+TEST(InstalledSoundLibrary, OpensAStreamItselfAndAnotherThroughItsDecoderModule) {
+    const auto name = [](const char* extension) {
+        return fs::temp_directory_path() /
+               ("tonvaro-installed-tone-" + std::to_string(::getpid()) + extension);
+    };
+    const fs::path wav = name(".wav");
+    const fs::path au = name(".au");
+    // A tenth of a second of silence: 16-bit mono PCM at 8 kHz, in both containers.
+    constexpr uint32_t kRate = 8000;
+    constexpr uint32_t kDataBytes = kRate / 10 * 2;
     {
-        // A tenth of a second of silence: 16-bit mono PCM at 8 kHz.
-        constexpr uint32_t kRate = 8000;
-        constexpr uint32_t kDataBytes = kRate / 10 * 2;
-        std::ofstream out(tone, std::ios::binary);
+        std::ofstream out(wav, std::ios::binary);
         const auto word = [&out](uint32_t value, int bytes) {
             for (int i = 0; i < bytes; ++i) {
                 out.put(static_cast<char>((value >> (8 * i)) & 0xFF));
@@ -282,7 +287,23 @@ TEST(InstalledSoundLibrary, OpensAStreamThroughItsDecoderModule) {
         word(kDataBytes, 4);
         out << std::string(kDataBytes, '\0');
     }
+    {
+        std::ofstream out(au, std::ios::binary);
+        const auto word = [&out](uint32_t value) {
+            for (int shift = 24; shift >= 0; shift -= 8) {
+                out.put(static_cast<char>((value >> shift) & 0xFF));
+            }
+        };
+        out << ".snd";
+        word(24);  // where the samples start
+        word(kDataBytes);
+        word(3);  // 16-bit linear PCM
+        word(kRate);
+        word(1);  // mono
+        out << std::string(kDataBytes, '\0');
+    }
     const fs::path folder = fs::canonical(Prefix() / "lib/tonvaro");
+    const std::string module = (folder / "libtonvaro-decoder.so").string();
     // Never unloaded: the engine's threads and the module stay until the process ends.
     void* library = dlopen((folder / "libtonvaro-sound.so").c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(library, nullptr) << dlerror();
@@ -295,11 +316,13 @@ TEST(InstalledSoundLibrary, OpensAStreamThroughItsDecoderModule) {
     ASSERT_TRUE(init && open && getError && close);
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     ASSERT_NE(init(32000, 1, 0), 0) << getError();
-    EXPECT_NE(open(tone.c_str(), FSOUND_2D, 0, 0), nullptr) << getError();
-    EXPECT_NE(ReadFile("/proc/self/maps").find((folder / "libtonvaro-decoder.so").string()),
-              std::string::npos);
+    EXPECT_NE(open(wav.c_str(), FSOUND_2D, 0, 0), nullptr) << getError();
+    EXPECT_EQ(ReadFile("/proc/self/maps").find(module), std::string::npos);
+    EXPECT_NE(open(au.c_str(), FSOUND_2D, 0, 0), nullptr) << getError();
+    EXPECT_NE(ReadFile("/proc/self/maps").find(module), std::string::npos);
     close();
-    fs::remove(tone);
+    fs::remove(wav);
+    fs::remove(au);
 }
 
 }  // namespace

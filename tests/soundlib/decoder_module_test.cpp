@@ -1,7 +1,8 @@
 // The shared library's decoder module as installed beside it: loaded from the library's own
-// folder when the first stream opens, and a missing or unusable module fails the opens, not the
-// process. Each case loads copies of the build's libraries from a folder of its own, so the copies
-// start unloaded and their paths tell them apart in /proc/self/maps.
+// folder when the first stream of a format without a native decoder opens, and a missing or
+// unusable module fails those opens, not the process nor the native formats. Each case loads copies
+// of the build's libraries from a folder of its own, so the copies start unloaded and their paths
+// tell them apart in /proc/self/maps.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -75,20 +76,28 @@ class LibraryCopy {
     void* handle_ = nullptr;
 };
 
-TEST(DecoderModule, IsLoadedFromTheLibrarysFolderWhenTheFirstStreamOpens) {
+// The formats that play without FFmpeg, and one that needs it.
+const std::vector<std::string> kNativeFormats = {"tone.wav",  "tone.flac",    "tone.ogg",
+                                                 "tone.opus", "tone.cbr.mp3", "tone.aiff"};
+constexpr const char* kFfmpegFormat = "tone.m4a";
+
+TEST(DecoderModule, IsLoadedFromTheLibrarysFolderOnlyForAFormatWithoutANativeDecoder) {
     LibraryCopy library(fs::path(TONVARO_SOUND_LIBRARY_DIR) / kDecoderModule);
     ASSERT_TRUE(library.loaded());
     ASSERT_NE(library.init(32000, 1, 0), 0) << library.getError();
-    EXPECT_FALSE(mapped(library.modulePath()));
     EXPECT_EQ(library.open(fixture("missing.mp3").c_str(), FSOUND_2D, 0, 0), nullptr);
     EXPECT_EQ(library.getError(), FSOUND_ERR_FILE_NOT_FOUND);
-    EXPECT_TRUE(mapped(library.modulePath()));
-    EXPECT_NE(library.open(fixture("tone.wav").c_str(), FSOUND_2D, 0, 0), nullptr);
+    for (const std::string& name : kNativeFormats) {
+        EXPECT_NE(library.open(fixture(name).c_str(), FSOUND_2D, 0, 0), nullptr) << name;
+    }
+    EXPECT_FALSE(mapped(library.modulePath()));
+    EXPECT_NE(library.open(fixture(kFfmpegFormat).c_str(), FSOUND_2D, 0, 0), nullptr);
     EXPECT_EQ(library.getError(), FSOUND_ERR_NONE);
+    EXPECT_TRUE(mapped(library.modulePath()));
     library.close();
 }
 
-TEST(DecoderModule, WithoutAUsableModuleEveryOpenFailsWithTheCodecError) {
+TEST(DecoderModule, WithoutAUsableModuleOnlyTheNativeFormatsOpen) {
     const fs::path notALibrary =
         fs::temp_directory_path() / ("tonvaro-not-a-library-" + std::to_string(::getpid()) + ".so");
     std::ofstream(notALibrary) << "not a shared library";
@@ -107,9 +116,11 @@ TEST(DecoderModule, WithoutAUsableModuleEveryOpenFailsWithTheCodecError) {
         LibraryCopy library(c.module);
         ASSERT_TRUE(library.loaded());
         ASSERT_NE(library.init(32000, 1, 0), 0) << library.getError();
-        for (int attempt = 0; attempt < 2; ++attempt) {
-            EXPECT_EQ(library.open(fixture("tone.wav").c_str(), FSOUND_2D, 0, 0), nullptr);
+        for (size_t attempt = 0; attempt < 2; ++attempt) {
+            EXPECT_EQ(library.open(fixture(kFfmpegFormat).c_str(), FSOUND_2D, 0, 0), nullptr);
             EXPECT_EQ(library.getError(), FSOUND_ERR_CODEC);
+            EXPECT_NE(library.open(fixture(kNativeFormats[attempt]).c_str(), FSOUND_2D, 0, 0),
+                      nullptr);
         }
         library.close();
         // The library itself still works: it starts again.

@@ -1,4 +1,4 @@
-#include "decoder.h"
+#include "native_decoder.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "audio_measure.h"
+#include "decoder_paths.h"
 #include "fixtures.h"
 #include "support/bound_by_permissions.h"
 
@@ -23,13 +24,15 @@ using testing::peakFrame;
 
 constexpr int kRate = 32000;
 
-std::unique_ptr<Decoder> openOrFail(const std::string& path) {
-    std::unique_ptr<Decoder> decoder;
-    EXPECT_EQ(Decoder::open(path.c_str(), kRate, decoder), OpenStatus::ok) << path;
+using testing::openOnTestedPath;
+
+std::unique_ptr<AudioSource> openOrFail(const std::string& path) {
+    std::unique_ptr<AudioSource> decoder;
+    EXPECT_EQ(openOnTestedPath(path.c_str(), kRate, decoder), OpenStatus::ok) << path;
     return decoder;
 }
 
-std::vector<float> decodeAll(Decoder& decoder) {
+std::vector<float> decodeAll(AudioSource& decoder) {
     std::vector<float> samples;
     while (decoder.decodeMore(samples)) {
     }
@@ -103,6 +106,24 @@ TEST(Lengths, TruncatedFilesDecodeWhatThereIs) {
     EXPECT_NEAR(msOf(reported), msOf(static_cast<int64_t>(decodeAll(*scanned).size() / 2)), 30);
 }
 
+// The common formats play without FFmpeg; the rest is left to it.
+TEST(NativeDecoders, PlayTheCommonFormatsAndLeaveTheRest) {
+    for (const char* format : {"wav", "aiff", "flac", "hires.flac", "ogg", "opus", "cbr.mp3",
+                               "vbr.mp3", "noxing.mp3", "mono.mp3", "cover.mp3", "mp2"}) {
+        std::unique_ptr<AudioSource> decoder;
+        EXPECT_EQ(openNativeDecoder(fixture(std::string("tone.") + format).c_str(), kRate, decoder),
+                  OpenStatus::ok)
+            << format;
+    }
+    for (const char* format : {"m4a", "aac", "wma", "mka", "ac3", "alac.m4a", "surround.m4a"}) {
+        std::unique_ptr<AudioSource> decoder;
+        EXPECT_EQ(openNativeDecoder(fixture(std::string("tone.") + format).c_str(), kRate, decoder),
+                  OpenStatus::unknownFormat)
+            << format;
+        EXPECT_FALSE(decoder);
+    }
+}
+
 class Seeks : public ::testing::TestWithParam<std::string> {};
 
 // The waveform after a seek is the waveform decoded from the start, shifted by exactly the
@@ -154,8 +175,9 @@ void PrintTo(const OpenFailure& failure, std::ostream* out) {
 class OpenFailures : public ::testing::TestWithParam<OpenFailure> {};
 
 TEST_P(OpenFailures, AreReportedByKind) {
-    std::unique_ptr<Decoder> decoder;
-    EXPECT_EQ(Decoder::open(fixture(GetParam().name).c_str(), kRate, decoder), GetParam().expected);
+    std::unique_ptr<AudioSource> decoder;
+    EXPECT_EQ(openOnTestedPath(fixture(GetParam().name).c_str(), kRate, decoder),
+              GetParam().expected);
     EXPECT_FALSE(decoder);
 }
 
@@ -182,8 +204,9 @@ void PrintTo(const HostileHeader& file, std::ostream* out) {
 class HostileHeaders : public ::testing::TestWithParam<HostileHeader> {};
 
 TEST_P(HostileHeaders, OpenByWhatTheFileHolds) {
-    std::unique_ptr<Decoder> decoder;
-    ASSERT_EQ(Decoder::open(fixture(GetParam().name).c_str(), kRate, decoder), GetParam().expected);
+    std::unique_ptr<AudioSource> decoder;
+    ASSERT_EQ(openOnTestedPath(fixture(GetParam().name).c_str(), kRate, decoder),
+              GetParam().expected);
     if (!decoder) {
         return;
     }
@@ -232,10 +255,10 @@ TEST(HostileHeaders, ClaimedLengthsAndRatesAreNotBelieved) {
 TEST(OpenFailures, SpecialFilesAreRefusedWithoutBlocking) {
     const std::string fifo = fixture("fifo-" + std::to_string(getpid()));
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    std::unique_ptr<Decoder> decoder;
-    EXPECT_EQ(Decoder::open(fifo.c_str(), kRate, decoder), OpenStatus::notFound);
+    std::unique_ptr<AudioSource> decoder;
+    EXPECT_EQ(openOnTestedPath(fifo.c_str(), kRate, decoder), OpenStatus::notFound);
     std::filesystem::remove(fifo);
-    EXPECT_EQ(Decoder::open("/dev/zero", kRate, decoder), OpenStatus::notFound);
+    EXPECT_EQ(openOnTestedPath("/dev/zero", kRate, decoder), OpenStatus::notFound);
 }
 
 TEST(OpenFailures, UnreadableFile) {
@@ -244,8 +267,8 @@ TEST(OpenFailures, UnreadableFile) {
     std::filesystem::permissions(path, std::filesystem::perms::none);
     // Root reads every file: the open runs where the permissions bind.
     EXPECT_EQ(tonvaro::testing::RunBoundByPermissions([&] {
-                  std::unique_ptr<Decoder> decoder;
-                  return Decoder::open(path.c_str(), kRate, decoder) == OpenStatus::unreadable
+                  std::unique_ptr<AudioSource> decoder;
+                  return openOnTestedPath(path.c_str(), kRate, decoder) == OpenStatus::unreadable
                              ? std::string("unreadable")
                              : std::string("opened or another failure");
               }),
@@ -254,9 +277,9 @@ TEST(OpenFailures, UnreadableFile) {
 }
 
 TEST(OpenFailures, UrlsAreFileNamesNotProtocols) {
-    std::unique_ptr<Decoder> decoder;
+    std::unique_ptr<AudioSource> decoder;
     for (const char* url : {"http://127.0.0.1:9/x.mp3", "concat:a.mp3|b.mp3", "pipe:0"}) {
-        EXPECT_EQ(Decoder::open(url, kRate, decoder), OpenStatus::notFound) << url;
+        EXPECT_EQ(openOnTestedPath(url, kRate, decoder), OpenStatus::notFound) << url;
     }
 }
 
@@ -265,8 +288,8 @@ TEST(Paths, AreTheFileSystemsBytes) {
     for (const std::string name : {"Lied \xE4 1.wav", "concat:tone.wav", "pipe:0"}) {
         const std::string path = fixture(std::to_string(getpid()) + name);
         std::filesystem::copy_file(fixture("tone.wav"), path);
-        std::unique_ptr<Decoder> decoder;
-        EXPECT_EQ(Decoder::open(path.c_str(), kRate, decoder), OpenStatus::ok) << path;
+        std::unique_ptr<AudioSource> decoder;
+        EXPECT_EQ(openOnTestedPath(path.c_str(), kRate, decoder), OpenStatus::ok) << path;
         std::filesystem::remove(path);
     }
 }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "audio_measure.h"
-#include "decoder.h"
+#include "decoder_paths.h"
 #include "fixtures.h"
 
 namespace tonvaro::sound {
@@ -52,7 +52,7 @@ class Offline : public ::testing::Test {
         return out;
     }
 
-    Engine engine{kRate, openDecoder};
+    Engine engine{kRate, testing::openOnTestedPath};
     std::vector<uint64_t> ids;
 };
 
@@ -445,7 +445,7 @@ TEST(MixingRate, IsTheDevicesOwnWhereThatIsHigher) {
 
 // What an engine mixing at rate makes of name from its start, at full level, until it ends.
 Samples renderedAt(int rate, const std::string& name) {
-    Engine engine(rate, openDecoder);
+    Engine engine(rate, testing::openOnTestedPath);
     uint64_t id = 0;
     EXPECT_EQ(engine.open(fixture(name).c_str(), id), OpenStatus::ok) << name;
     engine.play(*engine.find(id));

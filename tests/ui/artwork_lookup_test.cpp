@@ -118,7 +118,7 @@ TEST(ArtworkLookupAtClose, ARunningLookupIsAbandoned) {
     std::promise<void> ended;
     {
         ArtworkLookup lookup([&find, &ended](const std::string& path) {
-            const TitleArtwork artwork = find.Function()(path);
+            TitleArtwork artwork = find.Function()(path);
             ended.set_value();
             return artwork;
         });

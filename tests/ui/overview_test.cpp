@@ -93,7 +93,7 @@ TEST_F(OverviewTest, AnEmptyListGivesAnEmptyOverviewWithZeroInTheTitle) {
         local.WriteProgramData({{"Liste", "liste.dat"}});
         local.StartAndLoad();
         if (withArtist) {
-            local.app.list().AddArtist().Name = "Niemand";  // as the artist dialog adds one
+            local.app.List().AddArtist().Name = "Niemand";  // as the artist dialog adds one
         }
         local.app.OpenOverview();
         local.Settle();
@@ -110,7 +110,7 @@ TEST_F(OverviewTest, ARenamedArtistThatMovedInTheNameOrderKeepsItsOwnTitles) {
                     {"Beta", {{"b1", 1000, false, 1}, {"b2", 1000, false, 3}}}};
     Load(plan);
     // As the artist dialog renames: the name, then the artists sorted; the titles stay put.
-    TitleList& list = h.app.list();
+    TitleList& list = h.app.List();
     list.Artists()[0]->Name = "Zeta";
     SortArtists(list);
     ASSERT_EQ(list.Artists()[0]->Name, "Beta");
@@ -143,7 +143,7 @@ TEST_F(OverviewTest, IsASnapshotThatAnEndedTitleDoesNotChange) {
 
     h.Wait(3'300);
     ASSERT_EQ(h.Text(h.MainControls().titleLabel), "zwei");
-    ASSERT_NE(h.app.list().Titles().front()->Position, 0) << "the rotation moved eins";
+    ASSERT_NE(h.app.List().Titles().front()->Position, 0) << "the rotation moved eins";
     h.gui.ClickRow(View(), 2);  // the overview ignores its list view
     h.Settle();
     EXPECT_EQ(Overview(), overview);

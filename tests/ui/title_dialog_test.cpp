@@ -149,7 +149,7 @@ TEST(TitleDialog, TheTitleIsKeptToTheLengthLimit) {
     EXPECT_TRUE(h.gui.GetText(field) == std::string(kMaxNameLength, 't'));
     h.gui.Type(field, "u");
     AcceptTitleDialog(h);
-    EXPECT_TRUE(h.app.list().Titles().front()->Titel == std::string(kMaxNameLength, 't'));
+    EXPECT_TRUE(h.app.List().Titles().front()->Titel == std::string(kMaxNameLength, 't'));
 }
 
 TEST(TitleDialog, ANewTitleWithEveryFieldEmptyGetsZerosAndTheFirstPortal) {
@@ -161,8 +161,8 @@ TEST(TitleDialog, ANewTitleWithEveryFieldEmptyGetsZerosAndTheFirstPortal) {
     OpenTitleDialog(h, 0);
     AcceptTitleDialog(h);
     // Stored after A's last title, and in name order the empty name comes first.
-    EXPECT_EQ(Outline(h.app.list()), (std::vector<std::string>{"A: @0, eins@0", "B: zwei@0"}));
-    const Title& added = *h.app.list().TitleOfArtist(*h.app.list().Artists()[0], 0);
+    EXPECT_EQ(Outline(h.app.List()), (std::vector<std::string>{"A: @0, eins@0", "B: zwei@0"}));
+    const Title& added = *h.app.List().TitleOfArtist(*h.app.List().Artists()[0], 0);
     EXPECT_EQ(added.Path, "");
     EXPECT_EQ(added.ID, "");
     EXPECT_EQ(added.StartOffset, 0);
@@ -190,7 +190,7 @@ TEST(TitleDialog, WithoutPortalsTheListIsEmptyTheArrowDoesNothingAndTheIdIsZero)
     ClickAndSettle(h, TitleDialogControls(h).videoButton);
     EXPECT_TRUE(h.gui.OpenedWebAddresses().empty());
     AcceptTitleDialog(h);
-    EXPECT_EQ(h.app.list().Titles().front()->VideoSharingID, 0);
+    EXPECT_EQ(h.app.List().Titles().front()->VideoSharingID, 0);
 }
 
 TEST(TitleDialog, TheArrowOpensTheVideoAsTheFieldsShowItNow) {
@@ -209,7 +209,7 @@ TEST(TitleDialog, TheArrowOpensTheVideoAsTheFieldsShowItNow) {
               (std::vector<std::string>{"https://tube.example/watch?v=alt",
                                         "http://other.example/v/neu"}));
     // Nothing is stored until "Übernehmen".
-    EXPECT_EQ(h.app.list().Titles().front()->ID, "alt");
+    EXPECT_EQ(h.app.List().Titles().front()->ID, "alt");
 }
 
 TEST(TitleDialog, TheFileDialogStoresFilesBelowTheProgramsFolderRelativeToIt) {
@@ -272,7 +272,7 @@ TEST(TitleDialog, TheFileDialogStoresFilesBelowTheProgramsFolderRelativeToIt) {
     EXPECT_EQ(h.gui.GetText(TitleDialogControls(h).pathField), "neu.mp3");
     AddAudioFile(h, "neu.mp3");
     AcceptTitleDialog(h);
-    const Title& title = *h.app.list().Titles().front();
+    const Title& title = *h.app.List().Titles().front();
     EXPECT_EQ(title.Path, "neu.mp3");
     EXPECT_EQ(title.Format, Availability::present);
 }
@@ -352,8 +352,8 @@ TEST_F(PlayingTitle, ANewNameKeepsItPlayingAndShowsTheName) {
     EXPECT_EQ(h.sound.Playing(), playing);
     EXPECT_EQ(Opens(), 0);
     EXPECT_EQ(h.Text(h.MainControls().titleLabel), "vier");
-    EXPECT_EQ(h.app.list().currentTitle()->Titel, "vier");
-    EXPECT_EQ(Outline(h.app.list()), std::vector<std::string>{"A: drei@0, vier@0, zwei@0"});
+    EXPECT_EQ(h.app.List().CurrentTitle()->Titel, "vier");
+    EXPECT_EQ(Outline(h.app.List()), std::vector<std::string>{"A: drei@0, vier@0, zwei@0"});
     EXPECT_EQ(SavedOutline(h), std::vector<std::string>{"A: drei@0, vier@0, zwei@0"});
 }
 
@@ -367,8 +367,8 @@ TEST_F(PlayingTitle, AnotherExistingFileRestartsItFromItsStartOffset) {
     EXPECT_NE(std::find(calls.begin(), calls.end(), "FSOUND_Stream_SetTime(#3, 2000)"),
               calls.end());
     EXPECT_EQ(h.sound.OpenStreams(), 2) << "zwei stays queued";
-    EXPECT_EQ(h.app.list().currentTitle()->Titel, "eins");
-    EXPECT_NE(h.app.player().State(), PlayState::idle);
+    EXPECT_EQ(h.app.List().CurrentTitle()->Titel, "eins");
+    EXPECT_NE(h.app.Player().State(), PlayState::idle);
     // No rotation: the positions stay; the run is in name order now.
     EXPECT_EQ(SavedOutline(h), std::vector<std::string>{"A: drei@0, eins@0, zwei@0"});
 }
@@ -379,9 +379,9 @@ TEST_F(PlayingTitle, AMissingFileStopsItAndStartsTheNextTitle) {
     EXPECT_EQ(h.sound.PathOf(h.sound.Playing()), "A-zwei.mp3");
     EXPECT_EQ(h.sound.OpenStreams(), 1);
     EXPECT_EQ(h.Text(h.MainControls().titleLabel), "zwei");
-    EXPECT_NE(h.app.player().State(), PlayState::idle);
+    EXPECT_NE(h.app.Player().State(), PlayState::idle);
     // The advance rotated "eins" to p = 2; the view and the file show it, in name order.
-    const Title& changed = *h.app.list().TitleOfArtist(*h.app.list().Artists()[0], 1);
+    const Title& changed = *h.app.List().TitleOfArtist(*h.app.List().Artists()[0], 1);
     EXPECT_EQ(changed.Titel, "eins");
     EXPECT_EQ(changed.Path, "fehlt.mp3");
     EXPECT_EQ(changed.Format, Availability::missing);
@@ -401,7 +401,7 @@ TEST_F(PlayingTitle, PosResettenShowsZeroAtOnceAndAbbrechenKeepsItInMemoryOnly) 
     EXPECT_NE(h.app.Windows().titleDialog.id, 0);
     EXPECT_EQ(h.gui.CellText(ManagementControls(h).titleView, 0, 2), "0");
     h.Press(h.app.Windows().titleDialog.id, "Abbrechen");
-    EXPECT_EQ(h.app.list().Titles().front()->Position, 0);
+    EXPECT_EQ(h.app.List().Titles().front()->Position, 0);
     EXPECT_EQ(SavedOutline(h), std::vector<std::string>{"A: eins@2, zwei@0, drei@0"});
     ClickAndSettle(h, ManagementControls(h).closeButton);
     EXPECT_EQ(SavedOutline(h), std::vector<std::string>{"A: eins@0, zwei@0, drei@0"});
@@ -430,7 +430,7 @@ TEST(TitleDialog, TheCloseBoxBringsBackAMinimisedManagementWindowAbbrechenDoesNo
         if (closeBox) {
             EXPECT_EQ(h.gui.ForegroundWindow(), management);
         }
-        EXPECT_EQ(h.app.list().Titles().front()->Titel, "eins");
+        EXPECT_EQ(h.app.List().Titles().front()->Titel, "eins");
     }
 }
 

@@ -520,8 +520,8 @@ std::string QtGui::FromQt(const ControlRecord& control, const QString& text) con
 
 ControlId QtGui::CreateStaticText(WindowId window, Rect rect, std::string_view text,
                                   TextAlign align) {
-    auto [label, id] =
-        NewControl<QLabel>(window, ControlKind::staticText, rect, FieldContent::text);
+    ControlId id = 0;
+    auto* label = NewControl<QLabel>(id, window, ControlKind::staticText, rect, FieldContent::text);
     if (label == nullptr) {
         return 0;
     }
@@ -545,8 +545,9 @@ void QtGui::SetMaxLength(ControlId edit, int characters) {
 
 ControlId QtGui::CreateEdit(WindowId window, Rect rect, std::string_view text, EditStyle style,
                             FieldContent content) {
-    auto [edit, id] = NewControl<EditField>(window, ControlKind::edit, rect, content,
-                                            style == EditStyle::digitsOnly);
+    ControlId id = 0;
+    auto* edit = NewControl<EditField>(id, window, ControlKind::edit, rect, content,
+                                       style == EditStyle::digitsOnly);
     if (edit == nullptr) {
         return 0;
     }
@@ -574,8 +575,9 @@ ControlId QtGui::CreateEdit(WindowId window, Rect rect, std::string_view text, E
 }
 
 ControlId QtGui::CreateButton(WindowId window, Rect rect, std::string_view text) {
-    auto [button, id] =
-        NewControl<PushButton>(window, ControlKind::button, rect, FieldContent::text);
+    ControlId id = 0;
+    auto* button =
+        NewControl<PushButton>(id, window, ControlKind::button, rect, FieldContent::text);
     if (button != nullptr) {
         SetText(id, text);
         PostClicks(button, id);
@@ -584,8 +586,9 @@ ControlId QtGui::CreateButton(WindowId window, Rect rect, std::string_view text)
 }
 
 ControlId QtGui::CreateOptionButton(WindowId window, Rect rect, std::string_view text, int group) {
-    auto [option, id] =
-        NewControl<OptionButton>(window, ControlKind::optionButton, rect, FieldContent::text);
+    ControlId id = 0;
+    auto* option =
+        NewControl<OptionButton>(id, window, ControlKind::optionButton, rect, FieldContent::text);
     if (option == nullptr) {
         return 0;
     }
@@ -601,7 +604,8 @@ ControlId QtGui::CreateOptionButton(WindowId window, Rect rect, std::string_view
 }
 
 ControlId QtGui::CreateCheckBox(WindowId window, Rect rect, std::string_view text) {
-    auto [box, id] = NewControl<QCheckBox>(window, ControlKind::checkBox, rect, FieldContent::text);
+    ControlId id = 0;
+    auto* box = NewControl<QCheckBox>(id, window, ControlKind::checkBox, rect, FieldContent::text);
     if (box != nullptr) {
         SetText(id, text);
         PostClicks(box, id);
@@ -610,8 +614,9 @@ ControlId QtGui::CreateCheckBox(WindowId window, Rect rect, std::string_view tex
 }
 
 ControlId QtGui::CreateFrame(WindowId window, Rect rect, std::string_view caption) {
-    auto [frame, id] =
-        NewControl<CaptionFrame>(window, ControlKind::frame, rect, FieldContent::text);
+    ControlId id = 0;
+    auto* frame =
+        NewControl<CaptionFrame>(id, window, ControlKind::frame, rect, FieldContent::text);
     if (frame != nullptr) {
         SetText(id, caption);
     }
@@ -619,8 +624,9 @@ ControlId QtGui::CreateFrame(WindowId window, Rect rect, std::string_view captio
 }
 
 ControlId QtGui::CreateDropDown(WindowId window, Rect rect) {
-    auto [dropDown, id] =
-        NewControl<QComboBox>(window, ControlKind::dropDown, rect, FieldContent::text);
+    ControlId id = 0;
+    auto* dropDown =
+        NewControl<QComboBox>(id, window, ControlKind::dropDown, rect, FieldContent::text);
     if (dropDown == nullptr) {
         return 0;
     }
@@ -637,8 +643,9 @@ ControlId QtGui::CreateListView(WindowId window, Rect rect,
     for (const ListColumn& column : columns) {
         specs.push_back({FromWindows1252(column.header), column.width});
     }
-    auto [view, id] =
-        NewControl<ListView>(window, ControlKind::listView, rect, FieldContent::text, specs);
+    ControlId id = 0;
+    auto* view =
+        NewControl<ListView>(id, window, ControlKind::listView, rect, FieldContent::text, specs);
     if (view == nullptr) {
         return 0;
     }
@@ -648,7 +655,8 @@ ControlId QtGui::CreateListView(WindowId window, Rect rect,
 }
 
 ControlId QtGui::CreateTrackBar(WindowId window, Rect rect, int minimum, int maximum) {
-    auto [bar, id] = NewControl<QSlider>(window, ControlKind::trackBar, rect, FieldContent::text);
+    ControlId id = 0;
+    auto* bar = NewControl<QSlider>(id, window, ControlKind::trackBar, rect, FieldContent::text);
     if (bar == nullptr) {
         return 0;
     }
@@ -670,7 +678,8 @@ void QtGui::NoteBarMoved(ControlId bar) {
 }
 
 ControlId QtGui::CreateSpinBox(WindowId window, Rect rect, int minimum, int maximum, int value) {
-    auto [spin, id] = NewControl<SpinBox>(window, ControlKind::spinBox, rect, FieldContent::text);
+    ControlId id = 0;
+    auto* spin = NewControl<SpinBox>(id, window, ControlKind::spinBox, rect, FieldContent::text);
     if (spin == nullptr) {
         return 0;
     }

@@ -221,17 +221,19 @@ class QtGui final : public Gui {
     ControlId AddControl(WindowId window, ControlKind kind, QWidget* widget, Rect rect,
                          FieldContent content);
     // A new control in an open window: the widget made as a child of the window's widget with
-    // the arguments after its parent, placed and registered. {nullptr, 0} when the window is not
-    // open.
+    // the arguments after its parent, placed and registered as id. nullptr, and id 0, when the
+    // window is not open.
     template <typename Widget, typename... Args>
-    std::pair<Widget*, ControlId> NewControl(WindowId window, ControlKind kind, Rect rect,
-                                             FieldContent content, Args&&... args) {
+    Widget* NewControl(ControlId& id, WindowId window, ControlKind kind, Rect rect,
+                       FieldContent content, Args&&... args) {
+        id = 0;
         WindowRecord* parent = FindWindow(window);
         if (parent == nullptr) {
-            return {nullptr, 0};
+            return nullptr;
         }
         auto* widget = new Widget(parent->widget.get(), std::forward<Args>(args)...);
-        return {widget, AddControl(window, kind, widget, rect, content)};
+        id = AddControl(window, kind, widget, rect, content);
+        return widget;
     }
     // A button's clicks as the control's clicked events.
     void PostClicks(QAbstractButton* button, ControlId id);

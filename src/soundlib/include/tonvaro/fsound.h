@@ -2,13 +2,15 @@
  * libtonvaro-sound: the player's sound library.
  *
  * Plays one audio stream at a time on channel 0 through the system's default output; a second
- * stream can be queued to follow it without a gap. Files are decoded by FFmpeg (whatever it can
- * demux and decode) and mixed in 32-bit float; output is stereo at the mixing rate (see
- * FSOUND_Init) in the best sample format the device takes: float32 (PulseAudio and PipeWire take
- * it), else signed 32-bit, else signed 16-bit with TPDF dither. The
- * decoders live in libtonvaro-decoder.so, which must lie in
- * the same folder as this library: it is loaded (with FFmpeg) by the first FSOUND_Stream_Open
- * and stays loaded until the process ends, so a program that opens no stream never loads it.
+ * stream can be queued to follow it without a gap. WAV, AIFF, FLAC, Ogg Vorbis, Opus and MPEG
+ * audio (mono or stereo) are decoded by the library itself (libsndfile, libvorbisfile,
+ * libopusfile, libmpg123), every other file by FFmpeg (whatever it can demux and decode), and
+ * mixed in 32-bit float; output is stereo at the mixing rate (see FSOUND_Init) in the best sample
+ * format the device takes: float32 (PulseAudio and PipeWire take it), else signed 32-bit, else
+ * signed 16-bit with TPDF dither. The FFmpeg decoder lives in libtonvaro-decoder.so, which must
+ * lie in the same folder as this library: it is loaded (with FFmpeg) by the first
+ * FSOUND_Stream_Open of a file that needs it and stays loaded until the process ends, so a
+ * program that opens only the common formats never loads it.
  *
  * Threads: call every function from one thread at a time (the library serialises calls, but a
  * stream handle must not be closed while another thread still uses it). Decoding runs on a
@@ -112,8 +114,8 @@ FSOUND_API void FSOUND_Close(void);
  * playing. Only regular files are opened, so a folder, FIFO or device never blocks; the path is
  * a plain file name (no URL or protocol prefixes) and a file can make the library open no other
  * file. mode, offset and length are accepted and ignored.
- * The first call loads the decoder module; without it (missing beside this library, or unusable)
- * this and every later call fail with FSOUND_ERR_CODEC.
+ * The first call for a file that the library does not decode itself loads the decoder module;
+ * without it (missing beside this library, or unusable) such calls fail with FSOUND_ERR_CODEC.
  * Returns NULL with FSOUND_ERR_CODEC, FSOUND_ERR_FILE_NOT_FOUND (missing, or not a regular file),
  * FSOUND_ERR_FILE_FORMAT (no audio that FFmpeg can decode, or a stream whose header claims what no
  * real file has: a rate outside 1 Hz to 768 kHz, more than 64 channels), FSOUND_ERR_FILE_READ
