@@ -237,7 +237,7 @@ TEST_F(ChooserTest, TheCloseSaysThatTheChangesToAnUnreadableListAreLost) {
     EXPECT_NE(h.gui.Messages()[0].text.find(
                   Utf8ToWindows1252("lässt sich nicht lesen: sie ist keine Titelliste")),
               std::string::npos);
-    h.app.list().AddArtist().Name = "Neu";
+    h.app.List().AddArtist().Name = "Neu";
     h.gui.AnswerMessage();
     h.app.EndWithSaving();
     ASSERT_EQ(h.gui.Messages().size(), 2u);
