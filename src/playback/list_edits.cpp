@@ -10,6 +10,10 @@ void Player::EditTitle(Title& title, const TitleFields& fields) {
     // For the title as it plays now: a change of titles the sound library has made comes first.
     FollowSound();
     const bool fileChanged = fields.Path != title.Path;
+    // The place it was left at belongs to the title as it was.
+    if (&title == resume_.title) {
+        DropResume();
+    }
     static_cast<TitleFields&>(title) = fields;
     if (fileChanged) {
         const std::vector<bool> present = services_.filesPresent({title.Path});

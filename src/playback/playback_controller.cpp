@@ -155,13 +155,26 @@ bool Player::PlayCurrent() {
     const Title& title = *list_.CurrentTitle();
     ++titleNumber_;
     int lengthMs = 0;
-    FSOUND_STREAM* stream = TakeQueued(title, lengthMs);
+    // A title that goes on where the program stopped is opened anew, at that place.
+    const int resumeMs = resume_.title == &title ? resume_.positionMs : -1;
+    DropResume();
+    if (resumeMs >= 0 && queued_.title == &title) {
+        DropQueued();
+    }
+    FSOUND_STREAM* stream = resumeMs >= 0 ? nullptr : TakeQueued(title, lengthMs);
     if (stream == nullptr) {
         double gain = 0;
         stream = OpenPositioned(title, true, lengthMs, gain);
     }
     if (stream == nullptr) {
         return false;
+    }
+    if (resumeMs >= 0) {
+        const int end = EndTimeOf(title, lengthMs);
+        const std::int64_t at = std::int64_t{title.StartOffset} + resumeMs;
+        if (at < (end != 0 ? end : lengthMs)) {
+            sound_.FSOUND_Stream_SetTime(stream, static_cast<int>(at));
+        }
     }
     // Channel 0 keeps its paused state and its level across Play: set both first, so that a
     // title that starts paused never sounds, and one that plays has its own level from its first
@@ -403,6 +416,7 @@ void Player::TogglePause() {
 
 void Player::SkipTitle() {
     FollowSound();
+    DropResume();
     StopCurrent();
     AdvanceTitle();
 }

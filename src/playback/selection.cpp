@@ -65,6 +65,7 @@ void Player::DrawCandidate(const Title* leaveOut) {
 
 void Player::DrawNextTitle() {
     FollowSound();
+    DropResume();
     DrawCandidate();
     QueueNextTitle();
     Emit(PlayerEvent::nextTitleChanged);
@@ -205,6 +206,7 @@ bool Player::ChooseNextTitle(Artist& artist, Title& title) {
     if (title.Format != Availability::present) {
         return false;
     }
+    DropResume();
     list_.SetNext(artist, title);
     QueueNextTitle();
     Emit(PlayerEvent::nextTitleChanged);
@@ -221,6 +223,9 @@ void Player::ForgetRemovedTitle(const Title& title) {
     // A change the library has made first: the next title may be the one playing by now.
     FollowSound();
     history_.Forget(title);
+    if (resume_.title == &title) {
+        DropResume();
+    }
     if (queued_.title == &title) {
         DropQueued();
     }
@@ -235,6 +240,9 @@ void Player::ForgetRemovedTitle(const Title& title) {
 void Player::ForgetRemovedArtist(const Artist& artist) {
     FollowSound();
     history_.Forget(artist);
+    if (resume_.artist == &artist) {
+        DropResume();
+    }
     if (queued_.artist == &artist) {
         DropQueued();
     }

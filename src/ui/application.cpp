@@ -84,7 +84,8 @@ bool Application::Start(const SoundLoader& loadSound) {
     marks_ = {};
     // Without a readable "Data.dat" the chooser offers only its hint.
     (void)ReadProgramData(data_);
-    chooser_.Open(-1);
+    // The list loaded last is selected, so that Enter loads it again.
+    chooser_.Open(RememberedListIndex());
     if (!StartSound(loadSound)) {
         return false;
     }
@@ -238,6 +239,7 @@ void Application::EndWithSaving() {
                          MessageIcon::warning);
     }
     (void)WriteProgramData();
+    RememberWhereStopped();
     player_.CloseStreamAtEnd();
     End(0);
 }

@@ -20,6 +20,8 @@ const FontSpec kNoticeFont{"Arial", 10, true};
 const std::string kWindowTitlePrefix = "Tonvaro Zufallsspieler  -";  // version and "-" follow
 const std::string kNoNextTitle = Utf8ToWindows1252("nächster Titel: - keine Auswahl -");
 const std::string kNextTitlePrefix = Utf8ToWindows1252("nächster Titel: ");
+// The next title goes on where the program last stopped in it.
+const std::string kResumePrefix = "weiter: ";
 const std::string kListLoaded = Utf8ToWindows1252("Drücke '>', um den nächsten Titel abzuspielen.");
 const std::string kNothingToPlay =
     Utf8ToWindows1252("Es steht kein Titel zur Auswahl. Mögliche Ursachen:");
@@ -305,6 +307,13 @@ void MainWindow::ShowNextTitle() {
     const Title* title = view_.NextTitle();
     if (artist == nullptr || title == nullptr) {
         Gui().SetText(controls_.nextTitleLabel, kNoNextTitle);  // the old tooltip stays
+        return;
+    }
+    if (const int resumeMs = view_.ResumeMs(); resumeMs >= 0) {
+        FitTextToControl(Gui(), controls_.nextTitleLabel,
+                         kResumePrefix + artist->Name + " - " + title->Titel + " (" +
+                             TimeText(resumeMs / 1000) + ")",
+                         "...");
         return;
     }
     FitTextToControl(Gui(), controls_.nextTitleLabel,

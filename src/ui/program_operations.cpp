@@ -101,6 +101,7 @@ void Application::LoadList(int knownIndex) {
     if (loaded != LoadResult::loaded && list_.IsProtectedPath(path)) {
         gui_.ShowMessage(ListFileCaption(), UnreadableListText(path, loaded), MessageIcon::warning);
     }
+    ResumeRememberedTitle(knownIndex);
 }
 
 void Application::DeleteMarked() {
