@@ -302,6 +302,27 @@ TEST_F(PlaybackTest, RefreshingTheTimingOfAPausedTitleKeepsItInsideItsNewOffsets
                                                       "FSOUND_Stream_SetTime(#1, 40000)"}));
 }
 
+// The window still shows the title as the next one when the library has gone on with it: the
+// edit follows the sound first, so that it is an edit of the title that plays.
+TEST_F(PlaybackTest, AnEditRightAfterTheLibraryChangedTitlesIsOfTheTitleThatPlays) {
+    Play();
+    sound.Advance(160'500);  // into "Danach", with no pass of the main loop since
+    EditTitle(*second, [](TitleFields& fields) {
+        fields.Titel = "Neu";
+        fields.EndOffset = 50'000;
+    });
+    EXPECT_EQ(list.CurrentTitle(), second);
+    EXPECT_EQ(player.PlayableSeconds(), 50);
+    const std::vector<std::string> lines = host.Take();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "ended: Lang") << "the change of titles first";
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "title: Neu"), lines.end());
+    const std::vector<std::string> calls = SoundCalls();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "FSOUND_Stream_SetEndTime(#2, 50000)"),
+              calls.end())
+        << "the playing stream ends at the new end";
+}
+
 TEST_F(PlaybackTest, AListLoadLeavesThePlayerIdleWithThePlayButton) {
     EXPECT_FALSE(player.ListLoaded());
     Play();
