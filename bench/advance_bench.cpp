@@ -96,7 +96,7 @@ void BM_DrawNextTitle(benchmark::State& state) {
     Setup setup(false);
     for (auto _ : state) {
         setup.player.DrawNextTitle();
-        benchmark::DoNotOptimize(setup.list.nextTitle());
+        benchmark::DoNotOptimize(setup.list.NextTitle());
     }
 }
 BENCHMARK(BM_DrawNextTitle)->Unit(benchmark::kMillisecond);
@@ -107,7 +107,7 @@ void BM_DrawNextTitleKeepingArtistsApart(benchmark::State& state) {
     setup.list.Options.KeepArtistsApart = true;
     for (auto _ : state) {
         setup.player.DrawNextTitle();
-        benchmark::DoNotOptimize(setup.list.nextTitle());
+        benchmark::DoNotOptimize(setup.list.NextTitle());
     }
 }
 BENCHMARK(BM_DrawNextTitleKeepingArtistsApart)->Unit(benchmark::kMillisecond);

@@ -74,14 +74,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: %s\n", copy.c_str(), error.message().c_str());
         return 1;
     }
-    tonvaro::TitleList& list = app.list();
+    tonvaro::TitleList& list = app.List();
     auto start = Clock::now();
     if (tonvaro::LoadTitleList(list, copy) != tonvaro::LoadResult::loaded) {
         std::fprintf(stderr, "%s: not a title list\n", source.c_str());
         return 1;
     }
     const double load = Ms(Clock::now() - start);
-    app.data().KnownLists.push_back({"Bench", copy});
+    app.Data().KnownLists.push_back({"Bench", copy});
     app.LoadList(0);  // as the chooser does: loaded again, the main window opens
     Drain(gui);
     const tonvaro::Artist& first = *list.Artists().front();
@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < rounds * 10; ++i) {
         start = Clock::now();
         // A position reset: the player tells of it, and the view refills.
-        app.player().ResetTitlePosition(*first.FirstTitle());
+        app.Player().ResetTitlePosition(*first.FirstTitle());
         Drain(gui);
         refills.push_back(Ms(Clock::now() - start));
     }
@@ -134,10 +134,10 @@ int main(int argc, char** argv) {
     std::vector<double> rotations;
     for (int i = 0; i < rounds; ++i) {
         start = Clock::now();
-        (void)app.player().AdvanceTitle();
+        (void)app.Player().AdvanceTitle();
         Drain(gui);
         rotations.push_back(Ms(Clock::now() - start));
-        if (list.currentTitle() == nullptr) {
+        if (list.CurrentTitle() == nullptr) {
             list.SetCurrent(artist, *artist.FirstTitle());
         }
     }

@@ -55,14 +55,14 @@ int main(int argc, char** argv) {
     {
         tonvaro::qt::QtGui gui;
         tonvaro::Application app(gui, sound.Table());
-        StartPrinter printer(app.player());
-        app.player().Subscribe(printer);
+        StartPrinter printer(app.Player());
+        app.Player().Subscribe(printer);
         if (!app.Start()) {
             std::fprintf(stderr, "the player did not start\n");
             return 1;
         }
         app.LoadList(0);
-        app.player().TogglePause();
+        app.Player().TogglePause();
         const auto start = Clock::now();
         const auto warm = start + std::chrono::seconds(1);
         const auto end = start + std::chrono::seconds(seconds);
@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
         double cpu = 0;
         long long switches = 0;
         Clock::time_point from;
-        while (Clock::now() < end && app.player().State() != tonvaro::PlayState::idle) {
+        while (Clock::now() < end && app.Player().State() != tonvaro::PlayState::idle) {
             if (!measuring && Clock::now() >= warm) {
                 measuring = true;
                 from = Clock::now();

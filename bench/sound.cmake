@@ -17,3 +17,8 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(TONVARO_BENCH_SDL2 REQUIRED IMPORTED_TARGET sdl2)
 add_executable(sdl_floor_bench ${CMAKE_CURRENT_SOURCE_DIR}/sdl_floor_bench.cpp)
 target_link_libraries(sdl_floor_bench PRIVATE PkgConfig::TONVARO_BENCH_SDL2 tonvaro_warnings)
+
+# The loudness measurement against ffmpeg's ebur128 filter, on one core and on all:
+# bench/measure_loudness.sh.
+add_executable(loudness_bench ${CMAKE_CURRENT_SOURCE_DIR}/loudness_bench.cpp)
+target_link_libraries(loudness_bench PRIVATE tonvaro-sound tonvaro_sound_api tonvaro_warnings)

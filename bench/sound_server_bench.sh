@@ -5,7 +5,8 @@
 #   - the longest silence between queued titles (FLAC, and MP3 with its encoder delay and padding);
 #   - the level of a 17 kHz tone at 44.1 kHz through the library and through paplay;
 #   - a 24-bit 1 kHz tone at -100 dBFS on a float32 sink: its level and its strongest harmonic,
-#     in the file, through the library and through paplay;
+#     in the file, through the library and through pacat (ffmpeg's float32 decode: a float
+#     client; paplay's s24 stream leaves parec's recording of that sink empty);
 #   - the CPU and wake-ups of SECONDS of a 192 kbit/s MP3 played through the library as the player
 #     drives it, against the floor: SDL alone at 32 kHz, 2048 frames a callback, writing silence,
 #     plus ffmpeg's decode of the same SECONDS (medians of RUNS runs each);
@@ -79,9 +80,10 @@ PULSE_SINK=float record_sink=float record_format=float32le \
 printf 'library:   '
 "$bin/sound_server_bench" tone "$work/quiet.raw" 1000
 PULSE_SINK=float record_sink=float record_format=float32le \
-  record "$work/quiet-paplay.raw" paplay "$work/quiet24.flac"
-printf 'paplay:    '
-"$bin/sound_server_bench" tone "$work/quiet-paplay.raw" 1000
+  record "$work/quiet-pacat.raw" pacat --format=float32le --rate=44100 --channels=2 --raw \
+  "$work/quiet24.raw"
+printf 'pacat:     '
+"$bin/sound_server_bench" tone "$work/quiet-pacat.raw" 1000
 
 echo "== CPU and wake-ups of $seconds s playing (medians of $runs)"
 lib_cpu=() lib_wake=() floor_cpu=() floor_wake=() dec_cpu=()

@@ -104,14 +104,14 @@ int main(int argc, char** argv) {
         tonvaro::qt::QtGui gui;
         tonvaro::FakeSound sound;
         tonvaro::Application app(gui, sound.Table());
-        FillList(app.list(), 50'000, 20);
+        FillList(app.List(), 50'000, 20);
         MeasureOverview(gui, app, runs, "1,000,000");
     }
     {
         tonvaro::qt::QtGui gui;
         tonvaro::FakeSound sound;
         tonvaro::Application app(gui, sound.Table());
-        FillList(app.list(), 5'000, 20);
+        FillList(app.List(), 5'000, 20);
         MeasureOverview(gui, app, runs, "100,000");
 
         Figures picker;
@@ -154,7 +154,7 @@ int main(int argc, char** argv) {
         tonvaro::qt::QtGui gui;
         tonvaro::FakeSound sound;
         tonvaro::Application app(gui, sound.Table());
-        FillList(app.list(), 2, 10'000);
+        FillList(app.List(), 2, 10'000);
         Figures open;
         const Clock::time_point start = Clock::now();
         app.OpenTitlePicker();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/file_system.h"
+#include "core/resume_state.h"
 #include "gui/qt/qt_application.h"
 #include "gui/qt/qt_desktop.h"
 #include "gui/qt/qt_gui.h"
@@ -125,7 +126,11 @@ int main(int argc, char** argv) {
         (void)gui.OfferDesktopPlayer(*folder);
         return load;
     };
-    const int exitCode = tonvaro::RunProgram(gui, afterTheFirstWindow, table, std::cerr);
+    // Where it stopped, to go on from there at the next start.
+    const std::optional<std::string> resumeFile =
+        tonvaro::ResumeFilePath(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
+    const int exitCode =
+        tonvaro::RunProgram(gui, afterTheFirstWindow, table, std::cerr, resumeFile.value_or(""));
     sound.Unload();
     return exitCode;
 }

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -171,6 +172,21 @@ Entry EntryAt(std::string_view path) {
     constexpr std::int64_t kNsPerSecond = 1'000'000'000;
     return {KindOf(st), static_cast<std::uint64_t>(st.st_size),
             std::int64_t{st.st_mtim.tv_sec} * kNsPerSecond + st.st_mtim.tv_nsec};
+}
+
+void GiveBackBytes(FileBytes& bytes, std::size_t begin, std::size_t end) {
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    if (pageSize <= 0 || bytes.data == nullptr || begin >= end || end > bytes.size) {
+        return;
+    }
+    const auto page = static_cast<std::uintptr_t>(pageSize);
+    const auto base = reinterpret_cast<std::uintptr_t>(bytes.data.get());
+    const std::uintptr_t first = (base + begin + page - 1) / page * page;
+    const std::uintptr_t last = (base + end) / page * page;
+    if (first < last) {
+        // Only pages inside the allocation are given back; the allocator's own bytes lie outside.
+        static_cast<void>(::madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED));
+    }
 }
 
 ReadStatus ReadWholeFile(std::string_view path, FileBytes& bytes, std::size_t maxSize) {

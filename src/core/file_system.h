@@ -29,6 +29,10 @@ struct FileBytes {
     std::size_t size = 0;
 };
 
+// The memory pages that lie wholly within bytes [begin, end) of `bytes` go back to the system;
+// those bytes read as NUL afterwards. For a reader done with the start of a large file.
+void GiveBackBytes(FileBytes& bytes, std::size_t begin, std::size_t end);
+
 enum class ReadStatus { read, missing, unreadable, tooLarge };
 
 // Only regular files are read (symbolic links followed): a folder, a FIFO, a socket or a device is

@@ -254,8 +254,22 @@ std::string_view PreferenceFileReader::Decode(std::string_view raw, std::string&
 }
 
 void PreferenceFileReader::RestartGroups() {
+    if (givenBack_ != 0) {
+        Release();
+        return;
+    }
     group_ = kTopLevel;
     StartKeys();
+}
+
+void PreferenceFileReader::GiveBackBefore(std::size_t pos) {
+    // Large steps: each costs a system call, and what is held meanwhile stays small.
+    constexpr std::size_t kStep = std::size_t{4} << 20;
+    const auto offset = static_cast<std::size_t>(text_.data() - bytes_.data.get()) + pos;
+    if (offset >= givenBack_ + kStep) {
+        GiveBackBytes(bytes_, givenBack_, offset);
+        givenBack_ = offset;
+    }
 }
 
 bool PreferenceFileReader::NextGroup() {
@@ -264,6 +278,9 @@ bool PreferenceFileReader::NextGroup() {
         return false;
     }
     group_ = next;
+    if (releaseBehind_) {
+        GiveBackBefore(groupStarts_[group_]);
+    }
     StartKeys();
     return true;
 }
@@ -368,6 +385,8 @@ void PreferenceFileReader::Release() {
     std::vector<std::uint32_t>().swap(lookupLines_);
     lookupValid_ = false;
     utf8_ = false;
+    releaseBehind_ = false;
+    givenBack_ = 0;
     open_ = false;
 }
 

@@ -48,6 +48,10 @@ class PreferenceFileReader {
     [[nodiscard]] ReadStatus OpenStatus() const { return openStatus_; }
     // Releases the file and everything found in it.
     void Release();
+    // The caller reads on only forward: the bytes of the groups before the current one are
+    // given back to the system as NextGroup moves on, a few MB at a time, so that a large file
+    // is not held whole while what is read from it grows. RestartGroups then releases the file.
+    void ReleaseBehind() { releaseBehind_ = true; }
 
     [[nodiscard]] bool IsUtf8() const { return utf8_; }
     [[nodiscard]] const std::string& FileName() const { return fileName_; }
@@ -94,6 +98,8 @@ class PreferenceFileReader {
     [[nodiscard]] KeyParts KeyAt(std::uint32_t start) const;
     [[nodiscard]] std::string_view Decode(std::string_view raw, std::string& scratch) const;
     [[nodiscard]] bool FindKey(std::string_view key, std::string_view& rawValue);
+    // The bytes before the text's `pos`, once there are enough of them.
+    void GiveBackBefore(std::size_t pos);
 
     bool open_ = false;
     std::string fileName_;
@@ -103,6 +109,8 @@ class PreferenceFileReader {
     FileBytes bytes_;
     std::string_view text_;
     bool hasLines_ = false;
+    bool releaseBehind_ = false;
+    std::size_t givenBack_ = 0;  // bytes of bytes_ from its start
     // The "[" of each group line found so far; every group line before `scanned_` is known.
     std::vector<std::uint32_t> groupStarts_;
     std::size_t scanned_ = 0;

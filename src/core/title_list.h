@@ -24,11 +24,17 @@ enum class VolumeMode : std::int32_t {
                                       : VolumeMode::relativeToStandard;
 }
 
+// The fields carry the list file's key names; the comments say what they mean.
 struct ListOptions {
+    // Where the main window stands on the screen.
     std::int32_t WindowX = -1;
     std::int32_t WindowY = -1;
+    // The highest rotation position a title may have to be drawn.
     std::int32_t MaxPos = 0;
+    // The position a played title goes back to, before its priority brings it nearer; 0 or less
+    // means the number of titles minus one.
     std::int32_t lastPos = 0;
+    // The standard volume, in percent.
     std::int32_t GlobalVolume = 0;
     tonvaro::VolumeMode VolumeMode = tonvaro::VolumeMode::relativeToStandard;
     // The draw leaves out the current title's artist while another candidate remains. Off in
@@ -52,19 +58,23 @@ inline constexpr std::size_t kMaxNameLength = 1000;
 
 // What the title dialog edits of a title: every field but its rotation position and whether
 // its file is there.
+// The fields carry the list file's key names; the comments say what they mean.
 struct TitleFields {
-    std::string Titel;
-    std::string ID;
-    std::int32_t VideoSharingID = 0;
+    std::string Titel;                // the title's name
+    std::string ID;                   // the video's identifier at its portal
+    std::int32_t VideoSharingID = 0;  // the portal's number
+    // Milliseconds left out at the file's start and at its end.
     std::int32_t StartOffset = 0;
     std::int32_t EndOffset = 0;
-    std::int32_t Lautstaerke = 0;
+    std::int32_t Lautstaerke = 0;  // the title's volume, in percent
+    // How much nearer than lastPos the title goes back after it played, in percent.
     std::int32_t Prioritaet = 0;
-    std::string Path;
+    std::string Path;  // the file, relative to the program's folder or absolute
 };
 
 struct Title : TitleFields {
-    Availability Format = Availability::missing;
+    Availability Format = Availability::missing;  // whether the file is there
+    // The rotation position: one step nearer the draw with every title played.
     std::int32_t Position = 0;
 };
 
@@ -189,10 +199,10 @@ class TitleList {
 
     // The selection references. Each pair is set and cleared together; a set title belongs to
     // the run of its artist.
-    [[nodiscard]] Title* currentTitle() const { return currentTitle_; }
-    [[nodiscard]] Artist* currentArtist() const { return currentArtist_; }
-    [[nodiscard]] Title* nextTitle() const { return nextTitle_; }
-    [[nodiscard]] Artist* nextArtist() const { return nextArtist_; }
+    [[nodiscard]] Title* CurrentTitle() const { return currentTitle_; }
+    [[nodiscard]] Artist* CurrentArtist() const { return currentArtist_; }
+    [[nodiscard]] Title* NextTitle() const { return nextTitle_; }
+    [[nodiscard]] Artist* NextArtist() const { return nextArtist_; }
     void SetCurrent(Artist& artist, Title& title);
     void SetNext(Artist& artist, Title& title);
     void ClearCurrent();

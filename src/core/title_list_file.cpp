@@ -355,6 +355,8 @@ LoadResult LoadTitleList(TitleList& list, const std::string& path) {
     }
     list.ClearTitleList();
     file.RestartGroups();
+    // The titles grow as the file is read: its start is not kept meanwhile.
+    file.ReleaseBehind();
     if (!file.NextGroup() || file.GroupName() != kOptionsGroup) {
         // A file without any line holds nothing that a save could destroy.
         if (file.HasLines()) {

@@ -10,21 +10,25 @@ void Player::EditTitle(Title& title, const TitleFields& fields) {
     // For the title as it plays now: a change of titles the sound library has made comes first.
     FollowSound();
     const bool fileChanged = fields.Path != title.Path;
+    // The place it was left at belongs to the title as it was.
+    if (&title == resume_.title) {
+        DropResume();
+    }
     static_cast<TitleFields&>(title) = fields;
     if (fileChanged) {
         const std::vector<bool> present = services_.filesPresent({title.Path});
         title.Format =
             !present.empty() && present.front() ? Availability::present : Availability::missing;
     }
-    if (fileChanged && &title == list_.currentTitle()) {
+    if (fileChanged && &title == list_.CurrentTitle()) {
         RestartTitle();
     }
     // A missing new file has moved the player on: the title is no longer current.
-    if (&title == list_.currentTitle()) {
+    if (&title == list_.CurrentTitle()) {
         RefreshTitleTiming();
     }
     // Its file, offsets or volume may have changed: it is queued anew.
-    if (&title == list_.nextTitle()) {
+    if (&title == list_.NextTitle()) {
         RefreshNextTitle();
     }
 }

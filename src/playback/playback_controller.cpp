@@ -54,7 +54,7 @@ int Player::PlayableSecondsOf(const Title& title) const {
 }
 
 int Player::PlayedSeconds() const {
-    const Title* title = list_.currentTitle();
+    const Title* title = list_.CurrentTitle();
     const std::int64_t startOffset = title != nullptr ? title->StartOffset : 0;
     return Narrow((sound_.FSOUND_Stream_GetTime(stream_) - startOffset) / 1000);
 }
@@ -82,7 +82,7 @@ PlayState Player::State() const {
 }
 
 int Player::PlayableMs() const {
-    const Title* title = list_.currentTitle();
+    const Title* title = list_.CurrentTitle();
     if (stream_ == nullptr || title == nullptr) {
         return 0;
     }
@@ -90,7 +90,7 @@ int Player::PlayableMs() const {
 }
 
 int Player::PositionMs() const {
-    const Title* title = list_.currentTitle();
+    const Title* title = list_.CurrentTitle();
     if (stream_ == nullptr || title == nullptr) {
         return 0;
     }
@@ -103,7 +103,7 @@ int Player::VolumePercent() const {
     if (list_.Options.VolumeMode == VolumeMode::oneForAll) {
         return list_.Options.GlobalVolume;
     }
-    const Title* title = list_.currentTitle();
+    const Title* title = list_.CurrentTitle();
     return title != nullptr ? title->Lautstaerke : 0;
 }
 
@@ -152,16 +152,29 @@ void Player::RefreshQueuedGain() {
 }
 
 bool Player::PlayCurrent() {
-    const Title& title = *list_.currentTitle();
+    const Title& title = *list_.CurrentTitle();
     ++titleNumber_;
     int lengthMs = 0;
-    FSOUND_STREAM* stream = TakeQueued(title, lengthMs);
+    // A title that goes on where the program stopped is opened anew, at that place.
+    const int resumeMs = resume_.title == &title ? resume_.positionMs : -1;
+    DropResume();
+    if (resumeMs >= 0 && queued_.title == &title) {
+        DropQueued();
+    }
+    FSOUND_STREAM* stream = resumeMs >= 0 ? nullptr : TakeQueued(title, lengthMs);
     if (stream == nullptr) {
         double gain = 0;
         stream = OpenPositioned(title, true, lengthMs, gain);
     }
     if (stream == nullptr) {
         return false;
+    }
+    if (resumeMs >= 0) {
+        const int end = EndTimeOf(title, lengthMs);
+        const std::int64_t at = std::int64_t{title.StartOffset} + resumeMs;
+        if (at < (end != 0 ? end : lengthMs)) {
+            sound_.FSOUND_Stream_SetTime(stream, static_cast<int>(at));
+        }
     }
     // Channel 0 keeps its paused state and its level across Play: set both first, so that a
     // title that starts paused never sounds, and one that plays has its own level from its first
@@ -192,7 +205,7 @@ void Player::TellStarted() {
 }
 
 bool Player::StartTitle() {
-    if (list_.currentTitle() == nullptr || !PlayCurrent()) {
+    if (list_.CurrentTitle() == nullptr || !PlayCurrent()) {
         titleStarted_ = false;
         return false;
     }
@@ -203,7 +216,7 @@ bool Player::StartTitle() {
 }
 
 void Player::QueueNextTitle() {
-    Title* next = list_.nextTitle();
+    Title* next = list_.NextTitle();
     if (stream_ == nullptr || next == nullptr) {
         DropQueued();
         return;
@@ -235,7 +248,7 @@ void Player::QueueNextTitle() {
         return;
     }
     queued_ = {
-        stream, list_.nextArtist(), next,          next->Path, next->StartOffset, next->EndOffset,
+        stream, list_.NextArtist(), next,          next->Path, next->StartOffset, next->EndOffset,
         level,  lengthMs,           startPosition, gain};
 }
 
@@ -280,7 +293,7 @@ void Player::AdoptQueued() {
     stream_ = queued_.stream;
     lengthMs_ = queued_.lengthMs;
     queued_ = {};
-    playableSeconds_ = PlayableSecondsOf(*list_.currentTitle());
+    playableSeconds_ = PlayableSecondsOf(*list_.CurrentTitle());
     // Queued with it already; again, in case the settings changed without a new queueing.
     SendLevel();
 }
@@ -320,7 +333,7 @@ void Player::PlaybackTick() {
 }
 
 bool Player::MoveWithinTitle(std::int64_t milliseconds) {
-    const Title* title = list_.currentTitle();
+    const Title* title = list_.CurrentTitle();
     if (stream_ == nullptr || title == nullptr) {
         return false;
     }
@@ -367,7 +380,7 @@ void Player::EndSeek() {
 
 void Player::SeekBy(std::int64_t milliseconds) {
     FollowSound();
-    if (stream_ == nullptr || list_.currentTitle() == nullptr) {
+    if (stream_ == nullptr || list_.CurrentTitle() == nullptr) {
         return;
     }
     // Both are within 32 bits: the differences cannot overflow, the sum could.
@@ -403,12 +416,13 @@ void Player::TogglePause() {
 
 void Player::SkipTitle() {
     FollowSound();
+    DropResume();
     StopCurrent();
     AdvanceTitle();
 }
 
 void Player::SetTitleVolume(int value) {
-    Title* title = list_.currentTitle();
+    Title* title = list_.CurrentTitle();
     if (title == nullptr) {
         return;
     }
@@ -423,7 +437,7 @@ void Player::SetTitleVolume(int value) {
 }
 
 void Player::SetHeardVolume(double heard) {
-    if (list_.currentTitle() == nullptr) {
+    if (list_.CurrentTitle() == nullptr) {
         return;
     }
     // The inverse of LevelFor: the percentage whose level comes nearest.
@@ -454,13 +468,13 @@ int Player::LevelFor(const Title* title) const {
 }
 
 void Player::SendLevel() {
-    volumeLevel_ = LevelFor(list_.currentTitle());
+    volumeLevel_ = LevelFor(list_.CurrentTitle());
     sound_.FSOUND_SetVolume(kChannel, volumeLevel_);
 }
 
 void Player::RefreshLevels() {
     SendLevel();
-    if (list_.Options.VolumeMode != VolumeMode::oneForAll && list_.currentTitle() != nullptr) {
+    if (list_.Options.VolumeMode != VolumeMode::oneForAll && list_.CurrentTitle() != nullptr) {
         Emit(PlayerEvent::volumeChanged);
     }
     // The next title's level may follow the same setting (one volume for all).
@@ -468,7 +482,7 @@ void Player::RefreshLevels() {
 }
 
 void Player::RefreshTitleTiming() {
-    const Title* title = list_.currentTitle();
+    const Title* title = list_.CurrentTitle();
     if (title == nullptr) {
         return;
     }
@@ -491,7 +505,7 @@ void Player::RefreshTitleTiming() {
 }
 
 void Player::RestartTitle() {
-    const Title* title = list_.currentTitle();
+    const Title* title = list_.CurrentTitle();
     if (title == nullptr) {
         return;
     }

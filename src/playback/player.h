@@ -66,6 +66,11 @@ class Player final : public PlayerView, public PlayerControls, public PlayerEdit
     bool AdvanceTitle();
     // False, changing nothing, when the title's file is not present (Format not 2).
     bool ChooseNextTitle(Artist& artist, Title& title) override;
+    // Makes the title the next one, to play on from positionMs of its playable part when it
+    // starts, where the program stopped in it the last time (a position beyond its end plays it
+    // from its start); nothing when its file is not present. Any other choice of the next title
+    // first (a draw, a pick, "Wechseln"), or an edit or removal of it, drops the position.
+    void ResumeAt(Artist& artist, Title& title, int positionMs);
 
     // --- Edits of the list (PlayerEdits) ---------------------------------------------------
     void EditTitle(Title& title, const TitleFields& fields) override;
@@ -127,10 +132,10 @@ class Player final : public PlayerView, public PlayerControls, public PlayerEdit
     void RefreshQueuedGain();
 
     // --- PlayerView ------------------------------------------------------------------------
-    [[nodiscard]] const Artist* CurrentArtist() const override { return list_.currentArtist(); }
-    [[nodiscard]] const Title* CurrentTitle() const override { return list_.currentTitle(); }
-    [[nodiscard]] const Artist* NextArtist() const override { return list_.nextArtist(); }
-    [[nodiscard]] const Title* NextTitle() const override { return list_.nextTitle(); }
+    [[nodiscard]] const Artist* CurrentArtist() const override { return list_.CurrentArtist(); }
+    [[nodiscard]] const Title* CurrentTitle() const override { return list_.CurrentTitle(); }
+    [[nodiscard]] const Artist* NextArtist() const override { return list_.NextArtist(); }
+    [[nodiscard]] const Title* NextTitle() const override { return list_.NextTitle(); }
     [[nodiscard]] std::uint64_t TitleNumber() const override { return titleNumber_; }
     [[nodiscard]] bool ListLoaded() const override { return listLoaded_; }
     [[nodiscard]] PlayState State() const override;
@@ -150,6 +155,7 @@ class Player final : public PlayerView, public PlayerControls, public PlayerEdit
     [[nodiscard]] int VolumePercent() const override;
     [[nodiscard]] double HeardVolume() const override;
     [[nodiscard]] bool CanGoPrevious() const override;
+    [[nodiscard]] int ResumeMs() const override;
 
   private:
     struct Candidate {
@@ -281,6 +287,15 @@ class Player final : public PlayerView, public PlayerControls, public PlayerEdit
 
     // The titles started in this run, for Previous.
     PlayHistory history_;
+
+    // The next title's position to go on from (ResumeAt), while it is the next title.
+    struct Resume {
+        const Artist* artist = nullptr;
+        const Title* title = nullptr;
+        int positionMs = 0;
+    };
+    Resume resume_;
+    void DropResume() { resume_ = {}; }
 
     // Kept between draws, so that a draw over a large list allocates nothing.
     std::vector<Candidate> candidates_;

@@ -110,6 +110,10 @@ class PlayerView {
     // "Previous" has something to do: a title is open, or there is a title to go back to.
     [[nodiscard]] virtual bool CanGoPrevious() const = 0;
 
+    // Where the next title goes on from when it starts (milliseconds of its playable part), as
+    // the program last stopped in it; -1 when it starts from its beginning.
+    [[nodiscard]] virtual int ResumeMs() const = 0;
+
   protected:
     ~PlayerView() = default;
 };

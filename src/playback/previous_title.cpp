@@ -6,19 +6,19 @@
 namespace tonvaro {
 
 bool Player::CanGoPrevious() const {
-    const Title* current = list_.currentTitle();
+    const Title* current = list_.CurrentTitle();
     return current != nullptr && (stream_ != nullptr || history_.CanStepBack(current));
 }
 
 void Player::Previous() {
     FollowSound();
-    Title* current = list_.currentTitle();
+    Title* current = list_.CurrentTitle();
     if (current == nullptr) {
         return;
     }
     // A title that could not start has no position: it counts as just begun.
     if (PositionMs() < kPreviousWithinMs && history_.CanStepBack(current)) {
-        BackFrom(*list_.currentArtist(), *current);
+        BackFrom(*list_.CurrentArtist(), *current);
         return;
     }
     RestartFromStartOffset();
@@ -26,8 +26,8 @@ void Player::Previous() {
 
 void Player::BackFrom(Artist& artist, Title& interrupted) {
     // No rotation and no save: the interrupted title did not end, and no position changes.
-    Artist* const nextArtist = list_.nextArtist();
-    Title* const nextTitle = list_.nextTitle();
+    Artist* const nextArtist = list_.NextArtist();
+    Title* const nextTitle = list_.NextTitle();
     StopTitle();
     list_.SetNext(artist, interrupted);
     // A title before that does not play (its file is gone) is passed over, as a move on passes
@@ -63,7 +63,7 @@ void Player::RestartFromStartOffset() {
     if (stream_ == nullptr) {
         return;
     }
-    sound_.FSOUND_Stream_SetTime(stream_, list_.currentTitle()->StartOffset);
+    sound_.FSOUND_Stream_SetTime(stream_, list_.CurrentTitle()->StartOffset);
     ShowTime(0);
     ShowProgress(0);
 }

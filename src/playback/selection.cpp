@@ -37,7 +37,7 @@ void LeaveOutTitle(Candidates& candidates, const Title* title) {
 
 void Player::DrawCandidate(const Title* leaveOut) {
     candidates_.clear();
-    const Title* current = list_.currentTitle();
+    const Title* current = list_.CurrentTitle();
     const std::int32_t maxPos = list_.Options.MaxPos;
     for (const auto& artist : list_.Artists()) {
         for (Title& title : ArtistRun(*artist)) {
@@ -51,8 +51,8 @@ void Player::DrawCandidate(const Title* leaveOut) {
     if (leaveOut != nullptr) {
         LeaveOutTitle(candidates_, leaveOut);
     }
-    if (list_.Options.KeepArtistsApart && list_.currentArtist() != nullptr) {
-        LeaveOutArtist(candidates_, list_.currentArtist());
+    if (list_.Options.KeepArtistsApart && list_.CurrentArtist() != nullptr) {
+        LeaveOutArtist(candidates_, list_.CurrentArtist());
     }
     if (candidates_.empty()) {
         list_.ClearNext();
@@ -65,13 +65,14 @@ void Player::DrawCandidate(const Title* leaveOut) {
 
 void Player::DrawNextTitle() {
     FollowSound();
+    DropResume();
     DrawCandidate();
     QueueNextTitle();
     Emit(PlayerEvent::nextTitleChanged);
 }
 
 void Player::RotatePositions() {
-    Title& played = *list_.currentTitle();
+    Title& played = *list_.CurrentTitle();
     for (Title& title : list_.EveryTitle()) {
         title.Position = title.Position > 0 ? title.Position - 1 : 0;
     }
@@ -99,7 +100,7 @@ void Player::SkipMissingFiles() {
             failed_.insert(titles[i]);
         }
     }
-    if (list_.nextTitle() != nullptr && failed_.contains(list_.nextTitle())) {
+    if (list_.NextTitle() != nullptr && failed_.contains(list_.NextTitle())) {
         list_.ClearNext();
     }
 }
@@ -114,7 +115,7 @@ bool Player::MoveOn(NextStream stream) {
     // three in a row hint at many.
     constexpr std::size_t kFailuresBeforeLooking = 3;
     failed_.clear();
-    const Title* const played = list_.currentTitle();
+    const Title* const played = list_.CurrentTitle();
     if (played != nullptr) {
         Emit(PlayerEvent::titleEnded);
     }
@@ -129,19 +130,19 @@ bool Player::MoveOn(NextStream stream) {
     // A title that cannot be played is moved on from as from a played one (it keeps its
     // rotation); no title is tried twice, so this ends after each candidate at most once.
     for (;;) {
-        if (list_.currentTitle() != nullptr) {
+        if (list_.CurrentTitle() != nullptr) {
             RotatePositions();
             rotated = true;
         }
         // A next title drawn or chosen earlier is taken as it is, even if MaxPos has been
         // lowered since: the user has seen it announced.
-        if (list_.nextTitle() == nullptr) {
+        if (list_.NextTitle() == nullptr) {
             DrawCandidate(leaveOut);  // the old current title is still excluded here
         }
-        if (list_.nextTitle() == nullptr) {
+        if (list_.NextTitle() == nullptr) {
             break;
         }
-        list_.SetCurrent(*list_.nextArtist(), *list_.nextTitle());
+        list_.SetCurrent(*list_.NextArtist(), *list_.NextTitle());
         DrawCandidate();
         if (adoptQueued) {
             AdoptQueued();
@@ -152,12 +153,12 @@ bool Player::MoveOn(NextStream stream) {
             started = true;
             break;
         }
-        failed_.insert(list_.currentTitle());
+        failed_.insert(list_.CurrentTitle());
         if (failed_.size() == kFailuresBeforeLooking) {
             SkipMissingFiles();
         }
         leaveOut = played;
-        if (played != nullptr && list_.nextTitle() == played) {
+        if (played != nullptr && list_.NextTitle() == played) {
             DrawCandidate(leaveOut);
         }
     }
@@ -174,7 +175,7 @@ bool Player::MoveOn(NextStream stream) {
         services_.saveTitleList();
     }
     if (started) {
-        history_.Played(*list_.currentArtist(), *list_.currentTitle());
+        history_.Played(*list_.CurrentArtist(), *list_.CurrentTitle());
         TellStarted();
         Emit(PlayerEvent::titleStarted);
     } else if (anyFailed) {
@@ -191,7 +192,7 @@ bool Player::MoveOn(NextStream stream) {
         Emit(PlayerEvent::noTitlePlayable);
         Emit(PlayerEvent::playRequestChanged);
     } else {
-        // currentTitle stays, so the next advance rotates it again and titles drift back into
+        // The current title stays, so the next advance rotates it again and titles drift back into
         // the draw by themselves.
         Emit(PlayerEvent::nothingToPlay);
     }
@@ -205,6 +206,7 @@ bool Player::ChooseNextTitle(Artist& artist, Title& title) {
     if (title.Format != Availability::present) {
         return false;
     }
+    DropResume();
     list_.SetNext(artist, title);
     QueueNextTitle();
     Emit(PlayerEvent::nextTitleChanged);
@@ -221,13 +223,16 @@ void Player::ForgetRemovedTitle(const Title& title) {
     // A change the library has made first: the next title may be the one playing by now.
     FollowSound();
     history_.Forget(title);
+    if (resume_.title == &title) {
+        DropResume();
+    }
     if (queued_.title == &title) {
         DropQueued();
     }
-    if (list_.nextTitle() == &title) {
+    if (list_.NextTitle() == &title) {
         list_.ClearNext();
     }
-    if (list_.currentTitle() == &title) {
+    if (list_.CurrentTitle() == &title) {
         list_.ClearCurrent();
     }
 }
@@ -235,24 +240,27 @@ void Player::ForgetRemovedTitle(const Title& title) {
 void Player::ForgetRemovedArtist(const Artist& artist) {
     FollowSound();
     history_.Forget(artist);
+    if (resume_.artist == &artist) {
+        DropResume();
+    }
     if (queued_.artist == &artist) {
         DropQueued();
     }
-    if (list_.nextArtist() == &artist) {
+    if (list_.NextArtist() == &artist) {
         list_.ClearNext();
     }
-    if (list_.currentArtist() == &artist) {
+    if (list_.CurrentArtist() == &artist) {
         list_.ClearCurrent();
     }
 }
 
 void Player::AfterRemoval() {
-    if (list_.nextTitle() == nullptr) {
+    if (list_.NextTitle() == nullptr) {
         DrawNextTitle();
     }
     // Also when nothing has been started since the list was loaded: a removal then starts the
     // next title.
-    if (list_.currentTitle() == nullptr) {
+    if (list_.CurrentTitle() == nullptr) {
         StopCurrent();
         AdvanceTitle();
     }

@@ -84,7 +84,8 @@ bool Application::Start(const SoundLoader& loadSound) {
     marks_ = {};
     // Without a readable "Data.dat" the chooser offers only its hint.
     (void)ReadProgramData(data_);
-    chooser_.Open(-1);
+    // The list loaded last is selected, so that Enter loads it again.
+    chooser_.Open(RememberedListIndex());
     if (!StartSound(loadSound)) {
         return false;
     }
@@ -129,8 +130,11 @@ int Application::Run(const SoundLoader& loadSound) {
 void Application::Pass() {
     desktopPlayer_.Publish();
     player_.PlaybackTick();
-    if (loudness_.TakeNews()) {
-        player_.RefreshQueuedGain();
+    // The queued title's tags are read again only when its own value has come.
+    if (const LoudnessMatching::News news = loudness_.TakeNews(); news.progress) {
+        if (news.nextTitle) {
+            player_.RefreshQueuedGain();
+        }
         management_.ShowMeasuringProgress();
     }
     const Event event = gui_.WaitEvent(kWaitMs);
@@ -238,6 +242,7 @@ void Application::EndWithSaving() {
                          MessageIcon::warning);
     }
     (void)WriteProgramData();
+    RememberWhereStopped();
     player_.CloseStreamAtEnd();
     End(0);
 }

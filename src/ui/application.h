@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/program_data.h"
+#include "core/resume_state.h"
 #include "core/title_list.h"
 #include "gui/gui.h"
 #include "playback/player.h"
@@ -68,15 +69,18 @@ class Application final : public ProgramRequests {
     void Pass();
     [[nodiscard]] bool Ended() const { return exitCode_.has_value(); }
     [[nodiscard]] int ExitCode() const { return exitCode_.value_or(0); }
+    // The file in which the program remembers where it stopped (ResumePoint), read at the start
+    // and written at the end; none (the default) remembers nothing.
+    void SetResumeFile(std::string path) { resumeFile_ = std::move(path); }
     // Start, then passes until the program ends; returns the exit code.
     int Run(const SoundLoader& loadSound = {});
     // The text (Windows-1252) of the box that ended the start, empty when it did not end.
     [[nodiscard]] const std::string& StartProblem() const { return startProblem_; }
 
     // --- The program's records, for tests and tools that set up a state or look at it -------
-    [[nodiscard]] TitleList& list() { return list_; }
-    [[nodiscard]] ProgramData& data() { return data_; }
-    [[nodiscard]] Player& player() { return player_; }
+    [[nodiscard]] TitleList& List() { return list_; }
+    [[nodiscard]] ProgramData& Data() { return data_; }
+    [[nodiscard]] tonvaro::Player& Player() { return player_; }
     [[nodiscard]] WindowTable Windows() const;
     [[nodiscard]] const DeletionMarks& Marks() const { return marks_; }
     [[nodiscard]] int RememberedTitleRow() const { return management_.RememberedTitleRow(); }
@@ -108,6 +112,14 @@ class Application final : public ProgramRequests {
     // True when the event is dropped because a dialog is modal for the management window.
     bool DialogGuard();
     void Dispatch(const Event& event);
+    // Where the program stopped the last time, in this working folder: read at the start; the
+    // chooser's index of the list then loaded, or -1.
+    [[nodiscard]] int RememberedListIndex();
+    // After the remembered list was loaded: its title is the next one, to go on from where it
+    // was, when it is still there as it was. Used once.
+    void ResumeRememberedTitle(int knownIndex);
+    // At the end: the loaded list, and the title that plays or is paused with its position.
+    void RememberWhereStopped();
     // Shuts the sound system down and ends the program with the exit code.
     void End(int exitCode);
     bool StartSound(const SoundLoader& loadSound);
@@ -120,7 +132,7 @@ class Application final : public ProgramRequests {
     const SoundTable& sound_;
     TitleList list_;
     ProgramData data_;
-    Player player_;
+    tonvaro::Player player_;
     // The titles' loudness, measured in the background while the list matches it.
     LoudnessMatching loudness_;
     DeletionMarks marks_;
@@ -138,6 +150,8 @@ class Application final : public ProgramRequests {
     // Media keys and the desktop's player widgets.
     DesktopPlayer desktopPlayer_{gui_, player_, player_, *this};
     std::optional<int> exitCode_;
+    std::string resumeFile_;
+    std::optional<ResumePoint> resumePoint_;
 };
 
 }  // namespace tonvaro

@@ -46,12 +46,12 @@ void ArtistDialog::Open(Artist* artist) {
     renamed_ = name.empty() ? nullptr : artist;
     CreateCentred(renamed_ == nullptr ? kNewTitle : kChangeTitle, 200, 85);
     controls_.nameField = LabelledField({10, 10, 180, 17}, kPrompt, {10, 30, 180, 20}, name);
-    gui().SetMaxLength(controls_.nameField, static_cast<int>(kMaxNameLength));
+    Gui().SetMaxLength(controls_.nameField, static_cast<int>(kMaxNameLength));
     controls_.acceptButton = Button({10, 50, 90, 25}, kAccept);
     controls_.cancelButton = Button({100, 50, 90, 25}, kCancel);
-    gui().SetDefaultButton(window_, controls_.acceptButton);
-    gui().SetCancelButton(window_, controls_.cancelButton);
-    gui().ShowWindow(window_);
+    Gui().SetDefaultButton(window_, controls_.acceptButton);
+    Gui().SetCancelButton(window_, controls_.cancelButton);
+    Gui().ShowWindow(window_);
 }
 
 void ArtistDialog::Handle(const Event& event) {
@@ -71,11 +71,11 @@ void ArtistDialog::Handle(const Event& event) {
 }
 
 void ArtistDialog::Accept() {
-    const std::string name(TrimBlanks(gui().GetText(controls_.nameField)));
+    const std::string name(TrimBlanks(Gui().GetText(controls_.nameField)));
     const ArtistNameProblem problem = CheckArtistName(list_, name, renamed_);
     if (problem != ArtistNameProblem::none) {
         if (const std::string* text = RefusalText(problem)) {
-            gui().ShowMessage(kRefusalCaption, *text, MessageIcon::warning);
+            Gui().ShowMessage(kRefusalCaption, *text, MessageIcon::warning);
         }
         return;
     }

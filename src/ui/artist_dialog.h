@@ -19,7 +19,8 @@ class ArtistDialog final : public WindowUnit {
         ControlId cancelButton = 0;
     };
 
-    ArtistDialog(Gui& gui, TitleList& list, ProgramRequests& program, const WindowUnit& owner)
+    ArtistDialog(tonvaro::Gui& gui, TitleList& list, ProgramRequests& program,
+                 const WindowUnit& owner)
         : WindowUnit(gui, &owner), list_(list), program_(program) {}
 
     // For a new artist (nullptr), or with the artist's name for that artist; an artist whose name

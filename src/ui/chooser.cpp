@@ -48,15 +48,15 @@ std::string WithListExtension(std::string name) {
 void Chooser::Open(int preselected) {
     CreateCentred(kWindowTitle, 300, 90, WindowFrame::closeOnly);
 
-    controls_.listChoice = gui().CreateDropDown(window_, {10, 8, 280, 70});
-    gui().SetAccessibleName(controls_.listChoice, kListChoiceName);
+    controls_.listChoice = Gui().CreateDropDown(window_, {10, 8, 280, 70});
+    Gui().SetAccessibleName(controls_.listChoice, kListChoiceName);
     controls_.pathField = LabelledField({10, 38, 30, 17}, kPath, {40, 35, 210, 20}, "",
                                         EditStyle::readOnly, FieldContent::path);
     controls_.newButton = Button({255, 34, 35, 22}, kNew, kNewToolTip);
     controls_.acceptButton = Button({10, 60, 140, 25}, kAccept);
     controls_.cancelButton = Button({150, 60, 140, 25}, kCancel);
-    gui().SetDefaultButton(window_, controls_.acceptButton);
-    gui().SetCancelButton(window_, controls_.cancelButton);
+    Gui().SetDefaultButton(window_, controls_.acceptButton);
+    Gui().SetCancelButton(window_, controls_.cancelButton);
 
     const auto& lists = data_.KnownLists;
     if (preselected >= 0 && preselected < static_cast<int>(lists.size())) {
@@ -65,7 +65,7 @@ void Chooser::Open(int preselected) {
     } else {
         FillItems(0);
     }
-    gui().ShowWindow(window_);
+    Gui().ShowWindow(window_);
 }
 
 void Chooser::FillItems(int selected) {
@@ -73,22 +73,22 @@ void Chooser::FillItems(int selected) {
     for (const KnownList& known : data_.KnownLists) {
         items.push_back(known.Name);
     }
-    gui().SetItems(controls_.listChoice, items);
-    gui().SelectItem(controls_.listChoice, selected);
+    Gui().SetItems(controls_.listChoice, items);
+    Gui().SelectItem(controls_.listChoice, selected);
 }
 
 // A known list selected: "..." changes it; the hint: "Neu" adds one.
 void Chooser::ShowSelection(int item) {
     const bool known = item > 0;
-    gui().SetText(controls_.newButton, known ? kChange : kNew);
-    gui().SetToolTip(controls_.newButton, known ? kChangeToolTip : kNewToolTip);
-    gui().SetAccessibleName(controls_.newButton, known ? kChangeName : "");  // "Neu" says it
+    Gui().SetText(controls_.newButton, known ? kChange : kNew);
+    Gui().SetToolTip(controls_.newButton, known ? kChangeToolTip : kNewToolTip);
+    Gui().SetAccessibleName(controls_.newButton, known ? kChangeName : "");  // "Neu" says it
     const auto& lists = data_.KnownLists;
     if (known && item <= static_cast<int>(lists.size())) {
-        CompactPathToControl(gui(), controls_.pathField,
+        CompactPathToControl(Gui(), controls_.pathField,
                              lists[static_cast<std::size_t>(item - 1)].Path);
     } else {
-        CompactPathToControl(gui(), controls_.pathField, "");
+        CompactPathToControl(Gui(), controls_.pathField, "");
     }
 }
 
@@ -119,19 +119,19 @@ void Chooser::Leave() {
 }
 
 void Chooser::SelectionChanged() {
-    ShowSelection(gui().SelectedItem(controls_.listChoice));
+    ShowSelection(Gui().SelectedItem(controls_.listChoice));
 }
 
 void Chooser::NewOrChange() {
     auto& lists = data_.KnownLists;
-    const int item = gui().SelectedItem(controls_.listChoice);
+    const int item = Gui().SelectedItem(controls_.listChoice);
     const bool change = item > 0 && item <= static_cast<int>(lists.size());
 
     OpenFileRequest request;
     request.title = kFileRequestTitle;
     request.filters = {{kListFilter, "*.dat"}};
     request.proposedName = change ? lists[static_cast<std::size_t>(item - 1)].Path : "";
-    const std::string chosen = gui().OpenFileName(request);
+    const std::string chosen = Gui().OpenFileName(request);
     if (chosen.empty()) {
         return;
     }
@@ -140,12 +140,12 @@ void Chooser::NewOrChange() {
     }
     const std::size_t index = change ? static_cast<std::size_t>(item - 1) : lists.size() - 1;
     lists[index].Path = WithListExtension(chosen);
-    lists[index].Name = gui().InputText(kNameRequestTitle, kNamePrompt, lists[index].Name);
+    lists[index].Name = Gui().InputText(kNameRequestTitle, kNamePrompt, lists[index].Name);
     // The new entry is selected, so the button now changes it, as after choosing it by hand;
     // Enter then loads it instead of asking for a file again.
     FillItems(static_cast<int>(index) + 1);
     ShowSelection(static_cast<int>(index) + 1);
-    gui().SetFocus(controls_.acceptButton);
+    Gui().SetFocus(controls_.acceptButton);
 
     const std::string path = lists[index].Path;
     if (EntryAt(path).kind == EntryKind::nothing) {
@@ -157,7 +157,7 @@ void Chooser::NewOrChange() {
 }
 
 void Chooser::Accept() {
-    const int item = gui().SelectedItem(controls_.listChoice);
+    const int item = Gui().SelectedItem(controls_.listChoice);
     const int known = static_cast<int>(data_.KnownLists.size());
     // Choosing nothing new leaves the playback as it is, so a playing title is still followed.
     if (item > 0 && item <= known && item - 1 != list_.LoadedListIndex) {

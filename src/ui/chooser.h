@@ -22,7 +22,7 @@ class Chooser final : public WindowUnit {
     };
 
     // data: the known lists it registers and changes; list: which one is loaded.
-    Chooser(Gui& gui, ProgramData& data, TitleList& list, ProgramRequests& program)
+    Chooser(tonvaro::Gui& gui, ProgramData& data, TitleList& list, ProgramRequests& program)
         : WindowUnit(gui), data_(data), list_(list), program_(program) {}
 
     // preselected: the index of a known list, or -1 for none.

@@ -29,19 +29,19 @@ void ConfirmationDialog::Ask(const std::string& caption, const std::string& ques
     controls_.question = Label({10, 10, kNarrowestWidth - 20, 18}, question, TextAlign::centred);
 
     const ConfirmationLayout fit =
-        LayOutConfirmation(gui().TextWidth(controls_.question, question));
+        LayOutConfirmation(Gui().TextWidth(controls_.question, question));
     if (fit.width > kNarrowestWidth) {
-        const int top = gui().WindowPosition(window_).y;
-        gui().SetClientSize(window_, fit.width, kClientHeight);
-        gui().MoveWindow(window_, {gui().FirstDisplayWidth() / 2 - fit.width / 2, top});
-        gui().SetGeometry(controls_.question, fit.question);
+        const int top = Gui().WindowPosition(window_).y;
+        Gui().SetClientSize(window_, fit.width, kClientHeight);
+        Gui().MoveWindow(window_, {Gui().FirstDisplayWidth() / 2 - fit.width / 2, top});
+        Gui().SetGeometry(controls_.question, fit.question);
     }
     controls_.yesButton = Button(fit.yes, kYes);
     controls_.noButton = Button(fit.no, kNo);
-    gui().SetDefaultButton(window_, controls_.yesButton);
-    gui().SetCancelButton(window_, controls_.noButton);
-    gui().Beep(BeepSound::exclamation);
-    gui().ShowWindow(window_);
+    Gui().SetDefaultButton(window_, controls_.yesButton);
+    Gui().SetCancelButton(window_, controls_.noButton);
+    Gui().Beep(BeepSound::exclamation);
+    Gui().ShowWindow(window_);
 }
 
 void ConfirmationDialog::Handle(const Event& event) {

@@ -29,7 +29,7 @@ class ConfirmationDialog final : public WindowUnit {
         ControlId noButton = 0;
     };
 
-    ConfirmationDialog(Gui& gui, ProgramRequests& program, const WindowUnit& owner)
+    ConfirmationDialog(tonvaro::Gui& gui, ProgramRequests& program, const WindowUnit& owner)
         : WindowUnit(gui, &owner), program_(program) {}
 
     // The program has set the deletion marks, which "Ja" deletes. The window widens to the

@@ -20,6 +20,8 @@ const FontSpec kNoticeFont{"Arial", 10, true};
 const std::string kWindowTitlePrefix = "Tonvaro Zufallsspieler  -";  // version and "-" follow
 const std::string kNoNextTitle = Utf8ToWindows1252("nächster Titel: - keine Auswahl -");
 const std::string kNextTitlePrefix = Utf8ToWindows1252("nächster Titel: ");
+// The next title goes on where the program last stopped in it.
+const std::string kResumePrefix = "weiter: ";
 const std::string kListLoaded = Utf8ToWindows1252("Drücke '>', um den nächsten Titel abzuspielen.");
 const std::string kNothingToPlay =
     Utf8ToWindows1252("Es steht kein Titel zur Auswahl. Mögliche Ursachen:");
@@ -75,52 +77,52 @@ void MainWindow::Open() {
         // lie off the screens there are now.
         layout.placement = WindowPlacement::at;
         layout.position = KeepOnScreen({options.WindowX, options.WindowY}, layout.clientWidth,
-                                       layout.clientHeight, gui().ScreenAreas());
+                                       layout.clientHeight, Gui().ScreenAreas());
     }
     Create(layout);
 
     controls_.artistLabel = Label({0, 4, 360, 22}, "", TextAlign::centred);
     controls_.titleLabel = Label({0, 25, 360, 22}, "", TextAlign::centred);
     controls_.timeLabel = Label({10, 50, 68, 20}, "00:00 (00:00)");
-    controls_.positionBar = gui().CreateTrackBar(window_, {78, 50, 230, 20}, 0, 200);
-    gui().SetAccessibleName(controls_.positionBar, kPositionName);
+    controls_.positionBar = Gui().CreateTrackBar(window_, {78, 50, 230, 20}, 0, 200);
+    Gui().SetAccessibleName(controls_.positionBar, kPositionName);
     const int volume = options.VolumeMode == VolumeMode::oneForAll ? options.GlobalVolume : 0;
-    controls_.volumeSpin = gui().CreateSpinBox(window_, {308, 50, 40, 20}, 0, 100, volume);
-    gui().SetToolTip(controls_.volumeSpin, kVolumeToolTip);
-    gui().SetAccessibleName(controls_.volumeSpin, kVolumeName);
+    controls_.volumeSpin = Gui().CreateSpinBox(window_, {308, 50, 40, 20}, 0, 100, volume);
+    Gui().SetToolTip(controls_.volumeSpin, kVolumeToolTip);
+    Gui().SetAccessibleName(controls_.volumeSpin, kVolumeName);
     controls_.nextTitleLabel = Label({10, 72, 340, 18}, kNoNextTitle);
     controls_.playPauseButton = Button({10, 90, 20, 25}, ">", kResumeToolTip);
-    gui().SetAccessibleName(controls_.playPauseButton, kPlayName);
+    Gui().SetAccessibleName(controls_.playPauseButton, kPlayName);
     controls_.pickButton = Button({35, 90, 65, 25}, kPick, kPickToolTip);
     controls_.randomButton = Button({105, 90, 70, 25}, kRandom, kRandomToolTip);
     controls_.skipButton = Button({180, 90, 70, 25}, kSkip, kSkipToolTip);
     controls_.manageButton = Button({255, 90, 70, 25}, kManage, kManageToolTip);
     controls_.videoButton = Button({330, 90, 20, 25}, "->", kVideoToolTip);
-    gui().SetAccessibleName(controls_.videoButton, kVideoName);
-    gui().SetEnabled(controls_.videoButton, false);
+    Gui().SetAccessibleName(controls_.videoButton, kVideoName);
+    Gui().SetEnabled(controls_.videoButton, false);
     // Ctrl+Left is "Previous", as the desktop's media key has it; the media keys act here too
     // when no desktop service takes them.
     for (const KeyShortcut key : kKeys) {
-        gui().AddKeyShortcut(window_, key);
+        Gui().AddKeyShortcut(window_, key);
     }
-    gui().SetFocus(controls_.playPauseButton);
-    gui().SetFont(controls_.artistLabel, kLargeFont);
-    gui().SetFont(controls_.titleLabel, kLargeFont);
+    Gui().SetFocus(controls_.playPauseButton);
+    Gui().SetFont(controls_.artistLabel, kLargeFont);
+    Gui().SetFont(controls_.titleLabel, kLargeFont);
     StoreWindowPosition();
 }
 
 void MainWindow::Show() {
-    gui().ShowWindow(window_);
+    Gui().ShowWindow(window_);
     // A window at the platform's default place has its real position only once it is shown.
     StoreWindowPosition();
 }
 
 void MainWindow::StoreWindowPosition() {
     // Where the window system keeps the place to itself, the stored one stays for the next start.
-    if (!gui().KnowsWindowPositions()) {
+    if (!Gui().KnowsWindowPositions()) {
         return;
     }
-    const Point position = gui().WindowPosition(window_);
+    const Point position = Gui().WindowPosition(window_);
     list_.Options.WindowX = position.x;
     list_.Options.WindowY = position.y;
 }
@@ -146,10 +148,10 @@ void MainWindow::Handle(const Event& event) {
         if (event.type == ControlEventType::released) {
             player_.EndSeek();
         } else {
-            player_.SeekTo(gui().GetValue(controls_.positionBar));
+            player_.SeekTo(Gui().GetValue(controls_.positionBar));
         }
     } else if (control == controls_.volumeSpin) {
-        player_.SetTitleVolume(gui().GetValue(controls_.volumeSpin));
+        player_.SetTitleVolume(Gui().GetValue(controls_.volumeSpin));
     } else if (control == controls_.playPauseButton) {
         player_.TogglePause();
     } else if (control == controls_.pickButton) {
@@ -162,7 +164,7 @@ void MainWindow::Handle(const Event& event) {
         program_.OpenManagement();
     } else if (control == controls_.videoButton) {
         if (const Title* title = view_.CurrentTitle()) {
-            OpenVideoPage(gui(), data_, *title);
+            OpenVideoPage(Gui(), data_, *title);
         }
     }
 }
@@ -215,16 +217,16 @@ void MainWindow::OnPlayerEvent(PlayerEvent event) {
             ShowNotice(controls_.artistLabel, kListLoaded);
             ShowNotice(controls_.titleLabel, "");
             ShowTime();
-            gui().SetRange(controls_.positionBar, 0, std::max(0, view.PlayableSeconds()));
-            gui().SetValue(controls_.positionBar, view.ProgressSeconds());
-            gui().SetValue(controls_.volumeSpin, view.VolumePercent());
-            gui().SetEnabled(controls_.videoButton, false);
+            Gui().SetRange(controls_.positionBar, 0, std::max(0, view.PlayableSeconds()));
+            Gui().SetValue(controls_.positionBar, view.ProgressSeconds());
+            Gui().SetValue(controls_.volumeSpin, view.VolumePercent());
+            Gui().SetEnabled(controls_.videoButton, false);
             break;
         case PlayerEvent::titleStarted: {
             const Title& title = *view.CurrentTitle();
             ShowName(controls_.artistLabel, view.CurrentArtist()->Name, "");
             ShowName(controls_.titleLabel, title.Titel, "");
-            gui().SetEnabled(controls_.videoButton, !title.ID.empty() && title.VideoSharingID != 0);
+            Gui().SetEnabled(controls_.videoButton, !title.ID.empty() && title.VideoSharingID != 0);
             break;
         }
         case PlayerEvent::nothingToPlay:
@@ -232,12 +234,12 @@ void MainWindow::OnPlayerEvent(PlayerEvent event) {
             ShowNotice(controls_.titleLabel, kNothingToPlayCause);
             // The current title stays, and its video with it, unless it was removed.
             if (view.CurrentTitle() == nullptr) {
-                gui().SetEnabled(controls_.videoButton, false);
+                Gui().SetEnabled(controls_.videoButton, false);
             }
             break;
         case PlayerEvent::noTitlePlayable:
-            gui().SetText(controls_.artistLabel, kNoTitlePlayable);
-            gui().SetText(controls_.titleLabel, kNoTitlePlayableHint);
+            Gui().SetText(controls_.artistLabel, kNoTitlePlayable);
+            Gui().SetText(controls_.titleLabel, kNoTitlePlayableHint);
             break;
         case PlayerEvent::nextTitleChanged:
             ShowNextTitle();
@@ -247,16 +249,16 @@ void MainWindow::OnPlayerEvent(PlayerEvent event) {
             break;
         case PlayerEvent::lengthChanged:
             // An offset beyond the end leaves nothing to play, and a bar of no length.
-            gui().SetRange(controls_.positionBar, 0, std::max(0, view.PlayableSeconds()));
+            Gui().SetRange(controls_.positionBar, 0, std::max(0, view.PlayableSeconds()));
             break;
         case PlayerEvent::timeChanged:
             ShowTime();
             break;
         case PlayerEvent::progressChanged:
-            gui().SetValue(controls_.positionBar, view.ProgressSeconds());
+            Gui().SetValue(controls_.positionBar, view.ProgressSeconds());
             break;
         case PlayerEvent::volumeChanged:
-            gui().SetValue(controls_.volumeSpin, view.VolumePercent());
+            Gui().SetValue(controls_.volumeSpin, view.VolumePercent());
             break;
         case PlayerEvent::pausedChanged:
         case PlayerEvent::playRequestChanged:
@@ -271,30 +273,30 @@ void MainWindow::OnPlayerEvent(PlayerEvent event) {
 
 // Names are cut to the line in the large font, with the whole name as tooltip.
 void MainWindow::ShowName(ControlId line, std::string_view name, std::string_view suffix) {
-    gui().SetFont(line, kLargeFont);
-    FitTextToControl(gui(), line, name, suffix);
+    Gui().SetFont(line, kLargeFont);
+    FitTextToControl(Gui(), line, name, suffix);
 }
 
 // Notices are shown whole, and leave the tooltip of the name shown before.
 void MainWindow::ShowNotice(ControlId line, std::string_view text) {
-    gui().SetFont(line, kLargeFont);
-    if (gui().TextWidth(line, text) > gui().Geometry(line).width) {
-        gui().SetFont(line, kNoticeFont);
+    Gui().SetFont(line, kLargeFont);
+    if (Gui().TextWidth(line, text) > Gui().Geometry(line).width) {
+        Gui().SetFont(line, kNoticeFont);
     }
-    gui().SetText(line, text);
+    Gui().SetText(line, text);
 }
 
 void MainWindow::ShowTime() {
-    gui().SetText(controls_.timeLabel, TimeText(view_.ElapsedSeconds()) + " (" +
+    Gui().SetText(controls_.timeLabel, TimeText(view_.ElapsedSeconds()) + " (" +
                                            TimeText(view_.PlayableSeconds()) + ")");
 }
 
 // The button says what a click does: "||" pauses what plays or is about to, ">" plays.
 void MainWindow::ShowPlayPause() {
     const bool playing = view_.PlayRequested();
-    gui().SetText(controls_.playPauseButton, playing ? "||" : ">");
-    gui().SetToolTip(controls_.playPauseButton, playing ? kPauseToolTip : kResumeToolTip);
-    gui().SetAccessibleName(controls_.playPauseButton, playing ? kPauseName : kPlayName);
+    Gui().SetText(controls_.playPauseButton, playing ? "||" : ">");
+    Gui().SetToolTip(controls_.playPauseButton, playing ? kPauseToolTip : kResumeToolTip);
+    Gui().SetAccessibleName(controls_.playPauseButton, playing ? kPauseName : kPlayName);
 }
 
 void MainWindow::ShowNextTitle() {
@@ -304,10 +306,17 @@ void MainWindow::ShowNextTitle() {
     const Artist* artist = view_.NextArtist();
     const Title* title = view_.NextTitle();
     if (artist == nullptr || title == nullptr) {
-        gui().SetText(controls_.nextTitleLabel, kNoNextTitle);  // the old tooltip stays
+        Gui().SetText(controls_.nextTitleLabel, kNoNextTitle);  // the old tooltip stays
         return;
     }
-    FitTextToControl(gui(), controls_.nextTitleLabel,
+    if (const int resumeMs = view_.ResumeMs(); resumeMs >= 0) {
+        FitTextToControl(Gui(), controls_.nextTitleLabel,
+                         kResumePrefix + artist->Name + " - " + title->Titel + " (" +
+                             TimeText(resumeMs / 1000) + ")",
+                         "...");
+        return;
+    }
+    FitTextToControl(Gui(), controls_.nextTitleLabel,
                      kNextTitlePrefix + artist->Name + " - " + title->Titel, "...");
 }
 

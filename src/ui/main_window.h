@@ -32,7 +32,7 @@ class MainWindow final : public WindowUnit, public PlayerObserver {
     };
 
     // list: its options hold the window's position; data: the portals of the video button.
-    MainWindow(Gui& gui, TitleList& list, const ProgramData& data, const PlayerView& view,
+    MainWindow(tonvaro::Gui& gui, TitleList& list, const ProgramData& data, const PlayerView& view,
                PlayerControls& player, ProgramRequests& program)
         : WindowUnit(gui),
           list_(list),

@@ -111,76 +111,76 @@ void ManagementWindow::Open() {
     // Two rows below the buttons: the option that keeps an artist apart, and the loudness.
     CreateCentred(kWindowTitle, 400, 665);
     // Files and folders from the file manager go into the list (MusicDropped).
-    gui().AcceptFileDrops(window_, true);
+    Gui().AcceptFileDrops(window_, true);
     // Escape closes the window as its close box does.
-    gui().AddKeyShortcut(window_, KeyShortcut::escape);
+    Gui().AddKeyShortcut(window_, KeyShortcut::escape);
 
     controls_.nameField = LabelledField({10, 13, 40, 17}, kName, {50, 10, 340, 20}, known->Name);
     controls_.pathField = LabelledField({10, 38, 40, 17}, kPath, {50, 35, 340, 20}, known->Path,
                                         EditStyle::readOnly, FieldContent::path);
     controls_.maxPosField = LabelledField({10, 63, 100, 17}, kMaxPos, {110, 60, 80, 20},
                                           std::to_string(options.MaxPos), EditStyle::digitsOnly);
-    gui().SetToolTip(controls_.maxPosField, kMaxPosToolTip);
+    Gui().SetToolTip(controls_.maxPosField, kMaxPosToolTip);
     controls_.lastPosField = LabelledField({210, 63, 100, 17}, kLastPos, {310, 60, 80, 20},
                                            std::to_string(options.lastPos), EditStyle::digitsOnly);
-    gui().SetToolTip(controls_.lastPosField, kLastPosToolTip);
+    Gui().SetToolTip(controls_.lastPosField, kLastPosToolTip);
 
-    (void)gui().CreateFrame(window_, {10, 85, 380, 105}, kVolumeFrame);
+    (void)Gui().CreateFrame(window_, {10, 85, 380, 105}, kVolumeFrame);
     for (int mode = 0; mode < 3; ++mode) {
-        controls_.modeOptions[mode] = gui().CreateOptionButton(
+        controls_.modeOptions[mode] = Gui().CreateOptionButton(
             window_, {20, 105 + 20 * mode, 360, 20}, kModeTexts[mode], kVolumeModeGroup);
     }
     const ControlId volumeLabel = Label({20, 168, 100, 17}, kGlobalVolume);
     controls_.volumeSpin =
-        gui().CreateSpinBox(window_, {120, 165, 260, 20}, 0, 100, options.GlobalVolume);
-    gui().SetLabelFor(volumeLabel, controls_.volumeSpin);
+        Gui().CreateSpinBox(window_, {120, 165, 260, 20}, 0, 100, options.GlobalVolume);
+    Gui().SetLabelFor(volumeLabel, controls_.volumeSpin);
     for (int option = 0; option < 3; ++option) {
         if (kModes[option] == options.VolumeMode) {
-            gui().SetChecked(controls_.modeOptions[option], true);
+            Gui().SetChecked(controls_.modeOptions[option], true);
         }
     }
-    gui().SetEnabled(controls_.volumeSpin, options.VolumeMode != VolumeMode::absolute);
+    Gui().SetEnabled(controls_.volumeSpin, options.VolumeMode != VolumeMode::absolute);
 
     const auto artistCount = static_cast<int>(list.Artists().size());
-    (void)gui().CreateFrame(window_, {10, 205, 380, 85}, kArtistFrame);
-    controls_.artistList = gui().CreateDropDown(window_, {20, 225, 360, 20 * artistCount + 20});
-    gui().SetAccessibleName(controls_.artistList, kArtistListName);
+    (void)Gui().CreateFrame(window_, {10, 205, 380, 85}, kArtistFrame);
+    controls_.artistList = Gui().CreateDropDown(window_, {20, 225, 360, 20 * artistCount + 20});
+    Gui().SetAccessibleName(controls_.artistList, kArtistListName);
     controls_.addArtistButton = Button({20, 250, 117, 25}, kAdd, kAddArtistToolTip);
     controls_.changeArtistButton = Button({142, 250, 118, 25}, kChange, kChangeArtistToolTip);
     controls_.deleteArtistButton = Button({265, 250, 117, 25}, kDelete, kDeleteArtistToolTip);
 
-    (void)gui().CreateFrame(window_, {10, 300, 380, 270}, kTitleFrame);
-    controls_.titleView = gui().CreateListView(window_, {20, 320, 360, 210}, kTitleColumns);
-    gui().SetAccessibleName(controls_.titleView, kTitleViewName);
+    (void)Gui().CreateFrame(window_, {10, 300, 380, 270}, kTitleFrame);
+    controls_.titleView = Gui().CreateListView(window_, {20, 320, 360, 210}, kTitleColumns);
+    Gui().SetAccessibleName(controls_.titleView, kTitleViewName);
     controls_.addTitleButton = Button({20, 540, 117, 25}, kAdd, kAddTitleToolTip);
     controls_.changeTitleButton = Button({142, 540, 118, 25}, kChange, kChangeTitleToolTip);
     controls_.deleteTitleButton = Button({265, 540, 117, 25}, kDelete, kDeleteTitleToolTip);
-    gui().SetAccessibleName(controls_.addArtistButton, kAddArtistName);
-    gui().SetAccessibleName(controls_.changeArtistButton, kChangeArtistName);
-    gui().SetAccessibleName(controls_.deleteArtistButton, kDeleteArtistCaption);
-    gui().SetAccessibleName(controls_.addTitleButton, kAddTitleName);
-    gui().SetAccessibleName(controls_.changeTitleButton, kChangeTitleName);
-    gui().SetAccessibleName(controls_.deleteTitleButton, kDeleteTitleCaption);
+    Gui().SetAccessibleName(controls_.addArtistButton, kAddArtistName);
+    Gui().SetAccessibleName(controls_.changeArtistButton, kChangeArtistName);
+    Gui().SetAccessibleName(controls_.deleteArtistButton, kDeleteArtistCaption);
+    Gui().SetAccessibleName(controls_.addTitleButton, kAddTitleName);
+    Gui().SetAccessibleName(controls_.changeTitleButton, kChangeTitleName);
+    Gui().SetAccessibleName(controls_.deleteTitleButton, kDeleteTitleCaption);
 
     controls_.chooserButton = Button({10, 580, 123, 25}, kChooser, kChooserToolTip);
     controls_.overviewButton = Button({138, 580, 124, 25}, kOverview, kOverviewToolTip);
     controls_.closeButton = Button({268, 580, 123, 25}, kClose, kCloseToolTip);
     controls_.keepArtistsApartBox =
-        gui().CreateCheckBox(window_, {10, 612, 380, 20}, kKeepArtistsApart);
-    gui().SetToolTip(controls_.keepArtistsApartBox, kKeepArtistsApartToolTip);
-    gui().SetChecked(controls_.keepArtistsApartBox, options.KeepArtistsApart);
-    controls_.matchLoudnessBox = gui().CreateCheckBox(window_, {10, 637, 380, 20}, kMatchLoudness);
-    gui().SetChecked(controls_.matchLoudnessBox, options.MatchLoudness);
+        Gui().CreateCheckBox(window_, {10, 612, 380, 20}, kKeepArtistsApart);
+    Gui().SetToolTip(controls_.keepArtistsApartBox, kKeepArtistsApartToolTip);
+    Gui().SetChecked(controls_.keepArtistsApartBox, options.KeepArtistsApart);
+    controls_.matchLoudnessBox = Gui().CreateCheckBox(window_, {10, 637, 380, 20}, kMatchLoudness);
+    Gui().SetChecked(controls_.matchLoudnessBox, options.MatchLoudness);
     ShowMeasuringProgress();
 
     if (artistCount > 0) {
-        RefreshArtistList(gui(), list, controls_.artistList);
-        gui().SelectItem(controls_.artistList, 0);
+        RefreshArtistList(Gui(), list, controls_.artistList);
+        Gui().SelectItem(controls_.artistList, 0);
         if (!list.Titles().empty()) {
             RefreshTitles();
         }
     }
-    gui().ShowWindow(window_);
+    Gui().ShowWindow(window_);
 }
 
 void ManagementWindow::Handle(const Event& event) {
@@ -196,7 +196,7 @@ void ManagementWindow::Handle(const Event& event) {
 
 // Saved at once and shown as after the dialogs; the current and the next title stay.
 void ManagementWindow::MusicDropped() {
-    if (ImportIntoLoadedList(gui(), program_, list_, gui().DroppedPaths()).added > 0) {
+    if (ImportIntoLoadedList(Gui(), program_, list_, Gui().DroppedPaths()).added > 0) {
         RefreshArtists();
     }
 }
@@ -236,7 +236,7 @@ void ManagementWindow::HandleControl(ControlId control, ControlEventType type) {
     } else if (control == controls_.deleteArtistButton) {
         AskToDeleteArtist();
     } else if (control == controls_.titleView) {
-        rememberedTitleRow_ = gui().SelectedRow(controls_.titleView);
+        rememberedTitleRow_ = Gui().SelectedRow(controls_.titleView);
     } else if (control == controls_.addTitleButton) {
         if (Artist* artist = SelectedArtist()) {
             program_.OpenTitleDialog(*artist, nullptr);
@@ -255,10 +255,10 @@ void ManagementWindow::HandleControl(ControlId control, ControlEventType type) {
         SaveAndClose();
     } else if (control == controls_.keepArtistsApartBox) {
         ChangeOption(player_, list_, &ListOptions::KeepArtistsApart,
-                     gui().IsChecked(controls_.keepArtistsApartBox));
+                     Gui().IsChecked(controls_.keepArtistsApartBox));
     } else if (control == controls_.matchLoudnessBox) {
         ChangeOption(player_, list_, &ListOptions::MatchLoudness,
-                     gui().IsChecked(controls_.matchLoudnessBox));
+                     Gui().IsChecked(controls_.matchLoudnessBox));
         program_.LoudnessOptionChanged();
     }
 }
@@ -267,20 +267,20 @@ void ManagementWindow::HandleControl(ControlId control, ControlEventType type) {
 // first field the focus when the window opens, so this also runs at the user's first click
 // elsewhere, and must not touch anything but the name.
 void ManagementWindow::NameLeft() {
-    if (TrimBlanks(gui().GetText(controls_.nameField)).empty()) {
-        gui().SetText(controls_.nameField, kUnnamed);
+    if (TrimBlanks(Gui().GetText(controls_.nameField)).empty()) {
+        Gui().SetText(controls_.nameField, kUnnamed);
     }
     if (KnownList* known = program_.LoadedKnownList()) {
-        known->Name = gui().GetText(controls_.nameField);
+        known->Name = Gui().GetText(controls_.nameField);
     }
 }
 
 void ManagementWindow::MaxPosLeft() {
-    if (gui().GetText(controls_.maxPosField).empty()) {
-        gui().SetText(controls_.maxPosField, std::to_string(list_.Titles().size()));
+    if (Gui().GetText(controls_.maxPosField).empty()) {
+        Gui().SetText(controls_.maxPosField, std::to_string(list_.Titles().size()));
     }
     ChangeOption(player_, list_, &ListOptions::MaxPos,
-                 DecimalValue(gui().GetText(controls_.maxPosField)));
+                 DecimalValue(Gui().GetText(controls_.maxPosField)));
 }
 
 void ManagementWindow::ShowMeasuringProgress() {
@@ -291,15 +291,15 @@ void ManagementWindow::ShowMeasuringProgress() {
     if (list_.Options.MatchLoudness) {
         tip += "\n" + MeasuredText(program_.MeasuringProgress());
     }
-    gui().SetToolTip(controls_.matchLoudnessBox, tip);
+    Gui().SetToolTip(controls_.matchLoudnessBox, tip);
 }
 
 void ManagementWindow::LastPosLeft() {
-    if (gui().GetText(controls_.lastPosField).empty()) {
-        gui().SetText(controls_.lastPosField, "0");
+    if (Gui().GetText(controls_.lastPosField).empty()) {
+        Gui().SetText(controls_.lastPosField, "0");
     }
     ChangeOption(player_, list_, &ListOptions::lastPos,
-                 DecimalValue(gui().GetText(controls_.lastPosField)));
+                 DecimalValue(Gui().GetText(controls_.lastPosField)));
 }
 
 void ManagementWindow::TakeTypedValues() {
@@ -312,11 +312,11 @@ void ManagementWindow::TakeTypedValues() {
 
 void ManagementWindow::ChooseVolumeMode(VolumeMode mode) {
     ChangeOption(player_, list_, &ListOptions::VolumeMode, mode);
-    gui().SetEnabled(controls_.volumeSpin, mode != VolumeMode::absolute);
+    Gui().SetEnabled(controls_.volumeSpin, mode != VolumeMode::absolute);
 }
 
 void ManagementWindow::GlobalVolumeStepped() {
-    ChangeOption(player_, list_, &ListOptions::GlobalVolume, gui().GetValue(controls_.volumeSpin));
+    ChangeOption(player_, list_, &ListOptions::GlobalVolume, Gui().GetValue(controls_.volumeSpin));
 }
 
 void ManagementWindow::AskToDeleteArtist() {
@@ -334,7 +334,7 @@ void ManagementWindow::AskToDeleteTitle() {
     if (artist == nullptr || title == nullptr) {
         return;
     }
-    program_.AskToDelete({SelectedArtistIndex(), gui().SelectedRow(controls_.titleView)},
+    program_.AskToDelete({SelectedArtistIndex(), Gui().SelectedRow(controls_.titleView)},
                          kDeleteTitleCaption,
                          kDeleteTitleQuestion[0] + title->Titel + kDeleteTitleQuestion[1] +
                              artist->Name + kDeleteTitleQuestion[2]);
@@ -347,13 +347,13 @@ void ManagementWindow::SaveAndClose() {
 
 void ManagementWindow::RefreshTitles() {
     if (IsOpen()) {
-        RefreshTitleList(gui(), list_, controls_.artistList, controls_.titleView, kNoFilter);
+        RefreshTitleList(Gui(), list_, controls_.artistList, controls_.titleView, kNoFilter);
     }
 }
 
 void ManagementWindow::RefreshArtists() {
     if (IsOpen()) {
-        RefreshArtistList(gui(), list_, controls_.artistList);
+        RefreshArtistList(Gui(), list_, controls_.artistList);
         RefreshTitles();
     }
 }
@@ -365,13 +365,13 @@ void ManagementWindow::OnPlayerEvent(PlayerEvent event) {
     if (event == PlayerEvent::positionsChanged) {
         RefreshTitles();
     } else if (event == PlayerEvent::globalVolumeChanged) {
-        gui().SetValue(controls_.volumeSpin, list_.Options.GlobalVolume);
+        Gui().SetValue(controls_.volumeSpin, list_.Options.GlobalVolume);
     }
 }
 
 void ManagementWindow::RestoreRememberedRow() {
-    if (IsOpen() && gui().SelectedRow(controls_.titleView) != rememberedTitleRow_) {
-        gui().SelectRow(controls_.titleView, rememberedTitleRow_);
+    if (IsOpen() && Gui().SelectedRow(controls_.titleView) != rememberedTitleRow_) {
+        Gui().SelectRow(controls_.titleView, rememberedTitleRow_);
     }
 }
 
@@ -380,28 +380,28 @@ void ManagementWindow::ShowRemoval(bool wholeArtist) {
         return;
     }
     if (wholeArtist) {
-        RefreshArtistList(gui(), list_, controls_.artistList);
-        gui().SelectItem(controls_.artistList, 0);
+        RefreshArtistList(Gui(), list_, controls_.artistList);
+        Gui().SelectItem(controls_.artistList, 0);
     }
     if (list_.Artists().empty()) {
-        gui().ClearRows(
+        Gui().ClearRows(
             controls_.titleView);  // the refill below leaves the view alone without artists
     }
     RefreshTitles();
 }
 
 Artist* ManagementWindow::SelectedArtist() {
-    return IsOpen() ? tonvaro::SelectedArtist(gui(), list_, controls_.artistList) : nullptr;
+    return IsOpen() ? tonvaro::SelectedArtist(Gui(), list_, controls_.artistList) : nullptr;
 }
 
 Title* ManagementWindow::SelectedTitle() {
     const Artist* artist = SelectedArtist();
     return artist == nullptr ? nullptr
-                             : list_.TitleOfArtist(*artist, gui().SelectedRow(controls_.titleView));
+                             : list_.TitleOfArtist(*artist, Gui().SelectedRow(controls_.titleView));
 }
 
 int ManagementWindow::SelectedArtistIndex() {
-    return gui().SelectedItem(controls_.artistList);
+    return Gui().SelectedItem(controls_.artistList);
 }
 
 }  // namespace tonvaro

@@ -35,7 +35,8 @@ class ManagementWindow final : public WindowUnit, public PlayerObserver {
         ControlId matchLoudnessBox = 0;
     };
 
-    ManagementWindow(Gui& gui, TitleList& list, PlayerEdits& player, ProgramRequests& program)
+    ManagementWindow(tonvaro::Gui& gui, TitleList& list, PlayerEdits& player,
+                     ProgramRequests& program)
         : WindowUnit(gui), list_(list), player_(player), program_(program) {}
 
     // Does nothing while no list is loaded.

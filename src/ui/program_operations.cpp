@@ -101,6 +101,7 @@ void Application::LoadList(int knownIndex) {
     if (loaded != LoadResult::loaded && list_.IsProtectedPath(path)) {
         gui_.ShowMessage(ListFileCaption(), UnreadableListText(path, loaded), MessageIcon::warning);
     }
+    ResumeRememberedTitle(knownIndex);
 }
 
 void Application::DeleteMarked() {
@@ -124,10 +125,10 @@ void Application::ArtistAccepted(Artist& artist) {
     SortArtists(list_);
     SaveTitleList();
     management_.RefreshArtists();
-    if (&artist == list_.currentArtist()) {
+    if (&artist == list_.CurrentArtist()) {
         mainWindow_.ShowArtistName(artist);
     }
-    if (&artist == list_.nextArtist()) {
+    if (&artist == list_.NextArtist()) {
         mainWindow_.ShowNextTitle();
     }
 }

@@ -8,6 +8,8 @@
 #include "core/file_system.h"
 #include "core/text_encoding.h"
 #include "core/text_rules.h"
+#include "import/music_import.h"
+#include "import/tag_reader.h"
 #include "ui/video_portal.h"
 
 namespace tonvaro {
@@ -38,6 +40,12 @@ const std::string kVideoName = Utf8ToWindows1252("Video im Browser öffnen");
 // Each pattern in both cases, so that "SONG.MP3" shows under the MP3 filter also where a file
 // dialog matches case-sensitively.
 const std::vector<FileFilter> kAudioFilters = {
+    // First, so that a folder of any music the sound library plays shows it all.
+    {"Alle Musikdateien",
+     "*.mp3;*.MP3;*.mp2;*.MP2;*.mp1;*.MP1;*.mpa;*.MPA;*.ogg;*.OGG;*.oga;*.OGA;*.opus;*.OPUS;"
+     "*.spx;*.SPX;*.flac;*.FLAC;*.wav;*.WAV;*.aif;*.AIF;*.aiff;*.AIFF;*.aifc;*.AIFC;*.m4a;*.M4A;"
+     "*.m4b;*.M4B;*.mp4;*.MP4;*.aac;*.AAC;*.ac3;*.AC3;*.wma;*.WMA;*.asf;*.ASF;*.ape;*.APE;"
+     "*.mpc;*.MPC;*.wv;*.WV;*.tta;*.TTA;*.mka;*.MKA"},
     {"MPEG I/II Layer 3 (*.MP3)", "*.mp3;*.MP3"},
     {"MPEG I/II Layer 2 (*.MP2)", "*.mp2;*.MP2"},
     {"Ogg-Vorbis-Format (*.OGG)", "*.ogg;*.OGG"},
@@ -86,24 +94,24 @@ void TitleDialog::Open(Artist& artist, Title* title) {
 
     CreateCentred(change ? kChangeTitle : kNewTitle, 290, 202);
     // One file dropped onto the path field is taken as "..." would take it (FileDropped).
-    gui().AcceptFileDrops(window_, true);
+    Gui().AcceptFileDrops(window_, true);
 
     controls_.artistField = LabelledField({10, 13, 70, 17}, kArtist, {80, 10, 200, 20},
                                           artist_->Name, EditStyle::readOnly);
     controls_.titleField = LabelledField({10, 35, 70, 17}, kTitle, {80, 32, 200, 20}, shown.Titel);
-    gui().SetMaxLength(controls_.titleField, static_cast<int>(kMaxNameLength));
+    Gui().SetMaxLength(controls_.titleField, static_cast<int>(kMaxNameLength));
     controls_.pathField = LabelledField({10, 57, 100, 17}, kPath, {80, 54, 172, 20}, shown.Path,
                                         EditStyle::plain, FieldContent::path);
     controls_.fileButton = Button({252, 53, 28, 22}, kChooseFile);
-    gui().SetAccessibleName(controls_.fileButton, kChooseFileName);
+    Gui().SetAccessibleName(controls_.fileButton, kChooseFileName);
     controls_.idField = LabelledField({10, 79, 100, 17}, kId, {80, 76, 200, 20}, shown.ID);
     const ControlId portalLabel = Label({10, 101, 100, 17}, kPortal);
     // Tall enough to show every portal when opened, as the management window's artist list is.
     controls_.portalList =
-        gui().CreateDropDown(window_, {80, 98, 172, 20 * static_cast<int>(portals.size()) + 20});
-    gui().SetLabelFor(portalLabel, controls_.portalList);
+        Gui().CreateDropDown(window_, {80, 98, 172, 20 * static_cast<int>(portals.size()) + 20});
+    Gui().SetLabelFor(portalLabel, controls_.portalList);
     controls_.videoButton = Button({252, 97, 28, 22}, "->", kVideoToolTip);
-    gui().SetAccessibleName(controls_.videoButton, kVideoName);
+    Gui().SetAccessibleName(controls_.videoButton, kVideoName);
     controls_.startOffsetField =
         LabelledField({10, 123, 70, 17}, kStartOffset, {80, 120, 60, 20},
                       change ? std::to_string(shown.StartOffset) : "", EditStyle::digitsOnly);
@@ -112,30 +120,31 @@ void TitleDialog::Open(Artist& artist, Title* title) {
                       change ? std::to_string(shown.EndOffset) : "", EditStyle::digitsOnly);
     const ControlId volumeLabel = Label({10, 145, 70, 20}, kVolume);
     controls_.volumeSpin =
-        gui().CreateSpinBox(window_, {80, 142, 60, 20}, 0, 100, shown.Lautstaerke);
-    gui().SetLabelFor(volumeLabel, controls_.volumeSpin);
+        Gui().CreateSpinBox(window_, {80, 142, 60, 20}, 0, 100,
+                            change ? shown.Lautstaerke : NewTitleVolume(list_.Options));
+    Gui().SetLabelFor(volumeLabel, controls_.volumeSpin);
     const ControlId priorityLabel = Label({160, 145, 70, 20}, kPriority);
     controls_.prioritySpin =
-        gui().CreateSpinBox(window_, {220, 142, 60, 20}, 0, 100, shown.Prioritaet);
-    gui().SetLabelFor(priorityLabel, controls_.prioritySpin);
+        Gui().CreateSpinBox(window_, {220, 142, 60, 20}, 0, 100, shown.Prioritaet);
+    Gui().SetLabelFor(priorityLabel, controls_.prioritySpin);
     // "Pos. zurücksetzen" needs more room than "Übernehmen" and "Abbrechen" of the change mode.
     controls_.resetButton = change ? Button({10, 164, 105, 25}, kResetPosition) : 0;
     controls_.acceptButton =
         Button(change ? Rect{120, 164, 80, 25} : Rect{10, 164, 135, 25}, kAccept);
     controls_.cancelButton =
         Button(change ? Rect{200, 164, 80, 25} : Rect{145, 164, 135, 25}, kCancel);
-    gui().SetDefaultButton(window_, controls_.acceptButton);
-    gui().SetCancelButton(window_, controls_.cancelButton);
+    Gui().SetDefaultButton(window_, controls_.acceptButton);
+    Gui().SetCancelButton(window_, controls_.cancelButton);
 
     std::vector<std::string> names;
     names.reserve(portals.size());
     for (const VideoSharingWebsite& portal : portals) {
         names.push_back(portal.Name);
     }
-    gui().SetItems(controls_.portalList, names);
-    gui().SelectItem(controls_.portalList,
+    Gui().SetItems(controls_.portalList, names);
+    Gui().SelectItem(controls_.portalList,
                      change ? PortalIndexOf(data_, title_->VideoSharingID) : 0);
-    gui().ShowWindow(window_);
+    Gui().ShowWindow(window_);
 }
 
 void TitleDialog::Handle(const Event& event) {
@@ -173,45 +182,57 @@ void TitleDialog::ChooseFile() {
     request.title = kFileRequestTitle;
     request.filters = kAudioFilters;
     request.proposedName = title_ != nullptr ? title_->Path : folder;
-    const std::string chosen = gui().OpenFileName(request);
+    const std::string chosen = Gui().OpenFileName(request);
     if (chosen.empty()) {
         return;
     }
-    gui().SetText(controls_.pathField, StoredPath(chosen, folder));
+    Gui().SetText(controls_.pathField, StoredPath(chosen, folder));
+    TitleFromTags(chosen);
+}
+
+// An empty title field takes the file's title tag; the artist is the dialog's own.
+void TitleDialog::TitleFromTags(const std::string& path) {
+    if (!Gui().GetText(controls_.titleField).empty()) {
+        return;
+    }
+    const MusicFile music = ReadMusicFile(path);
+    if (music.kind == MusicFile::Kind::playable && !music.tags.title.empty()) {
+        Gui().SetText(controls_.titleField, Utf8ToWindows1252(music.tags.title));
+    }
 }
 
 // A folder, or several files, would be no path of one title: such a drop changes nothing.
 void TitleDialog::FileDropped() {
-    const std::vector<std::string> paths = gui().DroppedPaths();
+    const std::vector<std::string> paths = Gui().DroppedPaths();
     if (paths.size() == 1 && EntryAt(paths.front()).kind == EntryKind::file) {
-        gui().SetText(controls_.pathField, StoredPath(paths.front(), ProgramFolderPrefix()));
+        Gui().SetText(controls_.pathField, StoredPath(paths.front(), ProgramFolderPrefix()));
     }
 }
 
 void TitleDialog::OpenVideoPage() {
     const auto& portals = data_.Portals;
-    const int index = gui().SelectedItem(controls_.portalList);
+    const int index = Gui().SelectedItem(controls_.portalList);
     if (index < 0 || index >= static_cast<int>(portals.size())) {
         return;
     }
-    OpenVideoPageFor(gui(), portals[static_cast<std::size_t>(index)],
-                     gui().GetText(controls_.idField));
+    OpenVideoPageFor(Gui(), portals[static_cast<std::size_t>(index)],
+                     Gui().GetText(controls_.idField));
 }
 
 void TitleDialog::Accept() {
     TitleFields fields;
-    fields.Titel = gui().GetText(controls_.titleField);
-    fields.ID = gui().GetText(controls_.idField);
-    fields.StartOffset = DecimalValue(gui().GetText(controls_.startOffsetField));
-    fields.EndOffset = DecimalValue(gui().GetText(controls_.endOffsetField));
-    fields.Prioritaet = gui().GetValue(controls_.prioritySpin);
-    fields.Lautstaerke = gui().GetValue(controls_.volumeSpin);
+    fields.Titel = Gui().GetText(controls_.titleField);
+    fields.ID = Gui().GetText(controls_.idField);
+    fields.StartOffset = DecimalValue(Gui().GetText(controls_.startOffsetField));
+    fields.EndOffset = DecimalValue(Gui().GetText(controls_.endOffsetField));
+    fields.Prioritaet = Gui().GetValue(controls_.prioritySpin);
+    fields.Lautstaerke = Gui().GetValue(controls_.volumeSpin);
     const auto& portals = data_.Portals;
-    const int portal = gui().SelectedItem(controls_.portalList);
+    const int portal = Gui().SelectedItem(controls_.portalList);
     fields.VideoSharingID = portal >= 0 && portal < static_cast<int>(portals.size())
                                 ? portals[static_cast<std::size_t>(portal)].ID
                                 : 0;
-    fields.Path = gui().GetText(controls_.pathField);
+    fields.Path = Gui().GetText(controls_.pathField);
     Artist& artist = *artist_;
     player_.EditTitle(title_ != nullptr ? *title_ : list_.AddTitle(artist), fields);
     Close();

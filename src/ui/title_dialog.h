@@ -34,7 +34,7 @@ class TitleDialog final : public WindowUnit {
     };
 
     // data: the portals it offers.
-    TitleDialog(Gui& gui, TitleList& list, const ProgramData& data, PlayerEdits& player,
+    TitleDialog(tonvaro::Gui& gui, TitleList& list, const ProgramData& data, PlayerEdits& player,
                 ProgramRequests& program, const WindowUnit& owner)
         : WindowUnit(gui, &owner), list_(list), data_(data), player_(player), program_(program) {}
 
@@ -47,6 +47,7 @@ class TitleDialog final : public WindowUnit {
 
   private:
     void ChooseFile();
+    void TitleFromTags(const std::string& path);
     void FileDropped();
     void OpenVideoPage();
     void Accept();

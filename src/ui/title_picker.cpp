@@ -43,33 +43,33 @@ void TitlePicker::Open() {
     CreateCentred(kWindowTitle, 290, 280 + kRow);
 
     controls_.filterField = LabelledField({10, 13, 70, 17}, kFilter, {80, 10, 200, 20}, "");
-    gui().SetToolTip(controls_.filterField, kFilterToolTip);
+    Gui().SetToolTip(controls_.filterField, kFilterToolTip);
     const int artists = static_cast<int>(list.Artists().size());
     const ControlId artistLabel = Label({10, 13 + kRow, 70, 17}, kArtist);
-    controls_.artistChoice = gui().CreateDropDown(window_, {80, 10 + kRow, 200, 20 * artists + 20});
-    gui().SetLabelFor(artistLabel, controls_.artistChoice);
-    controls_.titleView = gui().CreateListView(window_, {10, 32 + kRow, 270, 210}, kTitleColumns);
-    gui().SetAccessibleName(controls_.titleView, kTitleViewName);
+    controls_.artistChoice = Gui().CreateDropDown(window_, {80, 10 + kRow, 200, 20 * artists + 20});
+    Gui().SetLabelFor(artistLabel, controls_.artistChoice);
+    controls_.titleView = Gui().CreateListView(window_, {10, 32 + kRow, 270, 210}, kTitleColumns);
+    Gui().SetAccessibleName(controls_.titleView, kTitleViewName);
     controls_.chooseButton = Button({10, 252 + kRow, 135, 25}, kChoose);
     controls_.cancelButton = Button({145, 252 + kRow, 135, 25}, kCancel);
-    gui().SetDefaultButton(window_, controls_.chooseButton);
+    Gui().SetDefaultButton(window_, controls_.chooseButton);
     // Escape first empties the filter field (EscapePressed), then closes as "Abbrechen" does.
-    gui().AddKeyShortcut(window_, KeyShortcut::escape);
+    Gui().AddKeyShortcut(window_, KeyShortcut::escape);
 
     if (artists > 0) {
-        RefreshArtistList(gui(), list, controls_.artistChoice);
-        gui().SelectItem(controls_.artistChoice, 0);
+        RefreshArtistList(Gui(), list, controls_.artistChoice);
+        Gui().SelectItem(controls_.artistChoice, 0);
         if (!list.Titles().empty()) {
-            RefreshTitleList(gui(), list, controls_.artistChoice, controls_.titleView,
+            RefreshTitleList(Gui(), list, controls_.artistChoice, controls_.titleView,
                              kPickerFilter);
         }
     }
-    if (gui().SelectedRow(controls_.titleView) < 0) {
-        gui().SetEnabled(controls_.chooseButton, false);
+    if (Gui().SelectedRow(controls_.titleView) < 0) {
+        Gui().SetEnabled(controls_.chooseButton, false);
     }
     // Typing finds a title at once.
-    gui().SetFocus(controls_.filterField);
-    gui().ShowWindow(window_);
+    Gui().SetFocus(controls_.filterField);
+    Gui().ShowWindow(window_);
 }
 
 void TitlePicker::Handle(const Event& event) {
@@ -91,7 +91,7 @@ void TitlePicker::Handle(const Event& event) {
     } else if (event.control == controls_.artistChoice) {
         // Choosing an artist leaves the filter: the rows are that artist's titles again.
         if (filtering_) {
-            gui().SetText(controls_.filterField, "");
+            Gui().SetText(controls_.filterField, "");
         }
         ShowArtistTitles();
     } else if (event.control == controls_.titleView) {
@@ -107,14 +107,14 @@ void TitlePicker::ShowArtistTitles() {
     if (filtering_) {
         filtering_ = false;
         filtered_.clear();
-        gui().ClearRows(controls_.titleView);
+        Gui().ClearRows(controls_.titleView);
     }
     // "Auswählen" keeps its state: a new artist's first row may be grey or missing.
-    RefreshTitleList(gui(), list_, controls_.artistChoice, controls_.titleView, kPickerFilter);
+    RefreshTitleList(Gui(), list_, controls_.artistChoice, controls_.titleView, kPickerFilter);
 }
 
 void TitlePicker::FilterTyped() {
-    const std::string typed = gui().GetText(controls_.filterField);
+    const std::string typed = Gui().GetText(controls_.filterField);
     if (SearchWords(typed).empty()) {
         ShowArtistTitles();
         return;
@@ -129,18 +129,18 @@ void TitlePicker::FilterTyped() {
     }
     filtering_ = true;
     filtered_ = std::move(found);
-    gui().ClearRows(controls_.titleView);
+    Gui().ClearRows(controls_.titleView);
     // The index was built from the list as it was at the first keystroke, and the picker does
     // not follow deletions: a place may name nothing now, and its row stays empty and grey.
     for (std::size_t row = 0; row < filtered_.size(); ++row) {
         Artist* artist = RowArtist(static_cast<int>(row));
         const Title* title = artist == nullptr ? nullptr : RowTitle(*artist, static_cast<int>(row));
         if (title == nullptr) {
-            gui().AddRow(controls_.titleView, {}, kGreyedRow);
+            Gui().AddRow(controls_.titleView, {}, kGreyedRow);
             continue;
         }
         // Rows of many artists: each names its artist.
-        gui().AddRow(
+        Gui().AddRow(
             controls_.titleView,
             {artist->Name + " - " + title->Titel, std::to_string(title->Prioritaet),
              std::to_string(title->Position), std::to_string(title->StartOffset),
@@ -148,36 +148,36 @@ void TitlePicker::FilterTyped() {
             title->Format == kPickerFilter ? std::nullopt : std::optional<Rgb>(kGreyedRow));
     }
     // Enter picks the first row.
-    gui().SelectRow(controls_.titleView, filtered_.empty() ? -1 : 0);
+    Gui().SelectRow(controls_.titleView, filtered_.empty() ? -1 : 0);
     if (filtered_.empty()) {
-        gui().SetEnabled(controls_.chooseButton, false);
+        Gui().SetEnabled(controls_.chooseButton, false);
     } else {
         RowChosen();
     }
 }
 
 void TitlePicker::EscapePressed() {
-    if (gui().GetText(controls_.filterField).empty()) {
+    if (Gui().GetText(controls_.filterField).empty()) {
         Close();
         return;
     }
-    gui().SetText(controls_.filterField, "");
+    Gui().SetText(controls_.filterField, "");
     ShowArtistTitles();
     RowChosen();
 }
 
 void TitlePicker::RowChosen() {
-    const int row = gui().SelectedRow(controls_.titleView);
+    const int row = Gui().SelectedRow(controls_.titleView);
     if (row < 0) {
         return;
     }
-    gui().SetEnabled(controls_.chooseButton,
-                     gui().RowTextColour(controls_.titleView, row) != kGreyedRow);
+    Gui().SetEnabled(controls_.chooseButton,
+                     Gui().RowTextColour(controls_.titleView, row) != kGreyedRow);
 }
 
 Artist* TitlePicker::RowArtist(int row) {
     if (!filtering_) {
-        return SelectedArtist(gui(), list_, controls_.artistChoice);
+        return SelectedArtist(Gui(), list_, controls_.artistChoice);
     }
     if (row < 0 || row >= static_cast<int>(filtered_.size())) {
         return nullptr;
@@ -196,7 +196,7 @@ Title* TitlePicker::RowTitle(Artist& artist, int row) {
 void TitlePicker::Choose() {
     // The picker is not refilled when the management window deletes: its artist and row may
     // no longer exist, and then the button does nothing.
-    const int row = gui().SelectedRow(controls_.titleView);
+    const int row = Gui().SelectedRow(controls_.titleView);
     Artist* artist = RowArtist(row);
     if (artist == nullptr) {
         return;

@@ -26,7 +26,7 @@ class TitlePicker final : public WindowUnit {
         ControlId cancelButton = 0;
     };
 
-    TitlePicker(Gui& gui, TitleList& list, PlayerControls& player)
+    TitlePicker(tonvaro::Gui& gui, TitleList& list, PlayerControls& player)
         : WindowUnit(gui), list_(list), player_(player) {}
 
     void Open();

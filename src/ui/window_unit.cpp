@@ -6,7 +6,7 @@ namespace tonvaro {
 
 void WindowUnit::Close() {
     if (window_ != 0) {
-        gui().CloseWindow(window_);
+        Gui().CloseWindow(window_);
         window_ = 0;
     }
 }
@@ -22,7 +22,7 @@ void WindowUnit::Create(const WindowSpec& layout) {
     // A dialog holds its window: a click there would change a control while the dialog's
     // change is under way (the guard then flashes the dialog instead).
     owned.holdsOwner = owner_ != nullptr;
-    window_ = gui().CreateWindow(owned);
+    window_ = Gui().CreateWindow(owned);
 }
 
 void WindowUnit::CreateCentred(std::string title, int clientWidth, int clientHeight,
@@ -37,18 +37,18 @@ void WindowUnit::CreateCentred(std::string title, int clientWidth, int clientHei
 }
 
 ControlId WindowUnit::Label(Rect rect, std::string_view text, TextAlign align) {
-    return gui().CreateStaticText(window_, rect, text, align);
+    return Gui().CreateStaticText(window_, rect, text, align);
 }
 
 ControlId WindowUnit::Field(Rect rect, std::string_view text, EditStyle style,
                             FieldContent content) {
-    return gui().CreateEdit(window_, rect, text, style, content);
+    return Gui().CreateEdit(window_, rect, text, style, content);
 }
 
 ControlId WindowUnit::Button(Rect rect, std::string_view text, std::string_view toolTip) {
-    const ControlId button = gui().CreateButton(window_, rect, text);
+    const ControlId button = Gui().CreateButton(window_, rect, text);
     if (!toolTip.empty()) {
-        gui().SetToolTip(button, toolTip);
+        Gui().SetToolTip(button, toolTip);
     }
     return button;
 }
@@ -57,7 +57,7 @@ ControlId WindowUnit::LabelledField(Rect labelRect, std::string_view label, Rect
                                     std::string_view text, EditStyle style, FieldContent content) {
     const ControlId labelId = Label(labelRect, label);
     const ControlId field = Field(rect, text, style, content);
-    gui().SetLabelFor(labelId, field);
+    Gui().SetLabelFor(labelId, field);
     return field;
 }
 

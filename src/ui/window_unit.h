@@ -12,7 +12,8 @@ namespace tonvaro {
 class WindowUnit {
   public:
     // A dialog names the window it belongs to: it opens as that window's dialog.
-    explicit WindowUnit(Gui& gui, const WindowUnit* owner = nullptr) : gui_(gui), owner_(owner) {}
+    explicit WindowUnit(tonvaro::Gui& gui, const WindowUnit* owner = nullptr)
+        : gui_(gui), owner_(owner) {}
     WindowUnit(const WindowUnit&) = delete;
     WindowUnit& operator=(const WindowUnit&) = delete;
 
@@ -25,7 +26,7 @@ class WindowUnit {
 
   protected:
     ~WindowUnit() = default;
-    [[nodiscard]] Gui& gui() { return gui_; }
+    [[nodiscard]] tonvaro::Gui& Gui() { return gui_; }
     // Creates the window, hidden; its controls follow.
     void Create(const WindowSpec& layout);
     // The same, centred on the screen, as every window but the main window opens.
@@ -46,7 +47,7 @@ class WindowUnit {
     WindowId window_ = 0;
 
   private:
-    Gui& gui_;
+    tonvaro::Gui& gui_;
     const WindowUnit* owner_;
 };
 

@@ -414,6 +414,28 @@ TEST_F(PreferenceFileTest, ReadsOddBytesWithoutHarm) {
     EXPECT_EQ(file.ReadNumber("m", 0), INT_MAX);
 }
 
+// A reader that gives back what lies behind it reads forward as any other; going back releases
+// the file rather than reading bytes that are gone.
+TEST_F(PreferenceFileTest, AReaderThatGivesBackWhatItReadReadsTheSameForward) {
+    std::string bytes = "; head\r\n";
+    for (int g = 0; g < 3000; ++g) {
+        bytes += "[G" + std::to_string(g) + "]\r\n";
+        for (int k = 0; k < 10; ++k) {
+            bytes += "Key" + std::to_string(k) + " = " +
+                     std::string(300, static_cast<char>('a' + k)) + "\r\n";
+        }
+    }
+    ASSERT_GT(bytes.size(), std::size_t{8} << 20) << "several steps of what is given back";
+    const std::string whole = ReadDump(bytes);
+    PreferenceFileReader file;
+    ASSERT_TRUE(file.OpenForReading(path_));
+    file.ReleaseBehind();
+    EXPECT_EQ(Dump(file), whole);
+    file.RestartGroups();
+    EXPECT_FALSE(file.NextGroup());
+    EXPECT_EQ(file.ReadText("Key1", "-"), "-");
+}
+
 TEST_F(PreferenceFileTest, OpenFailsForNothingAndForFolders) {
     PreferenceFileReader file;
     EXPECT_FALSE(file.OpenForReading(folder_.File("missing")));

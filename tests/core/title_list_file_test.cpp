@@ -331,7 +331,7 @@ TEST_F(TitleListFileTest, AFileWithoutOptionsFirstIsNoTitleList) {
         EXPECT_EQ(LoadBytes(bytes), LoadResult::notATitleList);
         EXPECT_TRUE(list_.Artists().empty());
         EXPECT_TRUE(list_.Titles().empty());
-        EXPECT_EQ(list_.currentTitle(), nullptr);
+        EXPECT_EQ(list_.CurrentTitle(), nullptr);
         EXPECT_EQ(list_.Options.WindowX, 120) << "options keep their values";
     }
 }

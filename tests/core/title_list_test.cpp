@@ -60,7 +60,7 @@ TEST(TitleListStart, IsEmptyWithNoStoredWindowAndNoLoadedList) {
     EXPECT_EQ(list.Options.VolumeMode, VolumeMode::relativeToStandard);
     EXPECT_TRUE(list.Artists().empty());
     EXPECT_TRUE(list.Titles().empty());
-    EXPECT_EQ(list.currentTitle(), nullptr);
+    EXPECT_EQ(list.CurrentTitle(), nullptr);
 }
 
 TEST_F(TitleListTest, TheFirstTitleOfAnArtistGoesToTheEndOfTitles) {
@@ -105,16 +105,16 @@ TEST_F(TitleListTest, RemovingAnArtistRemovesItsRunAndTheReferencesIntoIt) {
     list_.SetCurrent(a_, *list_.TitleOfArtist(a_, 1));
     list_.SetNext(c_, *c_.FirstTitle());
     list_.RemoveArtist(a_);
-    EXPECT_EQ(list_.currentTitle(), nullptr);
-    EXPECT_EQ(list_.currentArtist(), nullptr);
-    EXPECT_EQ(list_.nextArtist(), &c_);
+    EXPECT_EQ(list_.CurrentTitle(), nullptr);
+    EXPECT_EQ(list_.CurrentArtist(), nullptr);
+    EXPECT_EQ(list_.NextArtist(), &c_);
     ASSERT_EQ(list_.Artists().size(), 2u);
     EXPECT_EQ(list_.Artists()[0]->Name, "B");
     EXPECT_EQ(AllNames(list_), std::vector<std::string>{"c1"});
 
     list_.RemoveTitle(c_, 0);
-    EXPECT_EQ(list_.nextTitle(), nullptr);
-    EXPECT_EQ(list_.nextArtist(), nullptr);
+    EXPECT_EQ(list_.NextTitle(), nullptr);
+    EXPECT_EQ(list_.NextArtist(), nullptr);
     list_.RemoveArtist(b_);
     EXPECT_EQ(list_.Artists().size(), 1u);
 }
@@ -126,8 +126,8 @@ TEST_F(TitleListTest, ClearingKeepsOptionsAndTheLoadedIndex) {
     list_.ClearTitleList();
     EXPECT_TRUE(list_.Artists().empty());
     EXPECT_TRUE(list_.Titles().empty());
-    EXPECT_EQ(list_.nextTitle(), nullptr);
-    EXPECT_EQ(list_.nextArtist(), nullptr);
+    EXPECT_EQ(list_.NextTitle(), nullptr);
+    EXPECT_EQ(list_.NextArtist(), nullptr);
     EXPECT_EQ(list_.Options.MaxPos, 9);
     EXPECT_EQ(list_.LoadedListIndex, 3);
 }
@@ -141,7 +141,7 @@ TEST_F(TitleListTest, ARearrangedRunKeepsItsPlaceAndItsRecords) {
     EXPECT_EQ(a_.FirstTitle(), a3);
     EXPECT_EQ(RunNames(a_), (std::vector<std::string>{"a3", "a2", "a1"}));
     EXPECT_EQ(AllNames(list_), (std::vector<std::string>{"a3", "a2", "a1", "c1"}));
-    EXPECT_EQ(list_.currentTitle()->Titel, "a3");
+    EXPECT_EQ(list_.CurrentTitle()->Titel, "a3");
     EXPECT_EQ(list_.Titles().front(), a3);
 
     Title& c2 = list_.AddTitle(c_);

@@ -365,6 +365,13 @@ TEST_F(FakeGuiTest, ABarIsReleasedWhenTheButtonGoesUpOrAfterEachKey) {
               (std::vector<Event>{changed, released, changed, released, changed, released}));
     EXPECT_EQ(gui.GetValue(bar), 10);
 
+    gui.DragBar(bar, 6);
+    gui.SwitchAway();  // another program's window takes the pointer
+    gui.ReleaseLeftButton();
+    EXPECT_EQ(Drain(), (std::vector<Event>{changed, released}));
+    gui.SwitchTo(window);
+    Drain();
+
     gui.DragBar(bar, 2);
     gui.DragBar(other, 4);  // a release that never came ends the first hold
     gui.ReleaseLeftButton();

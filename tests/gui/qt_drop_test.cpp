@@ -84,6 +84,24 @@ TEST_F(QtDropTest, TheProgressRequesterShowsForLongWorkAndCanBeCancelled) {
     EXPECT_FALSE(gui.StepProgress(40));  // none open
 }
 
+// One long step (a file that takes long to read): the same count again and again. The requester
+// still appears after the delay, and its cancel button still acts.
+TEST_F(QtDropTest, TheRequesterStaysLiveThroughOneLongStep) {
+    (void)OpenWindow();
+    gui.BeginProgress("Tonvaro", "3 Dateien werden in die Titelliste aufgenommen...", 3);
+    QProgressDialog* dialog = OpenProgressDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(gui.StepProgress(1));
+    QTest::qWait(600);
+    EXPECT_FALSE(gui.StepProgress(1));
+    EXPECT_TRUE(dialog->isVisible());
+    // The button pressed meanwhile: its click waits among the pending events.
+    QMetaObject::invokeMethod(dialog, &QProgressDialog::cancel, Qt::QueuedConnection);
+    QTest::qSleep(40);  // past the requester's own pace
+    EXPECT_TRUE(gui.StepProgress(1));
+    gui.EndProgress();
+}
+
 // Work of unknown amount (the walk over dropped folders): a busy bar, shown after the same delay,
 // whose cancel button works, and which takes the text and the total when they are known.
 TEST_F(QtDropTest, ABusyRequesterShowsForLongWorkAndTakesItsTotalLater) {

@@ -823,8 +823,17 @@ TEST_F(QtGuiTest, ABarIsReleasedWhereverTheButtonGoesUpAndAfterEachKeyOrWheelTur
     EXPECT_EQ(DrainControlEvents(),
               (std::vector<Event>{changed, released, changed, released, changed, released}));
     EXPECT_EQ(gui.GetValue(bar), 7) << "a wheel notch is three steps";
-    gui.SetValue(bar, 3);
+    gui.SetValue(bar, 0);
     EXPECT_EQ(DrainControlEvents(), (std::vector<Event>{})) << "the program's own change";
+
+    // Another window came in front during a drag: its release will not come.
+    QTest::mousePress(slider, Qt::LeftButton, {}, handle);
+    QTest::mouseMove(slider, slider->rect().center());
+    QEvent deactivate(QEvent::WindowDeactivate);
+    QApplication::sendEvent(gui.WindowWidget(window), &deactivate);
+    EXPECT_EQ(DrainControlEvents(), (std::vector<Event>{changed, released}));
+    QTest::mouseRelease(slider, Qt::LeftButton, {}, slider->rect().center());
+    EXPECT_EQ(DrainControlEvents(), (std::vector<Event>{}));
 }
 
 // --- Texts, fonts and measurement ----------------------------------------------------------------

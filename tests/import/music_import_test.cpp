@@ -497,10 +497,10 @@ TEST(ImportOrder, ArtistsAndRunsInNameOrderWithTheReferencesOnTheirRecords) {
     EXPECT_EQ(ArtistNames(list),
               (std::vector<std::string>{"Die \xC4rzte", "Nena", "Solo", "Zeta"}));
     EXPECT_EQ(TitlesOf(nena), (std::vector<std::string>{"99 Luftballons", "Zzz"}));
-    EXPECT_EQ(list.currentTitle(), &playing);
-    EXPECT_EQ(list.currentArtist(), &zeta);
-    EXPECT_EQ(list.nextTitle(), &next);
-    EXPECT_EQ(list.nextArtist(), &nena);
+    EXPECT_EQ(list.CurrentTitle(), &playing);
+    EXPECT_EQ(list.CurrentArtist(), &zeta);
+    EXPECT_EQ(list.NextTitle(), &next);
+    EXPECT_EQ(list.NextArtist(), &nena);
     EXPECT_EQ(nena.TitleCount(), 2);
 }
 

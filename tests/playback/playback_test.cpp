@@ -29,7 +29,7 @@ class PlaybackTest : public PlayerTest {
         draws = {0};
         player.TogglePause();
         ASSERT_NE(player.State(), PlayState::idle);
-        ASSERT_EQ(list.currentTitle(), first);
+        ASSERT_EQ(list.CurrentTitle(), first);
         host.Take();
         sound.ClearCalls();
     }
@@ -59,11 +59,11 @@ TEST_F(PlaybackTest, PlaysFromTheStartOffsetToTheEndOffsetAndTheQueuedNextTitleF
 
     PlayFor(159'999);
     EXPECT_EQ(host.Take(), (std::vector<std::string>{"time: 02:39 (02:40)", "progress: 159"}));
-    EXPECT_EQ(list.currentTitle(), first);
+    EXPECT_EQ(list.CurrentTitle(), first);
 
     draws = {0};
     PlayFor(1);
-    EXPECT_EQ(list.currentTitle(), second);
+    EXPECT_EQ(list.CurrentTitle(), second);
     EXPECT_EQ(player.State(), PlayState::playing);
     EXPECT_EQ(sound.Playing(), reinterpret_cast<FSOUND_STREAM*>(2)) << "not opened again";
     EXPECT_EQ(sound.OpenStreams(), 1) << "the ended stream is closed, nothing follows Danach";
@@ -94,10 +94,10 @@ TEST_F(PlaybackTest, ATitleEndsWhenItsPlayablePartIsOverAndShowsWholeSeconds) {
     PlayFor(160'000);
     EXPECT_EQ(host.Take(), (std::vector<std::string>{"time: 02:40 (02:40)", "progress: 160"}));
     PlayFor(499);
-    EXPECT_EQ(list.currentTitle(), first) << "half a second left is not cut";
+    EXPECT_EQ(list.CurrentTitle(), first) << "half a second left is not cut";
     draws = {0};
     PlayFor(1);
-    EXPECT_EQ(list.currentTitle(), second);
+    EXPECT_EQ(list.CurrentTitle(), second);
 }
 
 TEST_F(PlaybackTest, SkippingBeforeTheFirstStartOpensTheTitlePaused) {
@@ -161,11 +161,11 @@ TEST_F(PlaybackTest, ADragHoldsTheSoundAndTheEndFromItsSecondMoveUntilLetGo) {
     player.EndSeek();
     EXPECT_EQ(SoundCalls(), (std::vector<std::string>{"FSOUND_SetPaused(0, 0)"}));
     EXPECT_FALSE(player.Seeking());
-    EXPECT_EQ(list.currentTitle(), first);
+    EXPECT_EQ(list.CurrentTitle(), first);
 
     draws = {0};
     PlayFor(1);
-    EXPECT_EQ(list.currentTitle(), second) << "let go at the end, the title ends";
+    EXPECT_EQ(list.CurrentTitle(), second) << "let go at the end, the title ends";
 }
 
 TEST_F(PlaybackTest, KeysAndClicksOnTheBarAreStepsThatNeverHoldTheSound) {
@@ -188,7 +188,7 @@ TEST_F(PlaybackTest, KeysAndClicksOnTheBarAreStepsThatNeverHoldTheSound) {
     player.EndSeek();
     draws = {0};
     PlayFor(1);
-    EXPECT_EQ(list.currentTitle(), second) << "a step to the end ends the title";
+    EXPECT_EQ(list.CurrentTitle(), second) << "a step to the end ends the title";
 }
 
 TEST_F(PlaybackTest, DraggingWhilePausedShowsTheTimeAndKeepsThePause) {
@@ -233,7 +233,7 @@ TEST_F(PlaybackTest, TheDesktopsSeeksSaturateAtTheStartAndTheEnd) {
     Play();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (list.currentTitle() != first) {
+        if (list.CurrentTitle() != first) {
             ASSERT_TRUE(player.ChooseNextTitle(*artist, *first));
             draws = {0};
             player.SkipTitle();
@@ -243,10 +243,10 @@ TEST_F(PlaybackTest, TheDesktopsSeeksSaturateAtTheStartAndTheEnd) {
         draws = {0};
         player.SeekBy(c.byMs);
         if (c.positionMs < 0) {
-            EXPECT_EQ(list.currentTitle(), second);
+            EXPECT_EQ(list.CurrentTitle(), second);
             continue;
         }
-        EXPECT_EQ(list.currentTitle(), first);
+        EXPECT_EQ(list.CurrentTitle(), first);
         EXPECT_EQ(player.PositionMs(), c.positionMs);
         EXPECT_EQ(player.State(), PlayState::playing);
     }
@@ -266,7 +266,7 @@ TEST_F(PlaybackTest, APositionForAnotherTitleThanTheCurrentOneIsStale) {
     sound.Advance(150'000);
     draws = {0};
     player.SeekTitleTo(lang, 1'000);
-    EXPECT_EQ(list.currentTitle(), second);
+    EXPECT_EQ(list.CurrentTitle(), second);
     EXPECT_EQ(player.PositionMs(), 2'345) << "Danach plays on from where the change left it";
     EXPECT_EQ(player.SeekCount(), 1u);
 }
@@ -275,10 +275,10 @@ TEST_F(PlaybackTest, AStreamThatStopsBeforeItsReportedLengthEndsTheTitle) {
     sound.AddFileEndingEarly(first->Path, 200'000, 80'000);
     Play();
     PlayFor(49'999);
-    EXPECT_EQ(list.currentTitle(), first);
+    EXPECT_EQ(list.CurrentTitle(), first);
     draws = {0};
     PlayFor(1);
-    EXPECT_EQ(list.currentTitle(), second);
+    EXPECT_EQ(list.CurrentTitle(), second);
     EXPECT_EQ(sound.PathOf(sound.Playing()), second->Path);
 }
 
@@ -300,6 +300,27 @@ TEST_F(PlaybackTest, RefreshingTheTimingOfAPausedTitleKeepsItInsideItsNewOffsets
     EXPECT_EQ(SoundCalls(), (std::vector<std::string>{"FSOUND_Stream_SetEndTime(#1, 180000)",
                                                       "FSOUND_SetVolume(0, 152)",
                                                       "FSOUND_Stream_SetTime(#1, 40000)"}));
+}
+
+// The window still shows the title as the next one when the library has gone on with it: the
+// edit follows the sound first, so that it is an edit of the title that plays.
+TEST_F(PlaybackTest, AnEditRightAfterTheLibraryChangedTitlesIsOfTheTitleThatPlays) {
+    Play();
+    sound.Advance(160'500);  // into "Danach", with no pass of the main loop since
+    EditTitle(*second, [](TitleFields& fields) {
+        fields.Titel = "Neu";
+        fields.EndOffset = 50'000;
+    });
+    EXPECT_EQ(list.CurrentTitle(), second);
+    EXPECT_EQ(player.PlayableSeconds(), 50);
+    const std::vector<std::string> lines = host.Take();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "ended: Lang") << "the change of titles first";
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "title: Neu"), lines.end());
+    const std::vector<std::string> calls = SoundCalls();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "FSOUND_Stream_SetEndTime(#2, 50000)"),
+              calls.end())
+        << "the playing stream ends at the new end";
 }
 
 TEST_F(PlaybackTest, AListLoadLeavesThePlayerIdleWithThePlayButton) {
@@ -352,7 +373,7 @@ TEST_F(PlaybackTest, AnEndOffsetThatLeavesNothingToPlayEndsTheTitleAtOnce) {
     first->EndOffset = 170'000;  // 200 s long, from 30 s: nothing left
     draws = {0};
     player.TogglePause();
-    EXPECT_EQ(list.currentTitle(), second) << "moved on as at its end";
+    EXPECT_EQ(list.CurrentTitle(), second) << "moved on as at its end";
     EXPECT_EQ(first->Position, 1) << "and counted as played";
 
     // The same when an edit leaves the playing title nothing: it ends where it stands.
@@ -369,7 +390,7 @@ TEST_F(PlaybackTest, AChangedFileStartsTheTitleAgainOrMovesOnWhenItIsMissing) {
     Play();
     sound.AddFile("/musik/neu.mp3", 90'000);
     EditTitle(*first, [](TitleFields& fields) { fields.Path = "/musik/neu.mp3"; });
-    EXPECT_EQ(list.currentTitle(), first);
+    EXPECT_EQ(list.CurrentTitle(), first);
     EXPECT_EQ(sound.PathOf(sound.Playing()), "/musik/neu.mp3");
     EXPECT_EQ(player.TitleNumber(), 2u) << "a new run of the same title";
     EXPECT_EQ(first->Position, 0) << "no rotation";
@@ -377,7 +398,7 @@ TEST_F(PlaybackTest, AChangedFileStartsTheTitleAgainOrMovesOnWhenItIsMissing) {
     host.goneFiles.insert("/musik/weg.mp3");
     EditTitle(*first, [](TitleFields& fields) { fields.Path = "/musik/weg.mp3"; });
     EXPECT_EQ(first->Format, Availability::missing);
-    EXPECT_EQ(list.currentTitle(), second);
+    EXPECT_EQ(list.CurrentTitle(), second);
     EXPECT_EQ(sound.OpenStreams(), 1);
     EXPECT_EQ(player.State(), PlayState::playing);
 }

@@ -218,8 +218,8 @@ class RotationPropertyTest : public ::testing::TestWithParam<bool>, public Playe
         emptyAdvances += event == PlayerEvent::nothingToPlay ? 1 : 0;
         nonePlayable += event == PlayerEvent::noTitlePlayable ? 1 : 0;
         ASSERT_EQ(Positions(), model.positions);
-        EXPECT_EQ(list.currentTitle(), model.current);
-        EXPECT_EQ(list.nextTitle(), model.next);
+        EXPECT_EQ(list.CurrentTitle(), model.current);
+        EXPECT_EQ(list.NextTitle(), model.next);
         EXPECT_EQ(player.State() == PlayState::idle, !started);
         EXPECT_EQ(saves, savesSeen + (rotated ? 1 : 0));
         savesSeen = saves;
@@ -332,20 +332,20 @@ TEST_P(RotationPropertyTest, EveryMoveOnFollowsTheRotationDrawsOnlyCandidatesAnd
         ASSERT_FALSE(HasFatalFailure());
         EXPECT_EQ(used, drawn.size()) << "every draw was one of the rules";
         ASSERT_EQ(Positions(), model.positions);
-        EXPECT_EQ(list.currentTitle(), model.current);
-        EXPECT_EQ(list.nextTitle(), model.next);
-        if (list.nextTitle() != nullptr && list.nextTitle() != list.currentTitle()) {
-            EXPECT_EQ(list.nextTitle()->Format, Availability::present);
+        EXPECT_EQ(list.CurrentTitle(), model.current);
+        EXPECT_EQ(list.NextTitle(), model.next);
+        if (list.NextTitle() != nullptr && list.NextTitle() != list.CurrentTitle()) {
+            EXPECT_EQ(list.NextTitle()->Format, Availability::present);
         }
         // The queue follows the next title: what is queued is the next title, and a next title
         // that plays is queued behind a title that is on the channel, unless the library has
         // already changed to it, which the next look takes in.
         if (sound.Queued() != nullptr) {
-            ASSERT_NE(list.nextTitle(), nullptr);
-            EXPECT_EQ(sound.PathOf(sound.Queued()), list.nextTitle()->Path);
-        } else if (list.nextTitle() != nullptr && !unplayable.contains(list.nextTitle()) &&
+            ASSERT_NE(list.NextTitle(), nullptr);
+            EXPECT_EQ(sound.PathOf(sound.Queued()), list.NextTitle()->Path);
+        } else if (list.NextTitle() != nullptr && !unplayable.contains(list.NextTitle()) &&
                    sound.Playing() != nullptr) {
-            EXPECT_EQ(sound.PathOf(sound.Playing()), list.nextTitle()->Path)
+            EXPECT_EQ(sound.PathOf(sound.Playing()), list.NextTitle()->Path)
                 << "nothing queued behind a playing title";
         }
         EXPECT_LE(sound.OpenStreams(), 2);

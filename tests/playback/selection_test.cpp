@@ -21,20 +21,20 @@ TEST_F(SelectionTest, AOneTitleListPlaysOnceAndThenOnlyWhenChosenByHand) {
     Title& only = AddTitle(artist, "Eins");
     draws = {0};
     player.DrawNextTitle();
-    EXPECT_EQ(list.nextTitle(), &only);
+    EXPECT_EQ(list.NextTitle(), &only);
     EXPECT_EQ(host.Take(), (std::vector<std::string>{"next: Solo - Eins"}));
 
     player.TogglePause();
     EXPECT_NE(player.State(), PlayState::idle);
-    EXPECT_EQ(list.currentTitle(), &only);
-    EXPECT_EQ(list.nextTitle(), nullptr) << "the current title is never a candidate";
+    EXPECT_EQ(list.CurrentTitle(), &only);
+    EXPECT_EQ(list.NextTitle(), nullptr) << "the current title is never a candidate";
     EXPECT_TRUE(host.Saw("next: none"));
 
     host.Take();
     PlayFor(200'000);
     EXPECT_EQ(only.Position, 0) << "p is 0 with one title";
     EXPECT_EQ(player.State(), PlayState::idle);
-    EXPECT_EQ(list.currentTitle(), &only) << "the current title stays after an empty advance";
+    EXPECT_EQ(list.CurrentTitle(), &only) << "the current title stays after an empty advance";
     EXPECT_EQ(sound.Playing(), nullptr);
     EXPECT_EQ(host.Take(), (std::vector<std::string>{"time: 03:20 (03:20)", "progress: 200",
                                                      "ended: Eins", "positions changed", "save",
@@ -63,14 +63,14 @@ TEST_P(DrawAfterAFailedTitle, LeavesOutTheTitleThatPlayedWhileAnotherRemains) {
     draws = {0, 0};  // A, then the broken title of the rest
     player.DrawNextTitle();
     player.TogglePause();
-    ASSERT_EQ(list.currentTitle(), &a);
-    ASSERT_EQ(list.nextTitle(), &broken);
+    ASSERT_EQ(list.CurrentTitle(), &a);
+    ASSERT_EQ(list.NextTitle(), &broken);
     offered.clear();
 
     draws = {0, 0, 0};  // the first candidate of each draw: A comes first
     player.SkipTitle();
     const Title* plays = third ? c : &a;
-    EXPECT_EQ(list.currentTitle(), plays);
+    EXPECT_EQ(list.CurrentTitle(), plays);
     EXPECT_EQ(sound.PathOf(sound.Playing()), plays->Path);
     EXPECT_EQ(offered,
               third ? (std::vector<std::uint32_t>{2, 1, 1}) : (std::vector<std::uint32_t>{1, 1}))
@@ -91,8 +91,8 @@ TEST_F(SelectionTest, ThreeTitlesSettleIntoAFixedCycle) {
     draws = {1, 0};  // B after loading, A (of A and C) at the first start
     player.DrawNextTitle();
     player.TogglePause();
-    ASSERT_EQ(list.currentTitle(), &b);
-    ASSERT_EQ(list.nextTitle(), &a);
+    ASSERT_EQ(list.CurrentTitle(), &b);
+    ASSERT_EQ(list.NextTitle(), &a);
     EXPECT_EQ(offered, (std::vector<std::uint32_t>{3, 2}));
 
     struct AfterEnd {
@@ -110,8 +110,8 @@ TEST_F(SelectionTest, ThreeTitlesSettleIntoAFixedCycle) {
         PlayFor(200'000);
         EXPECT_EQ((std::vector<int>{a.Position, b.Position, c.Position}), expected[i].positions)
             << "end " << i;
-        EXPECT_EQ(list.currentTitle(), expected[i].current) << "end " << i;
-        EXPECT_EQ(list.nextTitle(), expected[i].next) << "end " << i;
+        EXPECT_EQ(list.CurrentTitle(), expected[i].current) << "end " << i;
+        EXPECT_EQ(list.NextTitle(), expected[i].next) << "end " << i;
         EXPECT_EQ(offered, (std::vector<std::uint32_t>{1})) << "one candidate each time";
     }
 }
@@ -174,7 +174,7 @@ TEST_F(SelectionTest, ATitleWithPriority100CanBeDrawnRightAgain) {
     draws = {0};
     EXPECT_TRUE(player.AdvanceTitle());
     EXPECT_EQ(a.Position, 0);
-    EXPECT_EQ(list.nextTitle(), &a);
+    EXPECT_EQ(list.NextTitle(), &a);
 }
 
 TEST_F(SelectionTest, WithEveryTitleBeyondMaxPosAndNothingPlayedPressesChangeNothing) {
@@ -193,7 +193,7 @@ TEST_F(SelectionTest, WithEveryTitleBeyondMaxPosAndNothingPlayedPressesChangeNot
                   (std::vector<std::string>{"play requested", "nothing to play", "next: none"}));
         EXPECT_EQ(a.Position, 5);
         EXPECT_EQ(b.Position, 4);
-        EXPECT_EQ(list.currentTitle(), nullptr);
+        EXPECT_EQ(list.CurrentTitle(), nullptr);
     }
     EXPECT_TRUE(offered.empty());
     EXPECT_TRUE(SoundCalls().empty());
@@ -207,7 +207,7 @@ TEST_F(SelectionTest, ADrawnNextTitleSurvivesALoweredMaxPos) {
     player.DrawNextTitle();
     list.Options.MaxPos = -1;
     player.TogglePause();
-    EXPECT_EQ(list.currentTitle(), &b);
+    EXPECT_EQ(list.CurrentTitle(), &b);
     EXPECT_NE(player.State(), PlayState::idle);
 }
 
@@ -220,7 +220,7 @@ TEST_F(SelectionTest, ThePlayingTitleChosenByHandPlaysAgainFromItsReturnPosition
     draws = {0, 0};
     player.DrawNextTitle();
     player.TogglePause();
-    ASSERT_EQ(list.currentTitle(), &a);
+    ASSERT_EQ(list.CurrentTitle(), &a);
     host.Take();
 
     EXPECT_TRUE(player.ChooseNextTitle(artist, a));
@@ -229,10 +229,10 @@ TEST_F(SelectionTest, ThePlayingTitleChosenByHandPlaysAgainFromItsReturnPosition
     offered.clear();
     player.SkipTitle();
     EXPECT_EQ(a.Position, 2);
-    EXPECT_EQ(list.currentTitle(), &a);
+    EXPECT_EQ(list.CurrentTitle(), &a);
     EXPECT_EQ(sound.PathOf(sound.Playing()), a.Path);
     EXPECT_EQ(offered, (std::vector<std::uint32_t>{2})) << "B and C";
-    EXPECT_EQ(list.nextTitle()->Titel, "C");
+    EXPECT_EQ(list.NextTitle()->Titel, "C");
 }
 
 TEST_F(SelectionTest, ATitleWithoutItsFileCannotBeChosen) {
@@ -242,7 +242,7 @@ TEST_F(SelectionTest, ATitleWithoutItsFileCannotBeChosen) {
     gone.Format = Availability::missing;
     list.SetNext(artist, a);
     EXPECT_FALSE(player.ChooseNextTitle(artist, gone));
-    EXPECT_EQ(list.nextTitle(), &a);
+    EXPECT_EQ(list.NextTitle(), &a);
     EXPECT_TRUE(host.lines.empty());
     draws = {0};
     player.DrawNextTitle();
@@ -273,8 +273,8 @@ class RemovalTest : public PlayerTest {
         draws = {0, 0};  // A, then B
         player.DrawNextTitle();
         player.TogglePause();
-        ASSERT_EQ(list.currentTitle(), a);
-        ASSERT_EQ(list.nextTitle(), b);
+        ASSERT_EQ(list.CurrentTitle(), a);
+        ASSERT_EQ(list.NextTitle(), b);
         host.Take();
         sound.ClearCalls();
     }
@@ -304,8 +304,8 @@ TEST_F(RemovalTest, RemovingTheNextTitleDrawsANewOneAndPlayingGoesOn) {
     Start();
     draws = {0};
     Remove(*k, *b);
-    EXPECT_EQ(list.nextTitle(), c);
-    EXPECT_EQ(list.currentTitle(), a);
+    EXPECT_EQ(list.NextTitle(), c);
+    EXPECT_EQ(list.CurrentTitle(), a);
     EXPECT_EQ(host.Take(), (std::vector<std::string>{"next: K - C"}));
     const std::vector<std::string> calls = SoundCalls();
     ASSERT_GE(calls.size(), 2u);
@@ -319,8 +319,8 @@ TEST_F(RemovalTest, RemovingThePlayingTitleStartsTheNextOneWithoutRotation) {
     Start();
     draws = {1};  // D of C and D
     Remove(*k, *a);
-    EXPECT_EQ(list.currentTitle(), b);
-    EXPECT_EQ(list.nextTitle(), d);
+    EXPECT_EQ(list.CurrentTitle(), b);
+    EXPECT_EQ(list.NextTitle(), d);
     EXPECT_NE(player.State(), PlayState::idle);
     EXPECT_FALSE(host.Saw("save"));
     const std::vector<std::string> calls = SoundCalls();
@@ -337,7 +337,7 @@ TEST_F(RemovalTest, RemovingAnyTitleBeforeTheFirstStartStartsTheNextTitle) {
     player.DrawNextTitle();
     draws = {0};
     Remove(*k, *c);
-    EXPECT_EQ(list.currentTitle(), a);
+    EXPECT_EQ(list.CurrentTitle(), a);
     EXPECT_NE(player.State(), PlayState::idle);
     EXPECT_EQ(player.State(), PlayState::paused) << "the button still shows '>'";
 }
@@ -346,8 +346,8 @@ TEST_F(RemovalTest, RemovingTheArtistOfTheCurrentAndNextTitleMovesToAnotherArtis
     Start();
     draws = {0};
     player.RemoveArtist(*k);
-    EXPECT_EQ(list.currentTitle(), d);
-    EXPECT_EQ(list.nextTitle(), nullptr);
+    EXPECT_EQ(list.CurrentTitle(), d);
+    EXPECT_EQ(list.NextTitle(), nullptr);
     EXPECT_EQ(sound.PathOf(sound.Playing()), d->Path);
     EXPECT_EQ(offered.back(), 1u);
 }
@@ -385,15 +385,15 @@ TEST(SortTest, SortsKeepEveryReferenceOnItsRecord) {
     }
     EXPECT_EQ(names, (std::vector<std::string>{"", "Alpha", "beta", "zeta", "\xC4pfel"}));
     EXPECT_EQ(titleOrder(), before) << "the titles stay where they are";
-    EXPECT_EQ(list.currentArtist(), &beta);
-    EXPECT_EQ(list.nextArtist(), &alpha);
+    EXPECT_EQ(list.CurrentArtist(), &beta);
+    EXPECT_EQ(list.NextArtist(), &alpha);
 
     SortTitlesOfArtist(list, beta);
     EXPECT_EQ(titleOrder(), "z1 z2 a b C x ") << "the run is sorted in its place";
     EXPECT_EQ(beta.FirstTitle()->Titel, "a");
-    EXPECT_EQ(list.currentTitle(), &c);
+    EXPECT_EQ(list.CurrentTitle(), &c);
     EXPECT_EQ(list.TitleOfArtist(beta, 2), &c);
-    EXPECT_EQ(list.nextTitle(), alpha.FirstTitle());
+    EXPECT_EQ(list.NextTitle(), alpha.FirstTitle());
 }
 
 TEST(ClockSeededDrawTest, SeedsOnceFromTheClockAtTheFirstDraw) {

@@ -3,7 +3,7 @@
 # ffmpeg's own EBU R128 meter (ebur128=peak=true) measures of each, one line a case:
 #   FILE START_MS END_OFFSET_MS LUFS DBTP      (-inf: silence; LUFS from the meter's metadata)
 # The meter sees what the sound library plays: stereo, mono on both channels (dual mono), more
-# channels mixed down to two as libswresample's default matrix does for 16-bit output.
+# channels mixed down to two as libswresample's default matrix does for float output.
 set -euo pipefail
 out=$1
 stamp=$(sha1sum <"$0")
@@ -28,6 +28,9 @@ ff -f lavfi -i "anoisesrc=color=pink:amplitude=0.3:seed=9:sample_rate=96000:dura
 # 2 s quiet, 3 s loud noise, 2 s quiet: the offsets keep only the loud part.
 part='if(between(t\,2\,5)\,0.5\,0.01)*sin(2*PI*800*t)+if(between(t\,2\,5)\,0.2*random(1)\,0)'
 ff -f lavfi -i "aevalsrc=exprs=$part|$part:s=44100:d=7" -c:a flac -sample_fmt s16 offsets.flac
+# Quiet, with a sharp click every second: its peaks, not its loudness, limit its gain.
+peaky='0.02*sin(2*PI*440*t)+if(lt(mod(t\,1)\,0.0003)\,0.6\,0)'
+ff -f lavfi -i "aevalsrc=exprs=$peaky|$peaky:s=44100:d=6" -c:a flac -sample_fmt s16 peaky.flac
 
 # measure FILE START END_OFFSET [FILTER_BEFORE [METER_OPTIONS]]
 measure() {
@@ -52,6 +55,7 @@ measure() {
   measure surround.flac 0 0 "pan=stereo|FL=FL+0.7071*FC+0.7071*BL|FR=FR+0.7071*FC+0.7071*BR"
   measure hires.flac 0 0
   measure offsets.flac 2000 2000 "atrim=start=2:end=5"
+  measure peaky.flac 0 0
 } >reference.txt.part
 mv reference.txt.part reference.txt
 echo "$stamp" >.complete

@@ -1147,6 +1147,8 @@ void FakeGui::SwitchTo(WindowId window) {
 }
 
 void FakeGui::SwitchAway() {
+    // As on a display: the program's window loses the pointer, and a drag its release.
+    ReleaseLeftButton();
     MoveActivationTo(0);
 }
 

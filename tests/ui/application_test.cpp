@@ -65,7 +65,7 @@ TEST(ApplicationStart, ASpecialDataFileIsReadAsMissing) {
         std::filesystem::rename(special.path, h.File("Data.dat"));
         const auto type = std::filesystem::symlink_status(h.File("Data.dat")).type();
         ASSERT_TRUE(h.Start());
-        EXPECT_TRUE(h.app.data().KnownLists.empty());
+        EXPECT_TRUE(h.app.Data().KnownLists.empty());
         EXPECT_EQ(h.gui.ItemTexts(h.gui.ControlAt(h.Chooser(), 0)).size(), 1u);
         h.gui.ClickCloseBox(h.Chooser());
         h.Settle();
@@ -160,7 +160,7 @@ TEST(ApplicationEnd, TheMainWindowsCloseBoxSavesBothFilesAndClosesTheStream) {
     ASSERT_EQ(h.sound.OpenStreams(), 2) << "the title and the next one, queued";
     h.gui.DragWindow(h.MainWindow(), {300, 200});
     h.Settle();
-    h.app.data().KnownLists[0].Name = "Umbenannt";
+    h.app.Data().KnownLists[0].Name = "Umbenannt";
     h.sound.ClearCalls();
 
     h.gui.ClickCloseBox(h.MainWindow());

@@ -34,7 +34,7 @@ class ArtistApartTest : public ::testing::Test {
     }
     [[nodiscard]] std::string Current() const { return h.Text(h.MainControls().titleLabel); }
     [[nodiscard]] std::string Next() {
-        const Title* next = h.app.list().nextTitle();
+        const Title* next = h.app.List().NextTitle();
         return next == nullptr ? "" : next->Titel;
     }
     // The number of candidates of the draw made last.
@@ -55,7 +55,7 @@ TEST_F(ArtistApartTest, TheCheckBoxTurnsTheOptionOnAndTheFileHoldsItsKeyOnlyWhil
 
     OpenManagement(h);
     Click(ManagementControls(h).keepArtistsApartBox);
-    EXPECT_TRUE(h.app.list().Options.KeepArtistsApart);
+    EXPECT_TRUE(h.app.List().Options.KeepArtistsApart);
     EXPECT_EQ(FileContent("liste.dat"), untouched) << "reaches the file with the next save";
     Click(ManagementControls(h).closeButton);
     const std::string on = FileContent("liste.dat");
@@ -67,7 +67,7 @@ TEST_F(ArtistApartTest, TheCheckBoxTurnsTheOptionOnAndTheFileHoldsItsKeyOnlyWhil
     OpenManagement(h);
     EXPECT_TRUE(h.gui.IsChecked(ManagementControls(h).keepArtistsApartBox));
     Click(ManagementControls(h).keepArtistsApartBox);
-    EXPECT_FALSE(h.app.list().Options.KeepArtistsApart);
+    EXPECT_FALSE(h.app.List().Options.KeepArtistsApart);
     Click(ManagementControls(h).closeButton);
     EXPECT_EQ(FileContent("liste.dat"), untouched) << "off again, byte for byte as never used";
 }
@@ -99,7 +99,7 @@ TEST_F(ArtistApartTest, WithTwoArtistsTheDrawAndZufallstitelTakeTheOtherArtist) 
     EXPECT_EQ(LastDrawSize(), 3u) << "the titles of A, a1 among them";
     EXPECT_EQ(Next(), "a1");
     // Without the option the same moves draw from everything but the current title.
-    h.app.list().Options.KeepArtistsApart = false;
+    h.app.List().Options.KeepArtistsApart = false;
     Click(h.MainControls().randomButton);
     EXPECT_EQ(LastDrawSize(), 4u);
     EXPECT_EQ(Next(), "a3");
@@ -145,15 +145,15 @@ TEST_F(ArtistApartTest, NoArtistFollowsItselfOver200ChangesOfTwentyArtists) {
     }
     Load(artists, true, draws);
     Click(h.MainControls().playPauseButton);
-    std::vector<std::string> played = {h.app.list().currentArtist()->Name};
+    std::vector<std::string> played = {h.app.List().CurrentArtist()->Name};
     for (int change = 0; change < 200; ++change) {
         if (change % 2 == 0) {
             Click(h.MainControls().skipButton);
         } else {
             h.Wait(2'400);
         }
-        ASSERT_EQ(h.app.player().State(), PlayState::playing);
-        played.push_back(h.app.list().currentArtist()->Name);
+        ASSERT_EQ(h.app.Player().State(), PlayState::playing);
+        played.push_back(h.app.List().CurrentArtist()->Name);
         ASSERT_NE(played.back(), played[played.size() - 2]) << "change " << change;
     }
     // The draws were spread: every artist played.

@@ -111,7 +111,7 @@ TEST(ArtistDialog, ABlankNameKeepsTheDialogOpenAndChangesNothing) {
     const std::string before = FileContent("liste.dat");
     TypeNameAndAccept(h, "   ");
     EXPECT_NE(h.app.Windows().artistDialog.id, 0);
-    EXPECT_EQ(h.app.list().Artists().size(), 2u);
+    EXPECT_EQ(h.app.List().Artists().size(), 2u);
     EXPECT_TRUE(h.gui.Messages().empty());
     EXPECT_EQ(FileContent("liste.dat"), before);
     // Spaces around a name are dropped.
@@ -161,8 +161,8 @@ TEST(ArtistDialog, RefusesTheNamesThatAListFileCannotKeepApart) {
         LoadList(h, plan);
         const Artist* renamed =
             c.renamed < 0 ? nullptr
-                          : h.app.list().Artists()[static_cast<std::size_t>(c.renamed)].get();
-        EXPECT_EQ(CheckArtistName(h.app.list(), c.name, renamed), c.problem);
+                          : h.app.List().Artists()[static_cast<std::size_t>(c.renamed)].get();
+        EXPECT_EQ(CheckArtistName(h.app.List(), c.name, renamed), c.problem);
         if (c.name.find_first_of("\r\n") != std::string::npos) {
             continue;  // a text field takes no line break
         }
@@ -184,7 +184,7 @@ TEST(ArtistDialog, RefusesTheNamesThatAListFileCannotKeepApart) {
             EXPECT_EQ(h.gui.Messages()[0].icon, MessageIcon::warning);
         }
         if (!accepted) {
-            EXPECT_EQ(h.app.list().Artists().size(), 3u);
+            EXPECT_EQ(h.app.List().Artists().size(), 3u);
             EXPECT_EQ(FileContent("liste.dat"), before);
             continue;
         }
@@ -216,7 +216,7 @@ TEST(ArtistDialog, RenamingTheCurrentAndTheNextArtistUpdatesTheMainWindowsLines)
     EXPECT_EQ(h.gui.ItemTexts(ManagementControls(h).artistList),
               (std::vector<std::string>{"B", longName}));
     EXPECT_EQ(h.gui.SelectedItem(ManagementControls(h).artistList), 0);
-    EXPECT_EQ(h.app.list().currentArtist()->Name, longName);
+    EXPECT_EQ(h.app.List().CurrentArtist()->Name, longName);
 
     OpenArtistDialog(h, 0);
     TypeNameAndAccept(h, "C");
@@ -240,7 +240,7 @@ TEST(ArtistDialog, TheNameIsKeptToTheLengthLimit) {
     EXPECT_TRUE(h.gui.GetText(field) == std::string(kMaxNameLength, 'x'));
     ClickAndSettle(h, ArtistDialogControls(h).acceptButton);
     ASSERT_EQ(h.app.Windows().artistDialog.id, 0);
-    EXPECT_EQ(h.app.list().Artists().front()->Name.size(), kMaxNameLength);
+    EXPECT_EQ(h.app.List().Artists().front()->Name.size(), kMaxNameLength);
 }
 
 TEST(ArtistDialog, TheCloseBoxBringsBackAMinimisedManagementWindowAbbrechenDoesNot) {
@@ -264,7 +264,7 @@ TEST(ArtistDialog, TheCloseBoxBringsBackAMinimisedManagementWindowAbbrechenDoesN
         if (closeBox) {
             EXPECT_EQ(h.gui.ForegroundWindow(), management);
         }
-        EXPECT_EQ(h.app.list().Artists()[0]->Name, "A");
+        EXPECT_EQ(h.app.List().Artists()[0]->Name, "A");
     }
 }
 

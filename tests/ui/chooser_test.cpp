@@ -44,13 +44,13 @@ TEST_F(ChooserTest, NewAppendsDatUnlessTheExtensionIsDatInAnyCase) {
         h.gui.AnswerInputText("Name " + c.chosen);
         h.gui.Click(NewButton());
         h.Settle();
-        const KnownList& added = h.app.data().KnownLists.back();
+        const KnownList& added = h.app.Data().KnownLists.back();
         EXPECT_EQ(added.Path, h.File(c.stored));
         EXPECT_EQ(added.Name, "Name " + c.chosen);
         // A new file holds the options group with the two window keys only.
         EXPECT_EQ(ReadBytes(added.Path), "[Optionen]\r\nWindowX = -65535\r\nWindowY = -65535\r\n");
         // The new entry is selected and the path shown; the button now changes that entry.
-        const int count = static_cast<int>(h.app.data().KnownLists.size());
+        const int count = static_cast<int>(h.app.Data().KnownLists.size());
         EXPECT_EQ(h.gui.SelectedItem(ListChoice()), count);
         EXPECT_EQ(h.gui.Control(NewButton()).text, "...");
     }
@@ -71,8 +71,8 @@ TEST_F(ChooserTest, NewAppendsDatUnlessTheExtensionIsDatInAnyCase) {
     h.gui.PressEnter(h.Chooser());
     h.Settle();
     ASSERT_NE(h.MainWindow(), 0);
-    EXPECT_EQ(h.app.list().LoadedListIndex, 3);
-    EXPECT_TRUE(h.app.list().Artists().empty());
+    EXPECT_EQ(h.app.List().LoadedListIndex, 3);
+    EXPECT_TRUE(h.app.List().Artists().empty());
     EXPECT_EQ(h.Text(h.MainControls().artistLabel),
               Utf8ToWindows1252("Drücke '>', um den nächsten Titel abzuspielen."));
     EXPECT_EQ(h.Text(h.MainControls().nextTitleLabel),
@@ -84,15 +84,15 @@ TEST_F(ChooserTest, CancellingTheFileDialogChangesNothingAndADismissedNameIsEmpt
     h.gui.AnswerOpenFile("");
     h.gui.Click(NewButton());
     h.Settle();
-    EXPECT_TRUE(h.app.data().KnownLists.empty());
+    EXPECT_TRUE(h.app.Data().KnownLists.empty());
     EXPECT_FALSE(std::filesystem::exists(h.File("Data.dat")));
 
     h.gui.AnswerOpenFile(h.File("x"));
     h.gui.AnswerInputText("");
     h.gui.Click(NewButton());
     h.Settle();
-    ASSERT_EQ(h.app.data().KnownLists.size(), 1u);
-    EXPECT_EQ(h.app.data().KnownLists[0].Name, "");
+    ASSERT_EQ(h.app.Data().KnownLists.size(), 1u);
+    EXPECT_EQ(h.app.Data().KnownLists[0].Name, "");
 }
 
 TEST_F(ChooserTest, ChangingAnEntryKeepsItsFileAndRepointsTheLoadedList) {
@@ -116,15 +116,15 @@ TEST_F(ChooserTest, ChangingAnEntryKeepsItsFileAndRepointsTheLoadedList) {
     h.gui.Click(NewButton());
     h.Settle();
     EXPECT_EQ(ReadBytes(h.File("neu.dat")), before) << "an existing file is not touched";
-    EXPECT_EQ(h.app.data().KnownLists[0].Path, h.File("neu.dat"));
-    EXPECT_EQ(h.app.data().KnownLists[0].Name, "Neu");
+    EXPECT_EQ(h.app.Data().KnownLists[0].Path, h.File("neu.dat"));
+    EXPECT_EQ(h.app.Data().KnownLists[0].Name, "Neu");
     EXPECT_EQ(h.gui.ItemTexts(ListChoice()), (std::vector<std::string>{kHint, "Neu"}));
 
     // The loaded list is not reloaded; "Übernehmen" on it closes the chooser only.
     h.Press(h.Chooser(), kAccept);
     EXPECT_EQ(h.Chooser(), 0);
     EXPECT_FALSE(h.app.Ended());
-    h.app.list().Options.MaxPos = 7;
+    h.app.List().Options.MaxPos = 7;
     h.app.SaveTitleList();
     TitleList saved;
     h.ReadList("neu.dat", saved);
@@ -188,13 +188,13 @@ TEST_F(ChooserTest, LoadingAnotherListWhileATitlePlaysStopsItAndStartsWithoutRot
     h.Press(h.Chooser(), kAccept);
     EXPECT_EQ(h.sound.Playing(), nullptr);
     EXPECT_EQ(h.sound.OpenStreams(), 0);
-    EXPECT_EQ(h.app.list().currentTitle(), nullptr);
+    EXPECT_EQ(h.app.List().CurrentTitle(), nullptr);
     EXPECT_EQ(h.Text(h.MainControls().playPauseButton), ">");
     EXPECT_EQ(h.Text(h.MainControls().nextTitleLabel), Utf8ToWindows1252("nächster Titel: B - b1"));
     h.gui.Click(h.MainControls().playPauseButton);
     h.Settle();
     EXPECT_EQ(h.Text(h.MainControls().titleLabel), "b1");
-    EXPECT_EQ(h.app.list().currentTitle()->Position, 3) << "the first start rotates nothing";
+    EXPECT_EQ(h.app.List().CurrentTitle()->Position, 3) << "the first start rotates nothing";
 }
 
 TEST_F(ChooserTest, AnUnreadableOrForeignListLoadsEmptyAndIsNeverOverwritten) {
@@ -206,7 +206,7 @@ TEST_F(ChooserTest, AnUnreadableOrForeignListLoadsEmptyAndIsNeverOverwritten) {
     h.WriteProgramData({{"Gut", "gut.dat"}, {"Fremd", "fremd.dat"}, {"Weg", "weg.dat"}});
     h.StartAndLoad(1);
     std::filesystem::remove("weg.dat");
-    ASSERT_EQ(h.app.list().Artists().size(), 1u);
+    ASSERT_EQ(h.app.List().Artists().size(), 1u);
     for (int item : {2, 3}) {
         SCOPED_TRACE(item);
         h.app.OpenChooser();
@@ -215,7 +215,7 @@ TEST_F(ChooserTest, AnUnreadableOrForeignListLoadsEmptyAndIsNeverOverwritten) {
             h.gui.AnswerMessage();
         }
         h.Press(h.Chooser(), kAccept);
-        EXPECT_TRUE(h.app.list().Artists().empty());
+        EXPECT_TRUE(h.app.List().Artists().empty());
         h.app.SaveTitleList();
     }
     EXPECT_EQ(ReadBytes(h.File("fremd.dat")), "kein Inhalt einer Titelliste\r\n");
@@ -237,7 +237,7 @@ TEST_F(ChooserTest, TheCloseSaysThatTheChangesToAnUnreadableListAreLost) {
     EXPECT_NE(h.gui.Messages()[0].text.find(
                   Utf8ToWindows1252("lässt sich nicht lesen: sie ist keine Titelliste")),
               std::string::npos);
-    h.app.list().AddArtist().Name = "Neu";
+    h.app.List().AddArtist().Name = "Neu";
     h.gui.AnswerMessage();
     h.app.EndWithSaving();
     ASSERT_EQ(h.gui.Messages().size(), 2u);
@@ -269,8 +269,8 @@ TEST_F(ChooserTest, AFifoOrADeviceAsTheListLoadsEmptyAtOnce) {
         h.gui.ChooseItem(ListChoice(), static_cast<int>(i) + 2);
         h.gui.AnswerMessage();  // that it cannot be read
         h.Press(h.Chooser(), kAccept);
-        EXPECT_EQ(h.app.list().LoadedListIndex, static_cast<int>(i) + 1);
-        EXPECT_TRUE(h.app.list().Artists().empty());
+        EXPECT_EQ(h.app.List().LoadedListIndex, static_cast<int>(i) + 1);
+        EXPECT_TRUE(h.app.List().Artists().empty());
         EXPECT_EQ(h.Text(h.MainControls().artistLabel),
                   Utf8ToWindows1252("Drücke '>', um den nächsten Titel abzuspielen."));
         h.app.SaveTitleList();

@@ -117,12 +117,12 @@ TEST(ConfirmationDialog, ClickingTheManagementWindowBringsItForwardAndNeinDelete
     EXPECT_EQ(h.app.Marks().titleIndex, 0);
     h.Press(dialog, "Nein");
     EXPECT_EQ(h.app.Windows().confirmation.id, 0);
-    EXPECT_EQ(Outline(h.app.list()), std::vector<std::string>{"A: eins@0, zwei@0"});
+    EXPECT_EQ(Outline(h.app.List()), std::vector<std::string>{"A: eins@0, zwei@0"});
     // "Ja" after a new question deletes what that question named.
     SelectInManagement(h, 0, 1);
     ClickAndSettle(h, ManagementControls(h).deleteTitleButton);
     h.Press(h.app.Windows().confirmation.id, "Ja");
-    EXPECT_EQ(Outline(h.app.list()), std::vector<std::string>{"A: eins@0"});
+    EXPECT_EQ(Outline(h.app.List()), std::vector<std::string>{"A: eins@0"});
 }
 
 }  // namespace

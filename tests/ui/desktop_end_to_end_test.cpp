@@ -139,7 +139,7 @@ TEST_F(DesktopProgramTest, MediaKeysAndPlayerWidgetsDriveThePlayerThroughMpris) 
     const QStringList widget = {QStringLiteral("metadata"), QStringLiteral("--format"),
                                 QStringLiteral("{{status}}|{{artist}}|{{title}}|{{position}}")};
     Playerctl(app, {QStringLiteral("play-pause")});
-    EXPECT_EQ(app.list().currentTitle()->Titel, "eins");
+    EXPECT_EQ(app.List().CurrentTitle()->Titel, "eins");
     EXPECT_EQ(Playerctl(app, widget).section(u'|', 0, 2), QStringLiteral("Playing|Die Ärzte|eins"));
 
     Playerctl(app, {QStringLiteral("position"), QStringLiteral("30")});
@@ -154,7 +154,7 @@ TEST_F(DesktopProgramTest, MediaKeysAndPlayerWidgetsDriveThePlayerThroughMpris) 
     Playerctl(app, {QStringLiteral("volume"), QStringLiteral("0.5")});
     EXPECT_EQ(sound_.Volume(), 127);
     Playerctl(app, {QStringLiteral("next")});
-    ASSERT_EQ(app.list().currentTitle()->Titel, "zwei");
+    ASSERT_EQ(app.List().CurrentTitle()->Titel, "zwei");
     // Previous: within the first seconds the title before, later the title from its start.
     EXPECT_EQ(
         Tool(app, QStringLiteral("gdbus"),
@@ -169,8 +169,8 @@ TEST_F(DesktopProgramTest, MediaKeysAndPlayerWidgetsDriveThePlayerThroughMpris) 
     sound_.Advance(5'000);
     Passes(app);
     Playerctl(app, {QStringLiteral("previous")});
-    EXPECT_EQ(app.list().currentTitle()->Titel, "eins");
-    EXPECT_EQ(app.player().PositionMs(), 0);
+    EXPECT_EQ(app.List().CurrentTitle()->Titel, "eins");
+    EXPECT_EQ(app.Player().PositionMs(), 0);
     Playerctl(app, {QStringLiteral("next")});  // "zwei", which the first previous interrupted
     Playerctl(app, {QStringLiteral("pause")});
     EXPECT_EQ(Playerctl(app, widget).section(u'|', 0, 2), QStringLiteral("Paused|Die Ärzte|zwei"));

@@ -349,7 +349,7 @@ TEST_F(DesktopPlayerTest, RaiseBringsTheMainWindowBackAndQuitEndsWithBothFilesSa
 
     h.gui.DragWindow(h.MainWindow(), {310, 220});
     h.Settle();
-    h.app.data().KnownLists[0].Name = "Umbenannt";
+    h.app.Data().KnownLists[0].Name = "Umbenannt";
     Ask(MediaRequest::quit);
     EXPECT_TRUE(h.app.Ended());
     EXPECT_EQ(h.app.ExitCode(), 0);

@@ -55,7 +55,7 @@ void LoadAndPlay(qt::QtGui& gui, Application& app) {
     QTest::mouseClick(Find<QPushButton>(gui, app.Windows().mainWindow.id, QStringLiteral(">")),
                       Qt::LeftButton);
     app.Pass();
-    ASSERT_NE(app.list().currentTitle(), nullptr);
+    ASSERT_NE(app.List().CurrentTitle(), nullptr);
 }
 
 TEST(EndToEnd, ATitleEndsByItselfAndTheNextOnePlaysWithTheRotationSaved) {
@@ -84,17 +84,17 @@ TEST(EndToEnd, ATitleEndsByItselfAndTheNextOnePlaysWithTheRotationSaved) {
         Application app(gui, output.Table(), [](std::uint32_t) { return 0u; });
         ASSERT_TRUE(app.Start());
         ASSERT_NO_FATAL_FAILURE(LoadAndPlay(gui, app));
-        EXPECT_EQ(app.list().currentTitle()->Titel, "tone.wav");
-        EXPECT_NE(app.player().State(), PlayState::idle);
+        EXPECT_EQ(app.List().CurrentTitle()->Titel, "tone.wav");
+        EXPECT_NE(app.Player().State(), PlayState::idle);
 
         // The 4 s title ends by itself within a few passes of its end.
         QElapsedTimer clock;
         clock.start();
-        while (app.list().currentTitle()->Titel == "tone.wav" && clock.elapsed() < 15'000) {
+        while (app.List().CurrentTitle()->Titel == "tone.wav" && clock.elapsed() < 15'000) {
             app.Pass();
         }
-        EXPECT_EQ(app.list().currentTitle()->Titel, "click.ogg");
-        EXPECT_NE(app.player().State(), PlayState::idle);
+        EXPECT_EQ(app.List().CurrentTitle()->Titel, "click.ogg");
+        EXPECT_NE(app.Player().State(), PlayState::idle);
         EXPECT_EQ(output.Table().FSOUND_IsPlaying(0), 1);
         app.EndWithSaving();
         EXPECT_TRUE(app.Ended());
@@ -146,7 +146,7 @@ TEST(EndToEnd, WithArtistsKeptApartNoArtistFollowsItselfOver200Changes) {
         for (int change = 0; change < 200; ++change) {
             QTest::mouseClick(skip, Qt::LeftButton);
             app.Pass();
-            ASSERT_NE(app.player().State(), PlayState::idle) << "change " << change;
+            ASSERT_NE(app.Player().State(), PlayState::idle) << "change " << change;
             shown.push_back(gui.GetText(artistLabel));
             ASSERT_NE(shown.back(), shown[shown.size() - 2]) << "change " << change;
         }

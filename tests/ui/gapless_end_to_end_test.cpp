@@ -127,7 +127,7 @@ class GaplessEndToEnd : public ::testing::Test {
             if (act) {
                 act();
             }
-            EXPECT_TRUE(PassUntil([&] { return app.player().State() == PlayState::idle; }, 30'000));
+            EXPECT_TRUE(PassUntil([&] { return app.Player().State() == PlayState::idle; }, 30'000));
             app.EndWithSaving();
             app_ = nullptr;
             gui_ = nullptr;
@@ -155,7 +155,7 @@ class GaplessEndToEnd : public ::testing::Test {
     }
     // Once the first title has played ms of itself.
     void WhenPlayed(int ms) {
-        EXPECT_TRUE(PassUntil([&] { return app_->player().PositionMs() >= ms; }, 10'000));
+        EXPECT_TRUE(PassUntil([&] { return app_->Player().PositionMs() >= ms; }, 10'000));
     }
 
     // heard holds the pieces one right after the other from its first sounding frame on, and
@@ -224,7 +224,7 @@ TEST_F(GaplessEndToEnd, ADeletedNextTitleShortlyBeforeTheEndGivesTheTitleDrawnIn
         PassUntil([] { return false; }, 1);
         Click(management.deleteTitleButton);
         Click(gui_->FindControl(app_->Windows().confirmation.id, "Ja"));
-        EXPECT_EQ(app_->list().nextTitle()->Titel, "c");
+        EXPECT_EQ(app_->List().NextTitle()->Titel, "c");
     });
     ExpectInSequence(heard, {{kTagA, 0, 3'000 * kFramesPerMs},
                              {kTagA, 3'500 * kFramesPerMs, 500 * kFramesPerMs}});

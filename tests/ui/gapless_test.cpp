@@ -245,7 +245,7 @@ TEST_F(GaplessTest, DeletingTheNextTitleJustBeforeOrJustAfterTheChangeGivesTheTi
     EXPECT_EQ(Shown(), "eins");
     EXPECT_EQ(PlayingPath(), "A-eins.mp3");
     EXPECT_EQ(Position(), 1'000);
-    EXPECT_EQ(Outline(h.app.list()), std::vector<std::string>{"A: drei@2, eins@1"})
+    EXPECT_EQ(Outline(h.app.List()), std::vector<std::string>{"A: drei@2, eins@1"})
         << "drei ended and rotated; vier is gone";
 }
 

@@ -131,8 +131,8 @@ TEST_F(GuardOnQt, TheClickComesFirstAndTheActivationAfterIt) {
 // The dialog holds the management window: its option buttons, check box and list change nothing,
 // on screen or in the program, and the guard still answers with the dialog in front.
 TEST_F(GuardOnQt, ClicksOnTheHeldWindowChangeNoControl) {
-    const VolumeMode mode = app_.list().Options.VolumeMode;
-    const bool apart = app_.list().Options.KeepArtistsApart;
+    const VolumeMode mode = app_.List().Options.VolumeMode;
+    const bool apart = app_.List().Options.KeepArtistsApart;
     auto* lastMode = Find<QRadioButton>(
         gui_, Windows().management.id,
         QStringLiteral("Lautstärke gilt für jeden Titel gleich, Titellautstärke wird ignoriert"));
@@ -146,8 +146,8 @@ TEST_F(GuardOnQt, ClicksOnTheHeldWindowChangeNoControl) {
     EXPECT_EQ(apartBox->isChecked(), apartChecked);
     EXPECT_EQ(SelectedTitle(), 3);
     EXPECT_TRUE(PassUntil(app_, [this] { return DialogInFront(); }));
-    EXPECT_EQ(app_.list().Options.VolumeMode, mode);
-    EXPECT_EQ(app_.list().Options.KeepArtistsApart, apart);
+    EXPECT_EQ(app_.List().Options.VolumeMode, mode);
+    EXPECT_EQ(app_.List().Options.KeepArtistsApart, apart);
 }
 
 }  // namespace

@@ -83,7 +83,7 @@ const std::vector<KeyCase>& Cases() {
 
 // What a press left behind: the list, the open windows, the main window's lines, the files.
 std::vector<std::string> Outcome(AppHarness& h) {
-    std::vector<std::string> lines = Outline(h.app.list());
+    std::vector<std::string> lines = Outline(h.app.List());
     for (const WindowId window : h.gui.OpenWindows()) {
         lines.push_back("open: " + h.gui.WindowTitle(window));
     }

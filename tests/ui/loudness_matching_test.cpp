@@ -82,8 +82,8 @@ TEST_F(LoudnessMatchingTest, TitlesPlayAtTheirGainOnceMeasured) {
     EXPECT_EQ(h.app.MeasuringProgress().done, 3U);
     h.gui.Click(h.MainControls().playPauseButton);
     h.Settle();
-    const Title* current = h.app.list().currentTitle();
-    const Title* next = h.app.list().nextTitle();
+    const Title* current = h.app.List().CurrentTitle();
+    const Title* next = h.app.List().NextTitle();
     ASSERT_NE(current, nullptr);
     ASSERT_NE(next, nullptr);
     const auto expected = [](const std::string& titel) {
@@ -121,7 +121,7 @@ TEST_F(LoudnessMatchingTest, AnUnmeasuredTitleStartsAndTheQueuedOneGetsItsGainLa
     EXPECT_FLOAT_EQ(h.sound.GainOf(queued), 0);
     h.sound.HoldMeasurements(false);
     UntilMeasured();
-    const std::string next = h.app.list().nextTitle()->Titel;
+    const std::string next = h.app.List().NextTitle()->Titel;
     EXPECT_FLOAT_EQ(h.sound.GainOf(queued), next == "quiet"  ? 12.0F
                                             : next == "loud" ? -10.0F
                                                              : 3.0F)
@@ -136,7 +136,7 @@ TEST_F(LoudnessMatchingTest, TheCheckBoxStartsTheMeasuringAndTellsHowFarItIs) {
     EXPECT_FALSE(h.gui.IsChecked(box));
     EXPECT_EQ(h.gui.Control(box).toolTip.find("gemessen\n"), std::string::npos);
     ClickAndSettle(h, box);
-    EXPECT_TRUE(h.app.list().Options.MatchLoudness);
+    EXPECT_TRUE(h.app.List().Options.MatchLoudness);
     UntilMeasured();
     EXPECT_NE(h.gui.Control(box).toolTip.find("\n3 von 3 Titeln gemessen"), std::string::npos)
         << h.gui.Control(box).toolTip;
@@ -145,7 +145,7 @@ TEST_F(LoudnessMatchingTest, TheCheckBoxStartsTheMeasuringAndTellsHowFarItIs) {
     OpenManagement(h);
     EXPECT_TRUE(h.gui.IsChecked(ManagementControls(h).matchLoudnessBox));
     ClickAndSettle(h, ManagementControls(h).matchLoudnessBox);
-    EXPECT_FALSE(h.app.list().Options.MatchLoudness);
+    EXPECT_FALSE(h.app.List().Options.MatchLoudness);
 }
 
 TEST(MeasuredText, GroupsThousandsAsGermanDoes) {

@@ -102,7 +102,7 @@ TEST_F(MainWindowTest, WithEveryTitleBeyondMaxPosRepeatedPressesChangeNothing) {
         Click(h.MainControls().playPauseButton);
         EXPECT_EQ(TitleShown(), "Kein Titel eingegeben oder zu hohe 'max. Pos.'?");
     }
-    EXPECT_EQ(h.app.list().Titles().front()->Position, 4);
+    EXPECT_EQ(h.app.List().Titles().front()->Position, 4);
     EXPECT_EQ(h.sound.OpenStreams(), 0);
 }
 

@@ -225,7 +225,7 @@ TEST(ManagementWindow, TheValueFieldsTakeEffectWhenTheFocusLeavesThem) {
     OpenManagement(h);
     const ControlId maxPos = ManagementControls(h).maxPosField;
     const ControlId lastPos = ManagementControls(h).lastPosField;
-    ListOptions& options = h.app.list().Options;
+    ListOptions& options = h.app.List().Options;
 
     // Typing alone changes nothing.
     h.gui.ReplaceText(lastPos, "5");
@@ -274,7 +274,7 @@ TEST(ManagementWindow, EnterInAValueFieldTakesItsValue) {
     h.gui.ReplaceText(maxPos, "9");
     h.gui.PressEnter(h.app.Windows().management.id);
     h.Settle();
-    EXPECT_EQ(h.app.list().Options.MaxPos, 9);
+    EXPECT_EQ(h.app.List().Options.MaxPos, 9);
     EXPECT_NE(h.app.Windows().management.id, 0) << "Enter presses no button here";
 }
 
@@ -325,7 +325,7 @@ TEST(ManagementWindow, TheNameFieldKeepsSpacesAndMakesABlankNameUnbenannt) {
         h.gui.LeaveField(name);
         h.Settle();
         EXPECT_EQ(h.gui.GetText(name), c.name);
-        EXPECT_EQ(h.app.data().KnownLists[0].Name, c.name);
+        EXPECT_EQ(h.app.Data().KnownLists[0].Name, c.name);
         // "Data.dat" is written when the program ends, not here.
         ProgramData data;
         ASSERT_TRUE(ReadProgramData(data));
@@ -346,11 +346,11 @@ TEST(ManagementWindow, TheNameFieldsFirstFocusLossChangesNothingButABlankName) {
     h.gui.ClickRow(ManagementControls(h).titleView, 1);
     h.Settle();
     EXPECT_EQ(h.gui.GetText(ManagementControls(h).nameField), "Unbenannt");
-    EXPECT_EQ(h.app.data().KnownLists[0].Name, "Unbenannt");
+    EXPECT_EQ(h.app.Data().KnownLists[0].Name, "Unbenannt");
     EXPECT_EQ(h.gui.GetText(ManagementControls(h).maxPosField), "3");
     EXPECT_EQ(h.gui.GetText(ManagementControls(h).lastPosField), "7");
-    EXPECT_EQ(h.app.list().Options.MaxPos, 3);
-    EXPECT_EQ(h.app.list().Options.lastPos, 7);
+    EXPECT_EQ(h.app.List().Options.MaxPos, 3);
+    EXPECT_EQ(h.app.List().Options.lastPos, 7);
     EXPECT_EQ(h.app.RememberedTitleRow(), 1);
     EXPECT_EQ(FileContent("liste.dat"), listBefore);
     EXPECT_EQ(FileContent("Data.dat"), dataBefore);
@@ -372,12 +372,12 @@ TEST(ManagementWindow, TheVolumeModeAndTheDefaultVolumeReachTheSoundAndTheMainWi
     EXPECT_EQ(h.gui.GetValue(mainSpin), 80);
 
     ClickAndSettle(h, ManagementControls(h).modeOptions[1]);
-    EXPECT_EQ(h.app.list().Options.VolumeMode, VolumeMode::absolute);
+    EXPECT_EQ(h.app.List().Options.VolumeMode, VolumeMode::absolute);
     EXPECT_FALSE(h.gui.IsEnabled(spin));
     EXPECT_EQ(h.sound.Volume(), 203);
 
     ClickAndSettle(h, ManagementControls(h).modeOptions[2]);
-    EXPECT_EQ(h.app.list().Options.VolumeMode, VolumeMode::oneForAll);
+    EXPECT_EQ(h.app.List().Options.VolumeMode, VolumeMode::oneForAll);
     EXPECT_TRUE(h.gui.IsEnabled(spin));
     EXPECT_EQ(h.gui.GetValue(mainSpin), 50);
     EXPECT_EQ(h.sound.Volume(), 127);
@@ -385,14 +385,14 @@ TEST(ManagementWindow, TheVolumeModeAndTheDefaultVolumeReachTheSoundAndTheMainWi
     // In mode 2 the main window's volume follows every step.
     h.gui.StepSpinBox(spin, 3);
     h.Settle();
-    EXPECT_EQ(h.app.list().Options.GlobalVolume, 53);
+    EXPECT_EQ(h.app.List().Options.GlobalVolume, 53);
     EXPECT_EQ(h.gui.GetValue(mainSpin), 53);
     EXPECT_EQ(h.sound.Volume(), 134);
 
     // ... and the default volume follows the main window's.
     h.gui.StepSpinBox(mainSpin, -10);
     h.Settle();
-    EXPECT_EQ(h.app.list().Options.GlobalVolume, 43);
+    EXPECT_EQ(h.app.List().Options.GlobalVolume, 43);
     EXPECT_EQ(h.gui.GetValue(spin), 43);
 
     // Mode 0: the main window shows the title's own volume and stays when the default moves.
@@ -401,7 +401,7 @@ TEST(ManagementWindow, TheVolumeModeAndTheDefaultVolumeReachTheSoundAndTheMainWi
     EXPECT_EQ(h.gui.GetValue(mainSpin), 80);
     h.gui.StepSpinBox(spin, -1);
     h.Settle();
-    EXPECT_EQ(h.app.list().Options.GlobalVolume, 42);
+    EXPECT_EQ(h.app.List().Options.GlobalVolume, 42);
     EXPECT_EQ(h.gui.GetValue(mainSpin), 80);
     EXPECT_EQ(h.sound.Volume(), 212);
 }
@@ -415,8 +415,8 @@ TEST(ManagementWindow, DeletingTheOnlyTitleOfTheLastArtistRemovesExactlyThatTitl
     OpenManagement(h);
     SelectInManagement(h, 1, 0);
     DeleteAndConfirm(h, ManagementControls(h).deleteTitleButton);
-    EXPECT_EQ(Outline(h.app.list()), (std::vector<std::string>{"A: eins@0, zwei@0", "B:"}));
-    EXPECT_EQ(h.app.list().Titles().size(), 2u);
+    EXPECT_EQ(Outline(h.app.List()), (std::vector<std::string>{"A: eins@0, zwei@0", "B:"}));
+    EXPECT_EQ(h.app.List().Titles().size(), 2u);
     EXPECT_EQ(h.gui.RowCount(ManagementControls(h).titleView), 0);
     // The deletion reaches the file with the next save: here the close box.
     EXPECT_EQ(SavedOutline(h).size(), 2u);
@@ -476,8 +476,8 @@ TEST(ManagementWindow, DeletingATitleBeforeAnythingPlayedStartsTheNextTitle) {
     EXPECT_EQ(h.sound.PathOf(h.sound.Playing()), "A-zwei.mp3");
     EXPECT_EQ(h.Text(h.MainControls().titleLabel), "zwei");
     EXPECT_EQ(h.Text(h.MainControls().nextTitleLabel), W("nächster Titel: A - drei"));
-    EXPECT_NE(h.app.player().State(), PlayState::idle);
-    EXPECT_EQ(Outline(h.app.list()), std::vector<std::string>{"A: zwei@0, drei@0"});
+    EXPECT_NE(h.app.Player().State(), PlayState::idle);
+    EXPECT_EQ(Outline(h.app.List()), std::vector<std::string>{"A: zwei@0, drei@0"});
 }
 
 TEST(ManagementWindow, DeletingTheCurrentTitleStartsTheNextAndDeletingTheNextDrawsAgain) {
@@ -489,7 +489,7 @@ TEST(ManagementWindow, DeletingTheCurrentTitleStartsTheNextAndDeletingTheNextDra
     h.gui.Click(h.MainControls().playPauseButton);
     h.Settle();
     ASSERT_EQ(h.Text(h.MainControls().titleLabel), "eins");
-    ASSERT_EQ(h.app.list().nextTitle()->Titel, "vier");
+    ASSERT_EQ(h.app.List().NextTitle()->Titel, "vier");
     OpenManagement(h);
 
     // The current title: the sound stops, "vier" starts at once and a new next title is drawn.
@@ -508,7 +508,7 @@ TEST(ManagementWindow, DeletingTheCurrentTitleStartsTheNextAndDeletingTheNextDra
     DeleteAndConfirm(h, ManagementControls(h).deleteTitleButton);
     EXPECT_EQ(h.sound.Playing(), playing);
     EXPECT_EQ(h.Text(h.MainControls().nextTitleLabel), W("nächster Titel: A - drei"));
-    EXPECT_EQ(Outline(h.app.list()), std::vector<std::string>{"A: drei@0, vier@0"});
+    EXPECT_EQ(Outline(h.app.List()), std::vector<std::string>{"A: drei@0, vier@0"});
 }
 
 TEST(ManagementWindow, NeinDeletesNothingAndTheWindowIsUsableAgain) {
@@ -522,7 +522,7 @@ TEST(ManagementWindow, NeinDeletesNothingAndTheWindowIsUsableAgain) {
     EXPECT_EQ(h.app.Marks().titleIndex, -1);
     h.Press(h.app.Windows().confirmation.id, "Nein");
     EXPECT_EQ(h.app.Windows().confirmation.id, 0);
-    EXPECT_EQ(Outline(h.app.list()), std::vector<std::string>{"A: eins@0"});
+    EXPECT_EQ(Outline(h.app.List()), std::vector<std::string>{"A: eins@0"});
     EXPECT_EQ(h.sound.Playing(), nullptr);
     ClickAndSettle(h, ManagementControls(h).changeArtistButton);
     EXPECT_NE(h.app.Windows().artistDialog.id, 0);
@@ -583,7 +583,7 @@ TEST(ManagementWindow, WhileADialogIsOpenTheWindowsControlsChangeNothing) {
     LoadList(h, TwelveTitles());
     OpenManagement(h);
     SelectInManagement(h, 2, 3);
-    const ListOptions before = h.app.list().Options;
+    const ListOptions before = h.app.List().Options;
     const ManagementWindow::Controls c = ManagementControls(h);
     const std::vector<bool> checks = {
         h.gui.IsChecked(c.modeOptions[0]), h.gui.IsChecked(c.modeOptions[1]),
@@ -612,10 +612,10 @@ TEST(ManagementWindow, WhileADialogIsOpenTheWindowsControlsChangeNothing) {
     EXPECT_EQ(h.gui.GetText(c.maxPosField), maxPos);
     EXPECT_EQ(h.gui.SelectedItem(c.artistList), 2);
     EXPECT_EQ(h.gui.SelectedRow(c.titleView), 3);
-    EXPECT_EQ(h.app.list().Options.VolumeMode, before.VolumeMode);
-    EXPECT_EQ(h.app.list().Options.GlobalVolume, before.GlobalVolume);
-    EXPECT_EQ(h.app.list().Options.KeepArtistsApart, before.KeepArtistsApart);
-    EXPECT_EQ(h.app.list().Options.MaxPos, before.MaxPos);
+    EXPECT_EQ(h.app.List().Options.VolumeMode, before.VolumeMode);
+    EXPECT_EQ(h.app.List().Options.GlobalVolume, before.GlobalVolume);
+    EXPECT_EQ(h.app.List().Options.KeepArtistsApart, before.KeepArtistsApart);
+    EXPECT_EQ(h.app.List().Options.MaxPos, before.MaxPos);
     EXPECT_EQ(h.gui.Beeps().size(), std::size(actions));
 }
 

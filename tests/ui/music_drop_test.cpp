@@ -68,14 +68,14 @@ class MusicDropTest : public ::testing::Test {
 
 TEST_F(MusicDropTest, ImportsSavesAndTellsWhatWasLeftOut) {
     h.StartAndLoad();
-    const Title* next = h.app.list().nextTitle();
+    const Title* next = h.app.List().NextTitle();
     ASSERT_NE(next, nullptr);
     h.gui.AnswerMessage();
-    const ImportReport report = ImportIntoLoadedList(h.gui, h.app, h.app.list(), {h.File("musik")});
+    const ImportReport report = ImportIntoLoadedList(h.gui, h.app, h.app.List(), {h.File("musik")});
     EXPECT_EQ(report.added, 2u);
     EXPECT_EQ(SavedArtists(), (std::vector<std::string>{"Die \xC4rzte 1", "Nena 1", "Zeta 1"}));
-    EXPECT_EQ(h.app.list().nextTitle(), next);
-    EXPECT_EQ(h.app.list().currentTitle(), nullptr);
+    EXPECT_EQ(h.app.List().NextTitle(), next);
+    EXPECT_EQ(h.app.List().CurrentTitle(), nullptr);
 
     ASSERT_EQ(h.gui.Progresses().size(), 1u);
     const ProgressRecord& progress = h.gui.Progresses()[0];
@@ -98,7 +98,7 @@ TEST_F(MusicDropTest, ImportsSavesAndTellsWhatWasLeftOut) {
     // The same folder again: nothing to add, nothing saved, the same word about the file.
     const std::string saved = ReadBytes(h.File("liste.dat"));
     h.gui.AnswerMessage();
-    EXPECT_EQ(ImportIntoLoadedList(h.gui, h.app, h.app.list(), {h.File("musik")}).alreadyPresent,
+    EXPECT_EQ(ImportIntoLoadedList(h.gui, h.app, h.app.List(), {h.File("musik")}).alreadyPresent,
               2u);
     EXPECT_EQ(ReadBytes(h.File("liste.dat")), saved);
 }
@@ -107,7 +107,7 @@ TEST_F(MusicDropTest, CancellingKeepsAndSavesWhatWasAdded) {
     h.StartAndLoad();
     std::filesystem::remove(h.File("musik/kein Ton.mp3"));
     h.gui.CancelProgressAt(1);
-    const ImportReport report = ImportIntoLoadedList(h.gui, h.app, h.app.list(), {h.File("musik")});
+    const ImportReport report = ImportIntoLoadedList(h.gui, h.app, h.app.List(), {h.File("musik")});
     EXPECT_TRUE(report.cancelled);
     EXPECT_EQ(report.added, 1u);
     EXPECT_EQ(SavedArtists(), (std::vector<std::string>{"Die \xC4rzte 1", "Zeta 1"}));
@@ -139,7 +139,7 @@ TEST_F(MusicDropTest, CancellingWhileAFileIsReadReturnsAtOnce) {
     CancelWhileReading gui(*reading);
     const std::string saved = ReadBytes(h.File("liste.dat"));
     const ImportReport report = ImportIntoLoadedList(
-        gui, h.app, h.app.list(), {h.File("musik")}, [gate, reading](const std::string& path) {
+        gui, h.app, h.app.List(), {h.File("musik")}, [gate, reading](const std::string& path) {
             *reading = true;
             std::unique_lock lock(gate->mutex);
             // Bounded, so that an import that waited for it would end, and fail below.
@@ -155,7 +155,7 @@ TEST_F(MusicDropTest, CancellingWhileAFileIsReadReturnsAtOnce) {
     gate->opened.notify_all();
     EXPECT_TRUE(report.cancelled);
     EXPECT_EQ(report.added, 0u);
-    EXPECT_EQ(h.app.list().Titles().size(), 1u);
+    EXPECT_EQ(h.app.List().Titles().size(), 1u);
     EXPECT_EQ(ReadBytes(h.File("liste.dat")), saved);
     ASSERT_EQ(gui.Progresses().size(), 1u);
     EXPECT_FALSE(gui.Progresses()[0].open);
@@ -166,23 +166,23 @@ TEST_F(MusicDropTest, CancellingTheWalkImportsNothing) {
     h.StartAndLoad();
     const std::string saved = ReadBytes(h.File("liste.dat"));
     h.gui.CancelProgressAt(0);
-    const ImportReport report = ImportIntoLoadedList(h.gui, h.app, h.app.list(), {h.File("musik")});
+    const ImportReport report = ImportIntoLoadedList(h.gui, h.app, h.app.List(), {h.File("musik")});
     EXPECT_TRUE(report.cancelled);
     EXPECT_EQ(report.added, 0u);
     ASSERT_EQ(h.gui.Progresses().size(), 1u);
     EXPECT_TRUE(h.gui.Progresses()[0].earlier.empty()) << "the walk stopped before the import";
     EXPECT_EQ(h.gui.Progresses()[0].steps, std::vector<int>{0});
     EXPECT_FALSE(h.gui.Progresses()[0].open);
-    EXPECT_EQ(h.app.list().Titles().size(), 1u);
+    EXPECT_EQ(h.app.List().Titles().size(), 1u);
     EXPECT_EQ(ReadBytes(h.File("liste.dat")), saved);
     EXPECT_TRUE(h.gui.Messages().empty());
 }
 
 TEST_F(MusicDropTest, DoesNothingWithoutALoadedList) {
     ASSERT_TRUE(h.Start());
-    EXPECT_EQ(ImportIntoLoadedList(h.gui, h.app, h.app.list(), {h.File("musik")}).added, 0u);
+    EXPECT_EQ(ImportIntoLoadedList(h.gui, h.app, h.app.List(), {h.File("musik")}).added, 0u);
     EXPECT_TRUE(h.gui.Progresses().empty());
-    EXPECT_TRUE(h.app.list().Artists().empty());
+    EXPECT_TRUE(h.app.List().Artists().empty());
 }
 
 TEST_F(MusicDropTest, DroppedOntoTheManagementWindowItIsSavedAndShown) {
@@ -190,17 +190,18 @@ TEST_F(MusicDropTest, DroppedOntoTheManagementWindowItIsSavedAndShown) {
     OpenManagement(h);
     std::filesystem::remove(h.File("musik/kein Ton.mp3"));
     // The file to expect: the same import on the list as the program holds it.
-    ASSERT_EQ(SaveTitleList(h.app.list(), h.File("vorher.dat")), SaveResult::saved);
+    ASSERT_EQ(SaveTitleList(h.app.List(), h.File("vorher.dat")), SaveResult::saved);
     TitleList expected;
     h.ReadList("vorher.dat", expected);
     ASSERT_EQ(
         ImportFiles(expected, FindMusicFiles(std::vector<std::string>{h.File("musik")})).added, 2u);
     ASSERT_EQ(SaveTitleList(expected, h.File("erwartet.dat")), SaveResult::saved);
-    const Title* next = h.app.list().nextTitle();
+    const Title* next = h.app.List().NextTitle();
     const std::string nextLine = h.Text(h.MainControls().nextTitleLabel);
 
     const ControlId artists = ManagementControls(h).artistList;
     const ControlId titles = ManagementControls(h).titleView;
+    h.gui.AnswerMessage();
     h.gui.DropFiles(h.app.Windows().management.id, titles, {h.File("musik")});
     h.Settle();
     EXPECT_EQ(ReadBytes(h.File("liste.dat")), ReadBytes(h.File("erwartet.dat")));
@@ -210,12 +211,15 @@ TEST_F(MusicDropTest, DroppedOntoTheManagementWindowItIsSavedAndShown) {
     EXPECT_EQ(h.gui.ItemTexts(artists), (std::vector<std::string>{"Die \xC4rzte", "Nena", "Zeta"}));
     EXPECT_EQ(h.gui.SelectedItem(artists), 2);
     EXPECT_EQ(h.gui.RowTexts(titles), (std::vector<std::string>{"z | 0 | 0 | 0 | 0 | "}));
-    EXPECT_EQ(h.app.list().nextTitle(), next);
-    EXPECT_EQ(h.app.list().currentTitle(), nullptr);
+    EXPECT_EQ(h.app.List().NextTitle(), next);
+    EXPECT_EQ(h.app.List().CurrentTitle(), nullptr);
     EXPECT_EQ(h.Text(h.MainControls().nextTitleLabel), nextLine);
     ASSERT_EQ(h.gui.Progresses().size(), 1u);
     EXPECT_FALSE(h.gui.Progresses()[0].open);
-    EXPECT_TRUE(h.gui.Messages().empty());
+    // Everything was taken: the word says how much.
+    ASSERT_EQ(h.gui.Messages().size(), 1u);
+    EXPECT_EQ(h.gui.Messages()[0].text, "2 Titel aufgenommen.");
+    EXPECT_EQ(h.gui.Messages()[0].icon, MessageIcon::information);
 }
 
 TEST_F(MusicDropTest, WhileADialogIsOpenTheManagementWindowTakesNoMusic) {
@@ -227,7 +231,7 @@ TEST_F(MusicDropTest, WhileADialogIsOpenTheManagementWindowTakesNoMusic) {
     h.gui.DropFiles(h.app.Windows().management.id, 0, {h.File("musik")});
     h.Settle();
     EXPECT_TRUE(h.gui.Progresses().empty());
-    EXPECT_EQ(h.app.list().Artists().size(), 1u);
+    EXPECT_EQ(h.app.List().Artists().size(), 1u);
     EXPECT_EQ(ReadBytes(h.File("liste.dat")), saved);
 }
 
@@ -255,7 +259,24 @@ TEST_F(MusicDropTest, OneFileDroppedOntoTheTitleDialogsPathFieldBecomesItsPath) 
     EXPECT_EQ(drop(title, {h.File("musik/2.flac")}), Fixture("no_tags.mp3"));
     EXPECT_EQ(h.gui.GetText(title), "");
     EXPECT_TRUE(h.gui.Progresses().empty());
-    EXPECT_EQ(h.app.list().Titles().size(), 1u);  // nothing stored before "Übernehmen"
+    EXPECT_EQ(h.app.List().Titles().size(), 1u);  // nothing stored before "Übernehmen"
+}
+
+// A file chosen with "..." gives an empty title field its title tag; a title typed stays.
+TEST_F(MusicDropTest, AFileChosenInTheTitleDialogFillsAnEmptyTitleFromItsTags) {
+    h.StartAndLoad();
+    OpenManagement(h);
+    SelectInManagement(h, 0);
+    ClickAndSettle(h, ManagementControls(h).addTitleButton);
+    const ControlId title = TitleDialogControls(h).titleField;
+    h.gui.AnswerOpenFile(h.File("musik/2.flac"));
+    ClickAndSettle(h, TitleDialogControls(h).fileButton);
+    EXPECT_EQ(h.gui.GetText(title), "M\xE4nner sind Schweine");
+    h.gui.ReplaceText(title, "Mein Titel");
+    h.gui.AnswerOpenFile(h.File("musik/Nena/1.mp3"));
+    ClickAndSettle(h, TitleDialogControls(h).fileButton);
+    EXPECT_EQ(h.gui.GetText(title), "Mein Titel");
+    EXPECT_EQ(h.gui.GetText(TitleDialogControls(h).pathField), "musik/Nena/1.mp3");
 }
 
 }  // namespace

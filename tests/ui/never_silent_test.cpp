@@ -65,7 +65,7 @@ class NeverSilentTest : public ::testing::Test {
     }
     [[nodiscard]] std::vector<std::int32_t> Positions() {
         std::vector<std::int32_t> positions;
-        for (const Title& title : h.app.list().Titles()) {
+        for (const Title& title : h.app.List().Titles()) {
             positions.push_back(title.Position);
         }
         return positions;
@@ -101,7 +101,7 @@ TEST_P(EveryFileGone, ItSaysSoAtOnceAndTriesAgainOnRequest) {
     EXPECT_EQ(Text(h.MainControls().playPauseButton), ">");
     EXPECT_EQ(h.sound.OpenStreams(), 0);
     EXPECT_EQ(Opens(), std::min(titles, 3)) << "no title tried twice, nor every one";
-    EXPECT_EQ(h.app.player().State(), PlayState::idle);
+    EXPECT_EQ(h.app.Player().State(), PlayState::idle);
 
     // "Wechseln" tries again; with a file back, '>' plays it.
     Click(h.MainControls().skipButton);
@@ -141,7 +141,7 @@ TEST_F(NeverSilentTest, ATitleThatBecameUnreadableIsSkippedWhenItComesUpAgain) {
     Spoil(0);  // the open stream plays on
     h.Wait(5'100);
     ASSERT_EQ(Text(h.MainControls().titleLabel), "t1");
-    ASSERT_EQ(h.app.list().nextTitle()->Titel, "t0");
+    ASSERT_EQ(h.app.List().NextTitle()->Titel, "t0");
     EXPECT_EQ(h.sound.Queued(), nullptr);
     h.ForceDraws({1, 0});  // with t0 current: t2 (of t1, t2, t3); then any
     h.Wait(5'100);

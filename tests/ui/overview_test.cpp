@@ -54,11 +54,16 @@ TEST_F(OverviewTest, TwelveTitlesInTheTitleAndRowsByPositionNegativeFirst) {
     Load(plan);
     OpenOverview();
     const FakeWindow& window = h.gui.Window(Overview());
-    ExpectShownCentredWindow(window, "Tonvaro - Titelübersicht (12)", 460, 500);
-    ASSERT_EQ(window.controls.size(), 1u);
+    // The filter's row on top, the list view below it.
+    ExpectShownCentredWindow(window, "Tonvaro - Titelübersicht (12)", 460, 525);
+    ASSERT_EQ(window.controls.size(), 3u);
+    EXPECT_EQ(h.gui.Control(window.controls[0]).text, "Filter:");
+    const FakeControl& filter = h.gui.Control(h.Windows().overview.controls.filterField);
+    EXPECT_EQ(filter.kind, ControlKind::edit);
+    EXPECT_EQ(filter.rect, (Rect{50, 2, 400, 20}));
     const FakeControl& view = h.gui.Control(View());
     EXPECT_EQ(view.kind, ControlKind::listView);
-    EXPECT_EQ(view.rect, (Rect{0, 0, 460, 500}));
+    EXPECT_EQ(view.rect, (Rect{0, 25, 460, 500}));
     EXPECT_EQ(view.toolTip, "");
     std::vector<std::string> columns;
     for (const ListColumn& column : view.columns) {
@@ -86,6 +91,32 @@ TEST_F(OverviewTest, TwelveTitlesInTheTitleAndRowsByPositionNegativeFirst) {
     }
 }
 
+TEST_F(OverviewTest, TheFilterKeepsThePositionOrderAndEscapeEmptiesItThenCloses) {
+    ListSpec plan;
+    plan.artists = {
+        {Utf8ToWindows1252("Müller"), {{"Sonne", 1000, false, 5}, {"Regen", 1000, false, 1}}},
+        {"Band", {{"Wind", 1000, false, 3}, {Utf8ToWindows1252("Mühle"), 1000, false, 0}}}};
+    Load(plan);
+    OpenOverview();
+    const ControlId filter = h.Windows().overview.controls.filterField;
+    h.gui.Type(filter, "MUL");
+    h.Settle();
+    EXPECT_EQ(Rows(),
+              (std::vector<std::string>{Utf8ToWindows1252("1 | Müller | Regen | 0 | 0 | 0 | "),
+                                        Utf8ToWindows1252("5 | Müller | Sonne | 0 | 0 | 0 | ")}));
+    h.gui.ReplaceText(filter, "band muh");
+    h.Settle();
+    EXPECT_EQ(Rows(),
+              (std::vector<std::string>{Utf8ToWindows1252("0 | Band | Mühle | 0 | 0 | 0 | ")}));
+    h.gui.PressEscape(Overview());
+    h.Settle();
+    EXPECT_EQ(h.gui.GetText(filter), "");
+    EXPECT_EQ(Rows().size(), 4u);
+    h.gui.PressEscape(Overview());
+    h.Settle();
+    EXPECT_EQ(h.Windows().overview.id, 0);
+}
+
 TEST_F(OverviewTest, AnEmptyListGivesAnEmptyOverviewWithZeroInTheTitle) {
     for (const bool withArtist : {false, true}) {
         AppHarness local;
@@ -93,7 +124,7 @@ TEST_F(OverviewTest, AnEmptyListGivesAnEmptyOverviewWithZeroInTheTitle) {
         local.WriteProgramData({{"Liste", "liste.dat"}});
         local.StartAndLoad();
         if (withArtist) {
-            local.app.list().AddArtist().Name = "Niemand";  // as the artist dialog adds one
+            local.app.List().AddArtist().Name = "Niemand";  // as the artist dialog adds one
         }
         local.app.OpenOverview();
         local.Settle();
@@ -110,7 +141,7 @@ TEST_F(OverviewTest, ARenamedArtistThatMovedInTheNameOrderKeepsItsOwnTitles) {
                     {"Beta", {{"b1", 1000, false, 1}, {"b2", 1000, false, 3}}}};
     Load(plan);
     // As the artist dialog renames: the name, then the artists sorted; the titles stay put.
-    TitleList& list = h.app.list();
+    TitleList& list = h.app.List();
     list.Artists()[0]->Name = "Zeta";
     SortArtists(list);
     ASSERT_EQ(list.Artists()[0]->Name, "Beta");
@@ -143,7 +174,7 @@ TEST_F(OverviewTest, IsASnapshotThatAnEndedTitleDoesNotChange) {
 
     h.Wait(3'300);
     ASSERT_EQ(h.Text(h.MainControls().titleLabel), "zwei");
-    ASSERT_NE(h.app.list().Titles().front()->Position, 0) << "the rotation moved eins";
+    ASSERT_NE(h.app.List().Titles().front()->Position, 0) << "the rotation moved eins";
     h.gui.ClickRow(View(), 2);  // the overview ignores its list view
     h.Settle();
     EXPECT_EQ(Overview(), overview);

@@ -15,8 +15,8 @@ namespace {
 
 // As the artist dialog adds one: in memory, in name order.
 void AddEmptyArtist(AppHarness& h, std::string name) {
-    h.app.list().AddArtist().Name = std::move(name);
-    SortArtists(h.app.list());
+    h.app.List().AddArtist().Name = std::move(name);
+    SortArtists(h.app.List());
 }
 
 class PickerTest : public ::testing::Test {
@@ -221,9 +221,9 @@ TEST_F(PickerTest, TheMissingTitleIsGreyAndOnlyPresentTitlesEnableAuswaehlen) {
     Click(Controls().chooseButton);
     EXPECT_EQ(h.app.Windows().titlePicker.id, 0);
     EXPECT_FALSE(h.gui.IsOpen(picker));
-    ASSERT_NE(h.app.list().nextTitle(), nullptr);
-    EXPECT_EQ(h.app.list().nextTitle()->Titel, "drei");
-    EXPECT_EQ(h.app.list().nextArtist()->Name, "Band");
+    ASSERT_NE(h.app.List().NextTitle(), nullptr);
+    EXPECT_EQ(h.app.List().NextTitle()->Titel, "drei");
+    EXPECT_EQ(h.app.List().NextArtist()->Name, "Band");
     EXPECT_EQ(NextLine(), Utf8ToWindows1252("nächster Titel: Band - drei"));
 
     // It plays next although its Position lies beyond MaxPos.
@@ -242,7 +242,7 @@ TEST_F(PickerTest, AGreyFirstRowLeavesAuswaehlenEnabledButChoosesNothing) {
     EXPECT_TRUE(ChooseEnabled());
     Click(Controls().chooseButton);
     EXPECT_NE(h.app.Windows().titlePicker.id, 0);
-    EXPECT_EQ(h.app.list().nextTitle()->Titel, "da");
+    EXPECT_EQ(h.app.List().NextTitle()->Titel, "da");
     EXPECT_EQ(NextLine(), before);
 }
 
@@ -254,12 +254,12 @@ TEST_F(PickerTest, ThePlayingTitleCanBeChosenAndPlaysAgainAfterItself) {
     h.gui.Click(h.MainControls().playPauseButton);
     h.Settle();
     ASSERT_EQ(h.Text(h.MainControls().titleLabel), "eins");
-    ASSERT_EQ(h.app.list().nextTitle()->Titel, "zwei");
+    ASSERT_EQ(h.app.List().NextTitle()->Titel, "zwei");
 
     OpenPicker();
     Click(Controls().chooseButton);  // row 0: the playing title
     EXPECT_EQ(h.app.Windows().titlePicker.id, 0);
-    EXPECT_EQ(h.app.list().nextTitle(), h.app.list().currentTitle());
+    EXPECT_EQ(h.app.List().NextTitle(), h.app.List().CurrentTitle());
     EXPECT_EQ(NextLine(), Utf8ToWindows1252("nächster Titel: A - eins"));
     h.Wait(3'300);
     EXPECT_EQ(h.Text(h.MainControls().titleLabel), "eins");
@@ -269,14 +269,14 @@ TEST_F(PickerTest, ThePlayingTitleCanBeChosenAndPlaysAgainAfterItself) {
 TEST_F(PickerTest, AnArtistWithoutTitlesEmptiesTheViewAndAuswaehlenKeepsItsStateButDoesNothing) {
     LoadBands();
     OpenPicker();
-    Title* next = h.app.list().nextTitle();
+    Title* next = h.app.List().NextTitle();
     ChooseArtist(1);
     EXPECT_EQ(h.gui.RowCount(Controls().titleView), 0);
     EXPECT_EQ(h.gui.SelectedRow(Controls().titleView), -1);
     EXPECT_TRUE(ChooseEnabled());
     Click(Controls().chooseButton);
     EXPECT_NE(h.app.Windows().titlePicker.id, 0);
-    EXPECT_EQ(h.app.list().nextTitle(), next);
+    EXPECT_EQ(h.app.List().NextTitle(), next);
 
     // Back to the first artist: with no row selected, its first row is.
     ChooseArtist(0);
@@ -331,7 +331,7 @@ TEST_F(PickerTest, AuswahlBringsTheOpenPickerForwardUnchanged) {
 
 TEST_F(PickerTest, AbbrechenAndTheCloseBoxCloseWithoutChoosing) {
     LoadBands({0});
-    Title* next = h.app.list().nextTitle();
+    Title* next = h.app.List().NextTitle();
     OpenPicker();
     ClickRow(2);
     Click(Controls().cancelButton);
@@ -341,24 +341,24 @@ TEST_F(PickerTest, AbbrechenAndTheCloseBoxCloseWithoutChoosing) {
     h.gui.ClickCloseBox(Picker());
     h.Settle();
     EXPECT_EQ(h.app.Windows().titlePicker.id, 0);
-    EXPECT_EQ(h.app.list().nextTitle(), next);
+    EXPECT_EQ(h.app.List().NextTitle(), next);
 }
 
 TEST_F(PickerTest, RowsAndArtistsDeletedMeanwhileChooseNothing) {
     LoadBands({0});
     OpenPicker();
     ClickRow(2);
-    TitleList& list = h.app.list();
-    Player& player = h.app.player();
+    TitleList& list = h.app.List();
+    Player& player = h.app.Player();
     Artist& band = *list.Artists()[0];
 
     // The third title goes as the management window deletes it; the picker still shows it.
     player.RemoveTitle(band, 2);
-    Title* next = list.nextTitle();
+    Title* next = list.NextTitle();
     EXPECT_EQ(h.gui.RowCount(Controls().titleView), 3);
     Click(Controls().chooseButton);
     EXPECT_NE(h.app.Windows().titlePicker.id, 0);
-    EXPECT_EQ(list.nextTitle(), next);
+    EXPECT_EQ(list.NextTitle(), next);
 
     // Every artist after the first goes: the selected "Solo" entry denotes none any more.
     ChooseArtist(2);
@@ -366,11 +366,11 @@ TEST_F(PickerTest, RowsAndArtistsDeletedMeanwhileChooseNothing) {
     for (int i = 2; i >= 1; --i) {
         player.RemoveArtist(*list.Artists()[static_cast<std::size_t>(i)]);
     }
-    next = list.nextTitle();
+    next = list.NextTitle();
     ASSERT_TRUE(ChooseEnabled());
     Click(Controls().chooseButton);
     EXPECT_NE(h.app.Windows().titlePicker.id, 0);
-    EXPECT_EQ(list.nextTitle(), next);
+    EXPECT_EQ(list.NextTitle(), next);
 }
 
 TEST_F(PickerTest, LoadingAnotherListClosesThePickerAndTheOverview) {
@@ -393,7 +393,7 @@ TEST_F(PickerTest, LoadingAnotherListClosesThePickerAndTheOverview) {
     h.Press(h.Chooser(), Utf8ToWindows1252("Übernehmen"));
     EXPECT_EQ(h.app.Windows().titlePicker.id, 0);
     EXPECT_EQ(h.app.Windows().overview.id, 0);
-    EXPECT_EQ(h.app.list().Artists()[0]->Name, "Andere");
+    EXPECT_EQ(h.app.List().Artists()[0]->Name, "Andere");
 }
 
 }  // namespace

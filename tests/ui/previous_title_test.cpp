@@ -57,7 +57,7 @@ class PreviousTitleScenario {
         return offered;
     }
     // Lets the current title play on to that many milliseconds of its playable part.
-    void PlayTo(int ms) { h.Wait(ms - h.app.player().PositionMs()); }
+    void PlayTo(int ms) { h.Wait(ms - h.app.Player().PositionMs()); }
 
     [[nodiscard]] std::string Current() const { return h.Text(h.MainControls().titleLabel); }
     [[nodiscard]] std::string NextLine() const { return h.Text(h.MainControls().nextTitleLabel); }
@@ -70,7 +70,7 @@ class PreviousTitleScenario {
     }
     [[nodiscard]] std::vector<std::int32_t> Positions() {
         std::vector<std::int32_t> positions;
-        for (const Title& title : h.app.list().Titles()) {
+        for (const Title& title : h.app.List().Titles()) {
             positions.push_back(title.Position);
         }
         return positions;
@@ -102,7 +102,7 @@ TEST_P(PreviousTitleAtTest, WithinThreeSecondsTheTitleBeforeComesBackAfterThemTh
     PlayTo(playedMs);
     const std::vector<std::int32_t> positions = Positions();
     const std::string saved = FileContent("liste.dat");
-    const std::uint64_t number = h.app.player().TitleNumber();
+    const std::uint64_t number = h.app.Player().TitleNumber();
 
     ASSERT_TRUE(Previous());
     if (playedMs < 3'000) {
@@ -115,7 +115,7 @@ TEST_P(PreviousTitleAtTest, WithinThreeSecondsTheTitleBeforeComesBackAfterThemTh
             EXPECT_EQ(h.sound.PathOf(h.sound.Queued()), "B-zwei.mp3") << "queued to follow";
         }
         EXPECT_EQ(FilePosition(), 1'500);
-        EXPECT_NE(h.app.player().TitleNumber(), number);
+        EXPECT_NE(h.app.Player().TitleNumber(), number);
     } else {
         EXPECT_EQ(Current(), "zwei");
         EXPECT_EQ(NextLine(), Next("C - drei"));
@@ -123,16 +123,16 @@ TEST_P(PreviousTitleAtTest, WithinThreeSecondsTheTitleBeforeComesBackAfterThemTh
         EXPECT_EQ(FilePosition(), 0);
         EXPECT_EQ(h.Text(h.MainControls().timeLabel), "00:00 (00:10)");
         EXPECT_EQ(h.gui.Control(h.MainControls().positionBar).value, 0);
-        EXPECT_EQ(h.app.player().TitleNumber(), number) << "the same title, moved back";
+        EXPECT_EQ(h.app.Player().TitleNumber(), number) << "the same title, moved back";
     }
-    EXPECT_EQ(h.app.player().State(), PlayState::playing);
+    EXPECT_EQ(h.app.Player().State(), PlayState::playing);
     EXPECT_EQ(h.sound.OpenStreams(), h.sound.Queued() == nullptr ? 1 : 2)
         << "the title and the one queued to follow";
     // Nothing ended: no rotation, and the file stays as the last move on wrote it.
     EXPECT_EQ(Positions(), positions);
     EXPECT_EQ(FileContent("liste.dat"), saved);
     h.Wait(1'000);
-    EXPECT_EQ(h.app.player().PositionMs(), 1'000) << "and it plays on";
+    EXPECT_EQ(h.app.Player().PositionMs(), 1'000) << "and it plays on";
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, PreviousTitleAtTest,
@@ -149,7 +149,7 @@ TEST_P(PreviousTitleTest, WithNothingPlayedBeforeOnlyTheTitleRestarts) {
     const bool offered = Previous();
     EXPECT_EQ(offered, input_ == Input::controlLeft) << "the desktop is not offered it";
     EXPECT_EQ(h.sound.OpenStreams(), 0);
-    EXPECT_EQ(h.app.player().State(), PlayState::idle);
+    EXPECT_EQ(h.app.Player().State(), PlayState::idle);
     EXPECT_EQ(NextLine(), Next("A - eins"));
 
     Play();
@@ -158,7 +158,7 @@ TEST_P(PreviousTitleTest, WithNothingPlayedBeforeOnlyTheTitleRestarts) {
     EXPECT_EQ(Current(), "eins");
     EXPECT_EQ(FilePosition(), 1'500) << "its start offset";
     EXPECT_EQ(NextLine(), Next("B - zwei")) << "the next title stays";
-    EXPECT_EQ(h.app.player().State(), PlayState::playing);
+    EXPECT_EQ(h.app.Player().State(), PlayState::playing);
 }
 
 TEST_P(PreviousTitleTest, HeldDownItStepsBackTitleByTitle) {
@@ -210,8 +210,8 @@ TEST_P(PreviousTitleTest, ADeletedTitleIsNoLongerThereToGoBackTo) {
     PlayTo(500);
     ASSERT_TRUE(Previous());
     EXPECT_EQ(Current(), "drei");
-    EXPECT_EQ(h.app.player().PositionMs(), 0);
-    EXPECT_EQ(h.app.player().State(), PlayState::playing);
+    EXPECT_EQ(h.app.Player().PositionMs(), 0);
+    EXPECT_EQ(h.app.Player().State(), PlayState::playing);
 }
 
 TEST_P(PreviousTitleTest, WhilePausedItGoesBackOrRestartsAndStaysPaused) {
@@ -220,12 +220,12 @@ TEST_P(PreviousTitleTest, WhilePausedItGoesBackOrRestartsAndStaysPaused) {
     Skip();
     PlayTo(1'000);
     Play();  // "||": paused
-    ASSERT_EQ(h.app.player().State(), PlayState::paused);
+    ASSERT_EQ(h.app.Player().State(), PlayState::paused);
 
     ASSERT_TRUE(Previous());
     EXPECT_EQ(Current(), "eins");
     EXPECT_EQ(NextLine(), Next("B - zwei"));
-    EXPECT_EQ(h.app.player().State(), PlayState::paused);
+    EXPECT_EQ(h.app.Player().State(), PlayState::paused);
     EXPECT_TRUE(h.sound.Paused());
     EXPECT_EQ(h.Text(h.MainControls().playPauseButton), ">");
     EXPECT_EQ(h.Text(h.MainControls().timeLabel), "00:00 (00:08)");
@@ -236,17 +236,17 @@ TEST_P(PreviousTitleTest, WhilePausedItGoesBackOrRestartsAndStaysPaused) {
     Play();
     PlayTo(4'000);
     Play();
-    ASSERT_EQ(h.app.player().State(), PlayState::paused);
+    ASSERT_EQ(h.app.Player().State(), PlayState::paused);
     ASSERT_TRUE(Previous());
     EXPECT_EQ(Current(), "eins");
     EXPECT_EQ(FilePosition(), 1'500);
-    EXPECT_EQ(h.app.player().State(), PlayState::paused);
+    EXPECT_EQ(h.app.Player().State(), PlayState::paused);
     EXPECT_TRUE(h.sound.Paused());
     EXPECT_EQ(h.Text(h.MainControls().timeLabel), "00:00 (00:08)");
     EXPECT_EQ(h.gui.Control(h.MainControls().positionBar).value, 0);
     Play();
     h.Wait(600);
-    EXPECT_EQ(h.app.player().PositionMs(), 600) << "resumed from the start";
+    EXPECT_EQ(h.app.Player().PositionMs(), 600) << "resumed from the start";
 }
 
 // A file gone since it played: "Previous" passes over it as a move on would, to the title before
@@ -266,22 +266,22 @@ TEST_P(PreviousTitleTest, ATitleBeforeWhoseFileIsGoneIsPassedOver) {
     EXPECT_EQ(Current(), "eins") << "the title before the gone one";
     EXPECT_EQ(NextLine(), Next("C - drei"));
     EXPECT_EQ(h.sound.PathOf(h.sound.Playing()), "A-eins.mp3");
-    EXPECT_EQ(h.app.player().State(), PlayState::playing);
+    EXPECT_EQ(h.app.Player().State(), PlayState::playing);
 
     Skip();
     ASSERT_EQ(Current(), "drei");
     PlayTo(1'000);
     gone("A-eins.mp3");
-    const std::uint64_t number = h.app.player().TitleNumber();
+    const std::uint64_t number = h.app.Player().TitleNumber();
     ASSERT_TRUE(Previous());
     EXPECT_EQ(Current(), "drei") << "nothing before plays: the title starts again";
     EXPECT_EQ(h.sound.PathOf(h.sound.Playing()), "C-drei.mp3");
     EXPECT_EQ(FilePosition(), 0);
-    EXPECT_NE(h.app.player().TitleNumber(), number);
-    EXPECT_EQ(h.app.player().State(), PlayState::playing);
+    EXPECT_NE(h.app.Player().TitleNumber(), number);
+    EXPECT_EQ(h.app.Player().State(), PlayState::playing);
     EXPECT_EQ(h.Text(h.MainControls().playPauseButton), "||");
     h.Wait(1'000);
-    EXPECT_EQ(h.app.player().PositionMs(), 1'000) << "and it plays on";
+    EXPECT_EQ(h.app.Player().PositionMs(), 1'000) << "and it plays on";
     ASSERT_TRUE(Previous());
     EXPECT_EQ(Current(), "drei") << "the gone titles left the history";
 }

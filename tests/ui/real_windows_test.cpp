@@ -137,7 +137,7 @@ class RealWindows : public ::testing::Test {
         }
         ASSERT_NE(button, nullptr) << text;
         QTest::mouseClick(button, Qt::LeftButton);
-        for (int pass = 0; pass < 10 && gui_.WindowWidget(window) != nullptr; ++pass) {
+        for (int pass = 0; pass < 50 && gui_.WindowWidget(window) != nullptr; ++pass) {
             app_.Pass();
         }
         ASSERT_EQ(gui_.WindowWidget(window), nullptr) << text;
@@ -150,7 +150,7 @@ class RealWindows : public ::testing::Test {
         look("chooser at start", Shown(app_.Windows().chooser.id));
         app_.LoadList(0);
         PressToClose(app_.Windows().chooser.id, "Abbrechen");
-        app_.player().TogglePause();
+        app_.Player().TogglePause();
         look("main window", Shown(app_.Windows().mainWindow.id));
         app_.OpenManagement();
         look("management window", Shown(app_.Windows().management.id));
@@ -161,7 +161,7 @@ class RealWindows : public ::testing::Test {
         app_.OpenChooser();
         look("chooser with the loaded list", Shown(app_.Windows().chooser.id));
 
-        Artist& artist = *app_.list().Artists().front();
+        Artist& artist = *app_.List().Artists().front();
         app_.OpenTitleDialog(artist, nullptr);
         look("new title", Shown(app_.Windows().titleDialog.id));
         PressToClose(app_.Windows().titleDialog.id, "Abbrechen");
@@ -213,7 +213,7 @@ TEST_F(RealWindows, TheMainWindowReadsOutWhatEachControlDoes) {
         return QAccessible::queryAccessibleInterface(gui_.WidgetOf(control))->role();
     };
     EXPECT_EQ(nameOf(main.controls.playPauseButton), "Abspielen");
-    app_.player().TogglePause();
+    app_.Player().TogglePause();
     const struct {
         ControlId control;
         QAccessible::Role role;
@@ -234,7 +234,7 @@ TEST_F(RealWindows, TheMainWindowReadsOutWhatEachControlDoes) {
     }
     // Each control of the window is one the reader finds.
     EXPECT_EQ(ReaderControls(window).size(), 12u);
-    app_.player().TogglePause();
+    app_.Player().TogglePause();
     EXPECT_EQ(nameOf(main.controls.playPauseButton), "Abspielen");
 }
 
@@ -265,9 +265,9 @@ TEST_F(RealWindows, TheMainWindowsNoticesAreShownWhole) {
         ExpectTextsFit(window);
     }
     // No title is drawn after the one that starts, so moving on finds nothing to play.
-    app_.list().Options.MaxPos = -1;
-    app_.player().TogglePause();
-    app_.player().SkipTitle();
+    app_.List().Options.MaxPos = -1;
+    app_.Player().TogglePause();
+    app_.Player().SkipTitle();
     ASSERT_EQ(gui_.GetText(app_.Windows().mainWindow.controls.titleLabel),
               "Kein Titel eingegeben oder zu hohe 'max. Pos.'?");
     {
@@ -275,9 +275,9 @@ TEST_F(RealWindows, TheMainWindowsNoticesAreShownWhole) {
         ExpectTextsFit(window);
     }
     // A name that starts afterwards is shown in the large font again.
-    app_.list().Options.MaxPos = 5;
-    app_.player().DrawNextTitle();
-    app_.player().SkipTitle();
+    app_.List().Options.MaxPos = 5;
+    app_.Player().DrawNextTitle();
+    app_.Player().SkipTitle();
     const QWidget* title = gui_.WidgetOf(app_.Windows().mainWindow.controls.titleLabel);
     EXPECT_EQ(title->font().pixelSize(), 16);
     EXPECT_TRUE(title->font().bold());

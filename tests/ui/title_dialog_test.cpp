@@ -149,7 +149,7 @@ TEST(TitleDialog, TheTitleIsKeptToTheLengthLimit) {
     EXPECT_TRUE(h.gui.GetText(field) == std::string(kMaxNameLength, 't'));
     h.gui.Type(field, "u");
     AcceptTitleDialog(h);
-    EXPECT_TRUE(h.app.list().Titles().front()->Titel == std::string(kMaxNameLength, 't'));
+    EXPECT_TRUE(h.app.List().Titles().front()->Titel == std::string(kMaxNameLength, 't'));
 }
 
 TEST(TitleDialog, ANewTitleWithEveryFieldEmptyGetsZerosAndTheFirstPortal) {
@@ -161,8 +161,8 @@ TEST(TitleDialog, ANewTitleWithEveryFieldEmptyGetsZerosAndTheFirstPortal) {
     OpenTitleDialog(h, 0);
     AcceptTitleDialog(h);
     // Stored after A's last title, and in name order the empty name comes first.
-    EXPECT_EQ(Outline(h.app.list()), (std::vector<std::string>{"A: @0, eins@0", "B: zwei@0"}));
-    const Title& added = *h.app.list().TitleOfArtist(*h.app.list().Artists()[0], 0);
+    EXPECT_EQ(Outline(h.app.List()), (std::vector<std::string>{"A: @0, eins@0", "B: zwei@0"}));
+    const Title& added = *h.app.List().TitleOfArtist(*h.app.List().Artists()[0], 0);
     EXPECT_EQ(added.Path, "");
     EXPECT_EQ(added.ID, "");
     EXPECT_EQ(added.StartOffset, 0);
@@ -179,6 +179,28 @@ TEST(TitleDialog, ANewTitleWithEveryFieldEmptyGetsZerosAndTheFirstPortal) {
     EXPECT_EQ(saved.TitleOfArtist(*saved.Artists()[0], 0)->VideoSharingID, 7);
 }
 
+// A new title plays at the list's standard volume: in the absolute mode that is the list's
+// volume, in the relative mode 0.
+TEST(TitleDialog, ANewTitleStartsAtTheListsStandardVolume) {
+    const struct {
+        VolumeMode mode;
+        int volume;
+    } cases[] = {{VolumeMode::absolute, 70}, {VolumeMode::relativeToStandard, 0}};
+    for (const auto& c : cases) {
+        AppHarness h;
+        ListSpec plan;
+        plan.options.VolumeMode = c.mode;
+        plan.options.GlobalVolume = 70;
+        plan.artists = {{"A", {{"eins"}}}};
+        LoadList(h, plan);
+        OpenManagement(h);
+        OpenTitleDialog(h, 0);
+        EXPECT_EQ(h.gui.GetValue(TitleDialogControls(h).volumeSpin), c.volume);
+        AcceptTitleDialog(h);
+        EXPECT_EQ(h.app.List().TitleOfArtist(*h.app.List().Artists()[0], 0)->Lautstaerke, c.volume);
+    }
+}
+
 TEST(TitleDialog, WithoutPortalsTheListIsEmptyTheArrowDoesNothingAndTheIdIsZero) {
     AppHarness h;
     ListSpec plan;
@@ -190,7 +212,7 @@ TEST(TitleDialog, WithoutPortalsTheListIsEmptyTheArrowDoesNothingAndTheIdIsZero)
     ClickAndSettle(h, TitleDialogControls(h).videoButton);
     EXPECT_TRUE(h.gui.OpenedWebAddresses().empty());
     AcceptTitleDialog(h);
-    EXPECT_EQ(h.app.list().Titles().front()->VideoSharingID, 0);
+    EXPECT_EQ(h.app.List().Titles().front()->VideoSharingID, 0);
 }
 
 TEST(TitleDialog, TheArrowOpensTheVideoAsTheFieldsShowItNow) {
@@ -209,7 +231,7 @@ TEST(TitleDialog, TheArrowOpensTheVideoAsTheFieldsShowItNow) {
               (std::vector<std::string>{"https://tube.example/watch?v=alt",
                                         "http://other.example/v/neu"}));
     // Nothing is stored until "Übernehmen".
-    EXPECT_EQ(h.app.list().Titles().front()->ID, "alt");
+    EXPECT_EQ(h.app.List().Titles().front()->ID, "alt");
 }
 
 TEST(TitleDialog, TheFileDialogStoresFilesBelowTheProgramsFolderRelativeToIt) {
@@ -231,7 +253,17 @@ TEST(TitleDialog, TheFileDialogStoresFilesBelowTheProgramsFolderRelativeToIt) {
     const OpenFileRequest& request = h.gui.OpenFileRequests()[0];
     EXPECT_EQ(request.title, W("Tonvaro - Musikdatei auswählen"));
     EXPECT_EQ(request.proposedName, folder);
+    // First every kind of music file, so that a folder of FLAC, Opus or M4A files shows them.
+    ASSERT_FALSE(request.filters.empty());
+    EXPECT_EQ(request.filters[0].description, "Alle Musikdateien");
+    for (const char* pattern : {"*.mp3", "*.flac", "*.opus", "*.m4a", "*.ogg", "*.wav", "*.wma",
+                                "*.mp2", "*.FLAC", "*.M4A"}) {
+        EXPECT_NE((";" + request.filters[0].pattern + ";").find(";" + std::string(pattern) + ";"),
+                  std::string::npos)
+            << pattern;
+    }
     const std::vector<std::pair<std::string, std::string>> filters = {
+        {"Alle Musikdateien", request.filters[0].pattern},
         {"MPEG I/II Layer 3 (*.MP3)", "*.mp3;*.MP3"},
         {"MPEG I/II Layer 2 (*.MP2)", "*.mp2;*.MP2"},
         {"Ogg-Vorbis-Format (*.OGG)", "*.ogg;*.OGG"},
@@ -272,7 +304,7 @@ TEST(TitleDialog, TheFileDialogStoresFilesBelowTheProgramsFolderRelativeToIt) {
     EXPECT_EQ(h.gui.GetText(TitleDialogControls(h).pathField), "neu.mp3");
     AddAudioFile(h, "neu.mp3");
     AcceptTitleDialog(h);
-    const Title& title = *h.app.list().Titles().front();
+    const Title& title = *h.app.List().Titles().front();
     EXPECT_EQ(title.Path, "neu.mp3");
     EXPECT_EQ(title.Format, Availability::present);
 }
@@ -352,8 +384,8 @@ TEST_F(PlayingTitle, ANewNameKeepsItPlayingAndShowsTheName) {
     EXPECT_EQ(h.sound.Playing(), playing);
     EXPECT_EQ(Opens(), 0);
     EXPECT_EQ(h.Text(h.MainControls().titleLabel), "vier");
-    EXPECT_EQ(h.app.list().currentTitle()->Titel, "vier");
-    EXPECT_EQ(Outline(h.app.list()), std::vector<std::string>{"A: drei@0, vier@0, zwei@0"});
+    EXPECT_EQ(h.app.List().CurrentTitle()->Titel, "vier");
+    EXPECT_EQ(Outline(h.app.List()), std::vector<std::string>{"A: drei@0, vier@0, zwei@0"});
     EXPECT_EQ(SavedOutline(h), std::vector<std::string>{"A: drei@0, vier@0, zwei@0"});
 }
 
@@ -367,8 +399,8 @@ TEST_F(PlayingTitle, AnotherExistingFileRestartsItFromItsStartOffset) {
     EXPECT_NE(std::find(calls.begin(), calls.end(), "FSOUND_Stream_SetTime(#3, 2000)"),
               calls.end());
     EXPECT_EQ(h.sound.OpenStreams(), 2) << "zwei stays queued";
-    EXPECT_EQ(h.app.list().currentTitle()->Titel, "eins");
-    EXPECT_NE(h.app.player().State(), PlayState::idle);
+    EXPECT_EQ(h.app.List().CurrentTitle()->Titel, "eins");
+    EXPECT_NE(h.app.Player().State(), PlayState::idle);
     // No rotation: the positions stay; the run is in name order now.
     EXPECT_EQ(SavedOutline(h), std::vector<std::string>{"A: drei@0, eins@0, zwei@0"});
 }
@@ -379,9 +411,9 @@ TEST_F(PlayingTitle, AMissingFileStopsItAndStartsTheNextTitle) {
     EXPECT_EQ(h.sound.PathOf(h.sound.Playing()), "A-zwei.mp3");
     EXPECT_EQ(h.sound.OpenStreams(), 1);
     EXPECT_EQ(h.Text(h.MainControls().titleLabel), "zwei");
-    EXPECT_NE(h.app.player().State(), PlayState::idle);
+    EXPECT_NE(h.app.Player().State(), PlayState::idle);
     // The advance rotated "eins" to p = 2; the view and the file show it, in name order.
-    const Title& changed = *h.app.list().TitleOfArtist(*h.app.list().Artists()[0], 1);
+    const Title& changed = *h.app.List().TitleOfArtist(*h.app.List().Artists()[0], 1);
     EXPECT_EQ(changed.Titel, "eins");
     EXPECT_EQ(changed.Path, "fehlt.mp3");
     EXPECT_EQ(changed.Format, Availability::missing);
@@ -401,7 +433,7 @@ TEST_F(PlayingTitle, PosResettenShowsZeroAtOnceAndAbbrechenKeepsItInMemoryOnly) 
     EXPECT_NE(h.app.Windows().titleDialog.id, 0);
     EXPECT_EQ(h.gui.CellText(ManagementControls(h).titleView, 0, 2), "0");
     h.Press(h.app.Windows().titleDialog.id, "Abbrechen");
-    EXPECT_EQ(h.app.list().Titles().front()->Position, 0);
+    EXPECT_EQ(h.app.List().Titles().front()->Position, 0);
     EXPECT_EQ(SavedOutline(h), std::vector<std::string>{"A: eins@2, zwei@0, drei@0"});
     ClickAndSettle(h, ManagementControls(h).closeButton);
     EXPECT_EQ(SavedOutline(h), std::vector<std::string>{"A: eins@0, zwei@0, drei@0"});
@@ -430,7 +462,7 @@ TEST(TitleDialog, TheCloseBoxBringsBackAMinimisedManagementWindowAbbrechenDoesNo
         if (closeBox) {
             EXPECT_EQ(h.gui.ForegroundWindow(), management);
         }
-        EXPECT_EQ(h.app.list().Titles().front()->Titel, "eins");
+        EXPECT_EQ(h.app.List().Titles().front()->Titel, "eins");
     }
 }
 

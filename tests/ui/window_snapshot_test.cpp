@@ -80,9 +80,9 @@ TEST_F(WindowSnapshot, TheProgramsWindowsRenderAtTheirClientSize) {
     Check(gui, "chooser_at_start", app.Windows().chooser.id, 300, 90);
 
     app.LoadList(0);
-    app.player().TogglePause();
+    app.Player().TogglePause();
     sound_.Advance(65'000);
-    app.player().PlaybackTick();
+    app.Player().PlaybackTick();
     Check(gui, "main_window", app.Windows().mainWindow.id, 360, 125);
 
     app.OpenManagement();
@@ -97,7 +97,7 @@ TEST_F(WindowSnapshot, TheProgramsWindowsRenderAtTheirClientSize) {
     }
     Check(gui, "confirmation", app.Windows().confirmation.id, 0, 65);
 
-    Artist& artist = *app.list().Artists().front();
+    Artist& artist = *app.List().Artists().front();
     app.OpenTitleDialog(artist, artist.FirstTitle());
     Check(gui, "title_dialog", app.Windows().titleDialog.id, 290, 202);
     app.OpenArtistDialog(&artist);
@@ -108,7 +108,7 @@ TEST_F(WindowSnapshot, TheProgramsWindowsRenderAtTheirClientSize) {
     app.OpenTitlePicker();
     Check(gui, "title_picker", app.Windows().titlePicker.id, 290, 305);
     app.OpenOverview();
-    Check(gui, "overview", app.Windows().overview.id, 460, 500);
+    Check(gui, "overview", app.Windows().overview.id, 460, 525);
 }
 
 }  // namespace

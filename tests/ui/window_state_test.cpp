@@ -54,7 +54,7 @@ void PlayFirstListThenLoadSecond(AppHarness& h, const SecondList& second) {
     h.gui.ChooseItem(h.ChooserControls().listChoice, 2);
     h.Settle();
     h.Press(h.Chooser(), Utf8ToWindows1252("Übernehmen"));
-    ASSERT_EQ(h.app.list().LoadedListIndex, 1);
+    ASSERT_EQ(h.app.List().LoadedListIndex, 1);
 }
 
 TEST(WindowState, AnotherListShowsNothingOfThePreviousTitle) {
@@ -86,7 +86,7 @@ TEST(WindowState, AnotherListShowsNothingOfThePreviousTitle) {
         EXPECT_TRUE(h.gui.IsEnabled(main.videoButton));
         const int shown = h.gui.GetValue(main.volumeSpin);
         EXPECT_EQ(shown, c.mode == 2 ? 50 : 30);
-        EXPECT_EQ(h.sound.Volume(), h.app.player().VolumeLevel());
+        EXPECT_EQ(h.sound.Volume(), h.app.Player().VolumeLevel());
         if (c.mode == 2) {
             EXPECT_EQ(h.sound.Volume(), 127);
         }
@@ -143,8 +143,8 @@ TEST(WindowState, TheChoosersButtonChangesTheListThatNeuHasJustMade) {
     h.gui.AnswerOpenFile(h.File("pop"));
     h.gui.AnswerInputText("Pop");
     Click(h, chooser.newButton);
-    ASSERT_EQ(h.app.data().KnownLists.size(), 1u);
-    EXPECT_EQ(h.app.data().KnownLists[0].Path, h.File("pop.dat"));
+    ASSERT_EQ(h.app.Data().KnownLists.size(), 1u);
+    EXPECT_EQ(h.app.Data().KnownLists[0].Path, h.File("pop.dat"));
     EXPECT_EQ(h.Text(chooser.newButton), "...");
 
     // Back on the hint it adds a list again.

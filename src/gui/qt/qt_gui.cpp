@@ -1122,6 +1122,9 @@ void QtGui::NoteInput(QObject* receiver, QEvent* event) {
             requestedActive_ = 0;
             if (event->type() == QEvent::WindowActivate) {
                 Post({EventKind::other, found->second, 0, {}});
+            } else {
+                // A window that another one took the pointer from gets no release of a drag.
+                EndBarHold();
             }
             break;
         }

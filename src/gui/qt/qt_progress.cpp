@@ -54,10 +54,11 @@ bool QtGui::StepProgress(int done) {
     const bool busy = progress_->maximum() == 0;
     if (now - progressUpdatedAt_ >= kProgressUpdateMs || (!busy && done >= progress_->maximum())) {
         progressUpdatedAt_ = now;
-        if (busy) {
-            // A busy bar has no value that could tell the dialog when to appear: it appears
-            // after the same delay, and handles the pending events (painting, the cancel
-            // button) as setValue does for a shown, modal dialog.
+        if (busy || std::min(done, progress_->maximum()) == progress_->value()) {
+            // A busy bar has no value that could tell the dialog when to appear, and for the
+            // value it shows already (one long step: a file still being read) setValue returns
+            // at once: it appears after the same delay, and handles the pending events
+            // (painting, the cancel button) as setValue does for a shown, modal dialog.
             if (!progress_->isVisible() && now - progressBegunAt_ >= kProgressDelayMs) {
                 progress_->show();
             }
