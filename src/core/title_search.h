@@ -20,12 +20,17 @@ struct TitlePlace {
 
 class TitleSearchIndex {
   public:
+    TitleSearchIndex() = default;
     // Every title of the list, artist by artist in the order of `Artists`.
     explicit TitleSearchIndex(const TitleList& list);
+    // One more title, after the others.
+    void Add(TitlePlace place, std::string_view artistName, std::string_view titel);
 
     // The titles whose artist name or title holds every typed word (case and accents aside), in
     // the index's order; every title for a text without words.
     [[nodiscard]] std::vector<TitlePlace> Find(std::string_view typed) const;
+    // The same, as each title's number in the order of adding (from 0).
+    [[nodiscard]] std::vector<std::uint32_t> FindOrdinals(std::string_view typed) const;
 
     [[nodiscard]] std::size_t size() const { return places_.size(); }
 

@@ -118,11 +118,6 @@ std::string TitleNameOf(const FileTags& tags, const std::string& path) {
 // The volume a new title gets: 0 is the standard volume in the relative mode and ignored with
 // one volume for all, but silence in the absolute mode, where the title's own volume is its
 // volume.
-std::int32_t NewTitleVolume(const ListOptions& options) {
-    return options.VolumeMode == VolumeMode::absolute ? std::clamp(options.GlobalVolume, 0, 100)
-                                                      : 0;
-}
-
 // The list file writes a line break inside a value as a blank, so such a path would come back
 // as one that names nothing.
 bool HasLineBreak(std::string_view path) {
@@ -130,6 +125,11 @@ bool HasLineBreak(std::string_view path) {
 }
 
 }  // namespace
+
+std::int32_t NewTitleVolume(const ListOptions& options) {
+    return options.VolumeMode == VolumeMode::absolute ? std::clamp(options.GlobalVolume, 0, 100)
+                                                      : 0;
+}
 
 struct TitleImport::Lookups {
     explicit Lookups(TitleList& list) : known(list), artists(list) {}

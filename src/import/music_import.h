@@ -19,6 +19,10 @@ namespace tonvaro {
 
 // Which file a path leads to, so that a file reached on two ways (a symbolic link, a hard link)
 // counts once.
+// The volume a new title gets, so that it plays at the list's standard volume: in the mode
+// "absolute" the list's GlobalVolume, else 0 (relative: the standard itself; one for all: unused).
+[[nodiscard]] std::int32_t NewTitleVolume(const ListOptions& options);
+
 struct FileIdentity {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;

@@ -190,6 +190,10 @@ ImportReport ImportIntoLoadedList(Gui& gui, ProgramRequests& program, TitleList&
     if (report.notPlayable > 0 || !report.unreadable.empty() || !report.unreadableFiles.empty() ||
         !report.lineBreakPaths.empty()) {
         gui.ShowMessage(kCaption, LeftOutText(report), MessageIcon::information);
+    } else if (complete) {
+        // Everything was taken: the word says how much, as the one about what was left out.
+        gui.ShowMessage(kCaption, std::to_string(report.added) + " Titel aufgenommen.",
+                        MessageIcon::information);
     }
     return report;
 }

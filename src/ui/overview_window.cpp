@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/text_encoding.h"
+#include "core/text_search.h"
 
 namespace tonvaro {
 namespace {
@@ -23,16 +24,23 @@ const std::vector<ListColumn> kTitleColumns = {
     {"EndOffset", 70},
     {"ID", 95},
 };
-// The list view is the whole window: its name for screen readers.
+// The list view is the whole window below the filter: its name for screen readers.
 const std::string kTitleViewName = "Alle Titel nach Position";
+const std::string kFilter = "Filter:";
+const std::string kFilterToolTip = Utf8ToWindows1252(
+    "zeigt nur die Titel, deren Interpret oder Titel die eingegebenen Wörter enthält");
+// The filter field takes the window's first row; the list view stands below it.
+constexpr int kRow = 25;
 
 }  // namespace
 
 void OverviewWindow::Open() {
     TakeSnapshot();
     CreateCentred(kWindowTitle[0] + std::to_string(list_.Titles().size()) + kWindowTitle[1], 460,
-                  500);
-    controls_.titleView = Gui().CreateListView(window_, {0, 0, 460, 500}, kTitleColumns);
+                  500 + kRow);
+    controls_.filterField = LabelledField({10, 5, 40, 17}, kFilter, {50, 2, 400, 20}, "");
+    Gui().SetToolTip(controls_.filterField, kFilterToolTip);
+    controls_.titleView = Gui().CreateListView(window_, {0, kRow, 460, 500}, kTitleColumns);
     Gui().SetAccessibleName(controls_.titleView, kTitleViewName);
     Gui().AddKeyShortcut(window_, KeyShortcut::escape);
     Gui().SetRowSource(controls_.titleView, static_cast<int>(rows_.size()),
@@ -44,6 +52,9 @@ void OverviewWindow::Close() {
     WindowUnit::Close();
     rows_ = {};
     order_ = {};
+    search_.reset();
+    shown_ = {};
+    filtering_ = false;
     artistNames_ = {};
     texts_ = {};
 }
@@ -86,7 +97,9 @@ void OverviewWindow::TakeSnapshot() {
 }
 
 std::vector<std::string> OverviewWindow::FormatRow(int row) const {
-    const Row& r = rows_[order_[static_cast<std::size_t>(row)]];
+    const std::uint32_t sorted =
+        filtering_ ? shown_[static_cast<std::size_t>(row)] : static_cast<std::uint32_t>(row);
+    const Row& r = rows_[order_[sorted]];
     const std::string_view texts = texts_;
     return {std::to_string(r.position),
             artistNames_[r.artist],
@@ -98,10 +111,52 @@ std::vector<std::string> OverviewWindow::FormatRow(int row) const {
 }
 
 void OverviewWindow::Handle(const Event& event) {
-    if (event.kind == EventKind::closeRequest ||
-        (event.kind == EventKind::keyShortcut && event.shortcut == KeyShortcut::escape)) {
+    if (event.kind == EventKind::closeRequest) {
         Close();
+    } else if (event.kind == EventKind::keyShortcut && event.shortcut == KeyShortcut::escape) {
+        EscapePressed();
+    } else if (event.kind == EventKind::control && event.control == controls_.filterField &&
+               event.type == ControlEventType::changed) {
+        FilterTyped();
     }
+}
+
+void OverviewWindow::FilterTyped() {
+    const std::string typed = Gui().GetText(controls_.filterField);
+    filtering_ = !SearchWords(typed).empty();
+    shown_.clear();
+    if (filtering_) {
+        if (!search_) {
+            // From the snapshot, in the order of rows_, so that an ordinal is a row.
+            search_.emplace();
+            const std::string_view texts = texts_;
+            for (const Row& r : rows_) {
+                search_->Add({}, artistNames_[r.artist], texts.substr(r.titelStart, r.titelLength));
+            }
+        }
+        std::vector<bool> found(rows_.size(), false);
+        for (const std::uint32_t ordinal : search_->FindOrdinals(typed)) {
+            found[ordinal] = true;
+        }
+        for (std::size_t sorted = 0; sorted < order_.size(); ++sorted) {
+            if (found[order_[sorted]]) {
+                shown_.push_back(static_cast<std::uint32_t>(sorted));
+            }
+        }
+    }
+    Gui().SetRowSource(controls_.titleView,
+                       static_cast<int>(filtering_ ? shown_.size() : order_.size()),
+                       [this](int row) { return FormatRow(row); });
+}
+
+// Escape empties the filter field first, then closes as the close box does.
+void OverviewWindow::EscapePressed() {
+    if (Gui().GetText(controls_.filterField).empty()) {
+        Close();
+        return;
+    }
+    Gui().SetText(controls_.filterField, "");
+    FilterTyped();
 }
 
 }  // namespace tonvaro

@@ -4,10 +4,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/title_list.h"
+#include "core/title_search.h"
 #include "ui/window_unit.h"
 
 namespace tonvaro {
@@ -17,6 +19,7 @@ class OverviewWindow final : public WindowUnit {
     // The numbers of its controls, for the dispatch and for tests that act as the user; they
     // keep their values once the window closes and must not be used until it opens again.
     struct Controls {
+        ControlId filterField = 0;
         ControlId titleView = 0;
     };
 
@@ -46,6 +49,9 @@ class OverviewWindow final : public WindowUnit {
     };
 
     void TakeSnapshot();
+    // The rows whose artist or title holds the words typed into the filter field.
+    void FilterTyped();
+    void EscapePressed();
     [[nodiscard]] std::vector<std::string> FormatRow(int row) const;
 
     const TitleList& list_;
@@ -54,6 +60,11 @@ class OverviewWindow final : public WindowUnit {
     std::vector<std::uint32_t> order_;  // rows_ by position: the view's rows
     std::vector<std::string> artistNames_;
     std::string texts_;
+    // The filter: built from the snapshot at the first keystroke; the view's rows while it holds
+    // words (indices into order_), else order_ as it is.
+    std::optional<TitleSearchIndex> search_;
+    std::vector<std::uint32_t> shown_;
+    bool filtering_ = false;
 };
 
 }  // namespace tonvaro

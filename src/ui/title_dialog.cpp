@@ -8,6 +8,8 @@
 #include "core/file_system.h"
 #include "core/text_encoding.h"
 #include "core/text_rules.h"
+#include "import/music_import.h"
+#include "import/tag_reader.h"
 #include "ui/video_portal.h"
 
 namespace tonvaro {
@@ -38,6 +40,12 @@ const std::string kVideoName = Utf8ToWindows1252("Video im Browser öffnen");
 // Each pattern in both cases, so that "SONG.MP3" shows under the MP3 filter also where a file
 // dialog matches case-sensitively.
 const std::vector<FileFilter> kAudioFilters = {
+    // First, so that a folder of any music the sound library plays shows it all.
+    {"Alle Musikdateien",
+     "*.mp3;*.MP3;*.mp2;*.MP2;*.mp1;*.MP1;*.mpa;*.MPA;*.ogg;*.OGG;*.oga;*.OGA;*.opus;*.OPUS;"
+     "*.spx;*.SPX;*.flac;*.FLAC;*.wav;*.WAV;*.aif;*.AIF;*.aiff;*.AIFF;*.aifc;*.AIFC;*.m4a;*.M4A;"
+     "*.m4b;*.M4B;*.mp4;*.MP4;*.aac;*.AAC;*.ac3;*.AC3;*.wma;*.WMA;*.asf;*.ASF;*.ape;*.APE;"
+     "*.mpc;*.MPC;*.wv;*.WV;*.tta;*.TTA;*.mka;*.MKA"},
     {"MPEG I/II Layer 3 (*.MP3)", "*.mp3;*.MP3"},
     {"MPEG I/II Layer 2 (*.MP2)", "*.mp2;*.MP2"},
     {"Ogg-Vorbis-Format (*.OGG)", "*.ogg;*.OGG"},
@@ -112,7 +120,8 @@ void TitleDialog::Open(Artist& artist, Title* title) {
                       change ? std::to_string(shown.EndOffset) : "", EditStyle::digitsOnly);
     const ControlId volumeLabel = Label({10, 145, 70, 20}, kVolume);
     controls_.volumeSpin =
-        Gui().CreateSpinBox(window_, {80, 142, 60, 20}, 0, 100, shown.Lautstaerke);
+        Gui().CreateSpinBox(window_, {80, 142, 60, 20}, 0, 100,
+                            change ? shown.Lautstaerke : NewTitleVolume(list_.Options));
     Gui().SetLabelFor(volumeLabel, controls_.volumeSpin);
     const ControlId priorityLabel = Label({160, 145, 70, 20}, kPriority);
     controls_.prioritySpin =
@@ -178,6 +187,18 @@ void TitleDialog::ChooseFile() {
         return;
     }
     Gui().SetText(controls_.pathField, StoredPath(chosen, folder));
+    TitleFromTags(chosen);
+}
+
+// An empty title field takes the file's title tag; the artist is the dialog's own.
+void TitleDialog::TitleFromTags(const std::string& path) {
+    if (!Gui().GetText(controls_.titleField).empty()) {
+        return;
+    }
+    const MusicFile music = ReadMusicFile(path);
+    if (music.kind == MusicFile::Kind::playable && !music.tags.title.empty()) {
+        Gui().SetText(controls_.titleField, Utf8ToWindows1252(music.tags.title));
+    }
 }
 
 // A folder, or several files, would be no path of one title: such a drop changes nothing.

@@ -47,6 +47,7 @@ class TitleDialog final : public WindowUnit {
 
   private:
     void ChooseFile();
+    void TitleFromTags(const std::string& path);
     void FileDropped();
     void OpenVideoPage();
     void Accept();

@@ -201,6 +201,7 @@ TEST_F(MusicDropTest, DroppedOntoTheManagementWindowItIsSavedAndShown) {
 
     const ControlId artists = ManagementControls(h).artistList;
     const ControlId titles = ManagementControls(h).titleView;
+    h.gui.AnswerMessage();
     h.gui.DropFiles(h.app.Windows().management.id, titles, {h.File("musik")});
     h.Settle();
     EXPECT_EQ(ReadBytes(h.File("liste.dat")), ReadBytes(h.File("erwartet.dat")));
@@ -215,7 +216,10 @@ TEST_F(MusicDropTest, DroppedOntoTheManagementWindowItIsSavedAndShown) {
     EXPECT_EQ(h.Text(h.MainControls().nextTitleLabel), nextLine);
     ASSERT_EQ(h.gui.Progresses().size(), 1u);
     EXPECT_FALSE(h.gui.Progresses()[0].open);
-    EXPECT_TRUE(h.gui.Messages().empty());
+    // Everything was taken: the word says how much.
+    ASSERT_EQ(h.gui.Messages().size(), 1u);
+    EXPECT_EQ(h.gui.Messages()[0].text, "2 Titel aufgenommen.");
+    EXPECT_EQ(h.gui.Messages()[0].icon, MessageIcon::information);
 }
 
 TEST_F(MusicDropTest, WhileADialogIsOpenTheManagementWindowTakesNoMusic) {
@@ -256,6 +260,23 @@ TEST_F(MusicDropTest, OneFileDroppedOntoTheTitleDialogsPathFieldBecomesItsPath) 
     EXPECT_EQ(h.gui.GetText(title), "");
     EXPECT_TRUE(h.gui.Progresses().empty());
     EXPECT_EQ(h.app.List().Titles().size(), 1u);  // nothing stored before "Übernehmen"
+}
+
+// A file chosen with "..." gives an empty title field its title tag; a title typed stays.
+TEST_F(MusicDropTest, AFileChosenInTheTitleDialogFillsAnEmptyTitleFromItsTags) {
+    h.StartAndLoad();
+    OpenManagement(h);
+    SelectInManagement(h, 0);
+    ClickAndSettle(h, ManagementControls(h).addTitleButton);
+    const ControlId title = TitleDialogControls(h).titleField;
+    h.gui.AnswerOpenFile(h.File("musik/2.flac"));
+    ClickAndSettle(h, TitleDialogControls(h).fileButton);
+    EXPECT_EQ(h.gui.GetText(title), "M\xE4nner sind Schweine");
+    h.gui.ReplaceText(title, "Mein Titel");
+    h.gui.AnswerOpenFile(h.File("musik/Nena/1.mp3"));
+    ClickAndSettle(h, TitleDialogControls(h).fileButton);
+    EXPECT_EQ(h.gui.GetText(title), "Mein Titel");
+    EXPECT_EQ(h.gui.GetText(TitleDialogControls(h).pathField), "musik/Nena/1.mp3");
 }
 
 }  // namespace

@@ -54,11 +54,16 @@ TEST_F(OverviewTest, TwelveTitlesInTheTitleAndRowsByPositionNegativeFirst) {
     Load(plan);
     OpenOverview();
     const FakeWindow& window = h.gui.Window(Overview());
-    ExpectShownCentredWindow(window, "Tonvaro - Titelübersicht (12)", 460, 500);
-    ASSERT_EQ(window.controls.size(), 1u);
+    // The filter's row on top, the list view below it.
+    ExpectShownCentredWindow(window, "Tonvaro - Titelübersicht (12)", 460, 525);
+    ASSERT_EQ(window.controls.size(), 3u);
+    EXPECT_EQ(h.gui.Control(window.controls[0]).text, "Filter:");
+    const FakeControl& filter = h.gui.Control(h.Windows().overview.controls.filterField);
+    EXPECT_EQ(filter.kind, ControlKind::edit);
+    EXPECT_EQ(filter.rect, (Rect{50, 2, 400, 20}));
     const FakeControl& view = h.gui.Control(View());
     EXPECT_EQ(view.kind, ControlKind::listView);
-    EXPECT_EQ(view.rect, (Rect{0, 0, 460, 500}));
+    EXPECT_EQ(view.rect, (Rect{0, 25, 460, 500}));
     EXPECT_EQ(view.toolTip, "");
     std::vector<std::string> columns;
     for (const ListColumn& column : view.columns) {
@@ -84,6 +89,32 @@ TEST_F(OverviewTest, TwelveTitlesInTheTitleAndRowsByPositionNegativeFirst) {
     for (int row = 0; row < 12; ++row) {
         EXPECT_EQ(h.gui.RowTextColour(View(), row), std::nullopt) << "a missing file is not grey";
     }
+}
+
+TEST_F(OverviewTest, TheFilterKeepsThePositionOrderAndEscapeEmptiesItThenCloses) {
+    ListSpec plan;
+    plan.artists = {
+        {Utf8ToWindows1252("Müller"), {{"Sonne", 1000, false, 5}, {"Regen", 1000, false, 1}}},
+        {"Band", {{"Wind", 1000, false, 3}, {Utf8ToWindows1252("Mühle"), 1000, false, 0}}}};
+    Load(plan);
+    OpenOverview();
+    const ControlId filter = h.Windows().overview.controls.filterField;
+    h.gui.Type(filter, "MUL");
+    h.Settle();
+    EXPECT_EQ(Rows(),
+              (std::vector<std::string>{Utf8ToWindows1252("1 | Müller | Regen | 0 | 0 | 0 | "),
+                                        Utf8ToWindows1252("5 | Müller | Sonne | 0 | 0 | 0 | ")}));
+    h.gui.ReplaceText(filter, "band muh");
+    h.Settle();
+    EXPECT_EQ(Rows(),
+              (std::vector<std::string>{Utf8ToWindows1252("0 | Band | Mühle | 0 | 0 | 0 | ")}));
+    h.gui.PressEscape(Overview());
+    h.Settle();
+    EXPECT_EQ(h.gui.GetText(filter), "");
+    EXPECT_EQ(Rows().size(), 4u);
+    h.gui.PressEscape(Overview());
+    h.Settle();
+    EXPECT_EQ(h.Windows().overview.id, 0);
 }
 
 TEST_F(OverviewTest, AnEmptyListGivesAnEmptyOverviewWithZeroInTheTitle) {

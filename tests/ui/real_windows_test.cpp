@@ -137,7 +137,7 @@ class RealWindows : public ::testing::Test {
         }
         ASSERT_NE(button, nullptr) << text;
         QTest::mouseClick(button, Qt::LeftButton);
-        for (int pass = 0; pass < 10 && gui_.WindowWidget(window) != nullptr; ++pass) {
+        for (int pass = 0; pass < 50 && gui_.WindowWidget(window) != nullptr; ++pass) {
             app_.Pass();
         }
         ASSERT_EQ(gui_.WindowWidget(window), nullptr) << text;

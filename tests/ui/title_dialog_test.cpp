@@ -179,6 +179,28 @@ TEST(TitleDialog, ANewTitleWithEveryFieldEmptyGetsZerosAndTheFirstPortal) {
     EXPECT_EQ(saved.TitleOfArtist(*saved.Artists()[0], 0)->VideoSharingID, 7);
 }
 
+// A new title plays at the list's standard volume: in the absolute mode that is the list's
+// volume, in the relative mode 0.
+TEST(TitleDialog, ANewTitleStartsAtTheListsStandardVolume) {
+    const struct {
+        VolumeMode mode;
+        int volume;
+    } cases[] = {{VolumeMode::absolute, 70}, {VolumeMode::relativeToStandard, 0}};
+    for (const auto& c : cases) {
+        AppHarness h;
+        ListSpec plan;
+        plan.options.VolumeMode = c.mode;
+        plan.options.GlobalVolume = 70;
+        plan.artists = {{"A", {{"eins"}}}};
+        LoadList(h, plan);
+        OpenManagement(h);
+        OpenTitleDialog(h, 0);
+        EXPECT_EQ(h.gui.GetValue(TitleDialogControls(h).volumeSpin), c.volume);
+        AcceptTitleDialog(h);
+        EXPECT_EQ(h.app.List().TitleOfArtist(*h.app.List().Artists()[0], 0)->Lautstaerke, c.volume);
+    }
+}
+
 TEST(TitleDialog, WithoutPortalsTheListIsEmptyTheArrowDoesNothingAndTheIdIsZero) {
     AppHarness h;
     ListSpec plan;
@@ -231,7 +253,17 @@ TEST(TitleDialog, TheFileDialogStoresFilesBelowTheProgramsFolderRelativeToIt) {
     const OpenFileRequest& request = h.gui.OpenFileRequests()[0];
     EXPECT_EQ(request.title, W("Tonvaro - Musikdatei auswählen"));
     EXPECT_EQ(request.proposedName, folder);
+    // First every kind of music file, so that a folder of FLAC, Opus or M4A files shows them.
+    ASSERT_FALSE(request.filters.empty());
+    EXPECT_EQ(request.filters[0].description, "Alle Musikdateien");
+    for (const char* pattern : {"*.mp3", "*.flac", "*.opus", "*.m4a", "*.ogg", "*.wav", "*.wma",
+                                "*.mp2", "*.FLAC", "*.M4A"}) {
+        EXPECT_NE((";" + request.filters[0].pattern + ";").find(";" + std::string(pattern) + ";"),
+                  std::string::npos)
+            << pattern;
+    }
     const std::vector<std::pair<std::string, std::string>> filters = {
+        {"Alle Musikdateien", request.filters[0].pattern},
         {"MPEG I/II Layer 3 (*.MP3)", "*.mp3;*.MP3"},
         {"MPEG I/II Layer 2 (*.MP2)", "*.mp2;*.MP2"},
         {"Ogg-Vorbis-Format (*.OGG)", "*.ogg;*.OGG"},

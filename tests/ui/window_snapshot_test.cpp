@@ -108,7 +108,7 @@ TEST_F(WindowSnapshot, TheProgramsWindowsRenderAtTheirClientSize) {
     app.OpenTitlePicker();
     Check(gui, "title_picker", app.Windows().titlePicker.id, 290, 305);
     app.OpenOverview();
-    Check(gui, "overview", app.Windows().overview.id, 460, 500);
+    Check(gui, "overview", app.Windows().overview.id, 460, 525);
 }
 
 }  // namespace
