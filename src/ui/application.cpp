@@ -130,8 +130,11 @@ int Application::Run(const SoundLoader& loadSound) {
 void Application::Pass() {
     desktopPlayer_.Publish();
     player_.PlaybackTick();
-    if (loudness_.TakeNews()) {
-        player_.RefreshQueuedGain();
+    // The queued title's tags are read again only when its own value has come.
+    if (const LoudnessMatching::News news = loudness_.TakeNews(); news.progress) {
+        if (news.nextTitle) {
+            player_.RefreshQueuedGain();
+        }
         management_.ShowMeasuringProgress();
     }
     const Event event = gui_.WaitEvent(kWaitMs);

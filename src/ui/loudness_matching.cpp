@@ -1,6 +1,8 @@
 #include "ui/loudness_matching.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "loudness/gain_rule.h"
 
@@ -84,8 +86,15 @@ std::optional<double> LoudnessMatching::GainFor(const Title& title, bool startsN
     return TitleGain(known, tag);
 }
 
-bool LoudnessMatching::TakeNews() {
-    return !measuring_.TakeFinished().empty();
+LoudnessMatching::News LoudnessMatching::TakeNews() {
+    const std::vector<TitlePart> finished = measuring_.TakeFinished();
+    News news;
+    news.progress = !finished.empty();
+    if (const Title* next = player_.NextTitle(); next != nullptr && news.progress) {
+        const TitlePart part = PartOf(*next);
+        news.nextTitle = std::find(finished.begin(), finished.end(), part) != finished.end();
+    }
+    return news;
 }
 
 LoudnessMeasuring::Progress LoudnessMatching::CurrentProgress() const {

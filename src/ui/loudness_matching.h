@@ -39,9 +39,13 @@ class LoudnessMatching final : public PlayerObserver {
     // no value yet is measured first, for kFirstTitlePatience at most.
     [[nodiscard]] std::optional<double> GainFor(const Title& title, bool startsNow);
 
-    // True when values were found since the last call: the progress changed, and the queued
-    // title may have one now.
-    [[nodiscard]] bool TakeNews();
+    // What the values found since the last call change: the progress, and whether the next
+    // title (queued to follow) is among them.
+    struct News {
+        bool progress = false;
+        bool nextTitle = false;
+    };
+    [[nodiscard]] News TakeNews();
     [[nodiscard]] LoudnessMeasuring::Progress CurrentProgress() const;
     // A title's value as far as this run knows it (the title dialog shows it).
     [[nodiscard]] std::optional<Loudness> KnownFor(const Title& title) const;
