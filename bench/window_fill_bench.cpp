@@ -125,30 +125,37 @@ int main(int argc, char** argv) {
         picker.Print("picker, 5,000 artists: open and draw");
 
         // Each keystroke as the user's: the key into the field, one pass of the loop, the paint.
-        // A run types the whole text into a picker just opened, so that its first key builds
-        // the search index and takes the first artist's rows away for nearly every title.
-        const std::string typed = "nummer 4711";
-        std::vector<Figures> keys(typed.size());
-        for (int run = 0; run < runs; ++run) {
-            app.OpenTitlePicker();
-            const tonvaro::WindowId window = app.Windows().titlePicker.id;
-            Draw(gui, window);
-            auto* field = gui.WindowWidget(window)->findChild<QLineEdit*>();
-            for (std::size_t key = 0; key < typed.size(); ++key) {
-                const Clock::time_point start = Clock::now();
-                QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier,
-                                QString(QChar::fromLatin1(typed[key])));
-                QCoreApplication::sendEvent(field, &press);
-                app.Pass();
+        // A run types the whole text into a window just opened, so that its first key builds
+        // the search index and changes the rows for nearly every title.
+        const auto typeInto = [&](const char* what, auto open, auto id) {
+            const std::string typed = "nummer 4711";
+            std::vector<Figures> keys(typed.size());
+            for (int run = 0; run < runs; ++run) {
+                open();
+                const tonvaro::WindowId window = id();
                 Draw(gui, window);
-                keys[key].runs.push_back(MillisecondsSince(start));
+                auto* field = gui.WindowWidget(window)->findChild<QLineEdit*>();
+                for (std::size_t key = 0; key < typed.size(); ++key) {
+                    const Clock::time_point start = Clock::now();
+                    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier,
+                                    QString(QChar::fromLatin1(typed[key])));
+                    QCoreApplication::sendEvent(field, &press);
+                    app.Pass();
+                    Draw(gui, window);
+                    keys[key].runs.push_back(MillisecondsSince(start));
+                }
+                CloseBox(gui, app, window);
             }
-            CloseBox(gui, app, window);
-        }
-        for (std::size_t key = 0; key < typed.size(); ++key) {
-            keys[key].Print(
-                ("picker filter, 100,000 titles: \"" + typed.substr(0, key + 1) + "\"").c_str());
-        }
+            for (std::size_t key = 0; key < typed.size(); ++key) {
+                keys[key].Print((std::string(what) + " filter, 100,000 titles: \"" +
+                                 typed.substr(0, key + 1) + "\"")
+                                    .c_str());
+            }
+        };
+        typeInto(
+            "picker", [&] { app.OpenTitlePicker(); }, [&] { return app.Windows().titlePicker.id; });
+        typeInto(
+            "overview", [&] { app.OpenOverview(); }, [&] { return app.Windows().overview.id; });
     }
     {
         tonvaro::qt::QtGui gui;

@@ -8,13 +8,7 @@
 
 #include "fuzz_input_file.h"
 #include "import/tag_reader.h"
-
-// AddressSanitizer keeps 256 MB of freed memory by default, to catch late uses; with TagLib's many
-// short-lived blocks the target's resident memory grew past 1 GiB within ten minutes. A quarter of
-// it still catches a use soon after the free, and keeps the target near half a gigabyte.
-extern "C" const char* __asan_default_options() {
-    return "quarantine_size_mb=64";
-}
+#include "small_quarantine.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const std::array<std::string, 5> kSuffixes{"", ".mp3", ".aac", ".ac3", ".mka"};

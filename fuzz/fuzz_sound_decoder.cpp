@@ -10,6 +10,7 @@
 #include "decoder.h"
 #include "fuzz_input_file.h"
 #include "native_decoder.h"
+#include "small_quarantine.h"
 
 namespace {
 // The seeds' rate, so that most inputs play without a resampler, whose set-up costs more than

@@ -471,6 +471,12 @@ struct Decoder::State {
             static constexpr double kBothAtFullLevel[2] = {1.0, 1.0};
             error = swr_set_matrix(swr, kBothAtFullLevel, 1);
         }
+        if (error >= 0 && inLayout.nb_channels > 2) {
+            // Into float the default downmix is not scaled: a 5.1 title would play 7.7 dB louder
+            // than its stereo version and clip at the device. Scaled as into integers, no output
+            // sample exceeds the loudest input channel.
+            error = av_opt_set_double(swr, "rematrix_maxval", 1.0, 0);
+        }
         if (error >= 0) {
             error = swr_init(swr);
         }

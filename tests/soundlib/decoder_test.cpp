@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -122,6 +124,20 @@ TEST(NativeDecoders, PlayTheCommonFormatsAndLeaveTheRest) {
             << format;
         EXPECT_FALSE(decoder);
     }
+}
+
+// The six channels hold the same tone, each peaking at -2.1 dBFS (0.79) or below once encoded:
+// the stereo mix stays within the loudest of them. Summed unscaled it would peak at 1.6, beyond
+// full scale.
+TEST(Downmix, ATitleOfSixChannelsIsMixedDownWithinItsLoudestChannel) {
+    auto decoder = openOrFail(fixture("tone.surround.m4a"));
+    ASSERT_TRUE(decoder);
+    float peak = 0;
+    for (const float sample : decodeAll(*decoder)) {
+        peak = std::max(peak, std::abs(sample));
+    }
+    EXPECT_GT(peak, 0.5F);
+    EXPECT_LT(peak, 0.8F);
 }
 
 class Seeks : public ::testing::TestWithParam<std::string> {};

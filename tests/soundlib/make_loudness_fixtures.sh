@@ -50,9 +50,9 @@ measure() {
   measure pink.mp3 0 0
   measure silence.wav 0 0
   measure mono.flac 0 0 "" ":dualmono=true"
-  # libswresample's default matrix for 5.1 into float stereo: not scaled down, as nothing clips
-  # in float.
-  measure surround.flac 0 0 "pan=stereo|FL=FL+0.7071*FC+0.7071*BL|FR=FR+0.7071*FC+0.7071*BR"
+  # libswresample's default matrix for 5.1 into stereo, scaled so that a row sums to 1 (the
+  # library's downmix never exceeds the loudest channel): 1 + 2 * 0.7071 = 2.4142.
+  measure surround.flac 0 0 "pan=stereo|FL=0.4142*FL+0.2929*FC+0.2929*BL|FR=0.4142*FR+0.2929*FC+0.2929*BR"
   measure hires.flac 0 0
   measure offsets.flac 2000 2000 "atrim=start=2:end=5"
   measure peaky.flac 0 0
