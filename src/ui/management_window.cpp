@@ -289,7 +289,9 @@ void ManagementWindow::ShowMeasuringProgress() {
     }
     std::string tip = kMatchLoudnessToolTip;
     if (list_.Options.MatchLoudness) {
-        tip += "\n" + MeasuredText(program_.MeasuringProgress());
+        // Appended in two steps: "\n" + std::string trips GCC 12's -Wrestrict at -O3.
+        tip += '\n';
+        tip += MeasuredText(program_.MeasuringProgress());
     }
     Gui().SetToolTip(controls_.matchLoudnessBox, tip);
 }

@@ -177,7 +177,7 @@ TEST(ImportNames, AnArtistOfTheListIsJoinedWhateverTheCase) {
 // A fixture changed by `change`, written into the folder under its own name; its path.
 std::string ChangedFixture(const TempFolder& folder, const std::string& fixture,
                            const std::function<std::string(std::string)>& change) {
-    const std::string path = folder.File(fixture);
+    std::string path = folder.File(fixture);
     WriteBytes(path, change(ReadBytes(testing::Fixture(fixture))));
     return path;
 }
@@ -354,7 +354,7 @@ TEST(Playability, FilesWhosePartsGoBeyondTheBoundsAreJudgedByTheirHeader) {
 // TagLib reads what the first read of a file held from memory, and the rest from the file: tags
 // at the end of a file far longer than that, and an ID3v2 tag too long to be read with the head.
 TEST(Playability, TagsBeyondTheFirstReadAreRead) {
-    const auto framesRepeated = [](std::string bytes) {
+    const auto framesRepeated = [](const std::string& bytes) {
         const std::string tag = bytes.substr(bytes.size() - 128);  // the ID3v1 tag at the end
         const std::string frames = bytes.substr(0, bytes.size() - 128);
         std::string grown;
