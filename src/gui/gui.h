@@ -62,8 +62,13 @@ struct Rgb {
 // against the list's background; RowTextColour still answers this colour.
 inline constexpr Rgb kGreyedRowText{191, 191, 191};
 
-// The cells of one row of a list view, asked when the row is needed (Gui::SetRowSource).
-using RowSource = std::function<std::vector<std::string>(int row)>;
+// One row of a list view as a source gives it when the row is needed (Gui::SetRowSource): its
+// cells, and its text colour as AddRow takes it.
+struct SourcedRow {
+    std::vector<std::string> cells;
+    std::optional<Rgb> textColour;
+};
+using RowSource = std::function<SourcedRow(int row)>;
 
 // The boxes in a window's title bar. No window has a maximise box; every window has a fixed size.
 enum class WindowFrame {
@@ -452,8 +457,8 @@ class Gui {
     virtual void ClearRows(ControlId control) = 0;
     virtual void AddRow(ControlId control, const std::vector<std::string>& cells,
                         std::optional<Rgb> textColour) = 0;
-    // Replaces the rows by rowCount rows in the default colours whose cells are asked of cells
-    // only when they are drawn or read, so that a long list costs only what is on screen. cells
+    // Replaces the rows by rowCount rows whose cells and colours are asked of cells only when
+    // they are drawn or read, so that a long list costs only what is on screen. cells
     // must give the same texts for a row every time, and stay callable until ClearRows, the next
     // SetRowSource or the window's close. AddRow while a source is set does nothing.
     virtual void SetRowSource(ControlId control, int rowCount, RowSource cells) = 0;

@@ -96,18 +96,16 @@ void OverviewWindow::TakeSnapshot() {
                    [](std::uint64_t key) { return static_cast<std::uint32_t>(key); });
 }
 
-std::vector<std::string> OverviewWindow::FormatRow(int row) const {
+SourcedRow OverviewWindow::FormatRow(int row) const {
     const std::uint32_t sorted =
         filtering_ ? shown_[static_cast<std::size_t>(row)] : static_cast<std::uint32_t>(row);
     const Row& r = rows_[order_[sorted]];
     const std::string_view texts = texts_;
-    return {std::to_string(r.position),
-            artistNames_[r.artist],
-            std::string(texts.substr(r.titelStart, r.titelLength)),
-            std::to_string(r.prioritaet),
-            std::to_string(r.startOffset),
-            std::to_string(r.endOffset),
-            std::string(texts.substr(r.titelStart + r.titelLength, r.idLength))};
+    return {{std::to_string(r.position), artistNames_[r.artist],
+             std::string(texts.substr(r.titelStart, r.titelLength)), std::to_string(r.prioritaet),
+             std::to_string(r.startOffset), std::to_string(r.endOffset),
+             std::string(texts.substr(r.titelStart + r.titelLength, r.idLength))},
+            std::nullopt};
 }
 
 void OverviewWindow::Handle(const Event& event) {

@@ -52,7 +52,7 @@ class OverviewWindow final : public WindowUnit {
     // The rows whose artist or title holds the words typed into the filter field.
     void FilterTyped();
     void EscapePressed();
-    [[nodiscard]] std::vector<std::string> FormatRow(int row) const;
+    [[nodiscard]] SourcedRow FormatRow(int row) const;
 
     const TitleList& list_;
     Controls controls_;

@@ -113,6 +113,21 @@ void TitlePicker::ShowArtistTitles() {
     RefreshTitleList(Gui(), list_, controls_.artistChoice, controls_.titleView, kPickerFilter);
 }
 
+// The index was built from the list as it was at the first keystroke, and the picker does not
+// follow deletions: a place may name nothing now, and its row stays empty and grey.
+SourcedRow TitlePicker::FilteredRow(int row) {
+    Artist* artist = RowArtist(row);
+    const Title* title = artist == nullptr ? nullptr : RowTitle(*artist, row);
+    if (title == nullptr) {
+        return {{}, kGreyedRow};
+    }
+    // Rows of many artists: each names its artist.
+    return {{artist->Name + " - " + title->Titel, std::to_string(title->Prioritaet),
+             std::to_string(title->Position), std::to_string(title->StartOffset),
+             std::to_string(title->EndOffset), title->ID},
+            title->Format == kPickerFilter ? std::nullopt : std::optional<Rgb>(kGreyedRow)};
+}
+
 void TitlePicker::FilterTyped() {
     const std::string typed = Gui().GetText(controls_.filterField);
     if (SearchWords(typed).empty()) {
@@ -129,24 +144,9 @@ void TitlePicker::FilterTyped() {
     }
     filtering_ = true;
     filtered_ = std::move(found);
-    Gui().ClearRows(controls_.titleView);
-    // The index was built from the list as it was at the first keystroke, and the picker does
-    // not follow deletions: a place may name nothing now, and its row stays empty and grey.
-    for (std::size_t row = 0; row < filtered_.size(); ++row) {
-        Artist* artist = RowArtist(static_cast<int>(row));
-        const Title* title = artist == nullptr ? nullptr : RowTitle(*artist, static_cast<int>(row));
-        if (title == nullptr) {
-            Gui().AddRow(controls_.titleView, {}, kGreyedRow);
-            continue;
-        }
-        // Rows of many artists: each names its artist.
-        Gui().AddRow(
-            controls_.titleView,
-            {artist->Name + " - " + title->Titel, std::to_string(title->Prioritaet),
-             std::to_string(title->Position), std::to_string(title->StartOffset),
-             std::to_string(title->EndOffset), title->ID},
-            title->Format == kPickerFilter ? std::nullopt : std::optional<Rgb>(kGreyedRow));
-    }
+    // The rows are formatted when they are drawn, so a keystroke costs what is on screen.
+    Gui().SetRowSource(controls_.titleView, static_cast<int>(filtered_.size()),
+                       [this](int row) { return FilteredRow(row); });
     // Enter picks the first row.
     Gui().SelectRow(controls_.titleView, filtered_.empty() ? -1 : 0);
     if (filtered_.empty()) {

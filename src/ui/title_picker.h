@@ -37,6 +37,8 @@ class TitlePicker final : public WindowUnit {
   private:
     void ShowArtistTitles();
     void FilterTyped();
+    // A row of the filtered titles, as the list view asks for it.
+    [[nodiscard]] SourcedRow FilteredRow(int row);
     void EscapePressed();
     void RowChosen();
     void Choose();

@@ -649,7 +649,8 @@ TEST_F(QtGuiTest, ARowSourceIsAskedOnlyForTheRowsThatAreDrawnOrRead) {
     std::set<int> asked;
     gui.SetRowSource(view, 1'000'000, [&asked](int row) {
         asked.insert(row);
-        return std::vector<std::string>{std::to_string(row), "Titel " + std::to_string(row), "x"};
+        return SourcedRow{{std::to_string(row), "Titel " + std::to_string(row), "x"},
+                          row % 2 == 0 ? std::nullopt : std::optional<Rgb>(kGreyedRowText)};
     });
     gui.AddRow(view, {"ignored"}, std::nullopt);
     (void)gui.WindowWidget(window)->grab();
@@ -658,7 +659,8 @@ TEST_F(QtGuiTest, ARowSourceIsAskedOnlyForTheRowsThatAreDrawnOrRead) {
     EXPECT_LT(asked.size(), 100u) << "only the rows on screen";
     EXPECT_EQ(gui.CellText(view, 999'999, 1), "Titel 999999");
     EXPECT_EQ(gui.CellText(view, 999'999, 2), "") << "extra cells are dropped";
-    EXPECT_EQ(gui.RowTextColour(view, 5), std::nullopt);
+    EXPECT_EQ(gui.RowTextColour(view, 4), std::nullopt);
+    EXPECT_EQ(gui.RowTextColour(view, 5), kGreyedRowText) << "the source's colour";
     gui.SelectRow(view, 500'000);
     EXPECT_EQ(gui.SelectedRow(view), 500'000);
     EXPECT_TRUE(DrainControlEvents().empty());

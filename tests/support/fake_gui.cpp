@@ -582,7 +582,8 @@ void FakeGui::SetRowSource(ControlId control, int rowCount, RowSource cells) {
     c->rows.clear();
     c->selectedRow = -1;
     for (int row = 0; row < rowCount; ++row) {
-        FakeRow added{cells(row), std::nullopt};
+        SourcedRow sourced = cells(row);
+        FakeRow added{std::move(sourced.cells), sourced.textColour};
         added.cells.resize(c->columns.size());
         c->rows.push_back(std::move(added));
     }

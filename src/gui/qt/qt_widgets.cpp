@@ -219,26 +219,38 @@ void RowModel::Append(const std::vector<std::string>& cells, std::optional<QColo
     endInsertRows();
 }
 
-const std::string* RowModel::Cell(int row, int column) const {
-    if (row < 0 || row >= rowCount() || column < 0 || column >= static_cast<int>(headers_.size())) {
+const RowModel::Row* RowModel::RowAt(int row) const {
+    if (row < 0 || row >= rowCount()) {
         return nullptr;
     }
-    if (source_) {
-        if (row != cachedRow_) {
-            cachedCells_ = source_(row);
-            cachedCells_.resize(headers_.size());
-            cachedRow_ = row;
-        }
-        return &cachedCells_[static_cast<std::size_t>(column)];
+    if (!source_) {
+        return &rows_[static_cast<std::size_t>(row)];
     }
-    return &rows_[static_cast<std::size_t>(row)].cells[static_cast<std::size_t>(column)];
+    if (row != cachedRow_) {
+        SourcedRow sourced = source_(row);
+        cached_.cells = std::move(sourced.cells);
+        cached_.cells.resize(headers_.size());
+        cached_.textColour.reset();
+        if (sourced.textColour) {
+            cached_.textColour = QColor(sourced.textColour->red, sourced.textColour->green,
+                                        sourced.textColour->blue);
+        }
+        cachedRow_ = row;
+    }
+    return &cached_;
+}
+
+const std::string* RowModel::Cell(int row, int column) const {
+    const Row* record = RowAt(row);
+    if (record == nullptr || column < 0 || column >= static_cast<int>(headers_.size())) {
+        return nullptr;
+    }
+    return &record->cells[static_cast<std::size_t>(column)];
 }
 
 std::optional<QColor> RowModel::TextColour(int row) const {
-    if (row < 0 || row >= static_cast<int>(rows_.size())) {
-        return std::nullopt;
-    }
-    return rows_[static_cast<std::size_t>(row)].textColour;
+    const Row* record = RowAt(row);
+    return record == nullptr ? std::nullopt : record->textColour;
 }
 
 namespace {

@@ -123,7 +123,8 @@ class RowModel final : public QAbstractTableModel {
     void SetGreyedColour(const QColor& colour) { greyedColour_ = colour; }
     // Missing cells are empty, extra ones dropped. Ignored while a source is set.
     void Append(const std::vector<std::string>& cells, std::optional<QColor> textColour);
-    // Replaces the rows by count rows whose cells are asked of cells when drawn or read.
+    // Replaces the rows by count rows whose cells and colour are asked of cells when drawn or
+    // read.
     void SetSource(int count, RowSource cells);
     // nullptr outside the rows and columns; valid until the next call.
     [[nodiscard]] const std::string* Cell(int row, int column) const;
@@ -134,13 +135,17 @@ class RowModel final : public QAbstractTableModel {
         std::vector<std::string> cells;
         std::optional<QColor> textColour;
     };
+    // The row's record: its own, or the source's, formatted once while the view asks its
+    // columns and colour. nullptr outside the rows.
+    [[nodiscard]] const Row* RowAt(int row) const;
+
     std::vector<QString> headers_;
     std::vector<Row> rows_;
     // A source's rows: one row is formatted at a time, and kept while the view asks its columns.
     RowSource source_;
     int sourceCount_ = 0;
     mutable int cachedRow_ = -1;
-    mutable std::vector<std::string> cachedCells_;
+    mutable Row cached_;
     QColor greyedColour_;
 };
 
