@@ -1,4 +1,5 @@
 #include "loudness/loudness_store.h"
+#include "support/bound_by_permissions.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -103,9 +104,6 @@ TEST_F(LoudnessStoreTest, ACorruptDatabaseIsPutAsideAndStartedAfresh) {
 }
 
 TEST_F(LoudnessStoreTest, AFolderThatCannotBeWrittenGivesNothingAndTellsOnce) {
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "root writes into any folder";
-    }
     const struct {
         const char* what;
         bool existing;
@@ -121,14 +119,17 @@ TEST_F(LoudnessStoreTest, AFolderThatCannotBeWrittenGivesNothingAndTellsOnce) {
             ASSERT_TRUE(before.Keep(kPart, kStamp, kValue));
         }
         fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
-        {
-            LoudnessStore store(path, Teller());
-            static_cast<void>(store.Find(kPart, kStamp));
-            EXPECT_FALSE(store.Keep({"/music/b.flac", 0, 0}, kStamp, kValue));
-            EXPECT_FALSE(store.Keep({"/music/c.flac", 0, 0}, kStamp, kValue));
-        }
+        // Root writes into any folder: the store runs where the permissions bind.
+        EXPECT_EQ(testing::RunBoundByPermissions([&] {
+                      LoudnessStore store(path, Teller());
+                      static_cast<void>(store.Find(kPart, kStamp));
+                      const bool keptB = store.Keep({"/music/b.flac", 0, 0}, kStamp, kValue);
+                      const bool keptC = store.Keep({"/music/c.flac", 0, 0}, kStamp, kValue);
+                      return std::string(keptB || keptC ? "kept" : "kept nothing") + ", told " +
+                             std::to_string(told_.size());
+                  }),
+                  "kept nothing, told 1");
         fs::permissions(folder, fs::perms::owner_all);
-        EXPECT_EQ(told_.size(), 1U);
     }
 }
 
