@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "audio_measure.h"
+#include "disk_output.h"
 #include "fixtures.h"
 #include "tonvaro/fsound.h"
 
@@ -33,10 +34,16 @@ using tonvaro::sound::testing::frameCount;
 using tonvaro::sound::testing::kCounterRate;
 using tonvaro::sound::testing::kTagA;
 using tonvaro::sound::testing::kTagB;
+using tonvaro::sound::testing::onDisk;
 using tonvaro::sound::testing::readRaw;
 using tonvaro::sound::testing::rms;
 using tonvaro::sound::testing::Samples;
 using Clock = std::chrono::steady_clock;
+
+// The disk driver's file for this process.
+std::string diskFile() {
+    return fixture("disk-" + std::to_string(getpid()) + ".raw");
+}
 
 // Polls until done() holds, at most timeout.
 bool eventually(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
@@ -324,29 +331,10 @@ TEST(ApiDisk, TheDeviceReceivesTheSound) {
     EXPECT_NEAR(loudest, 0.5, 0.02) << "float32, full scale 1";
 }
 
-// What the device gets from act() on SDL's disk driver at rate: the library's output, sample for
-// sample, from FSOUND_Init to FSOUND_Close.
-Samples onDisk(int rate, const std::function<void()>& act) {
-    const std::string out = fixture("disk-" + std::to_string(getpid()) + ".raw");
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
-    Samples samples;
-    if (FSOUND_Init(rate, 1, 0) != 0) {
-        act();
-        FSOUND_Close();
-        samples = readRaw<float>(out, 1);
-    } else {
-        ADD_FAILURE() << "no disk device: " << FSOUND_GetError();
-    }
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    std::filesystem::remove(out);
-    return samples;
-}
-
 // The end of the program while a title plays: the device gets the title at its level until at
 // most 10 ms before the sound ends, then silence, never a cut from full level.
 TEST(ApiDisk, ClosingWhilePlayingFadesOutWithinTenMilliseconds) {
-    const Samples heard = onDisk(kCounterRate, [] {
+    const Samples heard = onDisk(diskFile(), kCounterRate, [] {
         FSOUND_STREAM* stream = open("tone.flac");
         ASSERT_EQ(FSOUND_Stream_Play(0, stream), 0);
         EXPECT_TRUE(eventually([&] { return FSOUND_Stream_GetTime(stream) >= 300; },
@@ -378,7 +366,7 @@ TEST(ApiDisk, QueuedStreamsFollowWithoutAGapAndEndToTheSample) {
         SCOPED_TRACE(c.what);
         int aReported = -1;
         bool changed = false;
-        const Samples heard = onDisk(kCounterRate, [&] {
+        const Samples heard = onDisk(diskFile(), kCounterRate, [&] {
             FSOUND_STREAM* a = open("counter.a.wav");
             FSOUND_STREAM* b = open("counter.b.flac");
             ASSERT_NE(a, nullptr);
@@ -426,14 +414,14 @@ TEST(ApiDisk, TheDeviceGetsTheTitleBitForBitOrResampledAtItsLevel) {
          {std::pair{"noise.flac", readRaw(fixture("noise.raw"))},
           std::pair{"noise24.flac", readRaw<int32_t>(fixture("noise24.raw"), 0x1p31)}}) {
         SCOPED_TRACE(name);
-        const Samples atItsRate = onDisk(44100, playToTheEnd(name));
+        const Samples atItsRate = onDisk(diskFile(), 44100, playToTheEnd(name));
         const int64_t start = firstSounding(atItsRate);
         ASSERT_GE(frameCount(atItsRate), start + frameCount(file));
         EXPECT_TRUE(std::equal(file.begin(), file.end(), atItsRate.begin() + start * 2));
         EXPECT_EQ(firstSounding(atItsRate, start + frameCount(file)), frameCount(atItsRate));
     }
 
-    const Samples resampled = onDisk(48000, playToTheEnd("tone17k.flac"));
+    const Samples resampled = onDisk(diskFile(), 48000, playToTheEnd("tone17k.flac"));
     const int64_t from = firstSounding(resampled) + 2400;
     ASSERT_GE(frameCount(resampled), from + 86400);
     EXPECT_NEAR(decibels(rms(resampled, from, from + 86400)),
@@ -450,7 +438,7 @@ TEST(ApiDisk, AStreamsGainScalesEverySampleBeforeTheLevel) {
     const Samples file = readRaw(fixture("noise.raw"));
     for (const Case c : {Case{-20, 255}, Case{3, 255}, Case{-6, 128}}) {
         SCOPED_TRACE(c.decibels);
-        const Samples heard = onDisk(44100, [&] {
+        const Samples heard = onDisk(diskFile(), 44100, [&] {
             FSOUND_STREAM* stream = open("noise.flac");
             ASSERT_NE(stream, nullptr);
             ASSERT_NE(FSOUND_Stream_SetGain(stream, c.decibels), 0);

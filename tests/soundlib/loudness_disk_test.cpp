@@ -9,7 +9,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -18,6 +17,7 @@
 #include <vector>
 
 #include "audio_measure.h"
+#include "disk_output.h"
 #include "loudness/gain_rule.h"
 #include "tonvaro/fsound.h"
 
@@ -29,7 +29,7 @@ using tonvaro::sound::testing::frameCount;
 using tonvaro::sound::testing::kCounterRate;
 using tonvaro::sound::testing::kTagA;
 using tonvaro::sound::testing::kTagB;
-using tonvaro::sound::testing::readRaw;
+using tonvaro::sound::testing::onDisk;
 using tonvaro::sound::testing::Samples;
 
 constexpr int kRate = 44100;
@@ -40,26 +40,13 @@ std::string loudnessFixture(const std::string& name) {
     return std::string(folder != nullptr ? folder : "loudness") + "/" + name;
 }
 
-std::string soundFixture(const std::string& name) {
-    return std::string(TONVARO_SOUND_FIXTURES_DIR) + "/" + name;
+// The disk driver's file for this process.
+std::string diskFile() {
+    return loudnessFixture("disk-" + std::to_string(getpid()) + ".raw");
 }
 
-// What the device gets from act() on SDL's disk driver at rate, from FSOUND_Init to FSOUND_Close.
-Samples onDisk(int rate, const std::function<void()>& act) {
-    const std::string out = loudnessFixture("disk-" + std::to_string(getpid()) + ".raw");
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
-    Samples samples;
-    if (FSOUND_Init(rate, 1, 0) != 0) {
-        act();
-        FSOUND_Close();
-        samples = readRaw<float>(out, 1);
-    } else {
-        ADD_FAILURE() << "no disk device: " << FSOUND_GetError();
-    }
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    std::filesystem::remove(out);
-    return samples;
+std::string soundFixture(const std::string& name) {
+    return std::string(TONVARO_SOUND_FIXTURES_DIR) + "/" + name;
 }
 
 double integratedOf(const Samples& samples) {
@@ -74,7 +61,7 @@ double integratedOf(const Samples& samples) {
 
 // The first kPlayedMs of the file at the gain, as the device gets them.
 Samples playedAtGain(const std::string& path, float gainDb) {
-    return onDisk(kRate, [&] {
+    return onDisk(diskFile(), kRate, [&] {
         FSOUND_STREAM* stream = FSOUND_Stream_Open(path.c_str(), FSOUND_2D, 0, 0);
         ASSERT_NE(stream, nullptr);
         EXPECT_NE(FSOUND_Stream_SetEndTime(stream, kPlayedMs), 0);
@@ -151,7 +138,7 @@ TEST(LoudnessOnDisk, TheGaplessChangeKeepsEverySampleWhileMeasuringRuns) {
     }
     FSOUND_STREAM* a = nullptr;
     FSOUND_STREAM* b = nullptr;
-    const Samples heard = onDisk(kCounterRate, [&] {
+    const Samples heard = onDisk(diskFile(), kCounterRate, [&] {
         a = FSOUND_Stream_Open(soundFixture("counter.a.wav").c_str(), FSOUND_2D, 0, 0);
         b = FSOUND_Stream_Open(soundFixture("counter.b.flac").c_str(), FSOUND_2D, 0, 0);
         ASSERT_NE(a, nullptr);
