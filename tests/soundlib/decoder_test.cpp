@@ -284,6 +284,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HostileHeader{"rate2.wav", OpenStatus::ok},  // 1,000 samples for 500 s
                       HostileHeader{"channels.wav", OpenStatus::unknownFormat},  // 100 channels
                       HostileHeader{"duration.wav", OpenStatus::ok},  // 2 GB claimed, 4 kB held
+                      HostileHeader{"info.wav", OpenStatus::ok},      // a 1.4 GB tag claimed
                       HostileHeader{"duration.vbr.mp3", OpenStatus::ok},
                       HostileHeader{"framesize.alac.m4a", OpenStatus::ok}));
 
