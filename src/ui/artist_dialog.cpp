@@ -48,10 +48,11 @@ const std::string* RefusalText(ArtistNameProblem problem) {
 void ArtistDialog::Open(Artist* artist) {
     const std::string name = artist != nullptr ? artist->Name : "";
     renamed_ = name.empty() ? nullptr : artist;
-    openedWith_ = name;
     CreateCentred(renamed_ == nullptr ? kNewTitle : kChangeTitle, 200, 85);
     controls_.nameField = LabelledField({10, 10, 180, 17}, kPrompt, {10, 30, 180, 20}, name);
     Gui().SetMaxLength(controls_.nameField, static_cast<int>(kMaxNameLength));
+    // As shown: a longer name from the file is cut there, which is no change of the user's.
+    openedWith_ = Gui().GetText(controls_.nameField);
     controls_.acceptButton = Button({10, 50, 90, 25}, kAccept);
     controls_.cancelButton = Button({100, 50, 90, 25}, kCancel);
     Gui().SetDefaultButton(window_, controls_.acceptButton);

@@ -44,7 +44,7 @@ class ArtistDialog final : public WindowUnit {
     TitleList& list_;
     ProgramRequests& program_;
     Artist* renamed_ = nullptr;  // nullptr: a new artist
-    std::string openedWith_;     // the name the field showed when the dialog opened
+    std::string openedWith_;     // what the field showed when the dialog opened
     Controls controls_;
 };
 

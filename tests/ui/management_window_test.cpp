@@ -383,6 +383,33 @@ TEST(ManagementWindow, AnOpenDialogsValuesAreKeptAtTheEndAsItsButtonWouldKeepThe
     }
 }
 
+// A name longer than a dialog's field shows cut; left so, the dialog changes nothing at the end.
+TEST(ManagementWindow, ADialogLeftAsItOpenedKeepsANameLongerThanItsField) {
+    const std::string longName(4118, 'x');
+    for (const bool artistDialog : {true, false}) {
+        SCOPED_TRACE(artistDialog ? "artist dialog" : "title dialog");
+        AppHarness h;
+        ListSpec plan;
+        plan.artists = {{longName, {{longName}}}};
+        LoadList(h, plan);
+        OpenManagement(h);
+        if (artistDialog) {
+            ClickAndSettle(h, ManagementControls(h).changeArtistButton);
+            ASSERT_NE(h.app.Windows().artistDialog.id, 0);
+        } else {
+            OpenTitleDialog(h, 0, 0);
+        }
+        h.gui.RequestEnd();
+        h.Settle();
+        ASSERT_TRUE(h.app.Ended());
+        TitleList saved;
+        h.ReadList("liste.dat", saved);
+        ASSERT_EQ(saved.Artists().size(), 1u);
+        EXPECT_TRUE(saved.Artists().front()->Name == longName);
+        EXPECT_TRUE(saved.Artists().front()->FirstTitle()->Titel == longName);
+    }
+}
+
 TEST(ManagementWindow, TheNameFieldKeepsSpacesAndMakesABlankNameUnbenannt) {
     struct Case {
         const char* typed;
