@@ -145,6 +145,36 @@ TEST_F(SmallScreen, AWindowThatGrowsPastTheScreenScrollsWithItsControls) {
     EXPECT_TRUE(DrainEvents(gui_).empty());
 }
 
+// The confirmation dialog sizes itself to its question and then is placed by the program: with
+// a question wider than the screen, it stays on the screen and scrolls to its buttons.
+TEST_F(SmallScreen, AConfirmationWiderThanTheScreenStaysOnItAndScrollsToItsButtons) {
+    WorkingFolder folder{"tonvaro-small-confirmation"};
+    FakeSound sound;
+    ProgramData data;
+    data.KnownLists = {{"Liste", "liste.dat"}};
+    ASSERT_EQ(WriteProgramData(data), SaveResult::saved);
+    TitleList list;
+    ASSERT_EQ(SaveTitleList(list, "liste.dat"), SaveResult::saved);
+    Application app(gui_, sound.Table());
+    ASSERT_TRUE(app.Start());
+    app.LoadList(0);
+    (void)Shown(app.Windows().mainWindow.id);
+    app.AskToDelete(
+        {0, -1}, "Interpret l\xF6schen",
+        "Soll der Interpret '" + std::string(400, 'W') + "' wirklich gel\xF6scht werden?");
+    const WindowEntry<ConfirmationDialog> confirmation = app.Windows().confirmation;
+    QWidget* window = Shown(confirmation.id);
+    EXPECT_TRUE(kAvailable.contains(window->frameGeometry())) << "on the screen";
+    QScrollArea* scroller = ScrollerOf(window);
+    ASSERT_NE(scroller, nullptr);
+    QWidget* no = gui_.WidgetOf(confirmation.controls.noButton);
+    no->setFocus(Qt::TabFocusReason);
+    scroller->ensureWidgetVisible(no);
+    const QRect viewport(scroller->viewport()->mapToGlobal(QPoint(0, 0)),
+                         scroller->viewport()->size());
+    EXPECT_TRUE(viewport.contains(no->mapToGlobal(no->rect().center())));
+}
+
 // The management window (400 x 665) in the program, on that screen: it scrolls, and a control at
 // its bottom, once scrolled into view, is where a click finds it and does what it does there.
 TEST_F(SmallScreen, TheManagementWindowScrollsAndItsLowestButtonsWork) {

@@ -299,6 +299,11 @@ void QtGui::Beep(BeepSound /*sound*/) {
 void QtGui::MoveWindow(WindowId window, Point topLeft) {
     if (WindowRecord* record = FindWindow(window)) {
         record->expectedPosition = {topLeft.x, topLeft.y};
+        // A window as large as its screen stays on it wherever it is asked to go.
+        if (record->widget->Scrolls()) {
+            record->expectedPosition =
+                KeptOnScreen(*record->widget, record->widget->screen(), record->expectedPosition);
+        }
         record->widget->move(record->expectedPosition);
     }
 }

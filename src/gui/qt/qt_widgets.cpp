@@ -72,7 +72,8 @@ bool TopLevelWindow::FitInto(QSize room) {
     const QSize content = clientSize_;
     bool tall = content.height() > room.height();
     bool wide = content.width() > room.width();
-    if (!tall && !wide) {
+    scrolls_ = tall || wide;
+    if (!scrolls_) {
         setFixedSize(content);
         if (scroller_ != nullptr) {
             scroller_->setGeometry(0, 0, content.width(), content.height());

@@ -40,6 +40,7 @@ class TopLevelWindow : public QWidget {
     // Sizes the window for that room (the screen's available area less the window frame); true
     // when the content does not fit and scrolls.
     bool FitInto(QSize room);
+    [[nodiscard]] bool Scrolls() const { return scrolls_; }
     // What the controls are made in: the window, or the content of its scroll area.
     [[nodiscard]] QWidget* ControlParent();
 
@@ -53,7 +54,8 @@ class TopLevelWindow : public QWidget {
     void StartScrolling();
 
     QSize clientSize_;
-    QScrollArea* scroller_ = nullptr;  // a child; none while the content fits
+    QScrollArea* scroller_ = nullptr;  // a child, made when the content first did not fit
+    bool scrolls_ = false;             // the content does not fit now
 };
 
 class EditField : public QLineEdit {
