@@ -16,7 +16,8 @@ WindowEntry<Window> EntryOf(const Window& window) {
     return {window.Id(), window.ControlIds()};
 }
 
-// The store's trouble goes to the terminal, once; the player plays on.
+// What the user should know but no box may say (the loudness store's trouble, once, while the
+// player plays on; what the end could not keep) goes to the terminal.
 void TellTerminal(std::string_view line) {
     std::cerr << line << '\n';
 }
@@ -236,8 +237,7 @@ void Application::EndProgram() {
 }
 
 void Application::EndWithSaving() {
-    // What was typed and not yet left is kept as if it had been.
-    management_.TakeTypedValues();
+    TakeTypedValues();
     if (const SaveResult saved = SaveLoadedListNow(); saved != SaveResult::saved) {
         gui_.ShowMessage(ListFileCaption(), UnsavedListText(LoadedKnownList()->Path, saved),
                          MessageIcon::warning);
@@ -246,6 +246,17 @@ void Application::EndWithSaving() {
     RememberWhereStopped();
     player_.CloseStreamAtEnd();
     End(0);
+}
+
+void Application::TakeTypedValues() {
+    // An open dialog first, as if its "Übernehmen" had been pressed; a name it would refuse is
+    // told on the terminal, since no box may hold the end.
+    titleDialog_.TakeTypedValues();
+    if (const std::string dropped = artistDialog_.TakeTypedName(); !dropped.empty()) {
+        TellTerminal("tonvaro: " + Windows1252ToUtf8(dropped));
+    }
+    // What was typed and not yet left is kept as if it had been.
+    management_.TakeTypedValues();
 }
 
 }  // namespace tonvaro

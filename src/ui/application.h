@@ -122,6 +122,9 @@ class Application final : public ProgramRequests {
     void ResumeRememberedTitle(int knownIndex);
     // At the end: the loaded list, and the title that plays or is paused with its position.
     void RememberWhereStopped();
+    // At the end: what the open dialogs and the management window's fields hold and was not yet
+    // taken takes effect.
+    void TakeTypedValues();
     // Shuts the sound system down and ends the program with the exit code.
     void End(int exitCode);
     bool StartSound(const SoundLoader& loadSound);
