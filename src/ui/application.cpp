@@ -129,6 +129,7 @@ int Application::Run(const SoundLoader& loadSound) {
 }
 
 void Application::Pass() {
+    saves_.Poll();
     desktopPlayer_.Publish();
     player_.PlaybackTick();
     // The queued title's tags are read again only when its own value has come.
@@ -237,7 +238,7 @@ void Application::EndProgram() {
 
 void Application::EndWithSaving() {
     TakeTypedValues();
-    if (const SaveResult saved = SaveLoadedList(); saved != SaveResult::saved) {
+    if (const SaveResult saved = SaveLoadedListNow(); saved != SaveResult::saved) {
         gui_.ShowMessage(ListFileCaption(), UnsavedListText(LoadedKnownList()->Path, saved),
                          MessageIcon::warning);
     }
