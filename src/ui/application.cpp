@@ -149,7 +149,7 @@ void Application::Pass() {
         // As the main window's close box, so that the session's end loses nothing; before any
         // list was loaded there is nothing to save.
         if (mainWindow_.IsOpen()) {
-            EndWithSaving();
+            EndWithSavingUnattended();
         } else {
             EndProgram();
         }
@@ -237,10 +237,22 @@ void Application::EndProgram() {
 }
 
 void Application::EndWithSaving() {
+    EndSaving(false);
+}
+
+void Application::EndWithSavingUnattended() {
+    EndSaving(true);
+}
+
+void Application::EndSaving(bool unattended) {
     TakeTypedValues();
     if (const SaveResult saved = SaveLoadedListNow(); saved != SaveResult::saved) {
-        gui_.ShowMessage(ListFileCaption(), UnsavedListText(LoadedKnownList()->Path, saved),
-                         MessageIcon::warning);
+        const std::string text = UnsavedListText(LoadedKnownList()->Path, saved);
+        if (unattended) {
+            TellTerminal("tonvaro: " + Windows1252ToUtf8(text));
+        } else {
+            gui_.ShowMessage(ListFileCaption(), text, MessageIcon::warning);
+        }
     }
     (void)WriteProgramData();
     RememberWhereStopped();

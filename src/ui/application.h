@@ -109,8 +109,14 @@ class Application final : public ProgramRequests {
     bool WriteProgramData() override;
     void EndProgram() override;
     void EndWithSaving() override;
+    // The end the system asks for (the session's logout, SIGTERM, SIGHUP, SIGINT): saved as by
+    // the close box, but a list that cannot be saved is said on the terminal, since no one may
+    // be there to answer a box, which would hold the session's end.
+    void EndWithSavingUnattended();
 
   private:
+    // Both ends with saving; the failed list save is told by the box or on the terminal.
+    void EndSaving(bool unattended);
     // True when the event is dropped because a dialog is modal for the management window.
     bool DialogGuard();
     void Dispatch(const Event& event);
