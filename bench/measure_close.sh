@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The end of the program with a large list: a private Xvfb with openbox, a generated list loaded
 # through the chooser, then SIGTERM (the logout's end, which saves as the close box does) and the
-# time until the process has gone, next to the time of one save of the same list
-# (list_file_bench). Sound through SDL's dummy driver.
+# time until no window of it is on screen and until the process has gone, next to the time of
+# one save of the same list (list_file_bench). Sound through SDL's dummy driver.
 # Usage: bench/measure_close.sh [BUILD_DIR] [RUNS] [ARTISTS] [TITLES]
 #   1,000,000 titles: bench/measure_close.sh build 3 50000 20
 #   TONVARO_CLOSE_PROGRAM=<other tonvaro> measures another build with the same list.
@@ -34,7 +34,7 @@ printf '[List0]\nName = Liste\nPath = liste.dat\n' >"$work/Data.dat"
   sed 's/^/one save (list_file_bench): /'
 rm -f "$work/copy.dat"
 
-closes=()
+closes=() hidden=()
 for run in $(seq "$runs"); do
   (cd "$work" && SDL_AUDIODRIVER=dummy XDG_STATE_HOME="$work/state" exec "$program") \
     >"$work/program.log" 2>&1 &
@@ -49,12 +49,16 @@ for run in $(seq "$runs"); do
   sleep 2
   start=$(date +%s%N)
   kill -TERM "$program_pid"
+  # xdotool's own start (a few ms) bounds how finely the windows' end is seen.
+  while xdotool search --onlyvisible --pid "$program_pid" >/dev/null 2>&1; do :; done
+  gone=$(date +%s%N)
   while kill -0 "$program_pid" 2>/dev/null; do sleep 0.005; done
   end=$(date +%s%N)
   wait "$program_pid" 2>/dev/null || true
   program_pid=
   closes+=($(((end - start) / 1000000)))
-  echo "run $run: SIGTERM to exit $(((end - start) / 1000000)) ms"
+  hidden+=($(((gone - start) / 1000000)))
+  echo "run $run: SIGTERM to no window $(((gone - start) / 1000000)) ms, to exit $(((end - start) / 1000000)) ms"
 done
-sorted=$(printf '%s\n' "${closes[@]}" | sort -n)
-echo "close: median $(echo "$sorted" | sed -n "$(((runs + 1) / 2))p") ms of $runs runs"
+median() { printf '%s\n' "$@" | sort -n | sed -n "$((($# + 1) / 2))p"; }
+echo "no window: median $(median "${hidden[@]}") ms; exit: median $(median "${closes[@]}") ms; of $runs runs"

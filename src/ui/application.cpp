@@ -246,6 +246,11 @@ void Application::EndWithSavingUnattended() {
 
 void Application::EndSaving(bool unattended) {
     TakeTypedValues();
+    // The windows go at once: the saves of a large list take a moment, and whatever could not
+    // be kept is said without them.
+    CloseWindowsOfTheList();
+    chooser_.Close();
+    mainWindow_.Close();
     if (const SaveResult saved = SaveLoadedListNow(); saved != SaveResult::saved) {
         const std::string text = UnsavedListText(LoadedKnownList()->Path, saved);
         if (unattended) {

@@ -117,6 +117,8 @@ class Application final : public ProgramRequests {
   private:
     // Both ends with saving; the failed list save is told by the box or on the terminal.
     void EndSaving(bool unattended);
+    // Every window but the main window and the chooser.
+    void CloseWindowsOfTheList();
     // True when the event is dropped because a dialog is modal for the management window.
     bool DialogGuard();
     void Dispatch(const Event& event);

@@ -77,12 +77,7 @@ void Application::LoadList(int knownIndex) {
     list_.LoadedListIndex = knownIndex;
     const bool firstList = !mainWindow_.IsOpen();
     if (!firstList) {
-        titlePicker_.Close();
-        management_.Close();
-        artistDialog_.Close();
-        titleDialog_.Close();
-        overview_.Close();
-        confirmation_.Close();
+        CloseWindowsOfTheList();
     }
     const std::string path = data_.KnownLists[static_cast<std::size_t>(knownIndex)].Path;
     LoadResult loaded = LoadResult::loaded;
@@ -139,6 +134,15 @@ void Application::TitleAccepted(Artist& artist) {
     SortTitlesOfArtist(list_, artist);
     SaveTitleList();
     management_.RefreshTitles();
+}
+
+void Application::CloseWindowsOfTheList() {
+    titlePicker_.Close();
+    management_.Close();
+    artistDialog_.Close();
+    titleDialog_.Close();
+    overview_.Close();
+    confirmation_.Close();
 }
 
 KnownList* Application::LoadedKnownList() {

@@ -167,6 +167,7 @@ TEST(ApplicationEnd, TheMainWindowsCloseBoxSavesBothFilesAndClosesTheStream) {
     h.Settle();
     EXPECT_TRUE(h.app.Ended());
     EXPECT_EQ(h.app.ExitCode(), 0);
+    EXPECT_TRUE(h.gui.OpenWindows().empty()) << "the windows go before the saves";
     // The tick of the last pass polls; then the streams are closed without stopping the channel.
     const std::vector<std::string>& calls = h.sound.Calls();
     ASSERT_GE(calls.size(), 3u);
