@@ -36,6 +36,12 @@ void DecodeSome(tonvaro::sound::AudioSource& decoder) {
 }
 }  // namespace
 
+// libvorbisfile 1.3.7 loses 8 bytes in ov_open_callbacks on some damaged streams (ov_fopen alone
+// does the same): no fault of the decoder's, and each run would stop at it.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libvorbisfile.so\n";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const FuzzInputFile input(data, size);
     std::unique_ptr<tonvaro::sound::AudioSource> decoder;
