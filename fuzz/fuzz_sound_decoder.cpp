@@ -23,6 +23,7 @@ constexpr unsigned kResampledOneIn = 8;
 [[nodiscard]] int outputRateFor(const std::uint8_t* data, std::size_t size) {
     return size > 0 && data[size - 1] % kResampledOneIn == 0 ? kResampledRate : 0;
 }
+
 // A few packets' worth after each position: enough to run every step of the decoding loop.
 constexpr size_t kMostSamples = 2 * 4096;
 
