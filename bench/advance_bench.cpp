@@ -14,6 +14,7 @@
 #include <string>
 #include <utility>
 
+#include "core/list_saving.h"
 #include "core/title_list_file.h"
 #include "playback/player.h"
 #include "silent_sound.h"
@@ -22,10 +23,14 @@ namespace {
 
 std::string listPath;
 
-// Saves where the program would: the list file, replaced atomically.
-tonvaro::PlayerServices SavingServices(tonvaro::TitleList& list, std::string savePath, bool save) {
+// Saves where the program would: the list file, replaced atomically; in the background where
+// saves is given.
+tonvaro::PlayerServices SavingServices(tonvaro::TitleList& list, std::string savePath, bool save,
+                                       tonvaro::ListSaving* saves = nullptr) {
     tonvaro::PlayerServices services;
-    if (save) {
+    if (saves != nullptr) {
+        services.saveTitleList = [saves, savePath = std::move(savePath)] { saves->Save(savePath); };
+    } else if (save) {
         services.saveTitleList = [&list, savePath = std::move(savePath)] {
             static_cast<void>(tonvaro::SaveTitleList(list, savePath));
         };
@@ -40,9 +45,11 @@ std::string SavePath() {
 }
 
 struct Setup {
-    explicit Setup(bool save, bool opens = true)
+    explicit Setup(bool save, bool opens = true, bool inBackground = false)
         : sound(opens),
-          player(list, sound.Table(), SavingServices(list, SavePath(), save),
+          saves(list, 0),
+          player(list, sound.Table(),
+                 SavingServices(list, SavePath(), save, inBackground ? &saves : nullptr),
                  tonvaro::ClockSeededDraw([] { return 42; })) {
         if (tonvaro::LoadTitleList(list, listPath) != tonvaro::LoadResult::loaded) {
             std::fprintf(stderr, "advance_bench: cannot load %s\n", listPath.c_str());
@@ -58,6 +65,7 @@ struct Setup {
 
     tonvaro::TitleList list;
     tonvaro::bench::SilentSound sound;
+    tonvaro::ListSaving saves;
     tonvaro::Player player;
 };
 
@@ -70,6 +78,21 @@ void BM_MoveOn(benchmark::State& state) {
     state.counters["titles"] = static_cast<double>(setup.list.Titles().size());
 }
 BENCHMARK(BM_MoveOn)->Unit(benchmark::kMillisecond);
+
+// What the program's thread pays for the same move on when the save runs in the background: the
+// save itself goes on in a child, which is awaited outside the timing.
+void BM_MoveOnSavingInBackground(benchmark::State& state) {
+    Setup setup(true, true, true);
+    for (auto _ : state) {
+        setup.player.StopTitle();
+        benchmark::DoNotOptimize(setup.player.AdvanceTitle());
+        state.PauseTiming();
+        static_cast<void>(setup.saves.Settle());
+        state.ResumeTiming();
+    }
+    state.counters["titles"] = static_cast<double>(setup.list.Titles().size());
+}
+BENCHMARK(BM_MoveOnSavingInBackground)->Unit(benchmark::kMillisecond);
 
 void BM_MoveOnWithoutSave(benchmark::State& state) {
     Setup setup(false);

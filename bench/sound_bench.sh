@@ -59,10 +59,10 @@ printf '%-16s ' 3h.noxing.mp3
 printf '%-16s ' 3h.noxing.mp3
 "$bench" length "$tmp/3h.noxing.mp3"
 
-echo "== hostile headers: the fuzzer's 385,898,018 Hz WAV and 811,729,088 Hz APC"
+echo "== hostile headers: the fuzzer's 385,898,018 Hz WAV and 811,729,088 Hz APC, a 1.4 GB INFO tag"
 fixtures=$build/tests/soundlib/fixtures
 bash tests/soundlib/make_fixtures.sh "$fixtures"
-for f in rate.wav rate.apc; do
+for f in rate.wav rate.apc info.wav; do
   printf '%-16s ' "$f"
   "$bench" open "$fixtures/$f" 3
 done

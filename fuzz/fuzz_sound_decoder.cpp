@@ -13,9 +13,16 @@
 #include "small_quarantine.h"
 
 namespace {
-// The seeds' rate, so that most inputs play without a resampler, whose set-up costs more than
-// decoding a small file; inputs that claim another rate still take one.
-constexpr int kRate = 44100;
+// The input's last byte picks the output rate. Most inputs play at their own rate (0), with no
+// resampler: its set-up and its filter cost more than decoding a small file, and even a cleared
+// resampler designs its filter again. One value in eight asks for 44.1 kHz, so that every rate
+// the input claims also goes through the resamplers.
+constexpr int kResampledRate = 44100;
+constexpr unsigned kResampledOneIn = 8;
+
+[[nodiscard]] int outputRateFor(const std::uint8_t* data, std::size_t size) {
+    return size > 0 && data[size - 1] % kResampledOneIn == 0 ? kResampledRate : 0;
+}
 // A few packets' worth after each position: enough to run every step of the decoding loop.
 constexpr size_t kMostSamples = 2 * 4096;
 
@@ -32,11 +39,12 @@ void DecodeSome(tonvaro::sound::AudioSource& decoder) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const FuzzInputFile input(data, size);
     std::unique_ptr<tonvaro::sound::AudioSource> decoder;
-    if (tonvaro::sound::openNativeOr(tonvaro::sound::openDecoder, input.path().c_str(), kRate,
+    const int rate = outputRateFor(data, size);
+    if (tonvaro::sound::openNativeOr(tonvaro::sound::openDecoder, input.path().c_str(), rate,
                                      decoder) != tonvaro::sound::OpenStatus::ok) {
         return 0;
     }
-    if (decoder->lengthFrames() < 0) {
+    if (decoder->lengthFrames() < 0 || (rate != 0 && decoder->outputRate() != rate)) {
         std::abort();
     }
     DecodeSome(*decoder);

@@ -52,3 +52,9 @@ for i, (kind, body) in enumerate(kept):
     out += bytes([kind | (0x80 if i == len(kept) - 1 else 0)]) + len(body).to_bytes(3, 'big') + body
 open(path, 'wb').write(out + data[at:])
 PY
+
+# The harness resamples to 44.1 kHz an input whose last byte is a multiple of 8: the 48 kHz seeds
+# once more with a zero byte behind their end, which the demuxers pass over.
+for seed in seed.opus seed.mka; do
+  cat "$seed" <(printf '\0') >"seed.44k.${seed#seed.}"
+done

@@ -1,10 +1,25 @@
 #include "core/title_list.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cassert>
+#include <cstdint>
+#include <new>
 #include <unordered_map>
 
 #include "core/file_system.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TONVARO_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TONVARO_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifdef TONVARO_ADDRESS_SANITIZER
+#include <sanitizer/asan_interface.h>
+#endif
 
 namespace tonvaro {
 
@@ -12,6 +27,128 @@ struct TitleChain::Node : Title {
     Node* previous = nullptr;
     Node* next = nullptr;
 };
+
+namespace {
+
+constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
+constexpr std::size_t kFirstBlockNodes = 32;
+
+// Under AddressSanitizer an erased title's memory stays poisoned and is never used again, so
+// that a reference kept past the erase is reported as it would be with one allocation each.
+#ifdef TONVARO_ADDRESS_SANITIZER
+constexpr bool kReuseErased = false;
+void Poison(void* memory, std::size_t bytes) {
+    ASAN_POISON_MEMORY_REGION(memory, bytes);
+}
+void Unpoison(void* memory, std::size_t bytes) {
+    ASAN_UNPOISON_MEMORY_REGION(memory, bytes);
+}
+#else
+constexpr bool kReuseErased = true;
+void Poison(void*, std::size_t) {}
+void Unpoison(void*, std::size_t) {}
+#endif
+
+// A block the size of a huge page, on a huge page where the system gives one: a walk over a
+// large list then misses the TLB less, and the first write to it after a save forked a child
+// (list_saving.h) faults once per 2 MiB instead of once per page. Null when there is no memory.
+std::byte* MapHugeBlock() {
+    void* mapped = mmap(nullptr, 2 * kHugePageBytes, PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) {
+        return nullptr;
+    }
+    auto* start = static_cast<std::byte*>(mapped);
+    const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(start);
+    const std::size_t lead = (kHugePageBytes - address % kHugePageBytes) % kHugePageBytes;
+    if (lead > 0) {
+        munmap(start, lead);
+    }
+    munmap(start + lead + kHugePageBytes, kHugePageBytes - lead);
+    std::byte* block = start + lead;
+    static_cast<void>(madvise(block, kHugePageBytes, MADV_HUGEPAGE));
+    return block;
+}
+
+}  // namespace
+
+// Blocks double in size up to a huge page; a list of a few titles takes a few kilobytes.
+class TitleChain::Blocks {
+  public:
+    Blocks() = default;
+    Blocks(const Blocks&) = delete;
+    Blocks& operator=(const Blocks&) = delete;
+    ~Blocks() {
+        for (const Block& block : blocks_) {
+            Unpoison(block.memory, block.nodes * sizeof(Node));
+            if (block.mapped) {
+                munmap(block.memory, kHugePageBytes);
+            } else {
+                ::operator delete(block.memory);
+            }
+        }
+    }
+
+    Node* Make() {
+        void* slot = nullptr;
+        if (!erased_.empty()) {
+            slot = erased_.back();
+            erased_.pop_back();
+        } else {
+            if (blocks_.empty() || used_ == blocks_.back().nodes) {
+                Grow();
+            }
+            slot = blocks_.back().memory + used_++ * sizeof(Node);
+        }
+        Unpoison(slot, sizeof(Node));
+        return new (slot) Node();
+    }
+
+    void Free(Node* node) {
+        node->~Node();
+        Poison(node, sizeof(Node));
+        if (kReuseErased) {
+            erased_.push_back(node);
+        }
+    }
+
+  private:
+    struct Block {
+        std::byte* memory = nullptr;
+        std::size_t nodes = 0;
+        bool mapped = false;
+    };
+
+    void Grow() {
+        const std::size_t nodes = blocks_.empty() ? kFirstBlockNodes : 2 * blocks_.back().nodes;
+        Block block;
+        if (nodes * sizeof(Node) >= kHugePageBytes) {
+            block.memory = MapHugeBlock();
+            block.nodes = kHugePageBytes / sizeof(Node);
+            block.mapped = block.memory != nullptr;
+            if (block.memory == nullptr) {
+                throw std::bad_alloc();
+            }
+        } else {
+            block.memory = static_cast<std::byte*>(::operator new(nodes * sizeof(Node)));
+            block.nodes = nodes;
+        }
+        // Poisoned until a title takes its place, as unused heap memory is.
+        Poison(block.memory, block.nodes * sizeof(Node));
+        blocks_.push_back(block);
+        used_ = 0;
+    }
+
+    std::vector<Block> blocks_;
+    std::size_t used_ = 0;  // of the last block
+    std::vector<Node*> erased_;
+};
+
+TitleChain::TitleChain() = default;
+
+TitleChain::~TitleChain() {
+    Clear();
+}
 
 Title* TitleChain::Next(const Title* title) {
     return static_cast<const Node*>(title)->next;
@@ -21,8 +158,7 @@ Title* TitleChain::Previous(const Title* title) {
     return static_cast<const Node*>(title)->previous;
 }
 
-Title& TitleChain::Link(std::unique_ptr<Node> owned, Title* after) {
-    Node* node = owned.release();
+Title& TitleChain::Link(Node* node, Title* after) {
     Node* previous = static_cast<Node*>(after);
     Node* next = previous == nullptr ? static_cast<Node*>(head_) : previous->next;
     node->previous = previous;
@@ -42,11 +178,14 @@ Title& TitleChain::Link(std::unique_ptr<Node> owned, Title* after) {
 }
 
 Title& TitleChain::PushBack() {
-    return Link(std::make_unique<Node>(), tail_);
+    if (!blocks_) {
+        blocks_ = std::make_unique<Blocks>();
+    }
+    return Link(blocks_->Make(), tail_);
 }
 
 Title& TitleChain::InsertAfter(Title& position) {
-    return Link(std::make_unique<Node>(), &position);
+    return Link(blocks_->Make(), &position);
 }
 
 void TitleChain::Erase(Title& title) {
@@ -62,18 +201,19 @@ void TitleChain::Erase(Title& title) {
         node->next->previous = node->previous;
     }
     --size_;
-    delete node;
+    blocks_->Free(node);
 }
 
 void TitleChain::Clear() {
     Node* node = static_cast<Node*>(head_);
     while (node != nullptr) {
         Node* next = node->next;
-        delete node;
+        node->~Node();
         node = next;
     }
     head_ = tail_ = nullptr;
     size_ = 0;
+    blocks_.reset();
 }
 
 void TitleChain::Rearrange(Title& segmentFirst, std::span<Title* const> order) {

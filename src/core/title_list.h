@@ -133,10 +133,10 @@ class TitleChain {
     using iterator = Iterator<Title>;
     using const_iterator = Iterator<const Title>;
 
-    TitleChain() = default;
+    TitleChain();
     TitleChain(const TitleChain&) = delete;
     TitleChain& operator=(const TitleChain&) = delete;
-    ~TitleChain() { Clear(); }
+    ~TitleChain();
 
     [[nodiscard]] iterator begin() { return iterator(head_); }
     [[nodiscard]] iterator end() { return iterator(nullptr); }
@@ -162,11 +162,17 @@ class TitleChain {
     void Rearrange(Title& segmentFirst, std::span<Title* const> order);
 
   private:
-    Title& Link(std::unique_ptr<Node> node, Title* after);
+    // The titles live in blocks, one after the other in the order they were made, so that a walk
+    // over the list (a change of titles walks all of them) reads memory in order instead of
+    // chasing a pointer to a separate allocation for every title.
+    class Blocks;
+
+    Title& Link(Node* node, Title* after);
 
     Title* head_ = nullptr;
     Title* tail_ = nullptr;
     std::size_t size_ = 0;
+    std::unique_ptr<Blocks> blocks_;
 };
 
 // Every title and artist, as a range of mutable records; the sequence itself stays TitleList's.

@@ -17,6 +17,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/intreadwrite.h>
+#include <libavutil/mem.h>
 #include <libavutil/opt.h>
 #include <libswresample/swresample.h>
 }
@@ -43,6 +44,11 @@ constexpr int kMaximumSourceChannels = 64;
 // claims would otherwise size the buffers. Real frames stay far below (FLAC 65,535 samples a
 // channel, Monkey's Audio 294,912, TTA about a second).
 constexpr int kMostSamplesPerFrame = 1 << 24;
+
+// No allocation of FFmpeg's may exceed this: twice a frame of kMostSamplesPerFrame 64-bit samples.
+// Demuxers size some buffers by what a header claims (a WAV's INFO entry of 1.4 GB was zeroed
+// whole); such a file is refused as out of memory instead.
+constexpr size_t kMostAllocationBytes = size_t{2} * kMostSamplesPerFrame * sizeof(int64_t);
 
 // At most this many output frames are converted at a time, so that a frame's memory does not
 // grow with the ratio of the rates: a long frame at a low rate resamples to hours.
@@ -716,11 +722,15 @@ struct Decoder::State {
         av_frame_unref(converting.get());
         convertedSamples = 0;
         convertEnd = 0;
+        // A converter that resamples holds the filter's history of the old position; one that
+        // only converts holds nothing once its output had room, and is kept.
+        if (resamplerHolds || resamplerRate != outputRate) {
+            resampler.reset();
+        }
         resamplerHolds = false;
         flushing = false;
         finished = false;
         draining = false;
-        resampler.reset();
         seekTarget = std::max<int64_t>(0, target);
         locating = true;
         locateByCount = false;
@@ -770,8 +780,11 @@ Decoder::~Decoder() = default;
 
 OpenStatus Decoder::open(const char* path, int outputRate, std::unique_ptr<Decoder>& out) {
     // A library does not write to the program's stderr; the caller learns of failures by code.
-    static std::once_flag quiet;
-    std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
+    static std::once_flag configured;
+    std::call_once(configured, [] {
+        av_log_set_level(AV_LOG_QUIET);
+        av_max_alloc(kMostAllocationBytes);
+    });
     auto state = std::make_unique<State>();
     switch (FileInput::open(path, state->file)) {
         case FileInput::Status::ok:

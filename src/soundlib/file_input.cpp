@@ -29,6 +29,11 @@ FileInput::~FileInput() {
 }
 
 int64_t FileCursor::read(void* buffer, size_t size) {
+    // The size as opened is the end for every reader (as FFmpeg and libsndfile are told). Some
+    // demuxers read a field at a time past it, after a seek each: a system call apiece otherwise.
+    if (offset >= file->size()) {
+        return 0;
+    }
     for (;;) {
         const ssize_t got = pread(file->descriptor(), buffer, size, static_cast<off_t>(offset));
         if (got >= 0) {

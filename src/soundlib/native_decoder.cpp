@@ -609,7 +609,8 @@ OpenStatus openNativeDecoder(const char* path, int outputRate, std::unique_ptr<A
         reader->frames() > kMostFrames) {
         return OpenStatus::unknownFormat;
     }
-    auto source = std::make_unique<NativeSource>(std::move(reader), outputRate, kind == Kind::mpeg);
+    const int rate = outputRate > 0 ? outputRate : reader->rate();
+    auto source = std::make_unique<NativeSource>(std::move(reader), rate, kind == Kind::mpeg);
     if (!source->prepare()) {
         return OpenStatus::unknownFormat;
     }

@@ -16,7 +16,8 @@ WindowEntry<Window> EntryOf(const Window& window) {
     return {window.Id(), window.ControlIds()};
 }
 
-// The store's trouble goes to the terminal, once; the player plays on.
+// What the user should know but no box may say (the loudness store's trouble, once, while the
+// player plays on; what the end could not keep) goes to the terminal.
 void TellTerminal(std::string_view line) {
     std::cerr << line << '\n';
 }
@@ -128,6 +129,7 @@ int Application::Run(const SoundLoader& loadSound) {
 }
 
 void Application::Pass() {
+    saves_.Poll();
     desktopPlayer_.Publish();
     player_.PlaybackTick();
     // The queued title's tags are read again only when its own value has come.
@@ -147,7 +149,7 @@ void Application::Pass() {
         // As the main window's close box, so that the session's end loses nothing; before any
         // list was loaded there is nothing to save.
         if (mainWindow_.IsOpen()) {
-            EndWithSaving();
+            EndWithSavingUnattended();
         } else {
             EndProgram();
         }
@@ -235,16 +237,43 @@ void Application::EndProgram() {
 }
 
 void Application::EndWithSaving() {
-    // What was typed and not yet left is kept as if it had been.
-    management_.TakeTypedValues();
-    if (const SaveResult saved = SaveLoadedList(); saved != SaveResult::saved) {
-        gui_.ShowMessage(ListFileCaption(), UnsavedListText(LoadedKnownList()->Path, saved),
-                         MessageIcon::warning);
+    EndSaving(false);
+}
+
+void Application::EndWithSavingUnattended() {
+    EndSaving(true);
+}
+
+void Application::EndSaving(bool unattended) {
+    TakeTypedValues();
+    // The windows go at once: the saves of a large list take a moment, and whatever could not
+    // be kept is said without them.
+    CloseWindowsOfTheList();
+    chooser_.Close();
+    mainWindow_.Close();
+    if (const SaveResult saved = SaveLoadedListNow(); saved != SaveResult::saved) {
+        const std::string text = UnsavedListText(LoadedKnownList()->Path, saved);
+        if (unattended) {
+            TellTerminal("tonvaro: " + Windows1252ToUtf8(text));
+        } else {
+            gui_.ShowMessage(ListFileCaption(), text, MessageIcon::warning);
+        }
     }
     (void)WriteProgramData();
     RememberWhereStopped();
     player_.CloseStreamAtEnd();
     End(0);
+}
+
+void Application::TakeTypedValues() {
+    // An open dialog first, as if its "Übernehmen" had been pressed; a name it would refuse is
+    // told on the terminal, since no box may hold the end.
+    titleDialog_.TakeTypedValues();
+    if (const std::string dropped = artistDialog_.TakeTypedName(); !dropped.empty()) {
+        TellTerminal("tonvaro: " + Windows1252ToUtf8(dropped));
+    }
+    // What was typed and not yet left is kept as if it had been.
+    management_.TakeTypedValues();
 }
 
 }  // namespace tonvaro

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "core/list_saving.h"
 #include "core/program_data.h"
 #include "core/resume_state.h"
 #include "core/title_list.h"
@@ -79,6 +80,7 @@ class Application final : public ProgramRequests {
 
     // --- The program's records, for tests and tools that set up a state or look at it -------
     [[nodiscard]] TitleList& List() { return list_; }
+    [[nodiscard]] ListSaving& Saves() { return saves_; }
     [[nodiscard]] ProgramData& Data() { return data_; }
     [[nodiscard]] tonvaro::Player& Player() { return player_; }
     [[nodiscard]] WindowTable Windows() const;
@@ -107,8 +109,16 @@ class Application final : public ProgramRequests {
     bool WriteProgramData() override;
     void EndProgram() override;
     void EndWithSaving() override;
+    // The end the system asks for (the session's logout, SIGTERM, SIGHUP, SIGINT): saved as by
+    // the close box, but a list that cannot be saved is said on the terminal, since no one may
+    // be there to answer a box, which would hold the session's end.
+    void EndWithSavingUnattended();
 
   private:
+    // Both ends with saving; the failed list save is told by the box or on the terminal.
+    void EndSaving(bool unattended);
+    // Every window but the main window and the chooser.
+    void CloseWindowsOfTheList();
     // True when the event is dropped because a dialog is modal for the management window.
     bool DialogGuard();
     void Dispatch(const Event& event);
@@ -120,17 +130,22 @@ class Application final : public ProgramRequests {
     void ResumeRememberedTitle(int knownIndex);
     // At the end: the loaded list, and the title that plays or is paused with its position.
     void RememberWhereStopped();
+    // At the end: what the open dialogs and the management window's fields hold and was not yet
+    // taken takes effect.
+    void TakeTypedValues();
     // Shuts the sound system down and ends the program with the exit code.
     void End(int exitCode);
     bool StartSound(const SoundLoader& loadSound);
-    // The loaded list to its file (saved when no list is loaded).
-    [[nodiscard]] SaveResult SaveLoadedList();
+    // The loaded list to its file at once (saved when no list is loaded).
+    [[nodiscard]] SaveResult SaveLoadedListNow();
     // Closes the chooser and shows why the program cannot start.
     void FailStart(std::string_view caption, const std::string& text);
 
     Gui& gui_;
     const SoundTable& sound_;
     TitleList list_;
+    // Every save of the loaded list; a large list is saved in the background.
+    ListSaving saves_{list_};
     ProgramData data_;
     tonvaro::Player player_;
     // The titles' loudness, measured in the background while the list matches it.

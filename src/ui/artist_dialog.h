@@ -27,15 +27,24 @@ class ArtistDialog final : public WindowUnit {
     // is empty is taken as a new one. The target stays fixed while the dialog is open.
     void Open(Artist* artist);
     void Handle(const Event& event);
+    // The program ends: a name typed and not yet accepted is taken as "Übernehmen" takes it, but
+    // a name it would refuse is dropped without a box. Returns what was dropped and why, one line
+    // (Windows-1252); empty when nothing was. Does nothing while the dialog is closed or holds
+    // the name it opened with.
+    [[nodiscard]] std::string TakeTypedName();
 
     [[nodiscard]] const Controls& ControlIds() const { return controls_; }
 
   private:
     void Accept();
+    // The field's text without its leading and trailing blanks.
+    [[nodiscard]] std::string TypedName();
+    void Apply(const std::string& name);
 
     TitleList& list_;
     ProgramRequests& program_;
     Artist* renamed_ = nullptr;  // nullptr: a new artist
+    std::string openedWith_;     // what the field showed when the dialog opened
     Controls controls_;
 };
 

@@ -72,15 +72,12 @@ void Application::LoadList(int knownIndex) {
     if (knownIndex < 0 || knownIndex >= static_cast<int>(data_.KnownLists.size())) {
         return;
     }
+    // The saves of the list that goes are done before it goes, and under its own path.
+    (void)saves_.Settle();
     list_.LoadedListIndex = knownIndex;
     const bool firstList = !mainWindow_.IsOpen();
     if (!firstList) {
-        titlePicker_.Close();
-        management_.Close();
-        artistDialog_.Close();
-        titleDialog_.Close();
-        overview_.Close();
-        confirmation_.Close();
+        CloseWindowsOfTheList();
     }
     const std::string path = data_.KnownLists[static_cast<std::size_t>(knownIndex)].Path;
     LoadResult loaded = LoadResult::loaded;
@@ -139,6 +136,15 @@ void Application::TitleAccepted(Artist& artist) {
     management_.RefreshTitles();
 }
 
+void Application::CloseWindowsOfTheList() {
+    titlePicker_.Close();
+    management_.Close();
+    artistDialog_.Close();
+    titleDialog_.Close();
+    overview_.Close();
+    confirmation_.Close();
+}
+
 KnownList* Application::LoadedKnownList() {
     const int index = list_.LoadedListIndex;
     if (index < 0 || index >= static_cast<int>(data_.KnownLists.size())) {
@@ -150,12 +156,14 @@ KnownList* Application::LoadedKnownList() {
 void Application::SaveTitleList() {
     // A failed save is told only at the close: the list stays in memory as it is and the next
     // save tries again; the file keeps its last good content.
-    (void)SaveLoadedList();
+    if (const KnownList* known = LoadedKnownList(); known != nullptr) {
+        saves_.Save(known->Path);
+    }
 }
 
-SaveResult Application::SaveLoadedList() {
+SaveResult Application::SaveLoadedListNow() {
     const KnownList* known = LoadedKnownList();
-    return known != nullptr ? tonvaro::SaveTitleList(list_, known->Path) : SaveResult::saved;
+    return known != nullptr ? saves_.SaveNow(known->Path) : SaveResult::saved;
 }
 
 bool Application::WriteProgramData() {

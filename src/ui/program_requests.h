@@ -66,6 +66,7 @@ class ProgramRequests {
     // Ends without saving (the chooser before any list was loaded).
     virtual void EndProgram() = 0;
     // The main window's close box: both files saved, the stream closed, the sound system shut.
+    // A list that cannot be saved is said in a box, which the user answers.
     virtual void EndWithSaving() = 0;
 
   protected:

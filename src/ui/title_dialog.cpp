@@ -63,6 +63,12 @@ int PortalIndexOf(const ProgramData& data, std::int32_t id) {
     return 0;
 }
 
+bool SameFields(const TitleFields& a, const TitleFields& b) {
+    return a.Titel == b.Titel && a.ID == b.ID && a.VideoSharingID == b.VideoSharingID &&
+           a.StartOffset == b.StartOffset && a.EndOffset == b.EndOffset &&
+           a.Lautstaerke == b.Lautstaerke && a.Prioritaet == b.Prioritaet && a.Path == b.Path;
+}
+
 }  // namespace
 
 std::string StoredPath(std::string chosen, std::string_view folder) {
@@ -144,6 +150,7 @@ void TitleDialog::Open(Artist& artist, Title* title) {
     Gui().SetItems(controls_.portalList, names);
     Gui().SelectItem(controls_.portalList,
                      change ? PortalIndexOf(data_, title_->VideoSharingID) : 0);
+    openedWith_ = ShownFields();
     Gui().ShowWindow(window_);
 }
 
@@ -219,7 +226,7 @@ void TitleDialog::OpenVideoPage() {
                      Gui().GetText(controls_.idField));
 }
 
-void TitleDialog::Accept() {
+TitleFields TitleDialog::ShownFields() {
     TitleFields fields;
     fields.Titel = Gui().GetText(controls_.titleField);
     fields.ID = Gui().GetText(controls_.idField);
@@ -233,10 +240,21 @@ void TitleDialog::Accept() {
                                 ? portals[static_cast<std::size_t>(portal)].ID
                                 : 0;
     fields.Path = Gui().GetText(controls_.pathField);
+    return fields;
+}
+
+void TitleDialog::Accept() {
+    const TitleFields fields = ShownFields();
     Artist& artist = *artist_;
     player_.EditTitle(title_ != nullptr ? *title_ : list_.AddTitle(artist), fields);
     Close();
     program_.TitleAccepted(artist);
+}
+
+void TitleDialog::TakeTypedValues() {
+    if (IsOpen() && !SameFields(ShownFields(), openedWith_)) {
+        Accept();
+    }
 }
 
 }  // namespace tonvaro

@@ -42,10 +42,15 @@ class TitleDialog final : public WindowUnit {
     // fixed while the dialog is open.
     void Open(Artist& artist, Title* title);
     void Handle(const Event& event);
+    // The program ends: values changed and not yet accepted are taken as "Übernehmen" takes
+    // them. Does nothing while the dialog is closed or shows what it opened with.
+    void TakeTypedValues();
 
     [[nodiscard]] const Controls& ControlIds() const { return controls_; }
 
   private:
+    // What the controls hold, as "Übernehmen" reads them.
+    [[nodiscard]] TitleFields ShownFields();
     void ChooseFile();
     void TitleFromTags(const std::string& path);
     void FileDropped();
@@ -58,6 +63,7 @@ class TitleDialog final : public WindowUnit {
     ProgramRequests& program_;
     Artist* artist_ = nullptr;
     Title* title_ = nullptr;  // nullptr: a new title of artist_
+    TitleFields openedWith_;  // what the controls showed when the dialog opened
     Controls controls_;
 };
 

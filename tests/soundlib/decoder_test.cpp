@@ -126,6 +126,36 @@ TEST(NativeDecoders, PlayTheCommonFormatsAndLeaveTheRest) {
     }
 }
 
+// Asked for rate 0, a source plays at the file's own rate: nothing resamples, so lossless samples
+// pass bit for bit, and the length is the file's.
+TEST(OwnRate, ZeroPlaysEachFileAtItsOwnRate) {
+    struct File {
+        const char* name;
+        int rate;
+        bool native;
+    };
+    for (const File& file :
+         {File{"tone.wav", 44100, true}, File{"tone.opus", 48000, true},
+          File{"tone.mono22k.wav", 22050, true}, File{"tone.hires.flac", 96000, true},
+          File{"tone.m4a", 44100, false}, File{"tone.surround.m4a", 48000, false}}) {
+        std::unique_ptr<AudioSource> decoder;
+        EXPECT_EQ(openNativeDecoder(fixture(file.name).c_str(), 0, decoder) == OpenStatus::ok,
+                  file.native)
+            << file.name;
+        ASSERT_EQ(openOnTestedPath(fixture(file.name).c_str(), 0, decoder), OpenStatus::ok)
+            << file.name;
+        EXPECT_EQ(decoder->outputRate(), file.rate) << file.name;
+        const auto decoded = static_cast<int64_t>(decodeAll(*decoder).size() / 2);
+        EXPECT_NEAR(static_cast<double>(decoded), static_cast<double>(decoder->lengthFrames()),
+                    file.rate * 0.03)
+            << file.name;
+        EXPECT_NEAR(static_cast<double>(decoded) / file.rate, 4, 0.12) << file.name;
+    }
+    std::unique_ptr<AudioSource> lossless;
+    ASSERT_EQ(openOnTestedPath(fixture("noise.flac").c_str(), 0, lossless), OpenStatus::ok);
+    EXPECT_TRUE(decodeAll(*lossless) == testing::readRaw(fixture("noise.raw")));
+}
+
 // The six channels hold the same tone, each peaking at -2.1 dBFS (0.79) or below once encoded:
 // the stereo mix stays within the loudest of them. Summed unscaled it would peak at 1.6, beyond
 // full scale.
@@ -254,6 +284,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HostileHeader{"rate2.wav", OpenStatus::ok},  // 1,000 samples for 500 s
                       HostileHeader{"channels.wav", OpenStatus::unknownFormat},  // 100 channels
                       HostileHeader{"duration.wav", OpenStatus::ok},  // 2 GB claimed, 4 kB held
+                      HostileHeader{"info.wav", OpenStatus::ok},      // a 1.4 GB tag claimed
                       HostileHeader{"duration.vbr.mp3", OpenStatus::ok},
                       HostileHeader{"framesize.alac.m4a", OpenStatus::ok}));
 

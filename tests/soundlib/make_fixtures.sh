@@ -101,6 +101,12 @@ wav rate768000.wav 768000 2 4000 4000
 wav rate2.wav 2 2 4000 4000
 wav channels.wav 44100 100 4000 4000
 wav duration.wav 44100 2 2000000000 4000
+# An INFO entry that claims 1.4 GB behind the samples: FFmpeg sized a buffer by the claim.
+{
+  printf RIFF; le 4064 4; printf 'WAVEfmt '; le 16 4; le 1 2; le 2 2; le 44100 4; le 176400 4
+  le 4 2; le 16 2; printf data; le 4000 4; filler 4000
+  printf LIST; le $((0xf0000000)) 4; printf INFOISFT; le $((0x58000000)) 4; filler 8
+} >info.wav
 # A Xing header that counts four billion frames in front of about a second of them.
 head -c 6000 tone.vbr.mp3 >duration.vbr.mp3
 xing=$(grep -obUa Xing duration.vbr.mp3 | head -n 1 | cut -d: -f1)

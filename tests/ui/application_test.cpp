@@ -167,6 +167,7 @@ TEST(ApplicationEnd, TheMainWindowsCloseBoxSavesBothFilesAndClosesTheStream) {
     h.Settle();
     EXPECT_TRUE(h.app.Ended());
     EXPECT_EQ(h.app.ExitCode(), 0);
+    EXPECT_TRUE(h.gui.OpenWindows().empty()) << "the windows go before the saves";
     // The tick of the last pass polls; then the streams are closed without stopping the channel.
     const std::vector<std::string>& calls = h.sound.Calls();
     ASSERT_GE(calls.size(), 3u);
@@ -182,6 +183,52 @@ TEST(ApplicationEnd, TheMainWindowsCloseBoxSavesBothFilesAndClosesTheStream) {
     ASSERT_TRUE(ReadProgramData(data));
     ASSERT_EQ(data.KnownLists.size(), 1u);
     EXPECT_EQ(data.KnownLists[0].Name, "Umbenannt");
+}
+
+// Every save here goes to the background where the build has it. The list that goes is saved
+// under its own path before the next one comes, and the end takes the list as it is then.
+TEST(ApplicationSaves, BackgroundSavesEndUnderTheirOwnListAndTheEndTakesTheLastState) {
+    AppHarness h;
+    h.app.Saves().SaveInBackgroundFrom(0);
+    ListSpec first;
+    first.artists = {{"A", {{"eins"}, {"zwei"}}}};
+    ListSpec second;
+    second.artists = {{"B", {{"drei"}}}};
+    h.WriteList("eins.dat", first);
+    h.WriteList("zwei.dat", second);
+    h.WriteProgramData({{"Eins", "eins.dat"}, {"Zwei", "zwei.dat"}});
+    h.StartAndLoad(1);
+    h.app.List().Options.MaxPos = 5;
+    h.app.SaveTitleList();
+    h.app.List().Options.MaxPos = 6;
+    h.app.SaveTitleList();  // waits for the first
+    EXPECT_EQ(h.app.Saves().Running(), ListSaving::kBackgroundAvailable);
+
+    h.app.OpenChooser();
+    h.gui.ChooseItem(h.ChooserControls().listChoice, 2);
+    h.Settle();
+    h.Press(h.Chooser(), kAccept);
+    TitleList saved;
+    h.ReadList("eins.dat", saved);
+    EXPECT_EQ(saved.Options.MaxPos, 6);
+    ASSERT_EQ(saved.Artists().size(), 1u);
+    EXPECT_EQ(saved.Artists()[0]->Name, "A");
+
+    h.app.List().Options.MaxPos = 7;
+    h.app.SaveTitleList();
+    h.app.List().Options.MaxPos = 8;
+    h.gui.ClickCloseBox(h.MainWindow());
+    h.Settle();
+    EXPECT_TRUE(h.app.Ended());
+    EXPECT_FALSE(h.app.Saves().Running());
+    TitleList end;
+    h.ReadList("zwei.dat", end);
+    EXPECT_EQ(end.Options.MaxPos, 8);
+    ASSERT_EQ(end.Artists().size(), 1u);
+    EXPECT_EQ(end.Artists()[0]->Name, "B");
+    for (const auto& entry : std::filesystem::directory_iterator(h.folder())) {
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".tonvaro-")) << entry.path();
+    }
 }
 
 TEST(ApplicationLoop, ATimeoutIsNeverDispatchedAndTheClockAdvancesWithoutInput) {

@@ -227,25 +227,47 @@ TEST_F(ChooserTest, AnUnreadableOrForeignListLoadsEmptyAndIsNeverOverwritten) {
                                 "nicht gespeichert, damit die Datei bleibt, wie sie ist."));
 }
 
-// What is added to a list that could not be read is lost at the close: that is said, too.
-TEST_F(ChooserTest, TheCloseSaysThatTheChangesToAnUnreadableListAreLost) {
-    std::ofstream("kaputt.dat") << std::string(12, '\0') << "[Optionen]\r\nMaxPos = 5\r\n";
-    h.WriteProgramData({{"Kaputt", "kaputt.dat"}});
-    h.gui.AnswerMessage();
-    h.StartAndLoad(1);
-    ASSERT_EQ(h.gui.Messages().size(), 1u);
-    EXPECT_NE(h.gui.Messages()[0].text.find(
-                  Utf8ToWindows1252("lässt sich nicht lesen: sie ist keine Titelliste")),
-              std::string::npos);
-    h.app.List().AddArtist().Name = "Neu";
-    h.gui.AnswerMessage();
-    h.app.EndWithSaving();
-    ASSERT_EQ(h.gui.Messages().size(), 2u);
-    EXPECT_EQ(h.gui.Messages()[1].text,
-              Utf8ToWindows1252("Die Titelliste „kaputt.dat“ wurde nicht gespeichert: die Datei "
-                                "ist keine Titelliste, die das Programm lesen konnte, und bleibt, "
-                                "wie sie ist. Die Änderungen an ihr gehen verloren."));
-    EXPECT_EQ(ReadBytes(h.File("kaputt.dat")).substr(12), "[Optionen]\r\nMaxPos = 5\r\n");
+// What is added to a list that could not be read is lost at the close: that is said, too; in a
+// box at the close box, on the terminal at the end the system asks for, where a box could hold
+// the session's end.
+TEST(ChooserEnd, TheEndSaysThatTheChangesToAnUnreadableListAreLost) {
+    const std::string lost =
+        "Die Titelliste „kaputt.dat“ wurde nicht gespeichert: die Datei ist keine Titelliste, die "
+        "das Programm lesen konnte, und bleibt, wie sie ist. Die Änderungen an ihr gehen verloren.";
+    for (const bool systemEnd : {false, true}) {
+        SCOPED_TRACE(systemEnd ? "the system's end" : "the close box");
+        AppHarness h;
+        std::ofstream("kaputt.dat") << std::string(12, '\0') << "[Optionen]\r\nMaxPos = 5\r\n";
+        h.WriteProgramData({{"Kaputt", "kaputt.dat"}});
+        h.gui.AnswerMessage();
+        h.StartAndLoad(1);
+        ASSERT_EQ(h.gui.Messages().size(), 1u);
+        EXPECT_NE(h.gui.Messages()[0].text.find(
+                      Utf8ToWindows1252("lässt sich nicht lesen: sie ist keine Titelliste")),
+                  std::string::npos);
+        h.app.List().AddArtist().Name = "Neu";
+        if (!systemEnd) {
+            h.gui.AnswerMessage();
+        }
+        ::testing::internal::CaptureStderr();
+        if (systemEnd) {
+            h.gui.RequestEnd();
+            h.Settle();
+        } else {
+            h.app.EndWithSaving();
+        }
+        const std::string terminal = ::testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(h.app.Ended());
+        if (systemEnd) {
+            EXPECT_EQ(h.gui.Messages().size(), 1u);
+            EXPECT_EQ(terminal, "tonvaro: " + lost + "\n");
+        } else {
+            ASSERT_EQ(h.gui.Messages().size(), 2u);
+            EXPECT_EQ(h.gui.Messages()[1].text, Utf8ToWindows1252(lost));
+            EXPECT_EQ(terminal, "");
+        }
+        EXPECT_EQ(ReadBytes(h.File("kaputt.dat")).substr(12), "[Optionen]\r\nMaxPos = 5\r\n");
+    }
 }
 
 // A FIFO nobody writes to, or a link to /dev/zero, as the list: "Übernehmen" goes on at once

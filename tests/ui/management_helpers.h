@@ -81,6 +81,17 @@ inline void DeleteAndConfirm(AppHarness& h, ControlId button) {
     ASSERT_EQ(h.app.Windows().confirmation.id, 0);
 }
 
+// Every way the program ends with saving that no window of its own asks for.
+struct EndWay {
+    const char* name;
+    void (*end)(AppHarness&);
+};
+inline const EndWay kEndWays[] = {
+    {"close box", [](AppHarness& h) { h.gui.ClickCloseBox(h.MainWindow()); }},
+    {"desktop Quit", [](AppHarness& h) { ASSERT_TRUE(h.gui.RequestMedia(MediaRequest::quit)); }},
+    {"logout, SIGTERM", [](AppHarness& h) { h.gui.RequestEnd(); }},
+};
+
 inline std::string FileContent(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

@@ -280,17 +280,8 @@ TEST(ManagementWindow, EnterInAValueFieldTakesItsValue) {
 
 // Typed and never left: the value is kept and saved whichever way the program ends.
 TEST(ManagementWindow, ATypedValueIsSavedWhenTheProgramEndsByAnyWay) {
-    const struct {
-        const char* way;
-        void (*end)(AppHarness&);
-    } ways[] = {
-        {"close box", [](AppHarness& h) { h.gui.ClickCloseBox(h.MainWindow()); }},
-        {"desktop Quit",
-         [](AppHarness& h) { ASSERT_TRUE(h.gui.RequestMedia(MediaRequest::quit)); }},
-        {"logout, SIGTERM", [](AppHarness& h) { h.gui.RequestEnd(); }},
-    };
-    for (const auto& way : ways) {
-        SCOPED_TRACE(way.way);
+    for (const EndWay& way : kEndWays) {
+        SCOPED_TRACE(way.name);
         AppHarness h;
         LoadList(h, TwelveTitles());
         OpenManagement(h);
@@ -306,6 +297,116 @@ TEST(ManagementWindow, ATypedValueIsSavedWhenTheProgramEndsByAnyWay) {
         ProgramData data;
         ASSERT_TRUE(ReadProgramData(data));
         EXPECT_EQ(data.KnownLists[0].Name, "Neu benannt");
+    }
+}
+
+// What an open dialog holds and was not yet accepted is kept at the end as its "Übernehmen"
+// keeps it, and saved; a name it would refuse is dropped without a box, and the terminal says
+// so. A dialog left as it opened changes nothing.
+TEST(ManagementWindow, AnOpenDialogsValuesAreKeptAtTheEndAsItsButtonWouldKeepThem) {
+    struct Case {
+        const char* what;
+        void (*type)(AppHarness&);      // opens a dialog and types into it
+        std::vector<std::string> kept;  // the list's outline after the end
+        const char* terminal;           // UTF-8; "" for no line
+    };
+    static const auto typeName = [](AppHarness& h, bool rename, int artist, const char* name) {
+        SelectInManagement(h, artist);
+        const ManagementWindow::Controls& m = ManagementControls(h);
+        ClickAndSettle(h, rename ? m.changeArtistButton : m.addArtistButton);
+        ASSERT_NE(h.app.Windows().artistDialog.id, 0);
+        h.gui.ReplaceText(ArtistDialogControls(h).nameField, name);
+        h.Settle();
+    };
+    const std::vector<std::string> unchanged = {"A: eins@0", "Q: q1@0"};
+    const Case cases[] = {
+        {"a new artist",
+         [](AppHarness& h) { typeName(h, false, 0, " Neu "); },
+         {"A: eins@0", "Neu:", "Q: q1@0"},
+         ""},
+        {"a new name",
+         [](AppHarness& h) { typeName(h, true, 1, "R"); },
+         {"A: eins@0", "R: q1@0"},
+         ""},
+        {"a name taken", [](AppHarness& h) { typeName(h, false, 0, "a"); }, unchanged,
+         "tonvaro: Neuer Interpret nicht angelegt: 'a'. Es gibt schon einen Interpreten"},
+        {"the options' name", [](AppHarness& h) { typeName(h, true, 0, "optionen"); }, unchanged,
+         "tonvaro: Interpret 'A' nicht umbenannt in 'optionen'. Der Name 'Optionen' ist"},
+        {"a blank name", [](AppHarness& h) { typeName(h, true, 1, "  "); }, unchanged,
+         "tonvaro: Interpret 'Q' nicht umbenannt in ''. Der Name ist leer."},
+        {"an artist dialog as it opened", [](AppHarness& h) { typeName(h, false, 0, ""); },
+         unchanged, ""},
+        {"a title's new name",
+         [](AppHarness& h) {
+             OpenTitleDialog(h, 0, 0);
+             h.gui.ReplaceText(TitleDialogControls(h).titleField, "drei");
+         },
+         {"A: drei@0", "Q: q1@0"},
+         ""},
+        {"a new title",
+         [](AppHarness& h) {
+             OpenTitleDialog(h, 1);
+             h.gui.ReplaceText(TitleDialogControls(h).titleField, "q0");
+         },
+         {"A: eins@0", "Q: q0@0, q1@0"},
+         ""},
+        {"a title dialog as it opened", [](AppHarness& h) { OpenTitleDialog(h, 1); }, unchanged,
+         ""},
+    };
+    ListSpec plan;
+    plan.artists = {{"A", {{"eins"}}}, {"Q", {{"q1"}}}};
+    for (const Case& c : cases) {
+        for (const EndWay& way : kEndWays) {
+            SCOPED_TRACE(std::string(c.what) + ", " + way.name);
+            AppHarness h;
+            LoadList(h, plan);
+            OpenManagement(h);
+            c.type(h);
+            h.Settle();
+            ::testing::internal::CaptureStderr();
+            way.end(h);
+            h.Settle();
+            const std::string terminal = ::testing::internal::GetCapturedStderr();
+            ASSERT_TRUE(h.app.Ended());
+            EXPECT_TRUE(h.gui.Messages().empty()) << "no box holds the end";
+            EXPECT_EQ(Outline(h.app.List()), c.kept);
+            // Saved too; an artist without titles has no group in the file.
+            std::vector<std::string> inFile = c.kept;
+            std::erase_if(inFile, [](const std::string& line) { return line.ends_with(':'); });
+            EXPECT_EQ(SavedOutline(h), inFile);
+            if (*c.terminal == '\0') {
+                EXPECT_EQ(terminal.find("Interpret"), std::string::npos) << terminal;
+            } else {
+                EXPECT_NE(terminal.find(c.terminal), std::string::npos) << terminal;
+            }
+        }
+    }
+}
+
+// A name longer than a dialog's field shows cut; left so, the dialog changes nothing at the end.
+TEST(ManagementWindow, ADialogLeftAsItOpenedKeepsANameLongerThanItsField) {
+    const std::string longName(4118, 'x');
+    for (const bool artistDialog : {true, false}) {
+        SCOPED_TRACE(artistDialog ? "artist dialog" : "title dialog");
+        AppHarness h;
+        ListSpec plan;
+        plan.artists = {{longName, {{longName}}}};
+        LoadList(h, plan);
+        OpenManagement(h);
+        if (artistDialog) {
+            ClickAndSettle(h, ManagementControls(h).changeArtistButton);
+            ASSERT_NE(h.app.Windows().artistDialog.id, 0);
+        } else {
+            OpenTitleDialog(h, 0, 0);
+        }
+        h.gui.RequestEnd();
+        h.Settle();
+        ASSERT_TRUE(h.app.Ended());
+        TitleList saved;
+        h.ReadList("liste.dat", saved);
+        ASSERT_EQ(saved.Artists().size(), 1u);
+        EXPECT_TRUE(saved.Artists().front()->Name == longName);
+        EXPECT_TRUE(saved.Artists().front()->FirstTitle()->Titel == longName);
     }
 }
 

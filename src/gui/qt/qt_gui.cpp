@@ -80,13 +80,19 @@ Qt::WindowFlags FlagsOf(WindowFrame frame, bool dialog) {
     return flags;
 }
 
-QPoint CentredOnPrimaryScreen(int width, int height) {
+QPoint CentredOnPrimaryScreen(QSize size) {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) {
         return {0, 0};
     }
     const QRect area = screen->availableGeometry();
-    return {area.x() + (area.width() - width) / 2, area.y() + (area.height() - height) / 2};
+    return {area.x() + (area.width() - size.width()) / 2,
+            area.y() + (area.height() - size.height()) / 2};
+}
+
+// A window whose screen is not known (a position off every screen) belongs to the primary one.
+const QScreen* OrPrimaryScreen(const QScreen* screen) {
+    return screen != nullptr ? screen : QGuiApplication::primaryScreen();
 }
 
 // Points are meant as on the 96 dpi screens the layouts were drawn for, so that a 12 pt font
@@ -172,18 +178,29 @@ WindowId QtGui::CreateWindow(const WindowSpec& layout) {
     widget->setWindowFlags(
         FlagsOf(layout.frame, owner != nullptr || layout.frame == WindowFrame::titleOnly));
     widget->setWindowTitle(FromWindows1252(layout.title));
-    widget->setFixedSize(layout.clientWidth, layout.clientHeight);
+    widget->SetClientSize({layout.clientWidth, layout.clientHeight});
     widget->setAttribute(Qt::WA_AlwaysShowToolTips);
     widget->setFont(DefaultControlFont());
+    // A window larger than its screen's available area scrolls over its layout.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (layout.placement == WindowPlacement::at) {
+        screen = QGuiApplication::screenAt({layout.position.x, layout.position.y});
+    } else if (owner != nullptr) {
+        screen = owner->widget->screen();
+    }
+    const bool scrolls = FitOnScreen(*widget, screen);
     // Qt places windows only where asked; "default" therefore means centred here too.
     QPoint position = layout.placement == WindowPlacement::at
                           ? QPoint(layout.position.x, layout.position.y)
-                          : CentredOnPrimaryScreen(layout.clientWidth, layout.clientHeight);
+                          : CentredOnPrimaryScreen(widget->size());
     if (layout.placement == WindowPlacement::centred && owner != nullptr) {
         // Both frames have the same title bar, so their corners keep the client areas centred.
         const QWidget& over = *owner->widget;
-        position = over.pos() + QPoint((over.width() - layout.clientWidth) / 2,
-                                       (over.height() - layout.clientHeight) / 2);
+        position = over.pos() + QPoint((over.width() - widget->width()) / 2,
+                                       (over.height() - widget->height()) / 2);
+    }
+    if (scrolls) {
+        position = KeptOnScreen(*widget, screen, position);
     }
     widget->move(position);
     widget->onCloseRequest = [this, id] { Post({EventKind::closeRequest, id, 0, {}}); };
@@ -282,14 +299,71 @@ void QtGui::Beep(BeepSound /*sound*/) {
 void QtGui::MoveWindow(WindowId window, Point topLeft) {
     if (WindowRecord* record = FindWindow(window)) {
         record->expectedPosition = {topLeft.x, topLeft.y};
+        // A window as large as its screen stays on it wherever it is asked to go.
+        if (record->widget->Scrolls()) {
+            record->expectedPosition =
+                KeptOnScreen(*record->widget, record->widget->screen(), record->expectedPosition);
+        }
         record->widget->move(record->expectedPosition);
     }
 }
 
 void QtGui::SetClientSize(WindowId window, int width, int height) {
-    if (WindowRecord* record = FindWindow(window)) {
-        record->widget->setFixedSize(width, height);
+    WindowRecord* record = FindWindow(window);
+    if (record == nullptr) {
+        return;
     }
+    TopLevelWindow& widget = *record->widget;
+    widget.SetClientSize({width, height});
+    // Controls that move into a scroll area would report their focus lost.
+    if (WithoutFocusEvents([&] { return FitOnScreen(widget, widget.screen()); })) {
+        record->expectedPosition = KeptOnScreen(widget, widget.screen(), widget.pos());
+        widget.move(record->expectedPosition);
+    }
+}
+
+QMargins QtGui::FrameMargins() {
+    // A window manager frames every window alike; until it has framed one, a window has none.
+    for (const auto& [id, record] : windows_) {
+        const QWidget& shown = *record.widget;
+        if (!shown.isVisible()) {
+            continue;
+        }
+        const QRect frame = shown.frameGeometry();
+        const QRect client = shown.geometry();
+        frameMargins_ = {std::max(frameMargins_.left(), client.left() - frame.left()),
+                         std::max(frameMargins_.top(), client.top() - frame.top()),
+                         std::max(frameMargins_.right(), frame.right() - client.right()),
+                         std::max(frameMargins_.bottom(), frame.bottom() - client.bottom())};
+    }
+    return frameMargins_;
+}
+
+bool QtGui::FitOnScreen(TopLevelWindow& widget, const QScreen* screen) {
+    screen = OrPrimaryScreen(screen);
+    if (screen == nullptr) {
+        widget.FitInto(widget.ClientSize());
+        return false;
+    }
+    const QMargins frame = FrameMargins();
+    const QSize room = screen->availableGeometry().size().shrunkBy(frame);
+    return widget.FitInto(room);
+}
+
+QPoint QtGui::KeptOnScreen(const QWidget& widget, const QScreen* screen, QPoint position) {
+    screen = OrPrimaryScreen(screen);
+    if (screen == nullptr) {
+        return position;
+    }
+    // Where it is longer than the area, its top left stays on the area.
+    const QRect area = screen->availableGeometry();
+    const QSize framed = widget.size().grownBy(FrameMargins());
+    return {std::max(area.x(), std::min(position.x(), area.x() + area.width() - framed.width())),
+            std::max(area.y(), std::min(position.y(), area.y() + area.height() - framed.height()))};
+}
+
+QWidget* QtGui::ControlParentOf(WindowRecord& window) {
+    return window.widget->ControlParent();
 }
 
 std::vector<Rect> QtGui::ScreenAreas() {

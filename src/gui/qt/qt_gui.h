@@ -9,6 +9,7 @@
 #include <QDBusConnection>
 #include <QDialog>
 #include <QFont>
+#include <QMargins>
 #include <QPoint>
 #include <QPointer>
 #include <QProgressDialog>
@@ -29,6 +30,7 @@ class QPushButton;
 class QEvent;
 class QEventLoop;
 class QObject;
+class QScreen;
 class QWidget;
 
 namespace tonvaro {
@@ -207,6 +209,18 @@ class QtGui final : public Gui {
     [[nodiscard]] bool TakeHeldInput(QObject* receiver, QEvent* event);
     [[nodiscard]] ControlId ControlOfWidget(const QWidget* widget) const;
 
+    // What the window's controls are made in (TopLevelWindow::ControlParent).
+    [[nodiscard]] static QWidget* ControlParentOf(WindowRecord& window);
+    // The frame that the window manager puts around a window, as far as the windows shown so far
+    // tell.
+    [[nodiscard]] QMargins FrameMargins();
+    // Sizes the window for the available area of the screen (the primary one for none): the
+    // client size where it fits, else that area with scroll bars. True when it scrolls.
+    bool FitOnScreen(TopLevelWindow& widget, const QScreen* screen);
+    // The position moved so far that the framed window lies on that area, its top left first.
+    [[nodiscard]] QPoint KeptOnScreen(const QWidget& widget, const QScreen* screen,
+                                      QPoint position);
+
     [[nodiscard]] WindowRecord* FindWindow(WindowId window);
     [[nodiscard]] ControlRecord* FindControl(ControlId control);
     [[nodiscard]] const ControlRecord* FindControl(ControlId control) const;
@@ -231,7 +245,7 @@ class QtGui final : public Gui {
         if (parent == nullptr) {
             return nullptr;
         }
-        auto* widget = new Widget(parent->widget.get(), std::forward<Args>(args)...);
+        auto* widget = new Widget(ControlParentOf(*parent), std::forward<Args>(args)...);
         id = AddControl(window, kind, widget, rect, content);
         return widget;
     }
@@ -275,6 +289,7 @@ class QtGui final : public Gui {
     // While a requester is open no program window is in the foreground, whatever activation the
     // window system has still to deliver.
     int openRequesters_ = 0;
+    QMargins frameMargins_;  // the largest frame seen around a program window
     std::deque<std::vector<std::string>> queuedDrops_;  // of the queued filesDropped events
     std::vector<std::string> droppedPaths_;
     QPointer<QProgressDialog> progress_;  // owned by the program window it opened over

@@ -61,6 +61,72 @@ void TopLevelWindow::moveEvent(QMoveEvent* event) {
     }
 }
 
+void TopLevelWindow::SetClientSize(QSize size) {
+    clientSize_ = size;
+    if (scroller_ != nullptr) {
+        scroller_->widget()->setFixedSize(size);
+    }
+}
+
+bool TopLevelWindow::FitInto(QSize room) {
+    const QSize content = clientSize_;
+    bool tall = content.height() > room.height();
+    bool wide = content.width() > room.width();
+    scrolls_ = tall || wide;
+    if (!scrolls_) {
+        setFixedSize(content);
+        if (scroller_ != nullptr) {
+            scroller_->setGeometry(0, 0, content.width(), content.height());
+        }
+        return false;
+    }
+    StartScrolling();
+    // One scroll bar takes room from the other direction, which may then need its own.
+    const int bar = scroller_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroller_);
+    wide = wide || content.width() + bar > room.width();
+    tall = tall || (wide && content.height() + bar > room.height());
+    const QSize shown(std::min(content.width() + (tall ? bar : 0), room.width()),
+                      std::min(content.height() + (wide ? bar : 0), room.height()));
+    setFixedSize(shown);
+    scroller_->setGeometry(0, 0, shown.width(), shown.height());
+    return true;
+}
+
+QWidget* TopLevelWindow::ControlParent() {
+    return scroller_ != nullptr ? scroller_->widget() : this;
+}
+
+void TopLevelWindow::StartScrolling() {
+    if (scroller_ != nullptr) {
+        return;
+    }
+    scroller_ = new QScrollArea(this);
+    scroller_->setFrameShape(QFrame::NoFrame);
+    // Tab goes from control to control, and the area follows the focus.
+    scroller_->setFocusPolicy(Qt::NoFocus);
+    auto* content = new QWidget;
+    content->setFixedSize(clientSize_);
+    scroller_->setWidget(content);
+    // In their order, which is the order they are drawn in; the window stays theirs, so their
+    // tab order stays too. Dialogs opened over the window are windows of their own and stay.
+    // A control that moves is hidden on the way, which passes the focus on; it comes back.
+    const QPointer<QWidget> focused = focusWidget();
+    const QObjectList children = this->children();
+    for (QObject* child : children) {
+        auto* control = qobject_cast<QWidget*>(child);
+        if (control == nullptr || control == scroller_ || control->isWindow()) {
+            continue;
+        }
+        const bool shown = !control->isHidden();
+        control->setParent(content);
+        control->setVisible(shown);
+    }
+    scroller_->show();
+    if (focused != nullptr) {
+        focused->setFocus(Qt::OtherFocusReason);
+    }
+}
+
 EditField::EditField(QWidget* parent, bool digitsOnly)
     : QLineEdit(parent), digitsOnly_(digitsOnly) {}
 

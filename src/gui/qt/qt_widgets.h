@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTableView>
 #include <QWidget>
@@ -32,10 +33,29 @@ class TopLevelWindow : public QWidget {
     QPointer<QPushButton> defaultButton;
     QPointer<QPushButton> cancelButton;
 
+    // The client size of the window's fixed layout. The window takes it where it fits the room
+    // that FitInto gives; else it is the room's size and scrolls over a content of this size.
+    void SetClientSize(QSize size);
+    [[nodiscard]] QSize ClientSize() const { return clientSize_; }
+    // Sizes the window for that room (the screen's available area less the window frame); true
+    // when the content does not fit and scrolls.
+    bool FitInto(QSize room);
+    [[nodiscard]] bool Scrolls() const { return scrolls_; }
+    // What the controls are made in: the window, or the content of its scroll area.
+    [[nodiscard]] QWidget* ControlParent();
+
   protected:
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    // Puts a scroll area over the whole window and moves the controls into its content.
+    void StartScrolling();
+
+    QSize clientSize_;
+    QScrollArea* scroller_ = nullptr;  // a child, made when the content first did not fit
+    bool scrolls_ = false;             // the content does not fit now
 };
 
 class EditField : public QLineEdit {
