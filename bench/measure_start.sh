@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # Start-up against its anchors: exec to the first mapped window (the chooser), polled every
-# millisecond by first_map, of the player, of a bare Qt window of the same size and of that window
-# with the chooser's controls (bare_qt_window --controls), in turn, on an X server of its own
-# (Xvfb -displayfd) with openbox. Prints each run, the medians (time, RSS and shared objects at
-# the first map) and the medians of the ratios run by run; then farm-bench on the player against
-# the bare window, in pairs (the whole first_map run, the kill of the program included).
+# millisecond by first_map, and exec to the first paint into it (first_map --paint: the window no
+# longer black), of the player, of a bare Qt window of the same size and of that window with the
+# chooser's controls (bare_qt_window --controls), in turn, on an X server of its own
+# (Xvfb -displayfd) with openbox. Prints each run, the medians (time to the map, RSS and shared
+# objects at the map, time to the first paint) and the medians of the ratios run by run; then
+# farm-bench on the player against the bare window, in pairs (the whole first_map run, the
+# first paint and the kill of the program included).
 # Usage: bench/measure_start.sh [BUILD_DIR] [RUNS] [CPUS]   (default build, 21, 2,3; CPUS a
 # comma-separated list, as taskset and farm-bench take it)
 # $TONVARO_START_PROGRAM names another tonvaro to measure (another build of it), with
-# BUILD_DIR's first_map and bare window.
+# BUILD_DIR's first_map and bare window; $TONVARO_START_BEFORE a second one (an older build),
+# measured in the same turns, as "before".
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(realpath "${1:-build}")
@@ -16,6 +19,7 @@ pairs=${2:-21}
 cpus=${3:-2,3}
 cmake --build "$build" --target first_map bare_qt_window tonvaro tonvaro-sound >/dev/null
 program=$(realpath "${TONVARO_START_PROGRAM:-$build/bin/tonvaro}")
+before=${TONVARO_START_BEFORE:+$(realpath "$TONVARO_START_BEFORE")}
 work=$(mktemp -d)
 display_pid= wm_pid=
 cleanup() {
@@ -35,26 +39,38 @@ export SDL_AUDIODRIVER=dummy
 cd "$work"
 pin=(taskset -c "$cpus")
 first_map=$build/bin/first_map
+bare=$build/bin/bare_qt_window
 for _ in 1 2; do  # warm-up: the page cache and fontconfig's cache
   "${pin[@]}" "$first_map" "$program" >/dev/null
-  "${pin[@]}" "$first_map" "$build/bin/bare_qt_window" >/dev/null
+  "${pin[@]}" "$first_map" "$bare" >/dev/null
 done
+# One line a turn: player | bare window | window with controls [| before]; each part
+# "first-map-ms T rss-mb M libraries L first-paint-ms P".
 for _ in $(seq "$pairs"); do
-  player=$("${pin[@]}" "$first_map" "$program")
-  bare=$("${pin[@]}" "$first_map" "$build/bin/bare_qt_window")
-  controls=$("${pin[@]}" "$first_map" "$build/bin/bare_qt_window" --controls)
-  echo "$player | $bare | $controls"
+  line="$("${pin[@]}" "$first_map" --paint "$program")"
+  line+=" | $("${pin[@]}" "$first_map" --paint "$bare")"
+  line+=" | $("${pin[@]}" "$first_map" --paint "$bare" --controls)"
+  [ -z "$before" ] || line+=" | $("${pin[@]}" "$first_map" --paint "$before")"
+  echo "$line"
 done | tee runs
 median() { sort -g | awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-column() { awk -v c="$1" '{ print $c }' runs | median; }
-ratio() { awk -v a="$1" -v b="$2" '{ print $a / $b }' runs | median; }
-printf 'median of %s runs each, ms MB objects at the first map:\n' "$pairs"
-printf '  tonvaro                  %6s %6s %4s\n' "$(column 2)" "$(column 4)" "$(column 6)"
-printf '  bare Qt window           %6s %6s %4s\n' "$(column 9)" "$(column 11)" "$(column 13)"
-printf '  the same with controls   %6s %6s %4s\n' "$(column 16)" "$(column 18)" "$(column 20)"
-printf 'median of the ratios run by run: tonvaro / bare %.2f, controls / bare %.2f, tonvaro / controls %.2f\n' \
-  "$(ratio 2 9)" "$(ratio 16 9)" "$(ratio 2 16)"
+# field F (2 map, 4 RSS, 6 objects, 8 paint) of part P (1 player, 2 bare, 3 controls, 4 before)
+field() { echo $(((${2} - 1) * 9 + ${1})); }
+column() { awk -v c="$(field "$1" "$2")" '{ print $c }' runs | median; }
+ratio() { awk -v a="$(field "$1" "$2")" -v b="$(field "$1" "$3")" '{ print $a / $b }' runs | median; }
+row() { printf '  %-24s %6s %6s %4s %6s\n' "$1" "$(column 2 "$2")" "$(column 4 "$2")" "$(column 6 "$2")" "$(column 8 "$2")"; }
+printf 'median of %s runs each: ms to the map, MB and objects at the map, ms to the first paint\n' "$pairs"
+row tonvaro 1
+row 'bare Qt window' 2
+row 'the same with controls' 3
+[ -z "$before" ] || row before 4
+for what in 'map 2' 'first paint 8'; do
+  f=${what##* }
+  printf 'median of the ratios run by run, %s: tonvaro / bare %.2f, controls / bare %.2f, tonvaro / controls %.2f' \
+    "${what% *}" "$(ratio "$f" 1 2)" "$(ratio "$f" 3 2)" "$(ratio "$f" 1 3)"
+  [ -z "$before" ] || printf ', before / bare %.2f' "$(ratio "$f" 4 2)"
+  printf '\n'
+done
 if command -v farm-bench >/dev/null; then
-  farm-bench -n "$pairs" --pin "$cpus" --vs "$first_map $build/bin/bare_qt_window" -- \
-    "$first_map" "$program"
+  farm-bench -n "$pairs" --pin "$cpus" --vs "$first_map $bare" -- "$first_map" "$program"
 fi

@@ -14,7 +14,7 @@ cd "$(dirname "$0")/.."
 
 build=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev libfontconfig-dev
+  qt6-base-dev
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev libsdl2-dev
   libsndfile1-dev libmpg123-dev libvorbis-dev libopusfile-dev libsoxr-dev
   libtag1-dev libebur128-dev libsqlite3-dev

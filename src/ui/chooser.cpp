@@ -47,6 +47,10 @@ std::string WithListExtension(std::string name) {
 
 void Chooser::Open(int preselected) {
     CreateCentred(kWindowTitle, 300, 90, WindowFrame::closeOnly);
+    // The empty window goes to the window system first; its controls (the fonts' first lookup,
+    // the screen readers' bus) are made while the window manager frames it. They are in its
+    // first paint all the same: nothing is drawn before events are processed, after Open.
+    Gui().ShowWindow(window_);
 
     controls_.listChoice = Gui().CreateDropDown(window_, {10, 8, 280, 70});
     Gui().SetAccessibleName(controls_.listChoice, kListChoiceName);
@@ -65,7 +69,6 @@ void Chooser::Open(int preselected) {
     } else {
         FillItems(0);
     }
-    Gui().ShowWindow(window_);
 }
 
 void Chooser::FillItems(int selected) {

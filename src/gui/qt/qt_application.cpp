@@ -12,11 +12,8 @@
 #include <QTranslator>
 #include <QtGlobal>
 
-#include <fontconfig/fontconfig.h>
-
 #include <cstdlib>
 #include <string_view>
-#include <thread>
 
 // The icons are compiled into this static library; naming them keeps the linker from dropping
 // them. Q_INIT_RESOURCE cannot stand inside a namespace.
@@ -60,11 +57,7 @@ std::unique_ptr<QApplication> CreateQtApplication(int& argc, char** argv,
     }
     whenNoDisplay = options.noDisplay;
     previousHandler = qInstallMessageHandler(DuringConnection);
-    // fontconfig reads its configuration and font caches (several milliseconds) while Qt loads
-    // its platform plugin and connects to the display; Qt's font database finds it done.
-    std::thread fontConfiguration([] { (void)FcInit(); });
     auto application = std::make_unique<QApplication>(argc, argv);
-    fontConfiguration.join();
     (void)qInstallMessageHandler(previousHandler);
     whenNoDisplay = nullptr;
     // The fixed pixel layouts are drawn for one style, not for whatever the desktop theme sets.
