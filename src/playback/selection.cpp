@@ -33,18 +33,51 @@ void LeaveOutTitle(Candidates& candidates, const Title* title) {
     }
 }
 
+// Whether every artist's run stands right after the run of the artist before it in the chain,
+// as a loaded list's runs do. A walk over every title can then go on from title to title; one
+// that starts each run at its artist's record waits for that record, a cache miss per artist in
+// a large list. Edits can leave a run elsewhere: a title added to an artist without titles goes
+// to the chain's end. The loads of this check do not wait for each other.
+bool RunsFollowEachOther(const TitleList& list) {
+    const Title* expected = list.Titles().front();
+    for (const auto& artist : list.Artists()) {
+        if (artist->TitleCount() == 0) {
+            continue;
+        }
+        if (artist->FirstTitle() != expected) {
+            return false;
+        }
+        expected = TitleChain::Next(artist->LastTitle());
+    }
+    return true;
+}
+
 }  // namespace
 
 void Player::DrawCandidate(const Title* leaveOut) {
     candidates_.clear();
     const Title* current = list_.CurrentTitle();
     const std::int32_t maxPos = list_.Options.MaxPos;
-    for (const auto& artist : list_.Artists()) {
-        for (Title& title : ArtistRun(*artist)) {
-            // The current title is excluded by identity: a namesake elsewhere stays drawable.
-            if (title.Format == Availability::present && title.Position <= maxPos &&
-                &title != current && (failed_.empty() || !failed_.contains(&title))) {
-                candidates_.push_back({artist.get(), &title});
+    // The candidates in the artists' order, each run in its own.
+    const auto consider = [&](Artist* artist, Title& title) {
+        // The current title is excluded by identity: a namesake elsewhere stays drawable.
+        if (title.Format == Availability::present && title.Position <= maxPos &&
+            &title != current && (failed_.empty() || !failed_.contains(&title))) {
+            candidates_.push_back({artist, &title});
+        }
+    };
+    if (RunsFollowEachOther(list_)) {
+        Title* title = list_.Titles().front();
+        for (const auto& artist : list_.Artists()) {
+            for (std::int32_t left = artist->TitleCount(); left > 0; --left) {
+                consider(artist.get(), *title);
+                title = TitleChain::Next(title);
+            }
+        }
+    } else {
+        for (const auto& artist : list_.Artists()) {
+            for (Title& title : ArtistRun(*artist)) {
+                consider(artist.get(), title);
             }
         }
     }

@@ -48,6 +48,35 @@ TEST_F(SelectionTest, AOneTitleListPlaysOnceAndThenOnlyWhenChosenByHand) {
     EXPECT_EQ(offered, (std::vector<std::uint32_t>{1}));
 }
 
+// The draw numbers its candidates in the artists' order, each run in its own, also where an edit
+// has left a run elsewhere in the chain: a title added to an artist without titles goes to its
+// end, behind the runs of the artists after it.
+TEST_F(SelectionTest, CandidatesAreNumberedInTheArtistsOrderWhereverTheRunsStand) {
+    for (const bool runsInOrder : {true, false}) {
+        SCOPED_TRACE(runsInOrder ? "runs in the artists' order" : "a run at the chain's end");
+        list.ClearTitleList();
+        Artist& first = AddArtist("A");
+        Artist& second = AddArtist("B");
+        Title* a1 = nullptr;
+        Title* a2 = nullptr;
+        Title* b1 = nullptr;
+        if (runsInOrder) {
+            a1 = &AddTitle(first, "a1");
+            a2 = &AddTitle(first, "a2");
+            b1 = &AddTitle(second, "b1");
+        } else {
+            b1 = &AddTitle(second, "b1");
+            a1 = &AddTitle(first, "a1");
+            a2 = &AddTitle(first, "a2");
+        }
+        for (const auto& [index, expected] : {std::pair{0u, a1}, {1u, a2}, {2u, b1}}) {
+            draws = {index};
+            player.DrawNextTitle();
+            EXPECT_EQ(list.NextTitle(), expected) << index;
+        }
+    }
+}
+
 // Nothing is heard of a title that fails to open, so the title drawn after it is not the one
 // that played last, while another candidate (a third title) remains.
 class DrawAfterAFailedTitle : public PlayerTest, public ::testing::WithParamInterface<bool> {};
