@@ -124,11 +124,11 @@ class TitleChain::Blocks {
         Block block;
         if (nodes * sizeof(Node) >= kHugePageBytes) {
             block.memory = MapHugeBlock();
-            block.nodes = kHugePageBytes / sizeof(Node);
-            block.mapped = block.memory != nullptr;
             if (block.memory == nullptr) {
                 throw std::bad_alloc();
             }
+            block.nodes = kHugePageBytes / sizeof(Node);
+            block.mapped = true;
         } else {
             block.memory = static_cast<std::byte*>(::operator new(nodes * sizeof(Node)));
             block.nodes = nodes;

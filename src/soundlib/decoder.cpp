@@ -786,13 +786,8 @@ OpenStatus Decoder::open(const char* path, int outputRate, std::unique_ptr<Decod
         av_max_alloc(kMostAllocationBytes);
     });
     auto state = std::make_unique<State>();
-    switch (FileInput::open(path, state->file)) {
-        case FileInput::Status::ok:
-            break;
-        case FileInput::Status::notFound:
-            return OpenStatus::notFound;
-        case FileInput::Status::unreadable:
-            return OpenStatus::unreadable;
+    if (const OpenStatus opened = FileInput::open(path, state->file); opened != OpenStatus::ok) {
+        return opened;
     }
     state->path = path;
     state->outputRate = outputRate;

@@ -8,20 +8,20 @@
 
 namespace tonvaro::sound {
 
-FileInput::Status FileInput::open(const char* path, std::shared_ptr<FileInput>& out) {
+OpenStatus FileInput::open(const char* path, std::shared_ptr<FileInput>& out) {
     // O_NONBLOCK: opening a FIFO without a writer must not hang; the fstat below rejects it.
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
-        return errno == EACCES || errno == EPERM || errno == EIO ? Status::unreadable
-                                                                 : Status::notFound;
+        return errno == EACCES || errno == EPERM || errno == EIO ? OpenStatus::unreadable
+                                                                 : OpenStatus::notFound;
     }
     struct stat info {};
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
-        return Status::notFound;
+        return OpenStatus::notFound;
     }
     out.reset(new FileInput(fd, static_cast<int64_t>(info.st_size)));
-    return Status::ok;
+    return OpenStatus::ok;
 }
 
 FileInput::~FileInput() {

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "audio_source.h"
+
 struct AVIOContext;
 
 namespace tonvaro::sound {
@@ -14,11 +16,9 @@ namespace tonvaro::sound {
 // Several readers may share one file; each keeps its own offset.
 class FileInput {
   public:
-    enum class Status { ok, notFound, unreadable };
-
     // Opens without blocking on a FIFO or device: those are rejected as "not found", like a
-    // folder.
-    [[nodiscard]] static Status open(const char* path, std::shared_ptr<FileInput>& out);
+    // folder. ok, notFound or unreadable, as a decoder's open reports them.
+    [[nodiscard]] static OpenStatus open(const char* path, std::shared_ptr<FileInput>& out);
 
     ~FileInput();
     FileInput(const FileInput&) = delete;

@@ -585,13 +585,8 @@ template <typename Reader>
 
 OpenStatus openNativeDecoder(const char* path, int outputRate, std::unique_ptr<AudioSource>& out) {
     std::shared_ptr<FileInput> file;
-    switch (FileInput::open(path, file)) {
-        case FileInput::Status::ok:
-            break;
-        case FileInput::Status::notFound:
-            return OpenStatus::notFound;
-        case FileInput::Status::unreadable:
-            return OpenStatus::unreadable;
+    if (const OpenStatus opened = FileInput::open(path, file); opened != OpenStatus::ok) {
+        return opened;
     }
     std::unique_ptr<FrameReader> reader;
     const Kind kind = kindOf(FileCursor{file});
