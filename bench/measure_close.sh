@@ -12,21 +12,12 @@ runs=${2:-3}
 artists=${3:-5000}
 titles=${4:-20}
 program=${TONVARO_CLOSE_PROGRAM:-$build/bin/tonvaro}
+program_dir=$(cd "$(dirname "$program")" && pwd)
 cd "$(dirname "$0")/.."
 work=$(mktemp -d)
-display_pid= wm_pid= program_pid=
-cleanup() {
-  [ -z "$program_pid" ] || kill -9 "$program_pid" 2>/dev/null || true
-  [ -z "$wm_pid" ] || kill "$wm_pid" 2>/dev/null || true
-  [ -z "$display_pid" ] || kill "$display_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-source scripts/private_display.sh
-start_private_display -screen 0 1280x1024x24
-openbox >/dev/null 2>&1 &
-wm_pid=$!
-sleep 0.5
+source bench/program_on_xvfb.sh
+trap 'stop_display; wait 2>/dev/null || true; rm -rf "$work"' EXIT
+start_display
 
 "$build/bin/make_bench_list" "$work/liste.dat" "$artists" "$titles"
 printf '[List0]\nName = Liste\nPath = liste.dat\n' >"$work/Data.dat"
@@ -34,17 +25,10 @@ printf '[List0]\nName = Liste\nPath = liste.dat\n' >"$work/Data.dat"
   sed 's/^/one save (list_file_bench): /'
 rm -f "$work/copy.dat"
 
+export SDL_AUDIODRIVER=dummy XDG_STATE_HOME=$work/state
 closes=() hidden=()
 for run in $(seq "$runs"); do
-  (cd "$work" && SDL_AUDIODRIVER=dummy XDG_STATE_HOME="$work/state" exec "$program") \
-    >"$work/program.log" 2>&1 &
-  program_pid=$!
-  chooser=$(xdotool search --sync --onlyvisible --pid "$program_pid" --name Titelliste | head -n 1)
-  xdotool windowactivate --sync "$chooser"
-  xdotool key Down
-  sleep 0.2
-  xdotool key Return
-  xdotool search --sync --onlyvisible --pid "$program_pid" --name Zufallsspieler >/dev/null
+  load_first_list "$work"
   # The load has ended when the main window shows; let it settle.
   sleep 2
   start=$(date +%s%N)

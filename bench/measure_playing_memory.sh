@@ -14,26 +14,10 @@ runs=${3:-3}
 cmake --build "$build" --target tonvaro >/dev/null
 bin=$(cd "$build/bin" && pwd)
 work=$(mktemp -d)
-display_pid= wm_pid=
+program_dir=$bin
 source bench/private_sound_server.sh
-cleanup() {
-  [ -z "$wm_pid" ] || kill "$wm_pid" 2>/dev/null || true
-  [ -z "$display_pid" ] || kill "$display_pid" 2>/dev/null || true
-  stop_server
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-start_server
-
-for n in $(seq 150 199); do [ -e "/tmp/.X$n-lock" ] || break; done
-Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-display_pid=$!
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.05; done
-export DISPLAY=:$n
-openbox >/dev/null 2>&1 &
-wm_pid=$!
-sleep 0.5
+source bench/program_on_xvfb.sh
+start_all
 
 make_song "$work/song.mp3" 30
 ff -i "$work/song.mp3" -c:a flac "$work/song.flac"
@@ -50,32 +34,17 @@ usage() {
   echo "$rss $private $ffmpeg"
 }
 
-# program FILE: the program in a folder whose one list holds FILE; xdotool picks the list in the
-# chooser and presses '>'.
+# program FILE: the program in the work folder, whose one list holds FILE (a file there),
+# playing it.
 program() {
-  local folder=$work/list pid chooser main line
-  rm -rf "$folder"
-  mkdir -p "$folder"
-  {
-    printf '[Optionen]\nWindowX = -65535\nWindowY = -65535\nMaxPos = 0\nlastPos = 10\n'
-    printf 'Lautst\xe4rke Global = 100\nLautst\xe4rke Einstellung = 2\n[Generator]\n'
-    printf 'Titel0 = song\nID0 = \nVideoSharingID0 = 0\nPosition0 = 0\nStartOffset0 = 0\n'
-    printf 'EndOffset0 = 0\nPriorit\xe4t0 = 0\nFormat0 = 2\nLautst\xe4rke0 = 0\nPath0 = %s\n' "$1"
-  } >"$folder/liste.dat"
-  printf '[List0]\nName = Liste\nPath = liste.dat\n' >"$folder/Data.dat"
-  (cd "$folder" && exec "$bin/tonvaro") >"$work/program.log" 2>&1 &
-  pid=$!
-  chooser=$(xdotool search --sync --onlyvisible --pid "$pid" --name Titelliste | head -n 1)
-  xdotool windowactivate --sync "$chooser"
-  xdotool key Down
-  sleep 0.2
-  xdotool key Return
-  main=$(xdotool search --sync --onlyvisible --pid "$pid" --name Zufallsspieler | head -n 1)
-  xdotool mousemove --window "$main" 20 102 click 1
+  local line
+  write_list "$work" "song:$(basename "$1"):0:0"
+  start_program "$work"
   sleep "$seconds"
-  line=$(usage "$pid")
-  kill "$pid"
-  wait "$pid" 2>/dev/null || true
+  line=$(usage "$program_pid")
+  kill "$program_pid"
+  wait "$program_pid" 2>/dev/null || true
+  program_pid=
   echo "$line"
 }
 

@@ -21,19 +21,9 @@ cmake --build "$build" --target first_map bare_qt_window tonvaro tonvaro-sound >
 program=$(realpath "${TONVARO_START_PROGRAM:-$build/bin/tonvaro}")
 before=${TONVARO_START_BEFORE:+$(realpath "$TONVARO_START_BEFORE")}
 work=$(mktemp -d)
-display_pid= wm_pid=
-cleanup() {
-  [ -z "$wm_pid" ] || kill "$wm_pid" 2>/dev/null || true
-  [ -z "$display_pid" ] || kill "$display_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-source scripts/private_display.sh
-start_private_display -screen 0 1280x1024x24
-openbox >/dev/null 2>&1 &
-wm_pid=$!
-sleep 0.5
+source bench/program_on_xvfb.sh
+trap 'stop_display; wait 2>/dev/null || true; rm -rf "$work"' EXIT
+start_display
 # The player starts in an empty folder (the chooser on its hint), without a sound device.
 export SDL_AUDIODRIVER=dummy
 cd "$work"

@@ -10,10 +10,11 @@
 #                                   unchanged; each title plays once: back to position 10 with
 #                                   MaxPos 0) and "Data.dat" registering it, in Windows-1252 as the
 #                                   program writes them
-#   start_program FOLDER            the program in $program_dir, in FOLDER; xdotool chooses the
-#                                   first list in the chooser, accepts it and presses '>'; sets
-#                                   program_pid
-display_pid= wm_pid= program_pid= peer_pid=
+#   load_first_list FOLDER          the program in $program_dir, in FOLDER; xdotool chooses the
+#                                   first list in the chooser and accepts it; sets program_pid and
+#                                   main_window once the main window shows
+#   start_program FOLDER            load_first_list, then '>' pressed
+display_pid= wm_pid= program_pid= peer_pid= main_window=
 
 start_all() {
   trap stop_all EXIT
@@ -62,8 +63,8 @@ write_list() {
   printf '[List0]\nName = Liste\nPath = liste.dat\n' >"$folder/Data.dat"
 }
 
-start_program() {
-  local chooser main
+load_first_list() {
+  local chooser
   (cd "$1" && exec "$program_dir/tonvaro") >"$work/program.log" 2>&1 &
   program_pid=$!
   chooser=$(xdotool search --sync --onlyvisible --pid "$program_pid" --name Titelliste | head -n 1)
@@ -71,6 +72,11 @@ start_program() {
   xdotool key Down
   sleep 0.2
   xdotool key Return
-  main=$(xdotool search --sync --onlyvisible --pid "$program_pid" --name Zufallsspieler | head -n 1)
-  xdotool mousemove --window "$main" 20 102 click 1
+  main_window=$(xdotool search --sync --onlyvisible --pid "$program_pid" --name Zufallsspieler |
+    head -n 1)
+}
+
+start_program() {
+  load_first_list "$1"
+  xdotool mousemove --window "$main_window" 20 102 click 1
 }
